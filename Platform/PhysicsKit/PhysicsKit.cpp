@@ -9,6 +9,10 @@ namespace PhysicsKit
     namespace
     {
         std::atomic<uint64_t> gCallCount{ 0 };
+        std::atomic<int> gSceneSerial{ 0 };
+        // The scene the thread is stepping (for the narrow phase's callbacks), null outside. Read
+        // for every contact point: the initial-exec model reads it without a call.
+        __attribute__((tls_model("initial-exec"))) thread_local const Scene* tSteppingScene = nullptr;
         bool gSDKCreationFails = false;
         bool gCookingStartFails = false;
         bool gMaterialsRefused = false;
@@ -68,30 +72,40 @@ namespace PhysicsKit
             }
         }
 
+        // Both callbacks run for what every compound child meets, each step: they read the
+        // shapes through their Bullet shapes (SetShapeIndices) and the scene being stepped.
+        const Scene& SceneOf(const Shape& shape)
+        {
+            const Scene* stepping = tSteppingScene;
+            return stepping != nullptr ? *stepping : *shape.actor->scene;
+        }
+
         bool ShapePairCallback(const btCollisionShape* first, const btCollisionShape* second)
         {
             const Shape* a = Detail::ShapeOf(first);
             const Shape* b = Detail::ShapeOf(second);
             if (a == nullptr || b == nullptr)
                 return true;
-            if (a->actor->scene != b->actor->scene)
+            if (first->getUserIndex2() != second->getUserIndex2())
             {
                 Detail::ReportAssert("Shapes of two scenes met", __FILE__, __LINE__);
                 return false;
             }
-            return Detail::ShapesMayCollide(*a->actor->scene, *a, *b);
+            return Detail::GroupsMayCollide(SceneOf(*a), *a, Detail::PackedGroup(first), *b, Detail::PackedGroup(second));
         }
 
         // Gives every new contact point of two kit shapes the combination of their materials.
         bool MaterialContactCallback(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int, const btCollisionObjectWrapper* second, int, int)
         {
-            const Shape* a = Detail::ShapeOf(first->getCollisionShape());
-            const Shape* b = Detail::ShapeOf(second->getCollisionShape());
+            const btCollisionShape* shapeA = first->getCollisionShape();
+            const btCollisionShape* shapeB = second->getCollisionShape();
+            const Shape* a = Detail::ShapeOf(shapeA);
+            const Shape* b = Detail::ShapeOf(shapeB);
             if (a == nullptr || b == nullptr)
                 return false;
-            const Scene& scene = *a->actor->scene;
-            const MaterialDescription& ma = Detail::MaterialOf(scene, *a);
-            const MaterialDescription& mb = Detail::MaterialOf(scene, *b);
+            const Scene& scene = SceneOf(*a);
+            const MaterialDescription& ma = Detail::MaterialOf(scene, Detail::PackedMaterial(shapeA, *a));
+            const MaterialDescription& mb = Detail::MaterialOf(scene, Detail::PackedMaterial(shapeB, *b));
             const bool noFriction = ((ma.flags | mb.flags) & kMaterialNoFriction) != 0;
             point.m_combinedFriction = noFriction ? 0.0f : Combine(ma.dynamicFriction, mb.dynamicFriction, std::max((int)ma.frictionCombine, (int)mb.frictionCombine));
             point.m_combinedRestitution = Combine(ma.restitution, mb.restitution, std::max((int)ma.restitutionCombine, (int)mb.restitutionCombine));
@@ -115,17 +129,21 @@ namespace PhysicsKit
             if (scene.filtersChanged)
                 RefreshBroadphase(scene);
             scene.world->getSolverInfo().m_restitutionVelocityThreshold = -scene.sdk->parameters[kParameterBounceThreshold];
+            // One pass over the actors before the step and one after.
             for (Actor* actor : scene.actors)
             {
-                if (actor->body != nullptr && actor->wakeCounter > 0.0f)
+                if (actor->body == nullptr)
+                    continue;
+                if (actor->wakeCounter > 0.0f)
                     actor->body->activate(true);
+                if (seconds > 0.0f)
+                    Detail::ApplyPendingBodyWork(*actor);
             }
 
             if (seconds == 0.0f)
                 scene.world->performDiscreteCollisionDetection();
             else
             {
-                Detail::ApplyPendingBodyWork(scene, seconds);
                 Detail::PrepareCloths(scene);
                 if (scene.timeStepMethod == kTimeStepVariable)
                 {
@@ -139,12 +157,10 @@ namespace PhysicsKit
                 {
                     actor->hasKinematicTarget = false;
                     Detail::PlaceTriggerObjects(*actor);
+                    actor->wakeCounter = std::max(0.0f, actor->wakeCounter - seconds);
                 }
                 Detail::FinishCloths(scene, seconds);
             }
-
-            for (Actor* actor : scene.actors)
-                actor->wakeCounter = std::max(0.0f, actor->wakeCounter - seconds);
         }
     }
 
@@ -176,14 +192,20 @@ namespace PhysicsKit
 
         bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b)
         {
-            if ((scene.groupCollision[a.description.group] & (1u << b.description.group)) == 0)
+            return GroupsMayCollide(scene, a, a.description.group, b, b.description.group);
+        }
+
+        bool GroupsMayCollide(const Scene& scene, const Shape& a, int groupA, const Shape& b, int groupB)
+        {
+            if ((scene.groupCollision[groupA] & (1u << groupB)) == 0)
                 return false;
             return scene.ignoredShapePairs.empty() || scene.ignoredShapePairs.count(PairKey(&a, &b)) == 0;
         }
 
-        const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape)
+        const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape) { return MaterialOf(scene, shape.description.materialIndex); }
+
+        const MaterialDescription& MaterialOf(const Scene& scene, int index)
         {
-            const int index = shape.description.materialIndex;
             if (index > 0 && index < (int)scene.materials.size() && scene.materials[index] != nullptr)
                 return scene.materials[index]->description;
             return scene.materials[0]->description;
@@ -210,13 +232,13 @@ namespace PhysicsKit
 
         void ForgetActorPairs(Scene& scene, const Actor& actor)
         {
-            for (auto it = scene.touchingPairs.begin(); it != scene.touchingPairs.end();)
-            {
-                if (it->first.first == &actor || it->first.second == &actor)
-                    it = scene.touchingPairs.erase(it);
-                else
-                    ++it;
-            }
+            scene.touchingPairs.EraseIf([&](const PairKey& key, const Scene::TouchingPair& pair) {
+                if (key.first != &actor && key.second != &actor)
+                    return false;
+                if (pair.lastStep == scene.stepIndex)
+                    scene.touchingPairsSeen--;
+                return true;
+            });
         }
 
         bool Moves(const Actor& actor) { return actor.body != nullptr && (actor.bodyFlags & kBodyKinematic) == 0; }
@@ -378,6 +400,7 @@ namespace PhysicsKit
         }
         Scene* scene = Detail::New<Scene>();
         scene->sdk = sdk;
+        scene->serial = ++gSceneSerial;
         scene->configuration = Detail::New<btSoftBodyRigidBodyCollisionConfiguration>();
         scene->dispatcher = Detail::New<btCollisionDispatcher>(scene->configuration);
         scene->broadphase = Detail::New<btDbvtBroadphase>();
@@ -397,11 +420,13 @@ namespace PhysicsKit
             for (uint32_t& flags : row)
                 flags = 0;
         scene->filtersChanged = false;
+        scene->wheelCount = 0;
         scene->contactReport = nullptr;
         scene->triggerReport = nullptr;
         scene->notify = nullptr;
         scene->stepIndex = 0;
         scene->pairSerial = 0;
+        scene->touchingPairsSeen = 0;
 
         Material* fallback = Detail::New<Material>();
         fallback->scene = scene;
@@ -491,7 +516,10 @@ namespace PhysicsKit
         {
             const Detail::SceneWriteLock lock(*scene);
             Detail::RefreshJointFrames(*scene);
+            const Scene* outer = tSteppingScene;
+            tSteppingScene = scene;
             Step(*scene, seconds);
+            tSteppingScene = outer;
         }
         // Outside the lock: a report may ask the scene again.
         if (seconds > 0.0f)

@@ -116,6 +116,7 @@ namespace PhysicsKit
             object->setActivationState(DISABLE_DEACTIVATION);
             object->setWorldTransform(Detail::ActorWorldTransform(actor) * Detail::ToBullet(shape.description.localPose));
             shape.object = object;
+            actor.triggerObjectCount++;
             actor.scene->world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         }
 
@@ -126,6 +127,7 @@ namespace PhysicsKit
             shape.actor->scene->world->removeCollisionObject(shape.object);
             Detail::Delete(shape.object);
             shape.object = nullptr;
+            shape.actor->triggerObjectCount--;
         }
 
         // A body's trigger goes into an object of its own, any other shape into the compound.
@@ -186,11 +188,16 @@ namespace PhysicsKit
             shape->contact = WheelContact();
             shape->collisionShape = MakeCollisionShape(description);
             shape->collisionShape->setUserPointer(shape);
+            Detail::SetShapeIndices(*shape, actor.scene->serial);
+            if (Detail::IsWheel(*shape))
+                actor.scene->wheelCount++;
             return shape;
         }
 
         void DestroyShape(Shape* shape)
         {
+            if (Detail::IsWheel(*shape))
+                shape->actor->scene->wheelCount--;
             Detail::ForgetMeshShape(shape->description);
             Detail::Delete(shape->collisionShape);
             Detail::Delete(shape);
@@ -307,7 +314,8 @@ namespace PhysicsKit
 
         void PlaceTriggerObjects(Actor& actor)
         {
-            if (actor.body == nullptr)
+            // Most bodies have no trigger, and their pose is not worked out for nothing.
+            if (actor.body == nullptr || actor.triggerObjectCount == 0)
                 return;
             const btTransform world = ActorWorldTransform(actor);
             for (Shape* shape : actor.shapes)
@@ -369,6 +377,7 @@ namespace PhysicsKit
         actor->userData = description.userData;
         actor->flags = description.flags;
         actor->hasTriggers = false;
+        actor->triggerObjectCount = 0;
         Detail::InitializeBodyFields(*actor, body, description.mass);
         for (int i = 0; i < description.shapeCount; i++)
             actor->shapes.push_back(MakeShape(*actor, description.shapes[i]));
@@ -677,6 +686,7 @@ namespace PhysicsKit
             return;
         const Detail::SceneWriteLock lock(*shape->actor->scene);
         shape->description.group = group;
+        Detail::SetShapeIndices(*shape, shape->actor->scene->serial);
         shape->actor->scene->world->refreshBroadphaseProxy(shape->object != nullptr ? shape->object : shape->actor->object);
     }
 
@@ -684,7 +694,10 @@ namespace PhysicsKit
     {
         Detail::CountCall();
         if (shape != nullptr && materialIndex >= 0)
+        {
             shape->description.materialIndex = materialIndex;
+            Detail::SetShapeIndices(*shape, shape->actor->scene->serial);
+        }
     }
 
     void SetShapeFlags(Shape* shape, uint32_t flags)

@@ -185,6 +185,7 @@ namespace PhysicsKit
 
         void QueueForce(Actor& actor, const btVector3& force, const btVector3& torque, ForceMode mode)
         {
+            actor.hasPendingWork = true;
             switch (mode)
             {
                 case kForceModeForce:
@@ -291,6 +292,7 @@ namespace PhysicsKit
             actor.solverIterationCount = std::max(1, std::min(kMaxBodySolverIterations, body.solverIterationCount));
             actor.wakeCounter = description != nullptr ? std::max(0.0f, body.wakeUpCounter) : 0.0f;
             actor.pendingForce = actor.pendingImpulse = actor.pendingTorque = actor.pendingAngularImpulse = btVector3(0.0f, 0.0f, 0.0f);
+            actor.hasPendingWork = false;
             actor.hasKinematicTarget = false;
             actor.kinematicTarget = btTransform::getIdentity();
         }
@@ -341,31 +343,29 @@ namespace PhysicsKit
             actor.body->setCcdMotionThreshold(std::max(actor.ccdMotionThreshold, radius));
         }
 
-        void ApplyPendingBodyWork(Scene& scene, float)
+        void ApplyPendingBodyWork(Actor& actor)
         {
-            for (Actor* actor : scene.actors)
+            btRigidBody& body = *actor.body;
+            if (IsKinematic(actor))
             {
-                if (actor->body == nullptr)
-                    continue;
-                btRigidBody& body = *actor->body;
-                if (IsKinematic(*actor))
-                {
-                    // Bullet gives the body the velocity that takes it from where it was to here.
-                    if (actor->hasKinematicTarget)
-                        body.setWorldTransform(actor->kinematicTarget * actor->massLocal);
-                    continue;
-                }
-                const btVector3 zero(0.0f, 0.0f, 0.0f);
-                if (actor->pendingForce != zero)
-                    body.applyCentralForce(actor->pendingForce);
-                if (actor->pendingTorque != zero)
-                    body.applyTorque(actor->pendingTorque);
-                if (actor->pendingImpulse != zero)
-                    body.applyCentralImpulse(actor->pendingImpulse);
-                if (actor->pendingAngularImpulse != zero)
-                    body.applyTorqueImpulse(actor->pendingAngularImpulse);
-                actor->pendingForce = actor->pendingImpulse = actor->pendingTorque = actor->pendingAngularImpulse = zero;
+                // Bullet gives the body the velocity that takes it from where it was to here.
+                if (actor.hasKinematicTarget)
+                    body.setWorldTransform(actor.kinematicTarget * actor.massLocal);
+                return;
             }
+            if (!actor.hasPendingWork)
+                return;
+            const btVector3 zero(0.0f, 0.0f, 0.0f);
+            if (actor.pendingForce != zero)
+                body.applyCentralForce(actor.pendingForce);
+            if (actor.pendingTorque != zero)
+                body.applyTorque(actor.pendingTorque);
+            if (actor.pendingImpulse != zero)
+                body.applyCentralImpulse(actor.pendingImpulse);
+            if (actor.pendingAngularImpulse != zero)
+                body.applyTorqueImpulse(actor.pendingAngularImpulse);
+            actor.pendingForce = actor.pendingImpulse = actor.pendingTorque = actor.pendingAngularImpulse = zero;
+            actor.hasPendingWork = false;
         }
 
         void InstallBodyTickCallbacks(Scene& scene)

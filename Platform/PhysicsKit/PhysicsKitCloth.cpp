@@ -150,16 +150,23 @@ namespace PhysicsKit
                 return;
             }
             const btRigidBody* rigid = attachment.shape->actor->body;
-            btSoftBody::tAnchorArray kept;
+            // Compacted in place: the array's copy and resize fill from a default anchor, which
+            // leaves its members unset.
+            int kept = 0;
             for (int i = 0; i < body.m_anchors.size(); i++)
             {
                 const btSoftBody::Anchor& anchor = body.m_anchors[i];
                 const int node = NodeIndex(body, anchor.m_node);
                 const bool ours = anchor.m_body == rigid && std::find(attachment.nodes.begin(), attachment.nodes.end(), node) != attachment.nodes.end();
                 if (!ours)
-                    kept.push_back(anchor);
+                {
+                    if (kept != i)
+                        body.m_anchors[kept] = anchor;
+                    kept++;
+                }
             }
-            body.m_anchors = kept;
+            while (body.m_anchors.size() > kept)
+                body.m_anchors.pop_back();
         }
 
         void ReleaseClothRecord(Cloth* cloth)

@@ -7,6 +7,7 @@
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -108,6 +109,99 @@ namespace PhysicsKit
             }
         };
 
+        // A table from pairs to values, open-addressed in one array, so that a step's look-up
+        // of each touching pair reads one slot. Erased slots stay marked until the table is
+        // made again; the used and marked slots stay at most half of all.
+        template<class Value>
+        class PairTable
+        {
+        public:
+            size_t Size() const { return m_Count; }
+
+            Value* Find(const PairKey& key)
+            {
+                if (m_Count == 0)
+                    return nullptr;
+                for (size_t slot = Home(key);; slot = (slot + 1) & (m_Slots.size() - 1))
+                {
+                    Slot& candidate = m_Slots[slot];
+                    if (candidate.key == key)
+                        return &candidate.value;
+                    if (IsFree(candidate.key))
+                        return nullptr;
+                }
+            }
+
+            // The key is not in the table.
+            Value& Add(const PairKey& key, const Value& value)
+            {
+                if (2 * (m_Count + m_Erased + 1) > m_Slots.size())
+                    Rebuild();
+                size_t slot = Home(key);
+                while (!IsFree(m_Slots[slot].key) && !IsErased(m_Slots[slot].key))
+                    slot = (slot + 1) & (m_Slots.size() - 1);
+                if (IsErased(m_Slots[slot].key))
+                    m_Erased--;
+                m_Slots[slot].key = key;
+                m_Slots[slot].value = value;
+                m_Count++;
+                return m_Slots[slot].value;
+            }
+
+            // Erases the entries for which erase(key, value) answers true.
+            template<class Erase>
+            void EraseIf(Erase erase)
+            {
+                for (Slot& slot : m_Slots)
+                {
+                    if (IsFree(slot.key) || IsErased(slot.key) || !erase(slot.key, slot.value))
+                        continue;
+                    slot.key = ErasedKey();
+                    m_Count--;
+                    m_Erased++;
+                }
+            }
+
+        private:
+            struct Slot
+            {
+                PairKey key = PairKey(nullptr, nullptr);
+                Value value = Value();
+            };
+            // Pairs of real things never hold a null.
+            static PairKey ErasedKey() { return PairKey(nullptr, reinterpret_cast<const void*>(uintptr_t(1))); }
+            static bool IsFree(const PairKey& key) { return key.first == nullptr && key.second == nullptr; }
+            static bool IsErased(const PairKey& key) { return key.first == nullptr && key.second != nullptr; }
+            size_t Home(const PairKey& key) const { return (PairKeyHash()(key) * 0x9E3779B97F4A7C15ull) >> m_Shift; }
+
+            // Room for the next entry, without the erased marks.
+            void Rebuild()
+            {
+                size_t size = 16;
+                int shift = 64 - 4;
+                while (size < 4 * (m_Count + 1) || size < m_Slots.size())
+                {
+                    size *= 2;
+                    shift--;
+                }
+                Vector<Slot> old(size);
+                old.swap(m_Slots);
+                m_Shift = shift;
+                m_Count = 0;
+                m_Erased = 0;
+                for (const Slot& slot : old)
+                {
+                    if (!IsFree(slot.key) && !IsErased(slot.key))
+                        Add(slot.key, slot.value);
+                }
+            }
+
+            Vector<Slot> m_Slots;
+            size_t m_Count = 0;
+            size_t m_Erased = 0;
+            int m_Shift = 64;
+        };
+
         inline btVector3 ToBullet(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
         inline Vector3f FromBullet(const btVector3& v) { return Vector3f(v.x(), v.y(), v.z()); }
         inline btTransform ToBullet(const Pose& pose)
@@ -187,6 +281,7 @@ namespace PhysicsKit
     struct Shape
     {
         Actor* actor;
+        // Carries what the narrow phase's callbacks ask of the shape (ShapeIndices).
         btCollisionShape* collisionShape;
         // A trigger of a body stands apart from the body's compound, in an object of its own
         // that follows the body and takes no part in contacts; null for the others.
@@ -198,6 +293,8 @@ namespace PhysicsKit
         WheelContact contact;
     };
 
+    // What every step reads of each actor comes first, so that the step's passes over the
+    // actors touch as few cache lines as they can.
     struct Actor
     {
         Scene* scene;
@@ -207,26 +304,33 @@ namespace PhysicsKit
         // Null while a static actor's one shape is its collision shape.
         btCompoundShape* compound;
         Detail::Vector<Shape*> shapes;
+        float wakeCounter;
+        uint32_t flags;
+        int group;
         // Some shape of the compound is a trigger (its contacts are sorted out point by point).
         bool hasTriggers;
-        // Of a static actor; a body's comes from Bullet's pose of its mass frame.
-        Pose globalPose;
-        int group;
-        void* userData;
-        float wakeCounter;
-        float mass;
-        uint32_t flags;
-
-        // Bodies: the mass frame in the actor (Bullet's body stands at the centre of mass, its
-        // compound's children shifted back by it) and what Bullet does not keep for us.
-        btTransform massLocal;
-        Vector3f inertia;
-        // The mass frame follows the shapes (a body made without a description).
-        bool automaticMass;
+        // Shapes that stand in objects of their own (a body's triggers).
+        int triggerObjectCount;
+        // Forces or impulses wait for the next step.
+        bool hasPendingWork;
+        bool hasKinematicTarget;
+        // Bodies: what Bullet does not keep for us.
         uint32_t bodyFlags;
         float linearDamping;
         float angularDamping;
         float maxAngularVelocity;
+
+        // Of a static actor; a body's comes from Bullet's pose of its mass frame.
+        Pose globalPose;
+        void* userData;
+        float mass;
+
+        // Bodies: the mass frame in the actor (Bullet's body stands at the centre of mass, its
+        // compound's children shifted back by it).
+        btTransform massLocal;
+        Vector3f inertia;
+        // The mass frame follows the shapes (a body made without a description).
+        bool automaticMass;
         float sleepLinearVelocity;
         float sleepAngularVelocity;
         float sleepEnergyThreshold;
@@ -239,13 +343,14 @@ namespace PhysicsKit
         btVector3 pendingImpulse;
         btVector3 pendingTorque;
         btVector3 pendingAngularImpulse;
-        bool hasKinematicTarget;
         btTransform kinematicTarget;
     };
 
     struct Scene
     {
         SDK* sdk;
+        // Unique in the process; the Bullet shapes of its actors carry it.
+        int serial;
         btSoftBodyRigidBodyCollisionConfiguration* configuration;
         btCollisionDispatcher* dispatcher;
         btDbvtBroadphase* broadphase;
@@ -266,6 +371,8 @@ namespace PhysicsKit
         std::unordered_set<Detail::PairKey, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<Detail::PairKey>> ignoredShapePairs;
         // Broadphase pairs were made under filters that changed since.
         bool filtersChanged;
+        // Wheel shapes of the scene's actors (without any, a step casts no wheel rays).
+        int wheelCount;
 
         // By index; null where no material is.
         Detail::Vector<Material*> materials;
@@ -289,7 +396,9 @@ namespace PhysicsKit
             Actor* first;
             Actor* second;
         };
-        std::unordered_map<Detail::PairKey, TouchingPair, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, TouchingPair>>> touchingPairs;
+        Detail::PairTable<TouchingPair> touchingPairs;
+        // Of touchingPairs, how many the last step's reports saw (when all, none ended).
+        size_t touchingPairsSeen;
         struct TriggerPair
         {
             Shape* trigger;
@@ -307,13 +416,36 @@ namespace PhysicsKit
             uint32_t order;
         };
         Detail::Vector<TouchedManifold> touchedManifolds;
+        // An open-addressed table from a pair to its first manifold of the step (the index
+        // plus one; 0 is free), kept so that a step allocates nothing for it.
+        Detail::Vector<uint32_t> firstManifoldSlots;
         Detail::Vector<ContactPoint> reportPoints;
     };
 
     namespace Detail
     {
-        // Whether two shapes of a scene may touch under the group table and the ignored pairs.
+        // A kit shape's Bullet shape, which the narrow phase has just read, carries what its
+        // callbacks ask of the shape, so that they read no more of it: the group and the
+        // material index in its user index (an index too large for it is read from the shape),
+        // the scene's serial in its second user index.
+        const int kUnpackedMaterial = (1 << 26) - 1;
+        inline void SetShapeIndices(Shape& shape, int sceneSerial)
+        {
+            const int material = shape.description.materialIndex < kUnpackedMaterial ? shape.description.materialIndex : kUnpackedMaterial;
+            shape.collisionShape->setUserIndex(shape.description.group | (material << 5));
+            shape.collisionShape->setUserIndex2(sceneSerial);
+        }
+        inline int PackedGroup(const btCollisionShape* shape) { return shape->getUserIndex() & 31; }
+        inline int PackedMaterial(const btCollisionShape* shape, const Shape& kitShape)
+        {
+            const int material = (int)((uint32_t)shape->getUserIndex() >> 5);
+            return material != kUnpackedMaterial ? material : kitShape.description.materialIndex;
+        }
+
+        // Whether two shapes of a scene may touch under the group table and the ignored pairs;
+        // with the groups given.
         bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b);
+        bool GroupsMayCollide(const Scene& scene, const Shape& a, int groupA, const Shape& b, int groupB);
         // The shape of a Bullet collision shape the kit made, or null.
         inline Shape* ShapeOf(const btCollisionShape* shape) { return shape != nullptr ? static_cast<Shape*>(shape->getUserPointer()) : nullptr; }
         inline Actor* ActorOf(const btCollisionObject* object) { return object != nullptr ? static_cast<Actor*>(object->getUserPointer()) : nullptr; }
@@ -343,7 +475,7 @@ namespace PhysicsKit
         void RefreshActorProxies(Actor& actor);
         // The body's per-step work around Bullet's step: forces and targets before, damping and
         // the angular speed limit each internal step.
-        void ApplyPendingBodyWork(Scene& scene, float seconds);
+        void ApplyPendingBodyWork(Actor& actor);
         void InstallBodyTickCallbacks(Scene& scene);
         // Positive finite mass and inertia, finite values.
         bool ValidBodyDescription(const BodyDescription& description);
@@ -356,6 +488,7 @@ namespace PhysicsKit
         void UpdateContinuousCollision(Actor& actor);
         // The material a contact uses for the shape: its index's, else the default.
         const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape);
+        const MaterialDescription& MaterialOf(const Scene& scene, int materialIndex);
         void ForgetActorPairs(Scene& scene, const Actor& actor);
         void ForgetShape(Scene& scene, const Shape& shape);
         void RunReports(Scene& scene, float seconds);

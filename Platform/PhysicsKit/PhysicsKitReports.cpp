@@ -40,15 +40,25 @@ namespace PhysicsKit
             for (const Scene::TouchedManifold* touched = begin; touched != end; ++touched)
             {
                 const btPersistentManifold& manifold = *touched->manifold;
-                const Actor& a = *Detail::ActorOf(manifold.getBody0());
-                const Actor& b = *Detail::ActorOf(manifold.getBody1());
+                const btCollisionObject* body0 = manifold.getBody0();
+                const btCollisionObject* body1 = manifold.getBody1();
+                const Actor& a = *Detail::ActorOf(body0);
+                const Actor& b = *Detail::ActorOf(body1);
                 const bool swapped = &a != pair.actors[0];
-                const bool sortPoints = a.hasTriggers || b.hasTriggers || !manifold.getBody0()->hasContactResponse() || !manifold.getBody1()->hasContactResponse();
+                const bool sortPoints = a.hasTriggers || b.hasTriggers || !body0->hasContactResponse() || !body1->hasContactResponse();
+                // The points of a manifold mostly share their parts: each part's shape is looked
+                // up when it changes.
+                int part0 = 0;
+                int part1 = 0;
+                Shape* sa = nullptr;
+                Shape* sb = nullptr;
                 for (int i = 0; i < manifold.getNumContacts(); i++)
                 {
                     const btManifoldPoint& point = manifold.getContactPoint(i);
-                    Shape* sa = Detail::ShapeOfPart(manifold.getBody0(), point.m_index0);
-                    Shape* sb = Detail::ShapeOfPart(manifold.getBody1(), point.m_index1);
+                    if (i == 0 || point.m_index0 != part0)
+                        sa = Detail::ShapeOfPart(body0, part0 = point.m_index0);
+                    if (i == 0 || point.m_index1 != part1)
+                        sb = Detail::ShapeOfPart(body1, part1 = point.m_index1);
                     if (sa == nullptr || sb == nullptr || (sortPoints && (IsTrigger(*sa) || IsTrigger(*sb))))
                         continue;
                     const float sign = swapped ? -1.0f : 1.0f;
@@ -78,15 +88,32 @@ namespace PhysicsKit
         // Each pair's manifolds together, the pairs in the order of their first manifold.
         void GroupByPair(Scene& scene)
         {
-            std::unordered_map<Detail::PairKey, uint32_t, Detail::PairKeyHash, std::equal_to<Detail::PairKey>,
-                               Detail::KitStlAllocator<std::pair<const Detail::PairKey, uint32_t>>>
-                first;
-            for (size_t i = 0; i < scene.touchedManifolds.size(); i++)
+            Detail::Vector<Scene::TouchedManifold>& touched = scene.touchedManifolds;
+            const size_t count = touched.size();
+            size_t size = 16;
+            int shift = 64 - 4;
+            while (size < 2 * count)
             {
-                Scene::TouchedManifold& touched = scene.touchedManifolds[i];
-                touched.order = first.emplace(touched.key, (uint32_t)i).first->second;
+                size *= 2;
+                shift--;
             }
-            std::stable_sort(scene.touchedManifolds.begin(), scene.touchedManifolds.end(), &OrderLess);
+            Detail::Vector<uint32_t>& slots = scene.firstManifoldSlots;
+            slots.assign(size, 0u);
+            bool ordered = true;
+            for (size_t i = 0; i < count; i++)
+            {
+                Scene::TouchedManifold& manifold = touched[i];
+                size_t slot = (Detail::PairKeyHash()(manifold.key) * 0x9E3779B97F4A7C15ull) >> shift;
+                while (slots[slot] != 0 && !(touched[slots[slot] - 1].key == manifold.key))
+                    slot = (slot + 1) & (size - 1);
+                if (slots[slot] == 0)
+                    slots[slot] = (uint32_t)i + 1;
+                manifold.order = slots[slot] - 1;
+                ordered = ordered && manifold.order == i;
+            }
+            // Pairs of one manifold each stand in order already.
+            if (!ordered)
+                std::stable_sort(touched.begin(), touched.end(), &OrderLess);
         }
     }
 
@@ -135,6 +162,7 @@ namespace PhysicsKit
                 GroupByPair(scene);
                 const Scene::TouchedManifold* all = scene.touchedManifolds.data();
                 const size_t count = scene.touchedManifolds.size();
+                scene.touchingPairsSeen = 0;
                 for (size_t begin = 0, end = 0; begin < count; begin = end)
                 {
                     end = begin + 1;
@@ -142,16 +170,17 @@ namespace PhysicsKit
                         end++;
                     Actor* a = ActorOf(all[begin].manifold->getBody0());
                     Actor* b = ActorOf(all[begin].manifold->getBody1());
-                    auto it = scene.touchingPairs.find(all[begin].key);
-                    const bool wasTouching = it != scene.touchingPairs.end();
+                    Scene::TouchingPair* touching = scene.touchingPairs.Find(all[begin].key);
+                    const bool wasTouching = touching != nullptr;
+                    scene.touchingPairsSeen++;
                     if (wasTouching)
                     {
-                        it->second.lastStep = scene.stepIndex;
-                        a = it->second.first;
-                        b = it->second.second;
+                        touching->lastStep = scene.stepIndex;
+                        a = touching->first;
+                        b = touching->second;
                     }
                     else
-                        scene.touchingPairs.emplace(all[begin].key, Scene::TouchingPair{ scene.stepIndex, scene.pairSerial++, a, b });
+                        scene.touchingPairs.Add(all[begin].key, Scene::TouchingPair{ scene.stepIndex, scene.pairSerial++, a, b });
                     const uint32_t events = ((wasTouching ? 0u : (uint32_t)kNotifyOnStartTouch) | kNotifyOnTouch) & scene.actorPairFlags[a->group][b->group];
                     if (events == 0)
                         continue;
@@ -161,16 +190,16 @@ namespace PhysicsKit
                     CollectPoints(scene, all + begin, all + end, seconds, pair);
                     scene.contactReport->OnContactNotify(pair, events);
                 }
+                // Each pair is seen once a step: when all were, none ended.
                 Detail::Vector<Scene::TouchingPair> ended;
-                for (auto it = scene.touchingPairs.begin(); it != scene.touchingPairs.end();)
+                if (scene.touchingPairsSeen != scene.touchingPairs.Size())
                 {
-                    if (it->second.lastStep == scene.stepIndex)
-                    {
-                        ++it;
-                        continue;
-                    }
-                    ended.push_back(it->second);
-                    it = scene.touchingPairs.erase(it);
+                    scene.touchingPairs.EraseIf([&](const PairKey&, const Scene::TouchingPair& pair) {
+                        if (pair.lastStep == scene.stepIndex)
+                            return false;
+                        ended.push_back(pair);
+                        return true;
+                    });
                 }
                 std::sort(ended.begin(), ended.end(), [](const Scene::TouchingPair& x, const Scene::TouchingPair& y) { return x.serial < y.serial; });
                 for (const Scene::TouchingPair& left : ended)

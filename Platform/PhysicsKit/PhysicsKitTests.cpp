@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitInternal.h"
 #include "Tests/Support/PhysicsKitTestFixture.h"
 
 TEST_F(PhysicsKitTest, TheSDKChecksItsVersionStandsAloneAndReportsItsSoftwareSimulation)
@@ -178,6 +180,63 @@ TEST_F(PhysicsKitTest, ACompoundsChildrenAreFilteredOneByOne)
     EXPECT_LT(pose.position.y, 1.5f) << "fell until the second child touched";
 }
 
+TEST_F(PhysicsKitTest, AShapesGroupAndMaterialChangedAfterItWasMadeDecideItsContacts)
+{
+    // A body of two children resting on its lower one; that child's group then stops meeting the
+    // ground's, and the body sinks onto its other child.
+    MakeGround(9);
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, false);
+    PhysicsKit::ShapeDescription shapes[2] = { Box(Vector3f(0.5f, 0.5f, 0.5f)), Box(Vector3f(0.5f, 0.5f, 0.5f)) };
+    shapes[0].localPose.position = Vector3f(-0.5f, -1.0f, 0.0f);
+    shapes[1].localPose.position = Vector3f(0.5f, 0.0f, 0.0f);
+    PhysicsKit::ActorDescription actor;
+    actor.globalPose.position = Vector3f(0.0f, 2.0f, 0.0f);
+    actor.dynamic = true;
+    actor.shapes = shapes;
+    actor.shapeCount = 2;
+    PhysicsKit::Actor* body = PhysicsKit::CreateActor(m_Scene, actor);
+    ASSERT_NE(nullptr, body);
+    Run(1.5f);
+    EXPECT_NEAR(1.5f, Height(body), 0.1f) << "on its lower child";
+    PhysicsKit::SetShapeGroup(PhysicsKit::GetShape(body, 0), 8);
+    Run(1.5f);
+    EXPECT_GT(Height(body), 0.0f);
+    EXPECT_LT(Height(body), 1.0f) << "on its other child";
+    PhysicsKit::ReleaseActor(body);
+
+    // A ball made of a dead material bounces by the lively one it is given, and by the default
+    // one for an index no material has, however large.
+    PhysicsKit::MaterialDescription dead;
+    PhysicsKit::MaterialDescription lively;
+    lively.restitution = 1.0f;
+    lively.restitutionCombine = PhysicsKit::kCombineMaximum;
+    const int deadIndex = PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(m_Scene, dead));
+    const int livelyIndex = PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(m_Scene, lively));
+    const struct
+    {
+        int material;
+        float lowest;
+        float highest;
+    } cases[] = { { livelyIndex, 2.2f, 2.6f }, { deadIndex, 0.0f, 0.1f }, { 1 << 27, 0.0f, 0.1f }, { (1 << 26) - 2, 0.0f, 0.1f } };
+    for (const auto& c : cases)
+    {
+        PhysicsKit::Actor* ball = Make(Sphere(0.5f, 0, deadIndex), Vector3f(0.0f, 3.0f, 0.0f), true);
+        PhysicsKit::SetShapeMaterial(PhysicsKit::GetShape(ball, 0), c.material);
+        float rebound = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 150; i++)
+        {
+            PhysicsKit::Simulate(m_Scene, kKitStep);
+            landed = landed || PhysicsKit::GetLinearVelocity(ball).y >= 0.0f;
+            if (landed)
+                rebound = std::max(rebound, Height(ball) - 0.5f);
+        }
+        EXPECT_GE(rebound, c.lowest) << c.material;
+        EXPECT_LE(rebound, c.highest) << c.material;
+        PhysicsKit::ReleaseActor(ball);
+    }
+}
+
 TEST_F(PhysicsKitTest, AnIgnoredShapePairPassesThroughUntilEitherShapeIsMadeAgain)
 {
     PhysicsKit::Actor* ground = MakeGround();
@@ -344,6 +403,129 @@ TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupsPairFlags)
     Run(1.5f);
     ASSERT_EQ(1u, contacts.events.size());
     EXPECT_EQ((uint32_t)PhysicsKit::kNotifyOnStartTouch, contacts.events[0].events);
+}
+
+TEST(PhysicsKitPairTableTest, FindsEveryPairPastErasedSlotsAndTakesPairsAgain)
+{
+    PhysicsKit::Detail::PairTable<int> table;
+    static char things[2000];
+    auto key = [](int i) { return PhysicsKit::Detail::PairKey(&things[2 * i + 1], &things[2 * i]); };
+    EXPECT_EQ(nullptr, table.Find(key(0)));
+    for (int i = 0; i < 1000; i++)
+        table.Add(key(i), i);
+    EXPECT_EQ(1000u, table.Size());
+    for (int i = 0; i < 1000; i++)
+    {
+        ASSERT_NE(nullptr, table.Find(key(i))) << i;
+        EXPECT_EQ(i, *table.Find(key(i)));
+    }
+    EXPECT_EQ(nullptr, table.Find(PhysicsKit::Detail::PairKey(&things[1], &things[2]))) << "pairs are of both pointers";
+
+    table.EraseIf([](const PhysicsKit::Detail::PairKey&, int value) { return value % 2 == 1; });
+    EXPECT_EQ(500u, table.Size());
+    for (int i = 0; i < 1000; i++)
+    {
+        const int* found = table.Find(key(i));
+        if (i % 2 == 1)
+            EXPECT_EQ(nullptr, found) << i;
+        else if (found == nullptr)
+            ADD_FAILURE() << i << " was lost behind an erased pair";
+        else
+            EXPECT_EQ(i, *found);
+    }
+
+    // Erased pairs come back; a table emptied and filled again holds only what it was given.
+    for (int i = 1; i < 1000; i += 2)
+        table.Add(key(i), -i);
+    EXPECT_EQ(1000u, table.Size());
+    for (int i = 0; i < 1000; i++)
+    {
+        ASSERT_NE(nullptr, table.Find(key(i))) << i;
+        EXPECT_EQ(i % 2 == 1 ? -i : i, *table.Find(key(i)));
+    }
+    for (int round = 0; round < 3; round++)
+    {
+        table.EraseIf([](const PhysicsKit::Detail::PairKey&, int) { return true; });
+        EXPECT_EQ(0u, table.Size());
+        EXPECT_EQ(nullptr, table.Find(key(round)));
+        for (int i = 0; i < 300; i++)
+            table.Add(key(i), i + round);
+        EXPECT_EQ(300u, table.Size());
+        EXPECT_EQ(299 + round, *table.Find(key(299)));
+        EXPECT_EQ(nullptr, table.Find(key(300)));
+    }
+}
+
+TEST_F(PhysicsKitTest, ManyTouchingPairsEndInTheOrderTheyBeganAndStartAgainAfterAReleaseBetweenSteps)
+{
+    RecordingContacts contacts;
+    PhysicsKit::SetContactReport(m_Scene, &contacts);
+    PhysicsKit::SetActorGroupPairFlags(m_Scene, 1, 0, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch | PhysicsKit::kNotifyOnTouch);
+    PhysicsKit::Actor* ground = MakeGround();
+    std::vector<PhysicsKit::Actor*> boxes;
+    for (int i = 0; i < 40; i++)
+    {
+        boxes.push_back(Make(Box(Vector3f(0.4f, 0.4f, 0.4f)), Vector3f(-19.5f + (float)i, 0.4f, 0.0f), true, 1));
+        PhysicsKit::WakeUp(boxes.back(), 1e9f);
+    }
+    auto other = [&](const ContactEvent& event) { return event.first == ground ? event.second : event.first; };
+    Run(0.25f);
+    std::vector<PhysicsKit::Actor*> began;
+    for (const ContactEvent& event : contacts.events)
+    {
+        if ((event.events & PhysicsKit::kNotifyOnStartTouch) != 0)
+            began.push_back(other(event));
+    }
+    ASSERT_EQ(boxes.size(), began.size()) << "every box began touching once";
+
+    // Every other box leaves the ground and the first is released: the lifted end as they began,
+    // the rest keep touching, the released one is never told again.
+    PhysicsKit::Actor* released = boxes[0];
+    for (size_t i = 1; i < boxes.size(); i += 2)
+        PhysicsKit::SetGlobalPose(boxes[i], PhysicsKit::Pose{ Vector3f(-19.5f + (float)i, 10.0f, 0.0f), Quaternionf() });
+    PhysicsKit::ReleaseActor(released);
+    contacts.events.clear();
+    PhysicsKit::Simulate(m_Scene, kKitStep);
+    std::vector<PhysicsKit::Actor*> ended;
+    std::vector<PhysicsKit::Actor*> expectedEnds;
+    for (PhysicsKit::Actor* box : began)
+    {
+        if (box != released && (std::find(boxes.begin(), boxes.end(), box) - boxes.begin()) % 2 == 1)
+            expectedEnds.push_back(box);
+    }
+    int staying = 0;
+    for (const ContactEvent& event : contacts.events)
+    {
+        EXPECT_NE(released, other(event));
+        if (event.events == PhysicsKit::kNotifyOnEndTouch)
+            ended.push_back(other(event));
+        else
+        {
+            EXPECT_EQ((uint32_t)PhysicsKit::kNotifyOnTouch, event.events);
+            staying++;
+        }
+    }
+    EXPECT_EQ(expectedEnds, ended);
+    EXPECT_EQ(19, staying);
+
+    // Back on the ground, the lifted boxes begin again, once each.
+    contacts.events.clear();
+    for (size_t i = 1; i < boxes.size(); i += 2)
+    {
+        PhysicsKit::SetGlobalPose(boxes[i], PhysicsKit::Pose{ Vector3f(-19.5f + (float)i, 0.4f, 0.0f), Quaternionf() });
+        PhysicsKit::SetLinearVelocity(boxes[i], Vector3f());
+    }
+    Run(0.25f);
+    std::map<PhysicsKit::Actor*, int> starts;
+    for (const ContactEvent& event : contacts.events)
+    {
+        EXPECT_NE((uint32_t)PhysicsKit::kNotifyOnEndTouch, event.events & PhysicsKit::kNotifyOnEndTouch);
+        if ((event.events & PhysicsKit::kNotifyOnStartTouch) != 0)
+            starts[other(event)]++;
+    }
+    EXPECT_EQ(20u, starts.size());
+    for (size_t i = 1; i < boxes.size(); i += 2)
+        EXPECT_EQ(1, starts[boxes[i]]) << i;
 }
 
 TEST_F(PhysicsKitTest, TriggersReportEnterStayAndLeaveAndStopNothing)

@@ -209,13 +209,14 @@ namespace PhysicsKit
     {
         void StepWheels(Scene& scene, float step)
         {
-            if (!(step > 0.0f))
+            if (!(step > 0.0f) || scene.wheelCount == 0)
                 return;
             Vector<WheelTouch> touches;
             Vector<GripRow> rows;
             for (Actor* actor : scene.actors)
             {
-                if (actor->body == nullptr)
+                // Most bodies have no wheel, and their pose is not worked out for nothing.
+                if (actor->body == nullptr || std::none_of(actor->shapes.begin(), actor->shapes.end(), [](const Shape* shape) { return IsWheel(*shape); }))
                     continue;
                 btRigidBody& body = *actor->body;
                 const btTransform world = ActorWorldTransform(*actor);

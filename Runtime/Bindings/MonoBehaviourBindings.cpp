@@ -98,13 +98,13 @@ namespace
     void MonoBehaviour_Invoke(MonoObject* self, MonoString* methodName, float time)
     {
         if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
-            behaviour->InvokeDelayed(InvokeName(methodName).Get(), time, 0.0f);
+            behaviour->InvokeDelayed(methodName, time, 0.0f);
     }
 
     void MonoBehaviour_InvokeRepeating(MonoObject* self, MonoString* methodName, float time, float repeatRate)
     {
         if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
-            behaviour->InvokeDelayed(InvokeName(methodName).Get(), time, repeatRate);
+            behaviour->InvokeDelayed(methodName, time, repeatRate);
     }
 
     void MonoBehaviour_CancelInvoke(MonoObject* self, MonoString* methodName)

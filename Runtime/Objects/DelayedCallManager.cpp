@@ -1,7 +1,6 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
 #include <cmath>
-#include <iterator>
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Objects/FrameClockHooks.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -60,6 +59,7 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_Pool(nullptr)
     , m_Calls(std::less<float>(), DelayedCallNodeAllocator<Entry>(&m_Pool))
+    , m_LastInserted(m_Calls.end())
     , m_CallCount(0)
     , m_DeadSlots(0)
     , m_NextInUpdate{ m_Calls.end(), 0 }
@@ -72,6 +72,7 @@ DelayedCallManager::~DelayedCallManager()
 {
     ClearAll();
     m_Calls.clear();
+    m_LastInserted = m_Calls.end();
     if (m_Pool != nullptr)
     {
         m_Pool->FreeAllChunks();
@@ -112,12 +113,10 @@ DelayedCallManager::Position DelayedCallManager::LowerBound(float time)
 
 void DelayedCallManager::Insert(const DelayedCall& call)
 {
-    // Most calls are due last, and mostly at the time of the calls made just before them: the
-    // last bucket takes them without a walk down the tree.
-    Container::iterator bucket = m_Calls.end();
-    if (!m_Calls.empty() && std::prev(bucket)->first == call.time)
-        --bucket;
-    else
+    // Calls come mostly at the time of the calls made just before them: the bucket of the last
+    // insertion takes them without a walk down the tree.
+    Container::iterator bucket = m_LastInserted;
+    if (bucket == m_Calls.end() || bucket->first != call.time)
     {
         bucket = m_Calls.lower_bound(call.time);
         if (bucket == m_Calls.end() || bucket->first != call.time)
@@ -125,6 +124,7 @@ void DelayedCallManager::Insert(const DelayedCall& call)
             bucket = m_Calls.emplace_hint(bucket, call.time, Bucket{ SlotVector(), 0, 0 });
             bucket->second.slots.swap(m_SpareSlots);
         }
+        m_LastInserted = bucket;
     }
     bucket->second.slots.push_back(Slot{ call, true });
     bucket->second.live++;
@@ -146,6 +146,8 @@ void DelayedCallManager::Erase(const Position& position)
             bucket.slots.clear();
             m_SpareSlots.swap(bucket.slots);
         }
+        if (m_LastInserted == position.bucket)
+            m_LastInserted = m_Calls.end();
         m_Calls.erase(position.bucket);
         return;
     }

@@ -156,6 +156,7 @@ private:
 
     PoolAllocator* m_Pool;
     Container m_Calls;
+    Container::iterator m_LastInserted; // the bucket of the last insertion, or the end
     SlotVector m_SpareSlots; // an emptied bucket's storage, for the next new one
     size_t m_CallCount;
     size_t m_DeadSlots;

@@ -5,4 +5,9 @@
 // The current frame's time and the frame count; false without a time manager.
 using FrameClockQuery = bool (*)(double& currentTime, int& frameCount);
 void SetFrameClockQuery(FrameClockQuery query);
-bool GetFrameClock(double& currentTime, int& frameCount);
+// Read at every delayed call made, so asked without a call of its own.
+extern FrameClockQuery gFrameClockQuery;
+inline bool GetFrameClock(double& currentTime, int& frameCount)
+{
+    return gFrameClockQuery != nullptr && gFrameClockQuery(currentTime, frameCount);
+}

@@ -15,6 +15,48 @@ namespace
     const float kBoundsMargin = 1e-5f;
     const float kShortestSegment = 1e-6f;
 
+    // The batch's shape boxes one coordinate to a column, so that a segment is tested against
+    // all of them in one pass without branches, which the compiler turns into vector code.
+    class BoxColumns
+    {
+    public:
+        BoxColumns(const AABB* boxes, size_t count)
+            : m_Values(kMemTempAlloc)
+            , m_Count(count)
+        {
+            m_Values.resize_uninitialized(6 * count);
+            for (size_t i = 0; i < count; i++)
+            {
+                for (int axis = 0; axis < 3; axis++)
+                {
+                    m_Values[axis * count + i] = boxes[i].m_Center[axis];
+                    m_Values[(3 + axis) * count + i] = boxes[i].m_Extent[axis];
+                }
+            }
+        }
+
+        // Whether the box touches or overlaps any of the boxes (as IntersectAABBAABBInclusive).
+        bool TouchesAny(const AABB& box) const
+        {
+            const float* cx = m_Values.data();
+            const float* cy = cx + m_Count;
+            const float* cz = cy + m_Count;
+            const float* ex = cz + m_Count;
+            const float* ey = ex + m_Count;
+            const float* ez = ey + m_Count;
+            const Vector3f& c = box.m_Center;
+            const Vector3f& e = box.m_Extent;
+            int touches = 0;
+            for (size_t i = 0; i < m_Count; i++)
+                touches |= int(e.x + ex[i] >= std::fabs(c.x - cx[i])) & int(e.y + ey[i] >= std::fabs(c.y - cy[i])) & int(e.z + ez[i] >= std::fabs(c.z - cz[i]));
+            return touches != 0;
+        }
+
+    private:
+        dynamic_array<float> m_Values;
+        size_t m_Count;
+    };
+
     void FillHit(const PhysicsKit::RaycastHit& kit, RaycastHitInfo& hit)
     {
         const Collider* collider = static_cast<const Collider*>(PhysicsKit::GetShapeUserData(kit.shape));
@@ -63,11 +105,16 @@ int PhysicsRaycast::BatchRaycast(const RaycastSegment* segments, int count, Rayc
         boxes[i] = AABB((min + max) * 0.5f, (max - min) * 0.5f + margin);
     }
 
+    const BoxColumns columns(boxes.data(), (size_t)shapeCount);
+
     int resultCount = 0;
     for (int s = 0; s < count; s++)
     {
         const RaycastSegment& segment = segments[s];
-        if (!SegmentBoundsOverlapAny(segment, boxes.data(), (size_t)shapeCount))
+        // Most segments of a batch meet nothing: the box of each is tested against all the
+        // shapes' boxes at once before any shape is looked at.
+        const Vector3f halfway = (segment.end - segment.start) * 0.5f;
+        if (!columns.TouchesAny(AABB(segment.start + halfway, Abs(halfway))))
             continue;
         const Vector3f delta = segment.end - segment.start;
         const float length = Magnitude(delta);

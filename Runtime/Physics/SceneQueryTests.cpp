@@ -245,6 +245,35 @@ TEST_F(SceneQueryTest, BatchesAnswerEachSegmentsNearestSolidColliderInSegmentOrd
     EXPECT_EQ(0u, PhysicsKit::TestControl::GetCallCount()) << "no segments, no kit call";
 }
 
+TEST_F(SceneQueryTest, ABatchOverManyShapesFindsSegmentsEndingOnAnyOnesFaceAndMissesThoseBetween)
+{
+    // Thirteen boxes in a row: each one's place among the batch's shapes is tested alike.
+    const int boxes = 13;
+    std::vector<BoxCollider*> colliders;
+    for (int i = 0; i < boxes; i++)
+        colliders.push_back(Box(Vector3f(3.0f * i, 0.0f, 0.0f)));
+    std::vector<RaycastSegment> segments;
+    for (int i = 0; i < boxes; i++)
+    {
+        const float x = 3.0f * i;
+        segments.push_back(Segment(Vector3f(x + 2.0f, 0.0f, 0.0f), Vector3f(x + 0.5f, 0.0f, 0.0f)));
+        segments.push_back(Segment(Vector3f(x, 2.0f, 0.0f), Vector3f(x, 0.5f, 0.0f)));
+        segments.push_back(Segment(Vector3f(x, 0.0f, -2.0f), Vector3f(x, 0.0f, -0.5f)));
+        // Between two boxes, and above one.
+        segments.push_back(Segment(Vector3f(x + 1.4f, 0.0f, 0.0f), Vector3f(x + 1.6f, 0.0f, 0.0f)));
+        segments.push_back(Segment(Vector3f(x, 2.0f, 0.0f), Vector3f(x, 0.6f, 0.0f)));
+    }
+    std::vector<RaycastBatchResult> results(segments.size());
+    ASSERT_EQ(3 * boxes, Service().BatchRaycast(segments.data(), (int)segments.size(), results.data(), ~0u, false));
+    for (int i = 0; i < 3 * boxes; i++)
+    {
+        const int segment = results[(size_t)i].segmentIndex;
+        EXPECT_EQ(5 * (i / 3) + i % 3, segment);
+        EXPECT_EQ(colliders[(size_t)(segment / 5)]->GetInstanceID(), results[(size_t)i].hit.colliderInstanceID) << segment;
+        EXPECT_NEAR(1.5f, results[(size_t)i].hit.distance, 1e-5f) << segment;
+    }
+}
+
 TEST_F(SceneQueryTest, ABatchTestsTheFirst256ShapesOfItsBounds)
 {
     const int boxes = 300;

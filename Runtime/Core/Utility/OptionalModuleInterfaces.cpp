@@ -25,13 +25,23 @@ void SetIAudio(IAudio* audio) { s_Audio = audio; }
 IAnimation* GetIAnimation() { return s_Animation; }
 void SetIAnimation(IAnimation* animation) { s_Animation = animation; }
 
+namespace
+{
+    // Min and Max of the components as std::fmin and std::fmax give them (a NaN gives way to the
+    // other value), without a library call for each.
+    inline float Lower(float a, float b) { return b < a || a != a ? b : a; }
+    inline float Higher(float a, float b) { return b > a || a != a ? b : a; }
+    inline Vector3f Lower(const Vector3f& a, const Vector3f& b) { return Vector3f(Lower(a.x, b.x), Lower(a.y, b.y), Lower(a.z, b.z)); }
+    inline Vector3f Higher(const Vector3f& a, const Vector3f& b) { return Vector3f(Higher(a.x, b.x), Higher(a.y, b.y), Higher(a.z, b.z)); }
+}
+
 MinMaxBox& ComputeSegmentsBounds(MinMaxBox& bounds, const RaycastSegment* segments, size_t count)
 {
     bounds = MinMaxBox();
     for (size_t i = 0; i < count; ++i)
     {
-        bounds.m_Min = Min(bounds.m_Min, Min(segments[i].start, segments[i].end));
-        bounds.m_Max = Max(bounds.m_Max, Max(segments[i].start, segments[i].end));
+        bounds.m_Min = Lower(bounds.m_Min, Lower(segments[i].start, segments[i].end));
+        bounds.m_Max = Higher(bounds.m_Max, Higher(segments[i].start, segments[i].end));
     }
     return bounds;
 }

@@ -23,6 +23,20 @@ TEST(OptionalModuleInterfaces, SegmentsBounds)
     ComputeSegmentsBounds(box, &reversed, 1);
     EXPECT_EQ(Vector3f(-4, -2, -1), box.m_Min);
     EXPECT_EQ(Vector3f(3, 6, 5), box.m_Max);
+
+    // A coordinate that is not a number leaves the others' bounds standing, wherever it is.
+    const float nan = std::nanf("");
+    const RaycastSegment broken[] = {
+        { 0, Vector3f(nan, nan, nan), Vector3f(5, -6, 7) },
+        { 0, Vector3f(-1, 0, 1), Vector3f(2, 4, nan) },
+    };
+    ComputeSegmentsBounds(box, broken, 2);
+    EXPECT_EQ(Vector3f(-1, -6, 1), box.m_Min);
+    EXPECT_EQ(Vector3f(5, 4, 7), box.m_Max);
+    const RaycastSegment lost = { 0, Vector3f(nan, 0, 0), Vector3f(nan, 0, 0) };
+    ComputeSegmentsBounds(box, &lost, 1);
+    EXPECT_EQ(INFINITY, box.m_Min.x) << "no number on an axis leaves it empty";
+    EXPECT_EQ(-INFINITY, box.m_Max.x);
 }
 
 TEST(OptionalModuleInterfaces, SegmentBoxOverlapsTouchingBoxes)

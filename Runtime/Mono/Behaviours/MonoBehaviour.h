@@ -123,6 +123,9 @@ public:
     // Invoke and InvokeRepeating (MonoBehaviourInvoke.cpp). A bad repeat rate raises, whatever
     // the name; a null name then does nothing.
     void InvokeDelayed(const char* name, float time, float repeatRate);
+    // The same for behaviour code's name, converted (UTF-8) only when it is not the name of the
+    // last invoke scheduled.
+    void InvokeDelayed(MonoString* name, float time, float repeatRate);
     void CancelInvoke(const char* name);
     void CancelInvokeAll();
     bool IsInvoking(const char* name);

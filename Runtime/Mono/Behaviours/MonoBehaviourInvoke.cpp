@@ -4,8 +4,10 @@
 #include <cstring>
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingMethodCache.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 
 namespace
@@ -99,6 +101,49 @@ namespace
         return stored;
     }
 
+    // Whether behaviour code's name is the last copy's, read in place: an invoke mostly names
+    // what the one before it named. Only ASCII units can match the copy's UTF-8 bytes one for
+    // one, and no unit matches the terminator.
+    bool IsLastName(MonoString* name)
+    {
+        if (gLastName == nullptr)
+            return false;
+        const int count = mono_string_length(name);
+        const mono_unichar2* units = mono_string_chars(name);
+        for (int i = 0; i < count; i++)
+        {
+            const mono_unichar2 unit = units[i];
+            if (unit == 0 || unit >= 128 || unit != (unsigned char)gLastName[i])
+                return false;
+        }
+        return gLastName[count] == '\0';
+    }
+
+    // Method names are mostly short ASCII: those are narrowed on the stack.
+    __attribute__((noinline)) char* ConvertAndCopyInvokeName(MonoString* name)
+    {
+        char shortText[64];
+        if (ScriptingStringToShortASCII(shortText, sizeof(shortText), name))
+            return CopyInvokeName(shortText);
+        return CopyInvokeName(ScriptingStringToUTF8(name).c_str());
+    }
+
+    char* CopyInvokeName(MonoString* name)
+    {
+        if (!IsLastName(name))
+            return ConvertAndCopyInvokeName(name);
+        HeaderOf(gLastName)->references++;
+        return gLastName;
+    }
+
+    bool IsValidRepeatRate(float repeatRate)
+    {
+        if (repeatRate > 0.00001f || repeatRate == 0.0f)
+            return true;
+        RaiseDevorIdezodera("Invoke repeat rate has to be larger than 0.00001F)");
+        return false;
+    }
+
     int InvokeNamesEqual(void* stored, void* asked)
     {
         return stored != nullptr && asked != nullptr && strcmp(static_cast<const char*>(stored), static_cast<const char*>(asked)) == 0;
@@ -107,12 +152,14 @@ namespace
 
 void MonoBehaviour::InvokeDelayed(const char* name, float time, float repeatRate)
 {
-    if (!(repeatRate > 0.00001f || repeatRate == 0.0f))
-    {
-        RaiseDevorIdezodera("Invoke repeat rate has to be larger than 0.00001F)");
+    if (!IsValidRepeatRate(repeatRate) || name == nullptr)
         return;
-    }
-    if (name == nullptr)
+    CallDelayed(&InvokeDelayedCallback, PPtr<Object>(this), time, CopyInvokeName(name), repeatRate, &FreeInvokeName, kInvokeMode);
+}
+
+void MonoBehaviour::InvokeDelayed(MonoString* name, float time, float repeatRate)
+{
+    if (!IsValidRepeatRate(repeatRate) || name == nullptr)
         return;
     CallDelayed(&InvokeDelayedCallback, PPtr<Object>(this), time, CopyInvokeName(name), repeatRate, &FreeInvokeName, kInvokeMode);
 }

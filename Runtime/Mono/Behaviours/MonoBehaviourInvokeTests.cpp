@@ -161,6 +161,7 @@ TEST_F(InvokeTest, AThrowingInvokeIsLoggedWithItsBehaviourAlsoWhenItDestroyedIt)
         ASSERT_EQ(1u, log.entries.size()) << log.Describe();
         EXPECT_EQ(kLogModeScriptingException, log.entries[0].mode);
         EXPECT_NE(std::string::npos, log.entries[0].text.find("thrown by an invoke")) << log.entries[0].text;
+        EXPECT_EQ(std::string::npos, log.entries[0].text.find("wrapper")) << "no frame of the engine's way in: " << log.entries[0].text;
         EXPECT_EQ(instanceID, log.entries[0].context);
     }
     behaviour->InvokeDelayed("DestroysItselfAndThrows", 0.0f, 0.0f);
@@ -220,8 +221,50 @@ TEST_F(InvokeTest, NullNameDoesNothing)
 {
     MonoBehaviour* behaviour = MakeInvoker();
     const size_t calls = m_Calls->GetCallCount();
-    behaviour->InvokeDelayed(nullptr, 0.0f, 0.0f);
+    behaviour->InvokeDelayed(static_cast<const char*>(nullptr), 0.0f, 0.0f);
+    behaviour->InvokeDelayed(static_cast<MonoString*>(nullptr), 0.0f, 0.0f);
     EXPECT_EQ(calls, m_Calls->GetCallCount());
     EXPECT_FALSE(behaviour->IsInvoking(nullptr));
     behaviour->CancelInvoke(nullptr);
+}
+
+// Behaviour code's names are compared with the name stored last before it is converted; only
+// the very same characters may share that copy.
+TEST_F(InvokeTest, AManagedNameSharesTheLastCopyOnlyWhenItIsTheSameName)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    auto schedule = [behaviour](const std::u16string& name) {
+        behaviour->InvokeDelayed(mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(name.data()), (int32_t)name.size()), 5.0f, 0.0f);
+    };
+    struct Step
+    {
+        std::u16string scheduled;
+        const char* stored;
+    };
+    const Step steps[] = {
+        { u"Ping", "Ping" },
+        { u"Ping", "Ping" },
+        { u"Pin", "Pin" },
+        { u"Ping", "Ping" },
+        { u"PingX", "PingX" },
+        { std::u16string(u"Pi\0ng", 5), "Pi" },
+        { u"\u00e9", "\xc3\xa9" },
+        // The units of the last copy's UTF-8 bytes: another name.
+        { u"\u00c3\u00a9", "\xc3\x83\xc2\xa9" },
+        { u"\u00e9", "\xc3\xa9" },
+    };
+    for (const Step& step : steps)
+    {
+        const size_t before = m_Calls->GetCallCount();
+        schedule(step.scheduled);
+        EXPECT_EQ(before + 1, m_Calls->GetCallCount());
+        EXPECT_TRUE(behaviour->IsInvoking(step.stored)) << step.stored;
+        behaviour->CancelInvoke(step.stored);
+        EXPECT_FALSE(behaviour->IsInvoking(step.stored)) << step.stored;
+        EXPECT_EQ(before, m_Calls->GetCallCount()) << "only the one just scheduled had the name " << step.stored;
+    }
+    schedule(u"Ping");
+    schedule(u"Ping");
+    behaviour->CancelInvoke("Ping");
+    EXPECT_EQ(0u, m_Calls->GetCallCount()) << "both calls of the shared copy are cancelled";
 }

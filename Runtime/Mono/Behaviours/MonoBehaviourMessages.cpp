@@ -247,7 +247,7 @@ bool MonoBehaviour::CallMethodByName(const char* name, ScriptingMethodMemo& memo
     entryPoint(GetInstance(), &exception);
     if (exception == nullptr)
         return true;
-    LogManagedException(reinterpret_cast<MonoObject*>(exception), context, "");
+    LogManagedExceptionOfEntryPoint(reinterpret_cast<MonoObject*>(exception), context);
     return false;
 }
 

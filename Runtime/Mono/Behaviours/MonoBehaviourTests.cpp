@@ -305,6 +305,67 @@ TEST_F(MonoBehaviourTest, RebindingKeepsTheAwakeAndStartOfTheBehaviour)
     EXPECT_EQ("Update", TakeRecorded());
 }
 
+TEST_F(MonoBehaviourTest, AThrowingUpdateIsLoggedWithItsBehaviourAndTheTicksGoOn)
+{
+    MonoBehaviour* thrower = AddBehaviour(MakeGameObject(), MakeScript("UpdateThrows"));
+    AddBehaviour(MakeGameObject(), MakeScript("TaggedUpdate"));
+    FullLogRecorder log;
+    GetBehaviourManager().Update();
+    GetBehaviourManager().Update();
+    EXPECT_EQ("UpdateThrows;Update ;UpdateThrows;Update ", TakeRecorded());
+    const int line = ThrowSiteLine("UpdateThrows", "Lifecycle.cs");
+    ASSERT_GT(line, 0);
+    const std::string at = "DurozTests.UpdateThrows.Update () (at " + BehaviourSourcePath("Lifecycle.cs") + ":" + std::to_string(line) + ")";
+    int logged = 0;
+    for (const FullLogEntry& entry : log.entries)
+    {
+        if (entry.mode != kLogModeScriptingException)
+            continue;
+        logged++;
+        EXPECT_EQ(0u, entry.text.find("InvalidOperationException: thrown by Update\n")) << entry.text;
+        EXPECT_NE(std::string::npos, entry.text.find(at)) << entry.text;
+        EXPECT_EQ(std::string::npos, entry.text.find("wrapper")) << "no frame of the engine's way in: " << entry.text;
+        EXPECT_EQ(thrower->GetInstanceID(), entry.context);
+    }
+    EXPECT_EQ(2, logged) << log.Describe();
+}
+
+TEST_F(MonoBehaviourTest, AnUpdateThatDestroysItsBehaviourAndThrowsIsLoggedWithTheBehavioursID)
+{
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("UpdateDestroysItselfAndThrows"));
+    const int instanceID = behaviour->GetInstanceID();
+    FullLogRecorder log;
+    GetBehaviourManager().Update();
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(instanceID));
+    ASSERT_EQ(1u, log.Texts(kLogModeScriptingException).size()) << log.Describe();
+    for (const FullLogEntry& entry : log.entries)
+    {
+        if (entry.mode == kLogModeScriptingException)
+        {
+            EXPECT_NE(std::string::npos, entry.text.find("thrown after the destroy")) << entry.text;
+            EXPECT_EQ(instanceID, entry.context) << "the stale ID names the behaviour";
+        }
+    }
+    GetBehaviourManager().Update();
+    EXPECT_EQ(1u, log.Texts(kLogModeScriptingException).size()) << "the destroyed behaviour left the list";
+}
+
+// Compiled code belongs to a domain: an Update in a new domain runs that domain's code.
+TEST_F(MonoBehaviourTest, AnUpdateRunsTheCodeOfTheDomainItIsMadeIn)
+{
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("CountedUpdate"));
+    GetBehaviourManager().Update();
+    GetBehaviourManager().Update();
+    EXPECT_EQ("update:1;update:2", TakeRecorded());
+    DestroyObjectImmediate(behaviour->GetGameObject());
+
+    m_Domain.Leave();
+    ASSERT_TRUE(m_Domain.Enter());
+    AddBehaviour(MakeGameObject(), MakeScript("CountedUpdate"));
+    GetBehaviourManager().Update();
+    EXPECT_EQ("update:1", TakeRecorded());
+}
+
 TEST_F(MonoBehaviourTest, ExecutionOrderOfTheScriptOrdersTheUpdates)
 {
     GameObject* gameObject = MakeGameObject();

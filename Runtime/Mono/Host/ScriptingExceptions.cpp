@@ -190,7 +190,25 @@ namespace
         kExtractionThrew
     };
 
-    ExtractionResult ExtractInfo(MonoObject* exception, ScriptingExceptionInfo& info)
+    // The frame the runtime writes for a native entry point, the one that caught the exception.
+    const char kEntryPointFrame[] = "at (wrapper native-to-managed) ";
+
+    void RemoveEntryPointFrames(core::string& trace)
+    {
+        size_t start = 0;
+        while (start < trace.size())
+        {
+            size_t end = trace.find('\n', start);
+            end = end == core::string::npos ? trace.size() : end + 1;
+            const size_t text = trace.find_first_not_of(" \t", start);
+            if (text < end && trace.compare(text, sizeof(kEntryPointFrame) - 1, kEntryPointFrame) == 0)
+                trace.erase(start, end - start);
+            else
+                start = end;
+        }
+    }
+
+    ExtractionResult ExtractInfo(MonoObject* exception, ScriptingExceptionInfo& info, bool caughtByEntryPoint = false)
     {
         if (exception == nullptr)
             return kExtractionUnavailable;
@@ -220,6 +238,8 @@ namespace
 
         ConvertScriptingStringToUTF8(info.message, message);
         ConvertScriptingStringToUTF8(info.rawStackTrace, stackTrace);
+        if (caughtByEntryPoint)
+            RemoveEntryPointFrames(info.rawStackTrace);
         info.stackTrace.clear();
         PostprocessManagedStackTrace(info.rawStackTrace.c_str(), info.stackTrace);
         info.errorNumber = 0;
@@ -236,16 +256,29 @@ bool ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo
     return ExtractInfo(exception, info) == kExtracted;
 }
 
+namespace
+{
+    void LogExtracted(MonoObject* exception, int context, const char* prefix, bool caughtByEntryPoint)
+    {
+        ScriptingExceptionInfo info;
+        // A throwing extraction has logged why; an empty entry after it would add nothing.
+        if (ExtractInfo(exception, info, caughtByEntryPoint) == kExtractionThrew)
+            return;
+        if (prefix != nullptr && prefix[0] != '\0')
+            info.message = core::string(prefix) + info.message;
+        LogMessageWithStacktrace(info.message.c_str(), info.stackTrace.c_str(), info.rawStackTrace.c_str(), info.errorNumber,
+                                 info.file.c_str(), info.line, kLogModeScriptingException, context, 0);
+    }
+}
+
 void LogManagedException(MonoObject* exception, int context, const char* prefix)
 {
-    ScriptingExceptionInfo info;
-    // A throwing extraction has logged why; an empty entry after it would add nothing.
-    if (ExtractInfo(exception, info) == kExtractionThrew)
-        return;
-    if (prefix != nullptr && prefix[0] != '\0')
-        info.message = core::string(prefix) + info.message;
-    LogMessageWithStacktrace(info.message.c_str(), info.stackTrace.c_str(), info.rawStackTrace.c_str(), info.errorNumber,
-                             info.file.c_str(), info.line, kLogModeScriptingException, context, 0);
+    LogExtracted(exception, context, prefix, false);
+}
+
+void LogManagedExceptionOfEntryPoint(MonoObject* exception, int context)
+{
+    LogExtracted(exception, context, "", true);
 }
 
 bool ExtractFileAndLineFromStackTrace(const char* stackTrace, int& line, core::string& file)

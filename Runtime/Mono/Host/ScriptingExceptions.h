@@ -59,6 +59,9 @@ bool ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo
 // One log entry, mode 0x20104, with the stack traces, file and line of the exception; the
 // prefix goes straight before the message. When the extraction throws, only its own error entry.
 void LogManagedException(MonoObject* exception, int context, const char* prefix);
+// The same for an exception that a method's native entry point caught: the entry point's own
+// frame leaves the traces, so the entry reads as it would after the runtime's invoke.
+void LogManagedExceptionOfEntryPoint(MonoObject* exception, int context);
 
 // File and line of the first "(at file:line)" frame; a first frame inside the current
 // directory or with a relative path is kept (false), otherwise the first later frame with a

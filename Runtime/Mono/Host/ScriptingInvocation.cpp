@@ -51,9 +51,20 @@ MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* tar
     return InvokeWithArgumentArray(method, target, arguments.GetArguments(), exception);
 }
 
-bool ScriptingInvokeWithoutArguments(const ScriptingMethod* method, MonoObject* target, int logContext)
+bool ScriptingInvokeWithoutArguments(ScriptingMethod* method, MonoObject* target, int logContext)
 {
-    MonoException* exception;
+    MonoException* exception = nullptr;
+    // One that takes `this` and returns nothing goes through its native entry point, which
+    // skips the runtime's lookup of an invoke wrapper on every call.
+    ScriptingPlainEntryPoint entryPoint = IsScriptingThreadAttached() ? GetScriptingPlainEntryPoint(method) : nullptr;
+    if (entryPoint != nullptr)
+    {
+        entryPoint(target, &exception);
+        if (exception == nullptr)
+            return true;
+        LogManagedExceptionOfEntryPoint((MonoObject*)exception, logContext);
+        return false;
+    }
     InvokeOnAttachedThread(method->method, target, gNoArguments, &exception);
     if (exception == nullptr)
         return true;

@@ -59,8 +59,9 @@ public:
 // scripting runtime" on an unattached thread (result and exception null).
 // The per-frame messages' call, in one frame: no arguments and no checks; refused on a thread
 // that is not attached, and an exception is logged against the context object. Answers whether
-// the call returned without one.
-bool ScriptingInvokeWithoutArguments(const ScriptingMethod* method, MonoObject* target, int logContext);
+// the call returned without one. A method of `this` that returns nothing is entered through its
+// native entry point, the rest through the runtime's invoke; the log does not tell them apart.
+bool ScriptingInvokeWithoutArguments(ScriptingMethod* method, MonoObject* target, int logContext);
 MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* target, ScriptingArguments& arguments, MonoException** exception);
 
 // Static calls; a raised exception is logged (no context) and the answer is null.

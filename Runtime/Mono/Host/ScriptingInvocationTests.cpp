@@ -241,6 +241,51 @@ TEST_F(ScriptingInvocationTest, ExceptionOfAnInstanceMethodWithArguments)
     EXPECT_EQ(ThrowSiteLine("ThrowFromInstance"), entries[0].line);
 }
 
+// The per-frame messages' call takes the method's native entry point; what it logs of an
+// exception must not tell the two ways apart.
+TEST_F(ScriptingInvocationTest, APlainCallLogsItsExceptionAsTheRuntimesInvokeDoes)
+{
+    ScriptingMethod* tick = Method("Ticker", "Tick");
+    ASSERT_NE(nullptr, GetScriptingPlainEntryPoint(tick));
+    EXPECT_TRUE(ScriptingInvokeWithoutArguments(tick, NewObject("Ticker"), 5));
+    EXPECT_EQ("Ticker.Tick", TakeRecorded());
+
+    ScriptingMethod* method = Method("Thrower", "ThrowPlain");
+    ASSERT_NE(nullptr, GetScriptingPlainEntryPoint(method));
+    MonoObject* thrower = InstantiateScriptingObject(TestClass("Thrower"));
+    LogEntryRecorder log;
+    std::string printed;
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(ScriptingInvokeWithoutArguments(method, thrower, 77));
+        printed = console.Text();
+    }
+    EXPECT_NE(std::string::npos, printed.find("plain call failed")) << printed;
+    EXPECT_EQ(std::string::npos, printed.find("wrapper")) << printed;
+    ScriptingInvocation invocation(method);
+    invocation.object = thrower;
+    invocation.logContext = 77;
+    EXPECT_EQ(nullptr, invocation.Invoke());
+    ASSERT_NE(nullptr, invocation.exception);
+
+    std::vector<LogEntryRecorder::Entry> entries = log.Entries();
+    ASSERT_EQ(2u, entries.size()) << log.Describe();
+    const int line = ThrowSiteLine("ThrowPlain");
+    ASSERT_GT(line, 0);
+    EXPECT_EQ("InvalidOperationException: plain call failed", entries[0].message);
+    EXPECT_EQ(77, entries[0].context);
+    EXPECT_EQ(ThrowerSourcePath(), entries[0].file);
+    EXPECT_EQ(line, entries[0].line);
+    const std::string at = "DurozTests.Thrower.ThrowPlain () (at " + ThrowerSourcePath() + ":" + std::to_string(line) + ")";
+    EXPECT_NE(std::string::npos, entries[0].stackTrace.find(at)) << entries[0].stackTrace;
+    EXPECT_EQ(entries[1].message, entries[0].message);
+    EXPECT_EQ(entries[1].stackTrace, entries[0].stackTrace);
+    EXPECT_EQ(entries[1].mode, entries[0].mode);
+    EXPECT_EQ(entries[1].context, entries[0].context);
+    EXPECT_EQ(entries[1].file, entries[0].file);
+    EXPECT_EQ(entries[1].line, entries[0].line);
+}
+
 TEST_F(ScriptingInvocationTest, NullDereferenceInManagedCodeBecomesAManagedException)
 {
     ScriptingInvocation caught(Method("Thrower", "CatchNullDereference"));
@@ -341,6 +386,9 @@ TEST_F(ScriptingInvocationTest, StaticCallsByMethodName)
 TEST_F(ScriptingInvocationTest, UnattachedThreadMakesNoCall)
 {
     ScriptingMethod* touch = Method("Counter", "Touch");
+    // A plain method has a native entry point, which would attach the thread itself.
+    ScriptingMethod* tick = Method("Ticker", "Tick");
+    MonoObject* ticker = NewObject("Ticker");
     LogEntryRecorder log;
     MonoObject* invoked = reinterpret_cast<MonoObject*>(1);
     MonoObject* called = reinterpret_cast<MonoObject*>(1);
@@ -349,10 +397,11 @@ TEST_F(ScriptingInvocationTest, UnattachedThreadMakesNoCall)
         invoked = invocation.Invoke();
         MonoException* exception = nullptr;
         called = CallScriptingMethod(touch->method, nullptr, &exception);
+        ScriptingInvokeWithoutArguments(tick, ticker, 0);
     });
     foreign.join();
     EXPECT_EQ(nullptr, invoked);
     EXPECT_EQ(nullptr, called);
-    EXPECT_EQ(2, log.Count("Thread is not attached to scripting runtime", 0x40001)) << log.Describe();
+    EXPECT_EQ(3, log.Count("Thread is not attached to scripting runtime", 0x40001)) << log.Describe();
     EXPECT_EQ("", TakeRecorded());
 }

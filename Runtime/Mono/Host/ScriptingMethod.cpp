@@ -1,27 +1,22 @@
 #include "Runtime/Mono/Host/ScriptingMethod.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
-namespace
-{
-    // Starts above the epoch of a new record, 0.
-    uint32_t gEntryPointEpoch = 1;
-}
+// Starts above the epoch of a new record, 0.
+uint32_t gScriptingEntryPointEpoch = 1;
 
-ScriptingPlainEntryPoint GetScriptingPlainEntryPoint(ScriptingMethod* method)
+ScriptingPlainEntryPoint MakeScriptingPlainEntryPoint(ScriptingMethod* method)
 {
-    if (method == nullptr || !method->isInstance || method->parameterCount != 0 || !method->returnsVoid)
+    if (method == nullptr)
         return nullptr;
-    if (method->plainEntryPoint == nullptr || method->plainEntryPointEpoch != gEntryPointEpoch)
-    {
-        method->plainEntryPoint = mono_method_get_unmanaged_thunk(method->method);
-        method->plainEntryPointEpoch = gEntryPointEpoch;
-    }
+    const bool plain = method->isInstance && method->parameterCount == 0 && method->returnsVoid;
+    method->plainEntryPoint = plain ? mono_method_get_unmanaged_thunk(method->method) : nullptr;
+    method->plainEntryPointEpoch = gScriptingEntryPointEpoch;
     return reinterpret_cast<ScriptingPlainEntryPoint>(method->plainEntryPoint);
 }
 
 void ForgetScriptingEntryPoints()
 {
-    gEntryPointEpoch++;
+    gScriptingEntryPointEpoch++;
 }
 
 bool ScriptingMethodMatchesFlags(bool isInstance, int parameterCount, int flags)

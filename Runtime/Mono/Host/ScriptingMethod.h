@@ -22,14 +22,24 @@ struct ScriptingMethod
     int parameterCount;
     bool returnsVoid;
     // The native entry point of an instance method without parameters that returns nothing,
-    // made on first use; compiled code belongs to a domain, so it is kept for one domain epoch.
+    // made on first use (null for other shapes); compiled code belongs to a domain, so it is
+    // kept for one domain epoch.
     void* plainEntryPoint;
     uint32_t plainEntryPointEpoch;
 };
 
 typedef void (*ScriptingPlainEntryPoint)(MonoObject* instance, MonoException** exception);
-// Null for a method of another shape. Main thread only.
-ScriptingPlainEntryPoint GetScriptingPlainEntryPoint(ScriptingMethod* method);
+// The epoch of the entry points in use, and the slow path of the query below.
+extern uint32_t gScriptingEntryPointEpoch;
+ScriptingPlainEntryPoint MakeScriptingPlainEntryPoint(ScriptingMethod* method);
+// Null for a method of another shape. Main thread only. Asked once per call of the per-frame
+// messages and invokes: an answer of this epoch, null included, is kept in the record.
+inline ScriptingPlainEntryPoint GetScriptingPlainEntryPoint(ScriptingMethod* method)
+{
+    if (method != nullptr && method->plainEntryPointEpoch == gScriptingEntryPointEpoch)
+        return reinterpret_cast<ScriptingPlainEntryPoint>(method->plainEntryPoint);
+    return MakeScriptingPlainEntryPoint(method);
+}
 // Called whenever the domain's classes are set up again: entry points made before are not used.
 void ForgetScriptingEntryPoints();
 

@@ -133,6 +133,7 @@ void CleanupScriptingRuntime()
     SetPreloadThreadScriptingHooks(nullptr);
 
     // Shuts the runtime's threads and thread pool down and closes the root domain.
+    ForgetScriptingThreadAttachments();
     mono_jit_cleanup(gRootDomain);
     gRootDomain = nullptr;
     gRuntimeState = kRuntimeStopped;

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include <atomic>
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
 #include "Runtime/Core/Threads/Mutex.h"
@@ -33,6 +34,12 @@ namespace
     }
 
     AttachmentSlot gSlots[kAttachmentSlots];
+
+    // Asked before every call into managed code, where the runtime's own answer costs a lookup
+    // of its thread state: a thread's yes is kept until a detach or the runtime's end moves the
+    // epoch on. The engine library is loaded with the program, so its TLS is static.
+    std::atomic<uint32_t> gAttachmentEpoch{ 1 };
+    __attribute__((tls_model("initial-exec"))) thread_local uint32_t tAttachedInEpoch = 0;
 
     AttachmentSlot* FindSlot(Thread::ThreadID thread)
     {
@@ -83,6 +90,7 @@ bool ReleaseScriptingThreadAttachment()
         return false;
     if (--held->count == 0)
     {
+        ForgetScriptingThreadAttachments();
         mono_thread_detach(held->runtimeThread);
         *held = AttachmentSlot();
     }
@@ -91,7 +99,18 @@ bool ReleaseScriptingThreadAttachment()
 
 bool IsScriptingThreadAttached()
 {
-    return mono_domain_get() != nullptr;
+    const uint32_t epoch = gAttachmentEpoch.load(std::memory_order_acquire);
+    if (tAttachedInEpoch == epoch)
+        return true;
+    if (mono_domain_get() == nullptr)
+        return false;
+    tAttachedInEpoch = epoch;
+    return true;
+}
+
+void ForgetScriptingThreadAttachments()
+{
+    gAttachmentEpoch.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void LogScriptingThreadNotAttached()

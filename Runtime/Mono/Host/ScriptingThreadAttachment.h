@@ -13,6 +13,8 @@ MonoThread* AcquireScriptingThreadAttachment(MonoDomain* domain);
 bool ReleaseScriptingThreadAttachment();
 // The runtime has a current managed thread (and domain) for the calling thread.
 bool IsScriptingThreadAttached();
+// Before a thread is detached or the runtime ends: the answers kept above are asked again.
+void ForgetScriptingThreadAttachments();
 // "Thread is not attached to scripting runtime", for every call refused for that reason.
 void LogScriptingThreadNotAttached();
 

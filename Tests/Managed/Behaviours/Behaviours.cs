@@ -48,6 +48,15 @@ namespace DurozTests
     {
     }
 
+    // A method of the per-frame messages' shape: this, no parameters, nothing returned.
+    public class Ticker
+    {
+        public void Tick()
+        {
+            Recorder.Record("Ticker.Tick");
+        }
+    }
+
     public class Counter
     {
         int count;

@@ -55,6 +55,37 @@ namespace DurozTests
         void Update() { Recorder.Record("Update " + label); }
     }
 
+    // Records, then throws, at every Update.
+    public class UpdateThrows : MonoBehaviour
+    {
+        void Update()
+        {
+            Recorder.Record("UpdateThrows");
+            throw new InvalidOperationException("thrown by Update"); // throw site: UpdateThrows
+        }
+    }
+
+    public class UpdateDestroysItselfAndThrows : MonoBehaviour
+    {
+        void Update()
+        {
+            DestroyImmediate(gameObject);
+            throw new InvalidOperationException("thrown after the destroy");
+        }
+    }
+
+    // A static of the domain the Update runs in: a fresh domain counts from 1 again.
+    public class CountedUpdate : MonoBehaviour
+    {
+        static int s_Counted;
+
+        void Update()
+        {
+            s_Counted++;
+            Recorder.Record("update:" + s_Counted);
+        }
+    }
+
     public class ConstructorRecorderBehaviour : MonoBehaviour
     {
         public ConstructorRecorderBehaviour() { Recorder.Record("ctor"); }

@@ -18,6 +18,13 @@ namespace DurozTests
             throw new ArgumentException(text); // throw site: ThrowFromInstance
         }
 
+        // The shape of a per-frame message: this, no parameters, nothing returned.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        public void ThrowPlain()
+        {
+            throw new InvalidOperationException("plain call failed"); // throw site: ThrowPlain
+        }
+
         // The runtime turns the faulting read into a NullReferenceException.
         public static string CatchNullDereference()
         {
