@@ -252,16 +252,6 @@ void MeshRenderer::UpdateLocalAABB()
         local = AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
 }
 
-void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings& channels)
-{
-    Mesh* mesh = GetMeshToRender();
-    if (mesh == nullptr)
-        return;
-    if (m_CustomProperties != nullptr)
-        GetGfxDevice().SetMaterialProperties(*m_CustomProperties);
-    DrawMeshSubset(channels, *mesh, subsetIndex);
-}
-
 int MeshRenderer::GetCachedMeshID() const
 {
     return m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;

@@ -4,14 +4,17 @@
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectUsers.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Textures/ImmediateDrawing.h"
 
 class Mesh;
 struct BatchInstanceData;
 
-class MeshRenderer : public Renderer
+// Final: a renderer of the mesh kind is a MeshRenderer, which the batch renderer's routines rely on.
+class MeshRenderer final : public Renderer
 {
     DUROZ_DECLARE_OBJECT_CLASS(MeshRenderer, Renderer)
 public:
@@ -22,7 +25,16 @@ public:
     void Deactivate(int operation) override;
     void UpdateLocalAABB() override;
     void SetSubsetIndex(int materialIndex, int subsetIndex) override;
-    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    // Inline: the batch renderer draws mesh renderers through here rather than the table.
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override
+    {
+        Mesh* mesh = GetMeshToRender();
+        if (mesh == nullptr)
+            return;
+        if (m_CustomProperties != nullptr)
+            GetGfxDevice().SetMaterialProperties(*m_CustomProperties);
+        DrawMeshSubset(channels, *mesh, subsetIndex);
+    }
     void PrefetchDrawData() const override
     {
         Renderer::PrefetchDrawData();

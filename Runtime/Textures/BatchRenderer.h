@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 
 class VertexChannelBindings;
 
@@ -42,25 +43,35 @@ public:
             Collect(renderer, subsetIndex, channels, matrix, transformType);
     }
     // Add for a render object, whose static-batch value (the renderer's, read when the object was
-    // made this frame) saves asking the renderer again.
+    // made this frame) saves asking the renderer again. A mesh renderer drawn at once is called
+    // as what it is, not through the table.
     void AddRenderObject(BaseRenderer& renderer, int staticBatchIndex, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix,
                          int transformType)
     {
         if (renderer.GetRendererType() == kRendererMesh && !m_DynamicMeshBatches && staticBatchIndex == 0)
-            DrawAtOnce(renderer, subsetIndex, channels, matrix, transformType);
+        {
+            Flush();
+            GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
+            if (channels != nullptr)
+                static_cast<MeshRenderer&>(renderer).Render(subsetIndex, *channels);
+        }
         else
             Collect(renderer, subsetIndex, channels, matrix, transformType);
     }
-    // One record draws on its own; more go to their kind's multi-draw routine.
+    // One record draws on its own; more go to their kind's multi-draw routine. Without records
+    // the bindings and the kind are already none: only collecting sets them.
     void Flush()
     {
-        if (!m_Entries.empty())
-            DrawCollected();
+        if (m_Entries.empty())
+            return;
+        DrawCollected();
         m_Channels = nullptr;
         m_Kind = kRendererUnknown;
     }
 
     int GetCollectedCount() const { return (int)m_Entries.size(); }
+    // Whether AddRenderObject draws mesh renderers outside static batches at once.
+    bool DrawsUnbatchedMeshesAtOnce() const { return !m_DynamicMeshBatches; }
 
     // The particle-system kind's routine, set by its renderer; without one its records draw
     // one by one. The mesh and sprite kinds' are their renderers' own.

@@ -1,5 +1,7 @@
 // A renderer on BaseRenderer alone, for culling and scene tests: a fixed world box and layer,
-// counted visibility calls and transform updates, and the handle the scene gives it.
+// counted visibility calls and transform updates, and the handle the scene gives it. Of no kind
+// by default: the render loops and the batch renderer take one of the mesh kind for a
+// MeshRenderer.
 #pragma once
 
 #include <functional>
@@ -10,7 +12,7 @@ class TestBaseRenderer : public BaseRenderer
 {
 public:
     explicit TestBaseRenderer(const AABB& box = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), int layer = 0,
-                              RendererType type = kRendererMesh)
+                              RendererType type = kRendererUnknown)
         : BaseRenderer(type)
         , box(box)
         , layer(layer) {}

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadowHooks.h"
 #include "Runtime/Camera/RenderLoops/LightmapSetup.h"
+#include "Runtime/Camera/RenderLoops/ObjectScale.h"
 #include "Runtime/Shaders/Properties/ColorSpaceConversion.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -434,6 +436,7 @@ namespace ForwardShaderRenderLoopDetail
         const uint8_t* const lightBuffer = s.lightBuffer.data();
         const uint8_t* const withinShadowRange = s.withinShadowRange.data();
         const ActiveLight* const mainShadowedLight = s.mainShadowedLight;
+        const int lodFadeKeyword = GetLODFadeKeyword();
         for (uint32_t r = 0; r < recordCount; r++)
         {
             if (fetchAhead)
@@ -476,7 +479,7 @@ namespace ForwardShaderRenderLoopDetail
 
             if (settings != nullptr)
                 settings->SetupAmbient();
-            SetObjectScaleAndLODFade(device, info.lodFade, info.inverseScale);
+            SetObjectScaleAndLODFade(device, info.lodFade, info.inverseScale, lodFadeKeyword);
             if (renderer.GetCustomProperties() != nullptr)
                 BaseRenderer::ApplyCustomProperties(renderer, *object.material, object.shader, info.subShaderIndex);
 
@@ -564,7 +567,40 @@ namespace ForwardShaderRenderLoopDetail
 
             // The records after it in the same queue whose state equals this one's: each does
             // what the loop above does for an equal state, without the rest (the queue's
-            // callbacks ran already, and no set-up is needed).
+            // callbacks ran already, and no set-up is needed). First those that are mesh renderers
+            // outside static batches drawn at once: the batch stays empty, so nothing waits to be
+            // flushed, and what the batch renderer would ask of each is the state's.
+            if (channels != nullptr && batcher.GetCollectedCount() == 0 && batcher.DrawsUnbatchedMeshesAtOnce() &&
+                (uint32_t)previous.exact.words[ForwardDrawState::Exact::kLightModeAndRendererType] == kRendererMesh)
+            {
+                const bool forwardBase = lightMode == ShaderLab::kLightModeForwardBase;
+                for (; r + 1 < recordCount; r++)
+                {
+                    const RenderPassRecord& next = records[r + 1];
+                    RenderObjectData& nextObject = objects[next.objectIndex];
+                    const int nextMode = (int)((next.data >> kLightModeShift) & 0xFF);
+                    if (nextObject.queue != batchQueue || nextMode == ShaderLab::kLightModeForwardAdd || nextObject.staticBatchIndex != 0)
+                        break;
+                    if (fetchAhead)
+                        FetchAhead(s, r + 1);
+                    const ObjectDrawInfo& nextInfo = drawInfo[next.objectIndex];
+                    const ObjectLightsBlock* nextBlock = reinterpret_cast<const ObjectLightsBlock*>(lightBuffer + nextInfo.lightOffset);
+                    VisibleRenderer& nextNode = *nextObject.node;
+                    BaseRenderer& nextRenderer = *nextNode.renderer;
+                    const bool nextReceives = shadowsPrepared && nextRenderer.GetReceiveShadows() && withinShadowRange[next.objectIndex] != 0;
+                    if (!SameDrawState(previous, nextObject, nextInfo, nextBlock, next.data, nextReceives))
+                        break;
+                    if (settings != nullptr)
+                        settings->SetupAmbient();
+                    SetObjectScaleAndLODFade(device, nextInfo.lodFade, nextInfo.inverseScale, lodFadeKeyword);
+                    if (nextRenderer.GetCustomProperties() != nullptr)
+                        BaseRenderer::ApplyCustomProperties(nextRenderer, *nextObject.material, nextObject.shader, nextInfo.subShaderIndex);
+                    device.SetWorldMatrixAndType(nextNode.transformInfo.worldMatrix, nextNode.transformInfo.transformType);
+                    static_cast<MeshRenderer&>(nextRenderer).Render(nextObject.subsetIndex, *channels);
+                    if (forwardBase)
+                        ClearShadowKeywords();
+                }
+            }
             for (; r + 1 < recordCount; r++)
             {
                 const RenderPassRecord& next = records[r + 1];
@@ -586,7 +622,7 @@ namespace ForwardShaderRenderLoopDetail
                     batcher.Flush();
                 if (settings != nullptr)
                     settings->SetupAmbient();
-                SetObjectScaleAndLODFade(device, nextInfo.lodFade, nextInfo.inverseScale);
+                SetObjectScaleAndLODFade(device, nextInfo.lodFade, nextInfo.inverseScale, lodFadeKeyword);
                 if (nextRenderer.GetCustomProperties() != nullptr)
                     BaseRenderer::ApplyCustomProperties(nextRenderer, *nextObject.material, nextObject.shader, nextInfo.subShaderIndex);
                 if (channels != nullptr)
@@ -632,34 +668,47 @@ namespace ForwardShaderRenderLoopDetail
                                                           int keptCount, const KeptChoice*& current, ObjectDrawInfo* drawInfo,
                                                           RenderPassRecords& records)
     {
+        // In locals: the stores below could otherwise change them, for all the compiler knows.
+        const KeptChoice* choice = current;
+        // The one used before it, known too: lists often alternate between two.
+        const KeptChoice* other = current;
         uint32_t size = records.size();
+        uint32_t capacity = records.capacity();
+        RenderPassRecord* out = records.data();
         for (; k < count; k++)
         {
             const RenderObjectData& object = objects[k];
             const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
-            if (!current->choice.Matches(object, lightmapped))
+            if (!choice->choice.Matches(object, lightmapped))
             {
-                int c = 0;
-                while (c < keptCount && !kept[c].choice.Matches(object, lightmapped))
-                    c++;
-                if (c == keptCount || !kept[c].known)
-                    break;
-                current = &kept[c];
+                const KeptChoice* found = other;
+                if (!found->choice.Matches(object, lightmapped))
+                {
+                    int c = 0;
+                    while (c < keptCount && !kept[c].choice.Matches(object, lightmapped))
+                        c++;
+                    if (c == keptCount || !kept[c].known)
+                        break;
+                    found = &kept[c];
+                }
+                other = choice;
+                choice = found;
             }
-            const KeptChoice& choice = *current;
-            const uint32_t passCount = (uint32_t)choice.passes.count;
+            const uint32_t passCount = (uint32_t)choice->passes.count;
             const VisibleRenderer& node = *object.node;
-            drawInfo[k] = ObjectDrawInfo{ node.transformInfo.invScale, GetLODFade(node), choice.lightOffset, choice.choice.subShader };
-            if (size + passCount > records.capacity())
+            drawInfo[k] = ObjectDrawInfo{ node.transformInfo.invScale, GetLODFade(node), choice->lightOffset, choice->choice.subShader };
+            if (size + passCount > capacity)
             {
                 records.resize_uninitialized(size);
                 records.reserve(2 * (size + passCount));
+                capacity = records.capacity();
+                out = records.data();
             }
-            RenderPassRecord* out = records.data() + size;
             for (uint32_t p = 0; p < passCount; p++)
-                out[p] = RenderPassRecord{ (int32_t)k, choice.passes.passes[p] };
+                out[size + p] = RenderPassRecord{ (int32_t)k, choice->passes.passes[p] };
             size += passCount;
         }
+        current = choice;
         records.resize_uninitialized(size);
         return k;
     }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ObjectScale.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -22,16 +23,14 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+int GetLODFadeKeyword()
+{
+    static const int keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
+    return keyword;
+}
+
 namespace RenderLoopDetail
 {
-    const float kLODFadeOff = 0.999f;
-
-    int LODFadeKeyword()
-    {
-        static const int keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
-        return keyword;
-    }
-
     // -1 when a draws first, 1 when b does, 0 when the key does not decide.
     template<class T>
     int Ascending(T a, T b)
@@ -182,12 +181,7 @@ float GetLODFade(const VisibleRenderer& node)
 
 void SetObjectScaleAndLODFade(GfxDevice& device, float lodFade, float inverseScale)
 {
-    device.SetInverseScale(inverseScale);
-    device.GetBuiltinParamValues().SetInstanceVectorParam(kShaderInstanceVecScale, Vector4f(0.0f, 0.0f, lodFade, inverseScale));
-    if (lodFade == kLODFadeOff)
-        g_ShaderKeywords.Disable(LODFadeKeyword());
-    else
-        g_ShaderKeywords.Enable(LODFadeKeyword());
+    SetObjectScaleAndLODFade(device, lodFade, inverseScale, GetLODFadeKeyword());
 }
 
 void SetWorldTransform(GfxDevice& device, const Matrix4x4f& worldMatrix, int transformType)
@@ -263,14 +257,14 @@ namespace RenderLoopDetail
     // descending); NaN after every number, -0 as 0.
     inline uint32_t DistanceKey(float distance, uint32_t flip)
     {
-        if (std::isnan(distance))
-            return 0xFFFFFFFFu;
         uint32_t bits;
         std::memcpy(&bits, &distance, sizeof(bits));
-        if (distance == 0.0f)
+        const uint32_t magnitude = bits & 0x7FFFFFFFu;
+        if (magnitude == 0)
             bits = 0;
-        const uint32_t key = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-        return key ^ flip;
+        // Negative numbers turned whole, the others above them.
+        const uint32_t key = (bits ^ ((uint32_t)((int32_t)bits >> 31) | 0x80000000u)) ^ flip;
+        return magnitude > 0x7F800000u ? 0xFFFFFFFFu : key;
     }
 
     // Every key's digits of DigitBits from bit lowBits on, Passes of them, counted at once.
@@ -505,6 +499,28 @@ namespace RenderLoopDetail
         return to;
     }
 
+    // SortByGroupRank, each key written as the record at its position in source.
+    void ScatterRecordsByGroupRank(const uint64_t* from, uint64_t* to, size_t count, int groupShift, const uint32_t* ranks, const RenderPassRecord* source,
+                                   uint64_t positionMask)
+    {
+        uint32_t offsets[SortGroups::kMaxGroups] = {};
+        for (size_t i = 0; i < count; i++)
+            offsets[ranks[from[i] >> groupShift]]++;
+        uint32_t offset = 0;
+        for (uint32_t r = 0; r < SortGroups::kMaxGroups; r++)
+        {
+            const uint32_t n = offsets[r];
+            offsets[r] = offset;
+            offset += n;
+        }
+        static_assert(sizeof(RenderPassRecord) == sizeof(uint64_t), "a record takes its key's place");
+        for (size_t i = 0; i < count; i++)
+        {
+            const uint64_t key = from[i];
+            std::memcpy(&to[offsets[ranks[key >> groupShift]]++], &source[(size_t)(key & positionMask)], sizeof(RenderPassRecord));
+        }
+    }
+
     // The order of the comparison as head rank, distance, tail rank, then position (records come
     // in object order, which breaks the last ties as the comparison does), over 64-bit keys of
     // distance and position. False, with nothing changed, when a list does not fit that form.
@@ -568,7 +584,13 @@ namespace RenderLoopDetail
                 sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, tailRanks);
             sorted = RadixSortKeys(sorted, sorted == keys ? scratch : keys, count, positionBits, positionBits + 32);
             if (headBits != 0)
-                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, headRanks);
+            {
+                // The pass by head rank, the last, takes each key's record to its place at once.
+                uint64_t* const to = sorted == keys ? scratch : keys;
+                ScatterRecordsByGroupRank(sorted, to, count, groupShift, headRanks, source, positionMask);
+                std::memcpy(records.data(), to, count * sizeof(RenderPassRecord));
+                return true;
+            }
         }
         // Each key turns into its record where it lies, then the records go back in that order.
         for (size_t i = 0; i < count; i++)
@@ -683,46 +705,55 @@ namespace RenderLoopDetail
     }
 }
 
-void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
+namespace RenderLoopDetail
 {
-    // Copies: the lists written below could otherwise alias them, and they would be read again
-    // for every object.
-    const float viewRow[4] = { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] };
-    const Vector3f cameraPosition = loop.cameraPosition;
-    const bool orthographicSort = loop.orthographicSort;
     // The answers for the materials seen last, by instance ID: sets of two, the one answered
     // last first, so that a couple of materials that share a set do not push each other out.
-    enum
+    struct KeptSlotMaterials
     {
-        kKeptMaterials = 64
+        enum
+        {
+            kCount = 64
+        };
+        SlotMaterial sets[kCount];
     };
-    SlotMaterial kept[kKeptMaterials];
-    const uint32_t visibleCount = cullResults.visibleRenderers.size();
-    VisibleRenderer* visible = cullResults.visibleRenderers.data();
-    const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
-    for (uint32_t v = 0; v < visibleCount; v++)
+
+    // What making one node's render objects reads and writes besides the node, its renderer and
+    // the kept materials. Apart from those: the kept materials go out to the slot resolution,
+    // after which the compiler would load everything beside them again for each object.
+    struct RenderObjectMaking
     {
-        if (fetchAhead)
-            FetchRendererAhead(visible, visibleCount, v);
-        VisibleRenderer& node = visible[v];
-        const float inverseScale = node.transformInfo.invScale;
-        if (!std::isfinite(inverseScale))
-            continue;
-        BaseRenderer* renderer = node.renderer;
-        if (renderer == nullptr)
-            continue;
+        float viewRow[4];
+        Vector3f cameraPosition;
+        bool orthographicSort;
+        // Each list's records, count and room, stored back when all nodes are done.
+        struct ListEnd
+        {
+            RenderObjectData* data;
+            uint32_t size;
+            uint32_t capacity;
+        };
+        ListEnd ends[2];
+    };
+
+    // One node's render objects. Instantiated for the mesh renderer too, whose slot answers the
+    // compiler then reads inline instead of through the table.
+    template<class Kind>
+    inline void AddRenderObjects(RenderLoop& loop, const CameraCullingResults& cullResults, RenderObjectMaking& making, KeptSlotMaterials& kept,
+                                 VisibleRenderer& node, const Kind& renderer)
+    {
         // The renderer's answers first and the arithmetic after them: values kept in registers
         // across its calls would be stored and loaded again around each.
-        const float fudge = renderer->GetSortingFudge();
-        const int staticBatch = renderer->GetStaticBatchIndex();
-        const int materialCount = renderer->GetMaterialCount();
-        const int lightmapIndex = renderer->GetLightmapIndexInt();
-        const uint32_t sortingKey = renderer->GetSortKey();
+        const float fudge = renderer.GetSortingFudge();
+        const int staticBatch = renderer.GetStaticBatchIndex();
+        const int materialCount = renderer.GetMaterialCount();
+        const int lightmapIndex = renderer.GetLightmapIndexInt();
+        const uint32_t sortingKey = renderer.GetSortKey();
         for (int i = 0; i < materialCount; i++)
         {
-            const int instanceID = renderer->GetMaterial(i).GetInstanceID();
-            const int subsetIndex = renderer->GetSubsetIndex(i);
-            SlotMaterial* set = &kept[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
+            const int instanceID = renderer.GetMaterial(i).GetInstanceID();
+            const int subsetIndex = renderer.GetSubsetIndex(i);
+            SlotMaterial* set = &kept.sets[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
             const SlotMaterial* found = &set[0];
             // An empty slot is resolved each time: it draws with the built-in material.
             if (!set[0].known || instanceID == 0 || instanceID != set[0].instanceID)
@@ -732,23 +763,30 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
                 else
                 {
                     set[1] = set[0];
-                    ResolveSlot(*renderer, i, cullResults, set[0]);
+                    ResolveSlot(renderer, i, cullResults, set[0]);
                     set[0].instanceID = instanceID;
                 }
             }
             const SlotMaterial& last = *found;
             if (!last.drawn)
                 continue;
+            const float* viewRow = making.viewRow;
             const Vector3f c = node.transformInfo.worldAABB.m_Center;
             const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
-            const Vector3f d = c - cameraPosition;
-            const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
+            const Vector3f d = c - making.cameraPosition;
+            const float base = making.orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
             // Written in place: a record made aside and copied in costs as much again.
-            RenderObjectDataContainer& list = loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList];
-            const uint32_t size = list.size();
-            if (size == list.capacity())
-                list.reserve(size < 64 ? 64 : size * 2);
-            RenderObjectData& object = list.data()[size];
+            const int which = last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList;
+            RenderObjectMaking::ListEnd& end = making.ends[which];
+            if (end.size == end.capacity)
+            {
+                RenderObjectDataContainer& list = loop.objectLists[which];
+                list.resize_uninitialized(end.size);
+                list.reserve(end.size < 64 ? 64 : end.size * 2);
+                end.data = list.data();
+                end.capacity = list.capacity();
+            }
+            RenderObjectData& object = end.data[end.size++];
             object.material = last.material;
             object.queue = last.queue;
             object.subsetIndex = (uint16_t)subsetIndex;
@@ -761,9 +799,42 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
             object.node = &node;
             object.shader = last.shader;
             object.sortingKey = sortingKey;
-            list.resize_uninitialized(size + 1);
         }
     }
+}
+
+void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
+{
+    RenderObjectMaking making;
+    // Copies: the lists written could otherwise alias them, and they would be read again for
+    // every object.
+    const float viewRow[4] = { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] };
+    std::memcpy(making.viewRow, viewRow, sizeof(viewRow));
+    making.cameraPosition = loop.cameraPosition;
+    making.orthographicSort = loop.orthographicSort;
+    for (int l = 0; l < 2; l++)
+        making.ends[l] = RenderObjectMaking::ListEnd{ loop.objectLists[l].data(), loop.objectLists[l].size(), loop.objectLists[l].capacity() };
+    KeptSlotMaterials kept;
+    const uint32_t visibleCount = cullResults.visibleRenderers.size();
+    VisibleRenderer* visible = cullResults.visibleRenderers.data();
+    const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
+    for (uint32_t v = 0; v < visibleCount; v++)
+    {
+        if (fetchAhead)
+            FetchRendererAhead(visible, visibleCount, v);
+        VisibleRenderer& node = visible[v];
+        if (!std::isfinite(node.transformInfo.invScale))
+            continue;
+        const BaseRenderer* renderer = node.renderer;
+        if (renderer == nullptr)
+            continue;
+        if (renderer->GetRendererType() == kRendererMesh)
+            AddRenderObjects(loop, cullResults, making, kept, node, static_cast<const MeshRenderer&>(*renderer));
+        else
+            AddRenderObjects(loop, cullResults, making, kept, node, *renderer);
+    }
+    for (int l = 0; l < 2; l++)
+        loop.objectLists[l].resize_uninitialized(making.ends[l].size);
 }
 
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cullResults)
