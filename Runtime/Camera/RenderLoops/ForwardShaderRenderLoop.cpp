@@ -437,6 +437,32 @@ namespace ForwardShaderRenderLoopDetail
         const uint8_t* const withinShadowRange = s.withinShadowRange.data();
         const ActiveLight* const mainShadowedLight = s.mainShadowedLight;
         const int lodFadeKeyword = GetLODFadeKeyword();
+        // Whether the record at the index continues the current run: same queue, not an added
+        // light's pass, the state of the one before it (and, when asked, outside static batches).
+        struct NextRecord
+        {
+            const RenderPassRecord* record;
+            RenderObjectData* object;
+            const ObjectDrawInfo* info;
+            int mode;
+        };
+        auto followsWithEqualState = [&](uint32_t index, bool unbatchedOnly, NextRecord& next) {
+            const RenderPassRecord& record = records[index];
+            RenderObjectData& object = objects[record.objectIndex];
+            const int mode = (int)((record.data >> kLightModeShift) & 0xFF);
+            if (object.queue != batchQueue || mode == ShaderLab::kLightModeForwardAdd || (unbatchedOnly && object.staticBatchIndex != 0))
+                return false;
+            if (fetchAhead)
+                FetchAhead(s, index);
+            const ObjectDrawInfo& info = drawInfo[record.objectIndex];
+            const ObjectLightsBlock* block = reinterpret_cast<const ObjectLightsBlock*>(lightBuffer + info.lightOffset);
+            const BaseRenderer& renderer = *object.node->renderer;
+            const bool receives = shadowsPrepared && renderer.GetReceiveShadows() && withinShadowRange[record.objectIndex] != 0;
+            if (!SameDrawState(previous, object, info, block, record.data, receives))
+                return false;
+            next = NextRecord{ &record, &object, &info, mode };
+            return true;
+        };
         for (uint32_t r = 0; r < recordCount; r++)
         {
             if (fetchAhead)
@@ -576,20 +602,13 @@ namespace ForwardShaderRenderLoopDetail
                 const bool forwardBase = lightMode == ShaderLab::kLightModeForwardBase;
                 for (; r + 1 < recordCount; r++)
                 {
-                    const RenderPassRecord& next = records[r + 1];
-                    RenderObjectData& nextObject = objects[next.objectIndex];
-                    const int nextMode = (int)((next.data >> kLightModeShift) & 0xFF);
-                    if (nextObject.queue != batchQueue || nextMode == ShaderLab::kLightModeForwardAdd || nextObject.staticBatchIndex != 0)
+                    NextRecord next;
+                    if (!followsWithEqualState(r + 1, true, next))
                         break;
-                    if (fetchAhead)
-                        FetchAhead(s, r + 1);
-                    const ObjectDrawInfo& nextInfo = drawInfo[next.objectIndex];
-                    const ObjectLightsBlock* nextBlock = reinterpret_cast<const ObjectLightsBlock*>(lightBuffer + nextInfo.lightOffset);
+                    RenderObjectData& nextObject = *next.object;
+                    const ObjectDrawInfo& nextInfo = *next.info;
                     VisibleRenderer& nextNode = *nextObject.node;
                     BaseRenderer& nextRenderer = *nextNode.renderer;
-                    const bool nextReceives = shadowsPrepared && nextRenderer.GetReceiveShadows() && withinShadowRange[next.objectIndex] != 0;
-                    if (!SameDrawState(previous, nextObject, nextInfo, nextBlock, next.data, nextReceives))
-                        break;
                     if (settings != nullptr)
                         settings->SetupAmbient();
                     SetObjectScaleAndLODFade(device, nextInfo.lodFade, nextInfo.inverseScale, lodFadeKeyword);
@@ -603,21 +622,15 @@ namespace ForwardShaderRenderLoopDetail
             }
             for (; r + 1 < recordCount; r++)
             {
-                const RenderPassRecord& next = records[r + 1];
-                RenderObjectData& nextObject = objects[next.objectIndex];
-                const int nextMode = (int)((next.data >> kLightModeShift) & 0xFF);
-                if (nextObject.queue != batchQueue || nextMode == ShaderLab::kLightModeForwardAdd)
+                NextRecord next;
+                if (!followsWithEqualState(r + 1, false, next))
                     break;
-                if (fetchAhead)
-                    FetchAhead(s, r + 1);
-                const ObjectDrawInfo& nextInfo = drawInfo[next.objectIndex];
-                const ObjectLightsBlock* nextBlock = reinterpret_cast<const ObjectLightsBlock*>(lightBuffer + nextInfo.lightOffset);
+                RenderObjectData& nextObject = *next.object;
+                const ObjectDrawInfo& nextInfo = *next.info;
                 VisibleRenderer& nextNode = *nextObject.node;
                 BaseRenderer& nextRenderer = *nextNode.renderer;
-                const bool nextReceives = shadowsPrepared && nextRenderer.GetReceiveShadows() && withinShadowRange[next.objectIndex] != 0;
-                if (!SameDrawState(previous, nextObject, nextInfo, nextBlock, next.data, nextReceives))
-                    break;
-                const bool alone = afterPrePass || (next.data & kForwardSeveralPassesBit) != 0 || (mainShadowedLight != nullptr && nextRenderer.GetCastShadows());
+                const int nextMode = next.mode;
+                const bool alone = afterPrePass || (next.record->data & kForwardSeveralPassesBit) != 0 || (mainShadowedLight != nullptr && nextRenderer.GetCastShadows());
                 if (nextObject.staticBatchIndex == 0 && alone)
                     batcher.Flush();
                 if (settings != nullptr)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
@@ -477,11 +478,10 @@ namespace RenderLoopDetail
         uint32_t m_Last = 0;
     };
 
-    // A stable counting pass over keys by the rank of the group each key holds in its top bits;
-    // returns to, which holds the result.
-    uint64_t* SortByGroupRank(const uint64_t* from, uint64_t* to, size_t count, int groupShift, const uint32_t* ranks)
+    // Where each group rank's keys start in a stable counting pass.
+    inline void GroupRankOffsets(const uint64_t* from, size_t count, int groupShift, const uint32_t* ranks, uint32_t (&offsets)[SortGroups::kMaxGroups])
     {
-        uint32_t offsets[SortGroups::kMaxGroups] = {};
+        std::fill(std::begin(offsets), std::end(offsets), 0u);
         for (size_t i = 0; i < count; i++)
             offsets[ranks[from[i] >> groupShift]]++;
         uint32_t offset = 0;
@@ -491,6 +491,14 @@ namespace RenderLoopDetail
             offsets[r] = offset;
             offset += n;
         }
+    }
+
+    // A stable counting pass over keys by the rank of the group each key holds in its top bits;
+    // returns to, which holds the result.
+    uint64_t* SortByGroupRank(const uint64_t* from, uint64_t* to, size_t count, int groupShift, const uint32_t* ranks)
+    {
+        uint32_t offsets[SortGroups::kMaxGroups];
+        GroupRankOffsets(from, count, groupShift, ranks, offsets);
         for (size_t i = 0; i < count; i++)
         {
             const uint64_t key = from[i];
@@ -503,16 +511,8 @@ namespace RenderLoopDetail
     void ScatterRecordsByGroupRank(const uint64_t* from, uint64_t* to, size_t count, int groupShift, const uint32_t* ranks, const RenderPassRecord* source,
                                    uint64_t positionMask)
     {
-        uint32_t offsets[SortGroups::kMaxGroups] = {};
-        for (size_t i = 0; i < count; i++)
-            offsets[ranks[from[i] >> groupShift]]++;
-        uint32_t offset = 0;
-        for (uint32_t r = 0; r < SortGroups::kMaxGroups; r++)
-        {
-            const uint32_t n = offsets[r];
-            offsets[r] = offset;
-            offset += n;
-        }
+        uint32_t offsets[SortGroups::kMaxGroups];
+        GroupRankOffsets(from, count, groupShift, ranks, offsets);
         static_assert(sizeof(RenderPassRecord) == sizeof(uint64_t), "a record takes its key's place");
         for (size_t i = 0; i < count; i++)
         {
