@@ -159,20 +159,36 @@ TEST_F(PhysicsKitTest, TheGroupTableDecidesWhetherShapesCollideAlsoForPairsAlrea
     EXPECT_NEAR(0.5f, Height(box), 0.05f);
 }
 
+namespace
+{
+    // A dynamic body of two unit boxes side by side at a height of 2, the first (of the group
+    // given) a unit lower than the second (group 0).
+    PhysicsKit::Actor* MakeStaggeredBoxes(PhysicsKit::Scene* scene, int lowerGroup)
+    {
+        PhysicsKit::ShapeDescription shapes[2];
+        for (PhysicsKit::ShapeDescription& shape : shapes)
+        {
+            shape.type = PhysicsKit::kShapeBox;
+            shape.halfExtents = Vector3f(0.5f, 0.5f, 0.5f);
+        }
+        shapes[0].group = lowerGroup;
+        shapes[0].localPose.position = Vector3f(-0.5f, -1.0f, 0.0f);
+        shapes[1].localPose.position = Vector3f(0.5f, 0.0f, 0.0f);
+        PhysicsKit::ActorDescription actor;
+        actor.globalPose.position = Vector3f(0.0f, 2.0f, 0.0f);
+        actor.dynamic = true;
+        actor.shapes = shapes;
+        actor.shapeCount = 2;
+        return PhysicsKit::CreateActor(scene, actor);
+    }
+}
+
 TEST_F(PhysicsKitTest, ACompoundsChildrenAreFilteredOneByOne)
 {
     MakeGround(9);
     PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, false);
     // Two boxes side by side: the lower one ignores the ground, the higher one rests on it.
-    PhysicsKit::ShapeDescription shapes[2] = { Box(Vector3f(0.5f, 0.5f, 0.5f), 8), Box(Vector3f(0.5f, 0.5f, 0.5f), 0) };
-    shapes[0].localPose.position = Vector3f(-0.5f, -1.0f, 0.0f);
-    shapes[1].localPose.position = Vector3f(0.5f, 0.0f, 0.0f);
-    PhysicsKit::ActorDescription actor;
-    actor.globalPose.position = Vector3f(0.0f, 2.0f, 0.0f);
-    actor.dynamic = true;
-    actor.shapes = shapes;
-    actor.shapeCount = 2;
-    PhysicsKit::Actor* body = PhysicsKit::CreateActor(m_Scene, actor);
+    PhysicsKit::Actor* body = MakeStaggeredBoxes(m_Scene, 8);
     ASSERT_NE(nullptr, body);
     Run(2.0f);
     const PhysicsKit::Pose pose = PhysicsKit::GetGlobalPose(body);
@@ -186,15 +202,7 @@ TEST_F(PhysicsKitTest, AShapesGroupAndMaterialChangedAfterItWasMadeDecideItsCont
     // ground's, and the body sinks onto its other child.
     MakeGround(9);
     PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, false);
-    PhysicsKit::ShapeDescription shapes[2] = { Box(Vector3f(0.5f, 0.5f, 0.5f)), Box(Vector3f(0.5f, 0.5f, 0.5f)) };
-    shapes[0].localPose.position = Vector3f(-0.5f, -1.0f, 0.0f);
-    shapes[1].localPose.position = Vector3f(0.5f, 0.0f, 0.0f);
-    PhysicsKit::ActorDescription actor;
-    actor.globalPose.position = Vector3f(0.0f, 2.0f, 0.0f);
-    actor.dynamic = true;
-    actor.shapes = shapes;
-    actor.shapeCount = 2;
-    PhysicsKit::Actor* body = PhysicsKit::CreateActor(m_Scene, actor);
+    PhysicsKit::Actor* body = MakeStaggeredBoxes(m_Scene, 0);
     ASSERT_NE(nullptr, body);
     Run(1.5f);
     EXPECT_NEAR(1.5f, Height(body), 0.1f) << "on its lower child";

@@ -109,19 +109,29 @@ TEST_F(PPtrTest, AReferenceToAnObjectOfAnotherClassReadsAsNull)
     EXPECT_EQ(collider, asObject.Resolve());
 }
 
+namespace
+{
+    // A game object whose first bucket in the map is the holder's.
+    Object* CreateObjectBehind(const Object& holder, uint32_t& buckets)
+    {
+        {
+            AutoLockObjectCreation lock;
+            buckets = GetInstanceIDMap()->bucket_count();
+        }
+        // Half the ID, multiplied, modulo the bucket count picks the first bucket.
+        const int behindID = holder.GetInstanceID() + (int)(2 * buckets);
+        return CreateObjectFromClassID(kClassID_GameObject, behindID, kMemBaseObject, kCreateObjectDefault);
+    }
+}
+
 // Nearly every live object sits in its first bucket of the map; one that shares it with
 // another object sits further on and is resolved all the same, typed or not.
 TEST_F(PPtrTest, AnObjectBehindAnotherInItsFirstBucketIsResolved)
 {
     Object* holder = Create<EditorExtension>();
     uint32_t buckets;
-    {
-        AutoLockObjectCreation lock;
-        buckets = GetInstanceIDMap()->bucket_count();
-    }
-    // Half the ID, multiplied, modulo the bucket count picks the first bucket.
-    const int behindID = holder->GetInstanceID() + (int)(2 * buckets);
-    Object* behind = CreateObjectFromClassID(kClassID_GameObject, behindID, kMemBaseObject, kCreateObjectDefault);
+    Object* behind = CreateObjectBehind(*holder, buckets);
+    const int behindID = behind->GetInstanceID();
     {
         AutoLockObjectCreation lock;
         const InstanceIDToObjectMap* map = GetInstanceIDMap();
@@ -146,12 +156,8 @@ TEST_F(PPtrTest, TheResolutionWithoutALoadAnswersOnlyForObjectsInMemory)
 {
     Object* holder = Create<EditorExtension>();
     uint32_t buckets;
-    {
-        AutoLockObjectCreation lock;
-        buckets = GetInstanceIDMap()->bucket_count();
-    }
-    const int behindID = holder->GetInstanceID() + (int)(2 * buckets);
-    Object* behind = CreateObjectFromClassID(kClassID_GameObject, behindID, kMemBaseObject, kCreateObjectDefault);
+    Object* behind = CreateObjectBehind(*holder, buckets);
+    const int behindID = behind->GetInstanceID();
     Object* gone = Create<EditorExtension>();
     const int goneID = gone->GetInstanceID();
     DestroySingleObject(gone);
