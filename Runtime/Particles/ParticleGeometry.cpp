@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -123,19 +124,7 @@ namespace ParticleGeometryDetail
             FrameOf<Sheet>(c, arrays.sheetIndex, i, cells);
             Vector3f corners[4];
             Vector3f normals[4];
-            if (Mode == kParticleRenderBillboard)
-            {
-                const float cr = std::cos(rotation[i]);
-                const float sr = std::sin(rotation[i]);
-                const float dx[4] = { sr - cr, sr + cr, cr - sr, -sr - cr };
-                const float dy[4] = { sr + cr, cr - sr, -sr - cr, sr - cr };
-                for (int k = 0; k < 4; k++)
-                {
-                    corners[k] = Vector3f(p.x + h * dx[k], p.y + h * dy[k], p.z);
-                    normals[k] = c.normalN0 + kx * dx[k] + ky * dy[k];
-                }
-            }
-            else if (Mode == kParticleRenderStretched)
+            if (Mode == kParticleRenderStretched)
             {
                 const Vector3f d = m.MultiplyVector3(velocity[i] + animated[i]) - c.cameraVelocity * c.cameraVelocityScale;
                 const float lengthSquared = SqrMagnitude(d);
@@ -178,6 +167,97 @@ namespace ParticleGeometryDetail
                 normals[3] = c.normalN0 - n2;
             }
             PutQuad(quad, corners, normals, colors[i], cells);
+        }
+    }
+
+    // Billboards in runs: the sines and cosines of a run first, so that the corner pass keeps
+    // its constants in registers that the library call would clobber; then each quad's four
+    // corners one vector per component, transposed into the vertices. Every lane does the
+    // scalar arithmetic of one corner in the same order, so the vertices are the same bits.
+    template<bool Sheet>
+    void WriteBillboards(const ParticleDrawConstants& c, const ParticleSystemParticles& particles, const ParticleRenderArrays& arrays,
+                         ParticleQuadVertex* out, size_t first, size_t end)
+    {
+        enum
+        {
+            kRun = 64
+        };
+        const float* m = c.cameraSpace.GetPtr();
+        const __m128 column0 = _mm_loadu_ps(m);
+        const __m128 column1 = _mm_loadu_ps(m + 4);
+        const __m128 column2 = _mm_loadu_ps(m + 8);
+        const __m128 column3 = _mm_loadu_ps(m + 12);
+        const Vector3f kx = c.cameraToWorld.GetAxisX() * c.normalK;
+        const Vector3f ky = c.cameraToWorld.GetAxisY() * c.normalK;
+        const __m128 n0x = _mm_set1_ps(c.normalN0.x), n0y = _mm_set1_ps(c.normalN0.y), n0z = _mm_set1_ps(c.normalN0.z);
+        const __m128 kxx = _mm_set1_ps(kx.x), kxy = _mm_set1_ps(kx.y), kxz = _mm_set1_ps(kx.z);
+        const __m128 kyx = _mm_set1_ps(ky.x), kyy = _mm_set1_ps(ky.y), kyz = _mm_set1_ps(ky.z);
+        const float sizeSlope = c.sizeSlope;
+        const float sizeOffset = c.sizeOffset;
+        const Vector3f* position = particles.position.data();
+        const float* rotation = particles.rotation.data();
+        const ColorRGBA32* colors = arrays.colors;
+        static_assert(sizeof(ColorRGBA32) == sizeof(int32_t), "a colour is one 32-bit lane");
+        const float* sizes = arrays.sizes;
+        float* vertex = reinterpret_cast<float*>(out);
+        static_assert(sizeof(ParticleQuadVertex) == 13 * sizeof(float), "a vertex is 13 lanes");
+        float cosines[kRun];
+        float sines[kRun];
+        for (size_t runStart = first; runStart < end; runStart += kRun)
+        {
+            const size_t runLength = std::min<size_t>(kRun, end - runStart);
+            for (size_t j = 0; j < runLength; j++)
+            {
+                cosines[j] = std::cos(rotation[runStart + j]);
+                sines[j] = std::sin(rotation[runStart + j]);
+            }
+            for (size_t j = 0; j < runLength; j++, vertex += 52)
+            {
+                const size_t i = runStart + j;
+                const Vector3f& v = position[i];
+                const __m128 p = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(v.x)), _mm_mul_ps(column1, _mm_set1_ps(v.y))),
+                                                       _mm_mul_ps(column2, _mm_set1_ps(v.z))),
+                                            column3);
+                const float pz = _mm_cvtss_f32(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2)));
+                const float h = std::min(sizes[i], sizeSlope * pz + sizeOffset) * 0.5f;
+                const float cr = cosines[j];
+                const float sr = sines[j];
+                // Lane k is corner k: top-left, top-right, bottom-right, bottom-left.
+                const __m128 dx = _mm_setr_ps(sr - cr, sr + cr, cr - sr, -sr - cr);
+                const __m128 dy = _mm_shuffle_ps(dx, dx, _MM_SHUFFLE(0, 3, 2, 1));
+                const __m128 hh = _mm_set1_ps(h);
+                __m128 a0 = _mm_add_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0)), _mm_mul_ps(hh, dx));
+                __m128 a1 = _mm_add_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)), _mm_mul_ps(hh, dy));
+                __m128 a2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+                __m128 a3 = _mm_add_ps(_mm_add_ps(n0x, _mm_mul_ps(kxx, dx)), _mm_mul_ps(kyx, dy));
+                __m128 b0 = _mm_add_ps(_mm_add_ps(n0y, _mm_mul_ps(kxy, dx)), _mm_mul_ps(kyy, dy));
+                __m128 b1 = _mm_add_ps(_mm_add_ps(n0z, _mm_mul_ps(kxz, dx)), _mm_mul_ps(kyz, dy));
+                int32_t color;
+                memcpy(&color, &colors[i], sizeof(color));
+                __m128 b2 = _mm_castsi128_ps(_mm_set1_epi32(color));
+                FrameCells f;
+                FrameOf<Sheet>(c, arrays.sheetIndex, i, f);
+                __m128 b3 = _mm_setr_ps(f.uL, f.uR, f.uR, f.uL);
+                _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+                _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+                const __m128 zero = _mm_setzero_ps();
+                _mm_storeu_ps(vertex, a0);
+                _mm_storeu_ps(vertex + 4, b0);
+                _mm_storeu_ps(vertex + 8, _mm_setr_ps(f.vT, f.nuL, f.nvT, f.blend));
+                _mm_store_ss(vertex + 12, zero);
+                _mm_storeu_ps(vertex + 13, a1);
+                _mm_storeu_ps(vertex + 17, b1);
+                _mm_storeu_ps(vertex + 21, _mm_setr_ps(f.vT, f.nuR, f.nvT, f.blend));
+                _mm_store_ss(vertex + 25, zero);
+                _mm_storeu_ps(vertex + 26, a2);
+                _mm_storeu_ps(vertex + 30, b2);
+                _mm_storeu_ps(vertex + 34, _mm_setr_ps(f.vB, f.nuR, f.nvB, f.blend));
+                _mm_store_ss(vertex + 38, zero);
+                _mm_storeu_ps(vertex + 39, a3);
+                _mm_storeu_ps(vertex + 43, b3);
+                _mm_storeu_ps(vertex + 47, _mm_setr_ps(f.vB, f.nuL, f.nvB, f.blend));
+                _mm_store_ss(vertex + 51, zero);
+            }
         }
     }
 
@@ -413,7 +493,10 @@ void WriteParticleQuads(const ParticleDrawConstants& constants, const ParticleSy
     switch (renderMode)
     {
         case kParticleRenderBillboard:
-            WriteQuadsOfMode<kParticleRenderBillboard>(constants, particles, arrays, vertices, first, end);
+            if (constants.hasSheetIndex && arrays.sheetIndex != nullptr)
+                WriteBillboards<true>(constants, particles, arrays, vertices, first, end);
+            else
+                WriteBillboards<false>(constants, particles, arrays, vertices, first, end);
             break;
         case kParticleRenderStretched:
             WriteQuadsOfMode<kParticleRenderStretched>(constants, particles, arrays, vertices, first, end);
