@@ -154,7 +154,11 @@ namespace PhysicsKit
                         touching = true;
                 }
                 if (touching && scene.contactReport != nullptr && scene.actorPairFlags[a->group][b->group] != 0)
-                    scene.touchedManifolds.push_back(Scene::TouchedManifold{ PairKey(a, b), manifold, 0 });
+                {
+                    const PairKey key(a, b);
+                    scene.touchedManifolds.push_back(Scene::TouchedManifold{ key, manifold, 0 });
+                    scene.touchingPairs.Prefetch(key);
+                }
             }
 
             if (scene.contactReport != nullptr)

@@ -159,6 +159,31 @@ TEST_F(PhysicsKitTest, TheGroupTableDecidesWhetherShapesCollideAlsoForPairsAlrea
     EXPECT_NEAR(0.5f, Height(box), 0.05f);
 }
 
+TEST_F(PhysicsKitTest, AGroupTableSetBeforeAnyActorDecidesTheirPairsWithoutRemakingTheirProxies)
+{
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, false);
+    PhysicsKit::Actor* ground = MakeGround(9);
+    PhysicsKit::Actor* ignoring = Make(Box(Vector3f(0.5f, 0.5f, 0.5f), 8), Vector3f(-3.0f, 1.0f, 0.0f), true);
+    PhysicsKit::Actor* resting = Make(Box(Vector3f(0.5f, 0.5f, 0.5f), 7), Vector3f(3.0f, 1.0f, 0.0f), true);
+    ASSERT_NE(nullptr, ignoring);
+    ASSERT_NE(nullptr, resting);
+    std::vector<int> proxies;
+    for (const PhysicsKit::Actor* actor : { ground, ignoring, resting })
+        proxies.push_back(actor->object->getBroadphaseHandle()->getUid());
+    Run(1.0f);
+    EXPECT_LT(Height(ignoring), -1.0f) << "group 8 does not meet the ground's 9";
+    EXPECT_NEAR(0.5f, Height(resting), 0.05f);
+    int index = 0;
+    for (const PhysicsKit::Actor* actor : { ground, ignoring, resting })
+        EXPECT_EQ(proxies[index++], actor->object->getBroadphaseHandle()->getUid()) << "made under the table of now already";
+
+    // A change once actors stand in the scene still remakes their pairs.
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 7, 9, false);
+    Run(1.0f);
+    EXPECT_LT(Height(resting), -1.0f);
+    EXPECT_NE(proxies[2], resting->object->getBroadphaseHandle()->getUid());
+}
+
 TEST_F(PhysicsKitTest, ACompoundsChildrenAreFilteredOneByOne)
 {
     MakeGround(9);
