@@ -134,7 +134,8 @@ namespace PhysicsKit
 
             // Asks for the key's first slot ahead of a Find: a step's pairs are looked up in
             // an order of their own, each in a line the step's own work has long evicted.
-            void Prefetch(const PairKey& key) const
+            // Inlined by force, as GCC may drop the calls of a function that only prefetches.
+            __attribute__((always_inline)) void Prefetch(const PairKey& key) const
             {
                 if (m_Slots.empty())
                     return;

@@ -80,6 +80,28 @@ namespace PhysicsKit
             pair.pointCount = (int)scene.reportPoints.size();
         }
 
+        // What CollectPoints reads of a manifold it comes to a few pairs later: its points and
+        // its compounds' first children (the objects' own shapes were asked for when the
+        // manifolds were gathered). Bullet's solver has evicted them since it wrote them.
+        // Inlined by force: GCC takes a function that only prefetches for one without effects
+        // and drops its calls.
+        __attribute__((always_inline)) inline void PrefetchManifold(const btPersistentManifold& manifold)
+        {
+            const char* points = reinterpret_cast<const char*>(&manifold.getContactPoint(0));
+            for (size_t offset = 0; offset < MANIFOLD_CACHE_SIZE * sizeof(btManifoldPoint); offset += 64)
+                __builtin_prefetch(points + offset);
+            for (const btCollisionObject* object : { manifold.getBody0(), manifold.getBody1() })
+            {
+                const btCollisionShape* shape = object->getCollisionShape();
+                if (shape != nullptr && shape->isCompound())
+                {
+                    const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
+                    if (compound->getNumChildShapes() > 0)
+                        __builtin_prefetch(compound->getChildShape(0));
+                }
+            }
+        }
+
         bool OrderLess(const Scene::TouchedManifold& a, const Scene::TouchedManifold& b)
         {
             return a.order < b.order;
@@ -158,6 +180,8 @@ namespace PhysicsKit
                     const PairKey key(a, b);
                     scene.touchedManifolds.push_back(Scene::TouchedManifold{ key, manifold, 0 });
                     scene.touchingPairs.Prefetch(key);
+                    __builtin_prefetch(manifold->getBody0()->getCollisionShape());
+                    __builtin_prefetch(manifold->getBody1()->getCollisionShape());
                 }
             }
 
@@ -167,8 +191,13 @@ namespace PhysicsKit
                 const Scene::TouchedManifold* all = scene.touchedManifolds.data();
                 const size_t count = scene.touchedManifolds.size();
                 scene.touchingPairsSeen = 0;
+                const size_t kPrefetchAhead = 4;
+                for (size_t i = 0; i < kPrefetchAhead && i < count; i++)
+                    PrefetchManifold(*all[i].manifold);
                 for (size_t begin = 0, end = 0; begin < count; begin = end)
                 {
+                    if (begin + kPrefetchAhead < count)
+                        PrefetchManifold(*all[begin + kPrefetchAhead].manifold);
                     end = begin + 1;
                     while (end < count && all[end].key == all[begin].key)
                         end++;
