@@ -62,13 +62,15 @@ namespace PhysicsKit
                     if (sa == nullptr || sb == nullptr || (sortPoints && (IsTrigger(*sa) || IsTrigger(*sb))))
                         continue;
                     const float sign = swapped ? -1.0f : 1.0f;
-                    ContactPoint contact;
+                    // Written in place: a copy from the stack read back what was just stored in
+                    // pieces, and waited for each piece.
+                    scene.reportPoints.emplace_back();
+                    ContactPoint& contact = scene.reportPoints.back();
                     contact.shapes[0] = swapped ? sb : sa;
                     contact.shapes[1] = swapped ? sa : sb;
                     contact.point = Detail::FromBullet(point.getPositionWorldOnB());
                     contact.normal = Detail::FromBullet(point.m_normalWorldOnB * sign);
                     contact.separation = point.getDistance();
-                    scene.reportPoints.push_back(contact);
                     normalForce += point.m_normalWorldOnB * (sign * point.m_appliedImpulse * inverseTime);
                     frictionForce += (point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 + point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) *
                                      (sign * inverseTime);
