@@ -569,7 +569,10 @@ namespace PhysicsKit
             scene->groupCollision[group1] &= ~(1u << group2);
             scene->groupCollision[group2] &= ~(1u << group1);
         }
-        if (before1 != scene->groupCollision[group1] || before2 != scene->groupCollision[group2])
+        // Only pairs of actors there now were made under the old table: actors added later
+        // get theirs under the new one, and re-making every proxy would also reorder Bullet's
+        // pairs and manifolds for nothing.
+        if (!scene->actors.empty() && (before1 != scene->groupCollision[group1] || before2 != scene->groupCollision[group2]))
             scene->filtersChanged = true;
     }
 

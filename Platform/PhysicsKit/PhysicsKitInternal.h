@@ -132,6 +132,18 @@ namespace PhysicsKit
                 }
             }
 
+            // Asks for the key's first slot ahead of a Find: a step's pairs are looked up in
+            // an order of their own, each in a line the step's own work has long evicted.
+            // Inlined by force, as GCC may drop the calls of a function that only prefetches.
+            __attribute__((always_inline)) void Prefetch(const PairKey& key) const
+            {
+                if (m_Slots.empty())
+                    return;
+                const Slot* slot = m_Slots.data() + Home(key);
+                __builtin_prefetch(slot);
+                __builtin_prefetch(reinterpret_cast<const char*>(slot) + sizeof(Slot) - 1);
+            }
+
             // The key is not in the table.
             Value& Add(const PairKey& key, const Value& value)
             {

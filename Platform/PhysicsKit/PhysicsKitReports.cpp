@@ -62,13 +62,15 @@ namespace PhysicsKit
                     if (sa == nullptr || sb == nullptr || (sortPoints && (IsTrigger(*sa) || IsTrigger(*sb))))
                         continue;
                     const float sign = swapped ? -1.0f : 1.0f;
-                    ContactPoint contact;
+                    // Written in place: a copy from the stack read back what was just stored in
+                    // pieces, and waited for each piece.
+                    scene.reportPoints.emplace_back();
+                    ContactPoint& contact = scene.reportPoints.back();
                     contact.shapes[0] = swapped ? sb : sa;
                     contact.shapes[1] = swapped ? sa : sb;
                     contact.point = Detail::FromBullet(point.getPositionWorldOnB());
                     contact.normal = Detail::FromBullet(point.m_normalWorldOnB * sign);
                     contact.separation = point.getDistance();
-                    scene.reportPoints.push_back(contact);
                     normalForce += point.m_normalWorldOnB * (sign * point.m_appliedImpulse * inverseTime);
                     frictionForce += (point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 + point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) *
                                      (sign * inverseTime);
@@ -78,6 +80,28 @@ namespace PhysicsKit
             pair.sumFrictionForce = Detail::FromBullet(frictionForce);
             pair.points = scene.reportPoints.data();
             pair.pointCount = (int)scene.reportPoints.size();
+        }
+
+        // What CollectPoints reads of a manifold it comes to a few pairs later: its points and
+        // its compounds' first children (the objects' own shapes were asked for when the
+        // manifolds were gathered). Bullet's solver has evicted them since it wrote them.
+        // Inlined by force: GCC takes a function that only prefetches for one without effects
+        // and drops its calls.
+        __attribute__((always_inline)) inline void PrefetchManifold(const btPersistentManifold& manifold)
+        {
+            const char* points = reinterpret_cast<const char*>(&manifold.getContactPoint(0));
+            for (size_t offset = 0; offset < MANIFOLD_CACHE_SIZE * sizeof(btManifoldPoint); offset += 64)
+                __builtin_prefetch(points + offset);
+            for (const btCollisionObject* object : { manifold.getBody0(), manifold.getBody1() })
+            {
+                const btCollisionShape* shape = object->getCollisionShape();
+                if (shape != nullptr && shape->isCompound())
+                {
+                    const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
+                    if (compound->getNumChildShapes() > 0)
+                        __builtin_prefetch(compound->getChildShape(0));
+                }
+            }
         }
 
         bool OrderLess(const Scene::TouchedManifold& a, const Scene::TouchedManifold& b)
@@ -154,7 +178,13 @@ namespace PhysicsKit
                         touching = true;
                 }
                 if (touching && scene.contactReport != nullptr && scene.actorPairFlags[a->group][b->group] != 0)
-                    scene.touchedManifolds.push_back(Scene::TouchedManifold{ PairKey(a, b), manifold, 0 });
+                {
+                    const PairKey key(a, b);
+                    scene.touchedManifolds.push_back(Scene::TouchedManifold{ key, manifold, 0 });
+                    scene.touchingPairs.Prefetch(key);
+                    __builtin_prefetch(manifold->getBody0()->getCollisionShape());
+                    __builtin_prefetch(manifold->getBody1()->getCollisionShape());
+                }
             }
 
             if (scene.contactReport != nullptr)
@@ -163,8 +193,13 @@ namespace PhysicsKit
                 const Scene::TouchedManifold* all = scene.touchedManifolds.data();
                 const size_t count = scene.touchedManifolds.size();
                 scene.touchingPairsSeen = 0;
+                const size_t kPrefetchAhead = 4;
+                for (size_t i = 0; i < kPrefetchAhead && i < count; i++)
+                    PrefetchManifold(*all[i].manifold);
                 for (size_t begin = 0, end = 0; begin < count; begin = end)
                 {
+                    if (begin + kPrefetchAhead < count)
+                        PrefetchManifold(*all[begin + kPrefetchAhead].manifold);
                     end = begin + 1;
                     while (end < count && all[end].key == all[begin].key)
                         end++;

@@ -159,6 +159,31 @@ TEST_F(PhysicsKitTest, TheGroupTableDecidesWhetherShapesCollideAlsoForPairsAlrea
     EXPECT_NEAR(0.5f, Height(box), 0.05f);
 }
 
+TEST_F(PhysicsKitTest, AGroupTableSetBeforeAnyActorDecidesTheirPairsWithoutRemakingTheirProxies)
+{
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, false);
+    PhysicsKit::Actor* ground = MakeGround(9);
+    PhysicsKit::Actor* ignoring = Make(Box(Vector3f(0.5f, 0.5f, 0.5f), 8), Vector3f(-3.0f, 1.0f, 0.0f), true);
+    PhysicsKit::Actor* resting = Make(Box(Vector3f(0.5f, 0.5f, 0.5f), 7), Vector3f(3.0f, 1.0f, 0.0f), true);
+    ASSERT_NE(nullptr, ignoring);
+    ASSERT_NE(nullptr, resting);
+    std::vector<int> proxies;
+    for (const PhysicsKit::Actor* actor : { ground, ignoring, resting })
+        proxies.push_back(actor->object->getBroadphaseHandle()->getUid());
+    Run(1.0f);
+    EXPECT_LT(Height(ignoring), -1.0f) << "group 8 does not meet the ground's 9";
+    EXPECT_NEAR(0.5f, Height(resting), 0.05f);
+    int index = 0;
+    for (const PhysicsKit::Actor* actor : { ground, ignoring, resting })
+        EXPECT_EQ(proxies[index++], actor->object->getBroadphaseHandle()->getUid()) << "made under the table of now already";
+
+    // A change once actors stand in the scene still remakes their pairs.
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 7, 9, false);
+    Run(1.0f);
+    EXPECT_LT(Height(resting), -1.0f);
+    EXPECT_NE(proxies[2], resting->object->getBroadphaseHandle()->getUid());
+}
+
 namespace
 {
     // A dynamic body of two unit boxes side by side at a height of 2, the first (of the group
@@ -607,4 +632,66 @@ TEST_F(PhysicsKitTest, GravityAndTimingAreKeptAndGravityReachesBodiesAlreadyTher
     PhysicsKit::Simulate(m_Scene, -1.0f);
     PhysicsKit::Simulate(m_Scene, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(3, m_Stream.Count(PhysicsKit::kErrorInvalidParameter));
+}
+
+namespace
+{
+    // Every point of every report as it came, with the pair's forces.
+    class KeptContactPoints : public PhysicsKit::ContactReport
+    {
+    public:
+        struct Pair
+        {
+            PhysicsKit::Actor* actors[2];
+            Vector3f sumNormalForce;
+            std::vector<PhysicsKit::ContactPoint> points;
+        };
+        void OnContactNotify(const PhysicsKit::ContactPair& pair, uint32_t) override
+        {
+            pairs.push_back(Pair{ { pair.actors[0], pair.actors[1] }, pair.sumNormalForce, std::vector<PhysicsKit::ContactPoint>(pair.points, pair.points + pair.pointCount) });
+        }
+        std::vector<Pair> pairs;
+    };
+}
+
+TEST_F(PhysicsKitTest, TheReportedPointsOfManyRestingBoxesLieUnderEachBoxAndCarryItsWeight)
+{
+    // More pairs than the reports fetch ahead, each box's points under it and nowhere else.
+    KeptContactPoints kept;
+    PhysicsKit::SetContactReport(m_Scene, &kept);
+    PhysicsKit::SetActorGroupPairFlags(m_Scene, 1, 0, PhysicsKit::kNotifyOnTouch);
+    PhysicsKit::Actor* ground = MakeGround();
+    std::vector<PhysicsKit::Actor*> boxes;
+    for (int i = 0; i < 12; i++)
+    {
+        boxes.push_back(Make(Box(Vector3f(0.4f, 0.4f, 0.4f)), Vector3f(-11.0f + 2.0f * (float)i, 0.4f, 1.0f), true, 1));
+        PhysicsKit::WakeUp(boxes.back(), 1e9f);
+    }
+    Run(0.5f);
+    kept.pairs.clear();
+    PhysicsKit::Simulate(m_Scene, kKitStep);
+    ASSERT_EQ(boxes.size(), kept.pairs.size());
+    std::vector<PhysicsKit::Actor*> met;
+    for (const KeptContactPoints::Pair& pair : kept.pairs)
+    {
+        PhysicsKit::Actor* box = pair.actors[0] == ground ? pair.actors[1] : pair.actors[0];
+        met.push_back(box);
+        const Vector3f at = PhysicsKit::GetGlobalPose(box).position;
+        EXPECT_GE(pair.points.size(), 3u);
+        for (const PhysicsKit::ContactPoint& point : pair.points)
+        {
+            EXPECT_NEAR(0.0f, point.point.y, 0.05f);
+            EXPECT_LE(std::fabs(point.point.x - at.x), 0.45f) << "under its own box";
+            EXPECT_LE(std::fabs(point.point.z - at.z), 0.45f);
+            EXPECT_NEAR(0.0f, point.separation, 0.05f);
+            EXPECT_EQ(box, PhysicsKit::GetActor(point.shapes[pair.actors[0] == box ? 0 : 1]));
+            EXPECT_NEAR(pair.actors[0] == box ? 1.0f : -1.0f, point.normal.y, 1e-3f) << "from the second actor to the first";
+        }
+        // The ground holds the box up: its weight along the normal, the second actor's way.
+        const float weight = PhysicsKit::GetMass(box) * -PhysicsKit::GetGravity(m_Scene).y;
+        EXPECT_NEAR(pair.actors[0] == box ? weight : -weight, pair.sumNormalForce.y, 0.1f * weight);
+    }
+    std::sort(met.begin(), met.end());
+    std::sort(boxes.begin(), boxes.end());
+    EXPECT_EQ(boxes, met) << "each box once";
 }
