@@ -213,15 +213,17 @@ namespace
 
     MonoBoolean Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction, RaycastHitNative* hit, float distance, int layerMask)
     {
-        ClearHitCollider(hit);
         Vector3f unit;
-        if (!UnitDirection(direction, unit))
-            return 0;
         RaycastHit found;
-        if (!SceneQueries::Raycast(Ray(In(origin), unit), found, distance, (uint32_t)layerMask))
-            return 0;
-        WriteScriptingRaycastHit(hit, found);
-        return 1;
+        if (UnitDirection(direction, unit) && SceneQueries::Raycast(Ray(In(origin), unit), found, distance, (uint32_t)layerMask))
+        {
+            WriteScriptingRaycastHit(hit, found);
+            return 1;
+        }
+        // A miss leaves the record as it was but for its collider; a hit writes every field, so
+        // only a miss pays for the cleared reference.
+        ClearHitCollider(hit);
+        return 0;
     }
     MonoBoolean Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction, float distance, int layerMask)
     {
