@@ -383,6 +383,7 @@ TEST_F(PhysicsClassesTest, QueriesOnASceneKeepTheirMasksAndClearWhatAMissLeaves)
               "10,0,-5 0,0,1",
               Call("RaysInALoop", { &start, &forward, &step, &count }))
         << "a miss keeps the point and distance of the hit before it and clears only the collider";
+    EXPECT_EQ("True Box | False null 4.5", Call("HitInAField", { &origin, &forward })) << "a record inside an object";
 
     Vector3f beside(10.0f, 0.0f, -5.0f), center(10.0f, 0.0f, 0.0f);
     EXPECT_EQ("False True 1 False True", Call("LayerDefaults", { &beside, &forward, &center }))

@@ -162,6 +162,22 @@ namespace DurozTests
             return text + V(rays[count - 1].origin) + " " + V(rays[count - 1].direction);
         }
 
+        class HitHolder
+        {
+            public RaycastHit hit;
+        }
+
+        // A record inside an object rather than on the stack: the hit names its collider, the
+        // miss after it clears it.
+        public static string HitInAField(Vector3 origin, Vector3 direction)
+        {
+            HitHolder holder = new HitHolder();
+            bool found = Physics.Raycast(origin, direction, out holder.hit, 100, -1);
+            string first = found + " " + Name(holder.hit.collider);
+            bool again = Physics.Raycast(origin, -direction, out holder.hit, 100, -1);
+            return first + " | " + again + " " + Name(holder.hit.collider) + " " + F(holder.hit.distance);
+        }
+
         // The default masks: layer 2 is left out by the short forms of Raycast and CheckSphere
         // and taken by the short OverlapSphere.
         public static string LayerDefaults(Vector3 origin, Vector3 direction, Vector3 center)
