@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <pthread.h>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Ray.h"
@@ -81,10 +82,43 @@ namespace
         return layout;
     }
 
+    // The end of this thread's stack, asked once per thread; a start-up value that no address
+    // passes when it cannot be told.
+    const char* ThreadStackEnd()
+    {
+        thread_local const char* end = nullptr;
+        if (end == nullptr)
+        {
+            end = reinterpret_cast<const char*>(1);
+            pthread_attr_t attributes;
+            if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+            {
+                void* base = nullptr;
+                size_t size = 0;
+                if (pthread_attr_getstack(&attributes, &base, &size) == 0 && base != nullptr)
+                    end = static_cast<const char*>(base) + size;
+                pthread_attr_destroy(&attributes);
+            }
+        }
+        return end;
+    }
+
+    // A hit record on this thread's stack (behaviour code's out local, the usual case) takes its
+    // collider as a plain store: the collector scans stacks whole and wants no barrier for them,
+    // and the barrier's entry into the runtime cost more than the rest of the record. Records
+    // inside managed objects and arrays keep the barrier.
+    void StoreHitCollider(char* slot, MonoObject* value)
+    {
+        if (slot >= static_cast<const char*>(__builtin_frame_address(0)) && slot < ThreadStackEnd())
+            *reinterpret_cast<MonoObject**>(slot) = value;
+        else
+            StoreScriptingReference(slot, value);
+    }
+
     void ClearHitCollider(void* record)
     {
         if (record != nullptr)
-            StoreScriptingReference(static_cast<char*>(record) + RaycastHitLayout().collider, nullptr);
+            StoreHitCollider(static_cast<char*>(record) + RaycastHitLayout().collider, nullptr);
     }
 
     MonoArray* HitArray(const dynamic_array<RaycastHit>& hits)
@@ -213,15 +247,17 @@ namespace
 
     MonoBoolean Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction, RaycastHitNative* hit, float distance, int layerMask)
     {
-        ClearHitCollider(hit);
         Vector3f unit;
-        if (!UnitDirection(direction, unit))
-            return 0;
         RaycastHit found;
-        if (!SceneQueries::Raycast(Ray(In(origin), unit), found, distance, (uint32_t)layerMask))
-            return 0;
-        WriteScriptingRaycastHit(hit, found);
-        return 1;
+        if (UnitDirection(direction, unit) && SceneQueries::Raycast(Ray(In(origin), unit), found, distance, (uint32_t)layerMask))
+        {
+            WriteScriptingRaycastHit(hit, found);
+            return 1;
+        }
+        // A miss leaves the record as it was but for its collider; a hit writes every field, so
+        // only a miss pays for the cleared reference.
+        ClearHitCollider(hit);
+        return 0;
     }
     MonoBoolean Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction, float distance, int layerMask)
     {
@@ -1022,7 +1058,7 @@ void WriteScriptingRaycastHit(void* record, const RaycastHit& hit)
     std::memcpy(bytes + layout.faceID, &hit.faceID, sizeof(hit.faceID));
     std::memcpy(bytes + layout.distance, &hit.distance, sizeof(hit.distance));
     std::memcpy(bytes + layout.uv, &hit.textureCoord, sizeof(hit.textureCoord));
-    StoreScriptingReference(bytes + layout.collider, GetScriptingObject(hit.collider));
+    StoreHitCollider(bytes + layout.collider, GetScriptingObject(hit.collider));
 }
 
 const ScriptingInternalCall* FindPhysicsInternalCall(const char* name)

@@ -42,12 +42,9 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool GetIgnoreLayerCollision(int layer1, int layer2);
 
-        // The three forwarders every single-hit query ends in.
-
-        static bool Internal_Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo, float distance, int layerMask)
-        {
-            return INTERNAL_CALL_Internal_Raycast(ref origin, ref direction, out hitInfo, distance, layerMask);
-        }
+        // The internal calls every single-hit query ends in. The ray casts with a hit call theirs
+        // straight from the public overloads, which inline into the caller: casting from a loop
+        // is common, and every call level on the way copied the ray's vectors once more.
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Internal_Raycast(ref Vector3 origin, ref Vector3 direction, out RaycastHit hitInfo, float distance, int layerMask);
@@ -86,16 +83,19 @@ namespace RivizAdudiv
             return Raycast(origin, direction, float.PositiveInfinity, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo, float distance, int layerMask)
         {
-            return Internal_Raycast(origin, direction, out hitInfo, distance, layerMask);
+            return INTERNAL_CALL_Internal_Raycast(ref origin, ref direction, out hitInfo, distance, layerMask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo, float distance)
         {
             return Raycast(origin, direction, out hitInfo, distance, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo)
         {
             return Raycast(origin, direction, out hitInfo, float.PositiveInfinity, kDefaultRaycastLayers);
@@ -116,16 +116,20 @@ namespace RivizAdudiv
             return Raycast(ray, float.PositiveInfinity, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, out RaycastHit hitInfo, float distance, int layerMask)
         {
-            return Raycast(ray.origin, ray.direction, out hitInfo, distance, layerMask);
+            // ray is a copy: the call reads its vectors in place.
+            return INTERNAL_CALL_Internal_Raycast(ref ray.m_Origin, ref ray.m_Direction, out hitInfo, distance, layerMask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, out RaycastHit hitInfo, float distance)
         {
             return Raycast(ray, out hitInfo, distance, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, out RaycastHit hitInfo)
         {
             return Raycast(ray, out hitInfo, float.PositiveInfinity, kDefaultRaycastLayers);

@@ -373,6 +373,18 @@ TEST_F(PhysicsClassesTest, QueriesOnASceneKeepTheirMasksAndClearWhatAMissLeaves)
     Vector3f origin(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
     EXPECT_EQ("True True True True True True Box 4.5", Call("RayAndVectorFormsAgree", { &origin, &forward }));
 
+    // Rays at x = 0, 5 and 10 from z = -5: the box, nothing, the hidden box (layer 2).
+    Vector3f start(0.0f, 0.0f, -5.0f);
+    float step = 5.0f;
+    int count = 3;
+    EXPECT_EQ("True Box 9.5 0,0,4.5 / True Box 9.5 | "
+              "False null 9.5 0,0,4.5 / False null 9.5 | "
+              "True Hidden 4.5 10,0,-0.5 / False null 4.5 | "
+              "10,0,-5 0,0,1",
+              Call("RaysInALoop", { &start, &forward, &step, &count }))
+        << "a miss keeps the point and distance of the hit before it and clears only the collider";
+    EXPECT_EQ("True Box | False null 4.5", Call("HitInAField", { &origin, &forward })) << "a record inside an object";
+
     Vector3f beside(10.0f, 0.0f, -5.0f), center(10.0f, 0.0f, 0.0f);
     EXPECT_EQ("False True 1 False True", Call("LayerDefaults", { &beside, &forward, &center }))
         << "Raycast(ray) and CheckSphere(p, r) leave layer 2 out, the all-layers forms and OverlapSphere(p, r) take it";

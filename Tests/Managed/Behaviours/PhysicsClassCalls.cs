@@ -143,6 +143,41 @@ namespace DurozTests
                    (byRay.normal == byVector.normal) + " " + (byRay.collider == byVector.collider) + " " + Name(byRay.collider) + " " + F(byRay.distance);
         }
 
+        // One hit record through the ray forms in a loop, as behaviour code casts: each hit fills
+        // the record, each miss keeps it but for the collider; the rays stay as they were.
+        public static string RaysInALoop(Vector3 start, Vector3 direction, float step, int count)
+        {
+            Ray[] rays = new Ray[count];
+            for (int i = 0; i < count; i++)
+                rays[i] = new Ray(start + new Vector3(step * i, 0, 0), direction);
+            RaycastHit hit;
+            string text = "";
+            for (int i = 0; i < count; i++)
+            {
+                bool all = Physics.Raycast(rays[i], out hit, 100, -1);
+                string first = all + " " + Name(hit.collider) + " " + F(hit.distance) + " " + V(hit.point);
+                bool byDefault = Physics.Raycast(rays[i], out hit, 100);
+                text += first + " / " + byDefault + " " + Name(hit.collider) + " " + F(hit.distance) + " | ";
+            }
+            return text + V(rays[count - 1].origin) + " " + V(rays[count - 1].direction);
+        }
+
+        class HitHolder
+        {
+            public RaycastHit hit;
+        }
+
+        // A record inside an object rather than on the stack: the hit names its collider, the
+        // miss after it clears it.
+        public static string HitInAField(Vector3 origin, Vector3 direction)
+        {
+            HitHolder holder = new HitHolder();
+            bool found = Physics.Raycast(origin, direction, out holder.hit, 100, -1);
+            string first = found + " " + Name(holder.hit.collider);
+            bool again = Physics.Raycast(origin, -direction, out holder.hit, 100, -1);
+            return first + " | " + again + " " + Name(holder.hit.collider) + " " + F(holder.hit.distance);
+        }
+
         // The default masks: layer 2 is left out by the short forms of Raycast and CheckSphere
         // and taken by the short OverlapSphere.
         public static string LayerDefaults(Vector3 origin, Vector3 direction, Vector3 center)
