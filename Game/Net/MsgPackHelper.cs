@@ -11,6 +11,9 @@ public static class MsgPackHelper
     {
         if (values == null)
             throw new ArgumentNullException("values");
+        Func<object[], T[]> read = ListOf<T>.Read;
+        if (read != null)
+            return read(values);
         T[] records = new T[values.Length];
         for (int i = 0; i < values.Length; i++)
         {
@@ -19,6 +22,12 @@ public static class MsgPackHelper
             record.Unpack(values[i] as object[]);
         }
         return records;
+    }
+
+    // Records of the common kind are read by one method per class for the whole list.
+    static class ListOf<T> where T : IMsgPack, new()
+    {
+        public static readonly Func<object[], T[]> Read = MsgPackRecord.ListReaderOf<T>();
     }
 
     // new T() goes through Activator, which costs more than reading the record's fields: a

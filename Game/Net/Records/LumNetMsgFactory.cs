@@ -99,6 +99,6 @@ public static class LumNetMsgFactory
     // The code of element 0 of a reply element. A number no code names passes through.
     public static ServerClassCode ParseCode(int value)
     {
-        return (ServerClassCode)System.Enum.Parse(typeof(ServerClassCode), value.ToString(CultureInfo.InvariantCulture));
+        return (ServerClassCode)value;
     }
 }

@@ -1,5 +1,6 @@
 using System;
 using System.Globalization;
+using System.Reflection;
 using System.Text;
 
 // The reading rule of each field type, applied to the value at the field's index. An index at
@@ -12,6 +13,9 @@ using System.Text;
 public static class MsgPackRead
 {
     static readonly UTF8Encoding Utf8 = new UTF8Encoding(false);
+
+    // What record fillers call for a text whose raw they hold.
+    internal static readonly MethodInfo TextOfRaw = typeof(MsgPackRead).GetMethod("TextOf", BindingFlags.NonPublic | BindingFlags.Static);
 
     public static object At(object[] values, int index)
     {
@@ -65,7 +69,12 @@ public static class MsgPackRead
 
     public static string Text(object[] values, int index)
     {
-        return Utf8.GetString(Of<byte[]>(values, index, "text"));
+        return TextOf(Of<byte[]>(values, index, "text"));
+    }
+
+    static string TextOf(byte[] raw)
+    {
+        return Utf8.GetString(raw);
     }
 
     public static T[] List<T>(object[] values, int index) where T : IMsgPack, new()
