@@ -170,6 +170,16 @@ namespace ParticleGeometryDetail
         }
     }
 
+    // One 13-lane vertex: the position and the normal's x, the normal's y and z with the colour
+    // and u, then v, the next frame's u and v and the blend, and a zero last lane.
+    inline void StoreQuadVertex(float* vertex, __m128 first, __m128 second, __m128 third)
+    {
+        _mm_storeu_ps(vertex, first);
+        _mm_storeu_ps(vertex + 4, second);
+        _mm_storeu_ps(vertex + 8, third);
+        _mm_store_ss(vertex + 12, _mm_setzero_ps());
+    }
+
     // Billboards in runs: the sines and cosines of a run first, so that the corner pass keeps
     // its constants in registers that the library call would clobber; then each quad's four
     // corners one vector per component, transposed into the vertices. Every lane does the
@@ -240,23 +250,10 @@ namespace ParticleGeometryDetail
                 __m128 b3 = _mm_setr_ps(f.uL, f.uR, f.uR, f.uL);
                 _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
                 _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
-                const __m128 zero = _mm_setzero_ps();
-                _mm_storeu_ps(vertex, a0);
-                _mm_storeu_ps(vertex + 4, b0);
-                _mm_storeu_ps(vertex + 8, _mm_setr_ps(f.vT, f.nuL, f.nvT, f.blend));
-                _mm_store_ss(vertex + 12, zero);
-                _mm_storeu_ps(vertex + 13, a1);
-                _mm_storeu_ps(vertex + 17, b1);
-                _mm_storeu_ps(vertex + 21, _mm_setr_ps(f.vT, f.nuR, f.nvT, f.blend));
-                _mm_store_ss(vertex + 25, zero);
-                _mm_storeu_ps(vertex + 26, a2);
-                _mm_storeu_ps(vertex + 30, b2);
-                _mm_storeu_ps(vertex + 34, _mm_setr_ps(f.vB, f.nuR, f.nvB, f.blend));
-                _mm_store_ss(vertex + 38, zero);
-                _mm_storeu_ps(vertex + 39, a3);
-                _mm_storeu_ps(vertex + 43, b3);
-                _mm_storeu_ps(vertex + 47, _mm_setr_ps(f.vB, f.nuL, f.nvB, f.blend));
-                _mm_store_ss(vertex + 51, zero);
+                StoreQuadVertex(vertex, a0, b0, _mm_setr_ps(f.vT, f.nuL, f.nvT, f.blend));
+                StoreQuadVertex(vertex + 13, a1, b1, _mm_setr_ps(f.vT, f.nuR, f.nvT, f.blend));
+                StoreQuadVertex(vertex + 26, a2, b2, _mm_setr_ps(f.vB, f.nuR, f.nvB, f.blend));
+                StoreQuadVertex(vertex + 39, a3, b3, _mm_setr_ps(f.vB, f.nuL, f.nvB, f.blend));
             }
         }
     }

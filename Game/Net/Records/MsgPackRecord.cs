@@ -204,6 +204,17 @@ public abstract class MsgPackRecord : IMsgPack
         il.Emit(OpCodes.Stfld, field);
     }
 
+    // Number into the field, narrowed by the conversion when there is one, then on to next.
+    static void EmitStoreNumber(ILGenerator il, FillLocals locals, FieldInfo field, OpCode? conversion, Label next)
+    {
+        il.Emit(OpCodes.Ldloc, locals.Record);
+        il.Emit(OpCodes.Ldloc, locals.Number);
+        if (conversion.HasValue)
+            il.Emit(conversion.Value);
+        il.Emit(OpCodes.Stfld, field);
+        il.Emit(OpCodes.Br, next);
+    }
+
     // The same value the field's reader gives, for the forms it reads without Convert.
     static void EmitInlineField(ILGenerator il, FillLocals locals, FieldInfo field, MethodInfo reader, int index)
     {
@@ -244,10 +255,7 @@ public abstract class MsgPackRecord : IMsgPack
             il.Emit(OpCodes.Ldloc, locals.Number);
             il.Emit(OpCodes.Ldc_I4_0);
             il.Emit(OpCodes.Blt, byReader);
-            il.Emit(OpCodes.Ldloc, locals.Record);
-            il.Emit(OpCodes.Ldloc, locals.Number);
-            il.Emit(OpCodes.Stfld, field);
-            il.Emit(OpCodes.Br, next);
+            EmitStoreNumber(il, locals, field, null, next);
         }
         else if (type == typeof(short))
         {
@@ -258,11 +266,7 @@ public abstract class MsgPackRecord : IMsgPack
             il.Emit(OpCodes.Add);
             il.Emit(OpCodes.Ldc_I4, 65535);
             il.Emit(OpCodes.Bgt_Un, byReader);
-            il.Emit(OpCodes.Ldloc, locals.Record);
-            il.Emit(OpCodes.Ldloc, locals.Number);
-            il.Emit(OpCodes.Conv_I2);
-            il.Emit(OpCodes.Stfld, field);
-            il.Emit(OpCodes.Br, next);
+            EmitStoreNumber(il, locals, field, OpCodes.Conv_I2, next);
         }
         else if (type == typeof(byte))
         {
@@ -271,11 +275,7 @@ public abstract class MsgPackRecord : IMsgPack
             il.Emit(OpCodes.Ldloc, locals.Number);
             il.Emit(OpCodes.Ldc_I4, 255);
             il.Emit(OpCodes.Bgt_Un, byReader);
-            il.Emit(OpCodes.Ldloc, locals.Record);
-            il.Emit(OpCodes.Ldloc, locals.Number);
-            il.Emit(OpCodes.Conv_U1);
-            il.Emit(OpCodes.Stfld, field);
-            il.Emit(OpCodes.Br, next);
+            EmitStoreNumber(il, locals, field, OpCodes.Conv_U1, next);
         }
         else if (type == typeof(string))
         {
