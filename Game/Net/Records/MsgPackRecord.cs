@@ -204,6 +204,22 @@ public abstract class MsgPackRecord : IMsgPack
         il.Emit(OpCodes.Stfld, field);
     }
 
+    // Value, when it is boxed as the type given, unboxed into the field (widened by the
+    // conversion when there is one), then on to next; otherwise on to the label given.
+    static void EmitStoreUnboxed(ILGenerator il, FillLocals locals, FieldInfo field, Type boxed, OpCode? conversion, Label otherwise, Label next)
+    {
+        il.Emit(OpCodes.Ldloc, locals.Value);
+        il.Emit(OpCodes.Isinst, boxed);
+        il.Emit(OpCodes.Brfalse, otherwise);
+        il.Emit(OpCodes.Ldloc, locals.Record);
+        il.Emit(OpCodes.Ldloc, locals.Value);
+        il.Emit(OpCodes.Unbox_Any, boxed);
+        if (conversion.HasValue)
+            il.Emit(conversion.Value);
+        il.Emit(OpCodes.Stfld, field);
+        il.Emit(OpCodes.Br, next);
+    }
+
     // Number into the field, narrowed by the conversion when there is one, then on to next.
     static void EmitStoreNumber(ILGenerator il, FillLocals locals, FieldInfo field, OpCode? conversion, Label next)
     {
@@ -227,28 +243,12 @@ public abstract class MsgPackRecord : IMsgPack
         il.Emit(OpCodes.Stloc, locals.Value);
         if (type == typeof(int) || type == typeof(long))
         {
-            il.Emit(OpCodes.Ldloc, locals.Value);
-            il.Emit(OpCodes.Isinst, typeof(int));
-            il.Emit(OpCodes.Brfalse, byReader);
-            il.Emit(OpCodes.Ldloc, locals.Record);
-            il.Emit(OpCodes.Ldloc, locals.Value);
-            il.Emit(OpCodes.Unbox_Any, typeof(int));
-            if (type == typeof(long))
-                il.Emit(OpCodes.Conv_I8);
-            il.Emit(OpCodes.Stfld, field);
-            il.Emit(OpCodes.Br, next);
+            EmitStoreUnboxed(il, locals, field, typeof(int), type == typeof(long) ? OpCodes.Conv_I8 : (OpCode?)null, byReader, next);
         }
         else if (type == typeof(uint))
         {
             Label notUInt = il.DefineLabel();
-            il.Emit(OpCodes.Ldloc, locals.Value);
-            il.Emit(OpCodes.Isinst, typeof(uint));
-            il.Emit(OpCodes.Brfalse, notUInt);
-            il.Emit(OpCodes.Ldloc, locals.Record);
-            il.Emit(OpCodes.Ldloc, locals.Value);
-            il.Emit(OpCodes.Unbox_Any, typeof(uint));
-            il.Emit(OpCodes.Stfld, field);
-            il.Emit(OpCodes.Br, next);
+            EmitStoreUnboxed(il, locals, field, typeof(uint), null, notUInt, next);
             il.MarkLabel(notUInt);
             EmitInt32OrReader(il, locals, byReader);
             // A negative int is the reader's to refuse.
