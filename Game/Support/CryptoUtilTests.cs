@@ -31,6 +31,7 @@ public class CryptoUtilTests
     {
         Assert.Throws<CryptographicException>(() => CryptoUtil.DesEncrypt(new byte[] { 1, 1, 1, 1, 1, 1, 1, 1 }, new byte[3]));
         Assert.Throws<ArgumentException>(() => CryptoUtil.DesEncrypt(Encoding.UTF8.GetBytes("short"), new byte[3]));
+        Assert.Throws<ArgumentException>(() => CryptoUtil.DesDecrypt(Encoding.UTF8.GetBytes("seven!!"), new byte[8]));
         byte[] cipher = CryptoUtil.DesEncrypt(QueueKey, Encoding.UTF8.GetBytes("queued requests"));
         Assert.Throws<CryptographicException>(() => CryptoUtil.DesDecrypt(Encoding.UTF8.GetBytes("Other#k1"), cipher));
     }

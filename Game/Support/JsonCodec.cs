@@ -1,9 +1,11 @@
+using System;
 using System.Collections;
 using System.Globalization;
 using System.Text;
 
-// JSON text into a tree of plain objects: Hashtable for objects, ArrayList for arrays, double
-// for numbers, string, bool and null. Commas between members and elements are optional.
+// JSON text to and from a tree of plain objects: Hashtable for objects, ArrayList for arrays,
+// double for numbers, string, bool and null. Commas between members and elements are optional.
+// The state of the last decode is kept for its error report.
 public static class JsonCodec
 {
     enum Token { None, ObjectOpen, ObjectClose, ArrayOpen, ArrayClose, Colon, Comma, String, Number, True, False, Null }
@@ -18,6 +20,15 @@ public static class JsonCodec
     const string UnicodeEscapePrefix = "&#x";
     const string UnicodeEscapeSuffix = ";";
 
+    // Between object members and between array elements.
+    const string Separator = ", ";
+    const int WriterCapacity = 2000;
+    const int SnippetBefore = 5;
+    const int SnippetAfter = 15;
+
+    static string lastText = "";
+    static int lastErrorIndex = -1;
+
     sealed class Reader
     {
         public char[] text;
@@ -26,14 +37,37 @@ public static class JsonCodec
         public int depth;
     }
 
-    // The root value; null when the text is null or does not parse.
+    // The root value; null when the text is null or does not parse. Text after the first
+    // complete value is ignored.
     public static object Decode(string json)
     {
+        lastText = json;
         if (json == null)
             return null;
         Reader reader = new Reader { text = json.ToCharArray() };
         object value = ReadValue(reader);
+        lastErrorIndex = reader.success ? -1 : reader.index;
         return reader.success ? value : null;
+    }
+
+    public static bool LastDecodeSuccessful()
+    {
+        return lastErrorIndex == -1;
+    }
+
+    public static int GetLastErrorIndex()
+    {
+        return lastErrorIndex;
+    }
+
+    // From 5 characters before the error to 15 after it, clipped to the text.
+    public static string GetLastErrorSnippet()
+    {
+        if (lastErrorIndex == -1 || lastText == null)
+            return "";
+        int start = Math.Max(0, lastErrorIndex - SnippetBefore);
+        int end = Math.Min(lastText.Length - 1, lastErrorIndex + SnippetAfter);
+        return end < start ? "" : lastText.Substring(start, end - start + 1);
     }
 
     static object ReadValue(Reader reader)
@@ -81,14 +115,12 @@ public static class JsonCodec
         Hashtable table = new Hashtable();
         while (NextItemFollows(reader, Token.ObjectClose))
         {
+            // A bad key or a missing colon makes this object null; the decode goes on.
             string key = ReadString(reader);
             if (key == null)
                 return null;
             if (NextToken(reader) != Token.Colon)
-            {
-                reader.success = false;
                 return null;
-            }
             object value = ReadValue(reader);
             if (!reader.success)
                 return null;
@@ -130,15 +162,13 @@ public static class JsonCodec
         }
     }
 
+    // An unterminated string reads as null without failing the decode.
     static string ReadString(Reader reader)
     {
         SkipWhitespace(reader);
         char[] text = reader.text;
         if (reader.index >= text.Length || text[reader.index] != '"')
-        {
-            reader.success = false;
             return null;
-        }
         reader.index++;
         StringBuilder builder = new StringBuilder();
         while (reader.index < text.Length)
@@ -168,16 +198,12 @@ public static class JsonCodec
                 case 't': builder.Append('\t'); break;
                 case 'u':
                     if (text.Length - reader.index < 4)
-                    {
-                        reader.success = false;
                         return null;
-                    }
                     builder.Append(UnicodeEscapePrefix).Append(text, reader.index, 4).Append(UnicodeEscapeSuffix);
                     reader.index += 4;
                     break;
             }
         }
-        reader.success = false;
         return null;
     }
 
@@ -192,6 +218,8 @@ public static class JsonCodec
         if (!double.TryParse(new string(text, start, reader.index - start), NumberStyles.Float,
                 CultureInfo.InvariantCulture, out number))
         {
+            // A run that is no number ("-", "1e") fails the decode where it starts.
+            reader.index = start;
             reader.success = false;
             return null;
         }
@@ -252,5 +280,129 @@ public static class JsonCodec
                 return false;
         reader.index += word.Length;
         return true;
+    }
+
+    // JSON text of the tree; null when some value has no JSON form (enumerations, decimals,
+    // generic collections, other objects). Member order is the table's own.
+    public static string Encode(object value)
+    {
+        StringBuilder builder = new StringBuilder(WriterCapacity);
+        return WriteValue(value, builder) ? builder.ToString() : null;
+    }
+
+    // A table or an untyped list only.
+    public static string WriteObjectOrArray(object value)
+    {
+        StringBuilder builder = new StringBuilder(WriterCapacity);
+        bool written;
+        if (value is Hashtable)
+            written = WriteObject((Hashtable)value, builder);
+        else if (value is ArrayList)
+            written = WriteArray((ArrayList)value, builder);
+        else
+            written = false;
+        return written ? builder.ToString() : null;
+    }
+
+    static bool WriteValue(object value, StringBuilder builder)
+    {
+        if (value is Array)
+            return WriteArray(new ArrayList((Array)value), builder);
+        if (value is string)
+        {
+            WriteString((string)value, builder);
+            return true;
+        }
+        if (value is char)
+        {
+            WriteString(((char)value).ToString(), builder);
+            return true;
+        }
+        if (value is Hashtable)
+            return WriteObject((Hashtable)value, builder);
+        if (value is ArrayList)
+            return WriteArray((ArrayList)value, builder);
+        if (value is bool)
+        {
+            builder.Append((bool)value ? "true" : "false");
+            return true;
+        }
+        if (IsNumber(value))
+        {
+            WriteNumber(Convert.ToDouble(value, CultureInfo.InvariantCulture), builder);
+            return true;
+        }
+        if (value == null)
+        {
+            builder.Append("null");
+            return true;
+        }
+        return false;
+    }
+
+    static bool IsNumber(object value)
+    {
+        return value is sbyte || value is byte || value is short || value is ushort || value is int ||
+               value is uint || value is long || value is ulong || value is float || value is double;
+    }
+
+    static bool WriteObject(Hashtable table, StringBuilder builder)
+    {
+        builder.Append('{');
+        bool first = true;
+        foreach (DictionaryEntry entry in table)
+        {
+            if (!first)
+                builder.Append(Separator);
+            first = false;
+            WriteString(entry.Key.ToString(), builder);
+            builder.Append(':');
+            if (!WriteValue(entry.Value, builder))
+                return false;
+        }
+        builder.Append('}');
+        return true;
+    }
+
+    static bool WriteArray(ArrayList list, StringBuilder builder)
+    {
+        builder.Append('[');
+        for (int i = 0; i < list.Count; i++)
+        {
+            if (i > 0)
+                builder.Append(Separator);
+            if (!WriteValue(list[i], builder))
+                return false;
+        }
+        builder.Append(']');
+        return true;
+    }
+
+    // No \u escapes are written: characters beyond ASCII and other control characters stay as
+    // they are.
+    static void WriteString(string text, StringBuilder builder)
+    {
+        builder.Append('"');
+        foreach (char c in text)
+        {
+            switch (c)
+            {
+                case '"': builder.Append("\\\""); break;
+                case '\\': builder.Append("\\\\"); break;
+                case '\b': builder.Append("\\b"); break;
+                case '\f': builder.Append("\\f"); break;
+                case '\n': builder.Append("\\n"); break;
+                case '\r': builder.Append("\\r"); break;
+                case '\t': builder.Append("\\t"); break;
+                default: builder.Append(c); break;
+            }
+        }
+        builder.Append('"');
+    }
+
+    // Up to 15 significant digits; the exponent form below 1e-4 and from 1e15 on.
+    static void WriteNumber(double number, StringBuilder builder)
+    {
+        builder.Append(number.ToString("G15", CultureInfo.InvariantCulture));
     }
 }

@@ -9,6 +9,55 @@ public static class SecureFile
     const int KeySize = 24;
     const int BlockSize = 8;
 
+    const int FileBufferSize = 8192;
+    const string TemporarySuffix = ".writing";
+
+    // The file holds the ciphertext and nothing else. It is written beside the target and
+    // renamed over it, so a failure or a kill mid-write leaves the old file whole.
+    public static void WriteText(byte[] data, string keyText, string path)
+    {
+        if (data == null)
+            throw new ArgumentNullException("data");
+        byte[] key = DeriveKey(keyText, KeySize);
+        byte[] iv = DeriveKey(keyText, BlockSize);
+        if (path == null)
+            throw new ArgumentNullException("path");
+        string temporary = path + TemporarySuffix;
+        try
+        {
+            using (TripleDES cipher = NewCipher(key, iv))
+            using (FileStream file = new FileStream(temporary, FileMode.Create, FileAccess.ReadWrite, FileShare.None, FileBufferSize))
+            {
+                using (ICryptoTransform encryptor = cipher.CreateEncryptor())
+                using (CryptoStream encrypting = new CryptoStream(file, encryptor, CryptoStreamMode.Write))
+                {
+                    encrypting.Write(data, 0, data.Length);
+                    encrypting.FlushFinalBlock();
+                    file.Flush(true);
+                }
+            }
+            if (File.Exists(path))
+                File.Replace(temporary, path, null);
+            else
+                File.Move(temporary, path);
+        }
+        catch
+        {
+            if (File.Exists(temporary))
+                File.Delete(temporary);
+            throw;
+        }
+    }
+
+    // The plaintext of the file at path; null, touching nothing, when there is no file.
+    public static byte[] ReadText(string keyText, string path)
+    {
+        if (path == null || !File.Exists(path))
+            return null;
+        using (FileStream file = new FileStream(path, FileMode.Open, FileAccess.ReadWrite, FileShare.Read, FileBufferSize))
+            return DecryptStream(keyText, file);
+    }
+
     public static byte[] DecryptBytes(string keyText, byte[] bytes)
     {
         if (bytes == null)
@@ -30,16 +79,30 @@ public static class SecureFile
         if (input.Length == 0)
             return new byte[0];
         byte[] iv = DeriveKey(keyText, BlockSize);
-        using (TripleDES cipher = TripleDES.Create())
+        using (TripleDES cipher = NewCipher(key, iv))
+        {
+            using (ICryptoTransform decryptor = cipher.CreateDecryptor())
+            using (CryptoStream decrypting = new CryptoStream(input, decryptor, CryptoStreamMode.Read))
+            using (BinaryReader reader = new BinaryReader(decrypting))
+                return reader.ReadBytes((int)Math.Min(input.Length, int.MaxValue));
+        }
+    }
+
+    static TripleDES NewCipher(byte[] key, byte[] iv)
+    {
+        TripleDES cipher = TripleDES.Create();
+        try
         {
             cipher.Mode = CipherMode.CBC;
             cipher.Padding = PaddingMode.PKCS7;
             cipher.Key = key;
             cipher.IV = iv;
-            using (ICryptoTransform decryptor = cipher.CreateDecryptor())
-            using (CryptoStream decrypting = new CryptoStream(input, decryptor, CryptoStreamMode.Read))
-            using (BinaryReader reader = new BinaryReader(decrypting))
-                return reader.ReadBytes((int)Math.Min(input.Length, int.MaxValue));
+            return cipher;
+        }
+        catch
+        {
+            cipher.Dispose();
+            throw;
         }
     }
 

@@ -9,6 +9,13 @@ public class TimeUtilTests
         return (long)Math.Floor((utc - new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc)).TotalSeconds) - 32400;
     }
 
+    [TearDown]
+    public void ReadTheDeviceClockAgain()
+    {
+        TimeUtil.UnixSecondsForTesting = null;
+        TimeUtil.SetServerOffset(0);
+    }
+
     [Test]
     public void ServerNowIsUnixSecondsLessNineHours()
     {
@@ -18,5 +25,48 @@ public class TimeUtilTests
         Assert.That(now, Is.InRange(before, after));
         // The clock is well past 1970 (a missing shift or a millisecond count is far off).
         Assert.That(now, Is.InRange(1500000000L, 5000000000L));
+    }
+
+    [TestCase(0L, -32400L)]
+    [TestCase(32400L, 0L)]
+    [TestCase(1800000000L, 1799967600L)]
+    public void GameTimeIsShiftedByNineHours(long unix, long game)
+    {
+        TimeUtil.UnixSecondsForTesting = unix;
+        Assert.AreEqual(game, TimeUtil.ToSeconds());
+        Assert.AreEqual(game, TimeUtil.GetServerNow());
+    }
+
+    [Test]
+    public void TheServerOffsetIsAddedOnceStored()
+    {
+        TimeUtil.UnixSecondsForTesting = 1800000000L;
+        Assert.AreEqual(0, TimeUtil.GetServerOffset());
+        TimeUtil.SetServerOffset(120);
+        Assert.AreEqual(120, TimeUtil.GetServerOffset());
+        Assert.AreEqual(TimeUtil.ToSeconds() + 120, TimeUtil.GetServerNow());
+    }
+
+    [Test]
+    public void AnyMomentConvertsThroughUtc()
+    {
+        DateTime nine = new DateTime(1970, 1, 1, 9, 0, 0, DateTimeKind.Utc);
+        Assert.AreEqual(0, TimeUtil.TicksToSeconds(nine));
+        Assert.AreEqual(0, TimeUtil.TicksToSeconds(nine.ToLocalTime()));
+        Assert.AreEqual(-32400, TimeUtil.TicksToSeconds(new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc)));
+        DateTime later = new DateTime(2026, 12, 28, 5, 30, 15, 999, DateTimeKind.Utc);
+        Assert.AreEqual(GameSeconds(later), TimeUtil.TicksToSeconds(later));
+    }
+
+    [Test]
+    public void FromSecondsGivesLocalTimeWithoutAddingTheShiftBack()
+    {
+        DateTime epoch = new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+        Assert.AreEqual(TimeZoneInfo.ConvertTimeFromUtc(epoch, TimeZoneInfo.Local), TimeUtil.FromSeconds(0));
+        Assert.AreEqual(DateTimeKind.Local, TimeUtil.FromSeconds(0).Kind);
+        TimeUtil.UnixSecondsForTesting = 1800000000L;
+        DateTime now = epoch.AddSeconds(1800000000L);
+        Assert.AreEqual(now.AddHours(-9).ToLocalTime(), TimeUtil.FromSeconds(TimeUtil.ToSeconds()));
+        Assert.Throws<ArgumentOutOfRangeException>(() => TimeUtil.FromSeconds(-1));
     }
 }

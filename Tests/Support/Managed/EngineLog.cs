@@ -9,5 +9,10 @@ namespace DurozTests
         // The messages of the entries logged since the last call, oldest first.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string[] TakeEntries();
+
+        // The same entries, each message after its level and a space ("Warning text"); the level
+        // is "Error" (errors and assertions), "Warning" or "Log".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string[] TakeLevelledEntries();
     }
 }

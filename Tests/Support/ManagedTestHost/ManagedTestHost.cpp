@@ -1,7 +1,7 @@
 // Runs NUnit's console runner inside the engine's managed runtime, started as the player starts
 // it, so that managed tests reach the engine's internal calls (Debug.Log becomes a log entry).
 // The tests read the entries logged since their last look through
-// "DurozTests.EngineLog::TakeEntries" (Tests/Support/Managed/EngineLog.cs).
+// "DurozTests.EngineLog::TakeEntries" and "TakeLevelledEntries" (Tests/Support/Managed/EngineLog.cs).
 //
 // Usage: ManagedTestHost <Data/Managed folder> <nunit-console.exe> [runner arguments...]
 // The exit code is the runner's: 0 when every test passed.
@@ -25,21 +25,39 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
+    struct KeptEntry
+    {
+        std::string message;
+        int mode;
+    };
+
     std::mutex gEntriesMutex;
-    std::vector<std::string> gEntries;
+    std::vector<KeptEntry> gEntries;
 
     // The message of every entry, without its stack trace.
-    void KeepEntry(const char* text, int, const char*, int, int, int, int)
+    void KeepEntry(const char* text, int, const char*, int, int mode, int, int)
     {
         std::string message(text);
         message = message.substr(0, message.find('\n'));
         std::lock_guard<std::mutex> lock(gEntriesMutex);
-        gEntries.push_back(message);
+        gEntries.push_back({ message, mode });
     }
 
-    MonoArray* EngineLog_TakeEntries()
+    // Behaviour code's error entries carry this bit (its warnings carry kLogModeWarning's).
+    const int kScriptingErrorBit = 0x100;
+
+    const char* LevelOfMode(int mode)
     {
-        std::vector<std::string> taken;
+        if ((mode & (kLogModeError | kLogModeAssert | kScriptingErrorBit)) != 0)
+            return "Error";
+        if ((mode & kLogModeWarning) != 0)
+            return "Warning";
+        return "Log";
+    }
+
+    MonoArray* TakeEntries(bool withLevels)
+    {
+        std::vector<KeptEntry> taken;
         {
             std::lock_guard<std::mutex> lock(gEntriesMutex);
             taken.swap(gEntries);
@@ -47,8 +65,21 @@ namespace
         MonoDomain* domain = mono_domain_get();
         MonoArray* entries = mono_array_new(domain, mono_get_string_class(), taken.size());
         for (size_t i = 0; i < taken.size(); i++)
-            mono_array_setref(entries, i, mono_string_new_len(domain, taken[i].data(), (unsigned)taken[i].size()));
+        {
+            const std::string text = withLevels ? std::string(LevelOfMode(taken[i].mode)) + " " + taken[i].message : taken[i].message;
+            mono_array_setref(entries, i, mono_string_new_len(domain, text.data(), (unsigned)text.size()));
+        }
         return entries;
+    }
+
+    MonoArray* EngineLog_TakeEntries()
+    {
+        return TakeEntries(false);
+    }
+
+    MonoArray* EngineLog_TakeLevelledEntries()
+    {
+        return TakeEntries(true);
     }
 
     // NUnit's console listens on a remoting channel. The runtime's shutdown cannot always stop
@@ -94,6 +125,7 @@ int main(int argc, char** argv)
         return 2;
     }
     mono_add_internal_call("DurozTests.EngineLog::TakeEntries", (const void*)&EngineLog_TakeEntries);
+    mono_add_internal_call("DurozTests.EngineLog::TakeLevelledEntries", (const void*)&EngineLog_TakeLevelledEntries);
     SetLogEntryListener(&KeepEntry);
     MonoAssembly* runner = mono_domain_assembly_open(GetScriptingRootDomain(), argv[2]);
     if (runner == nullptr)
