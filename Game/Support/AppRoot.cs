@@ -1,29 +1,76 @@
 using System.Collections;
 using Lum.Net;
+using RivizAdudiv;
 
-// The application's shared data: one holder for the whole run.
-public class AppRoot
+// The behaviour that holds the game's long-lived services: the scene navigator, the server
+// settings, the four asset loaders and the master data. It saves the local data when the
+// application pauses.
+public class AppRoot : MonoBehaviour
 {
     static AppRoot instance;
 
-    public readonly NetSettings Settings = new NetSettings();
-
+    public SceneNavigator Navigator;
+    public NetSettings Settings;
     // Made by Setup, once, before the first use of the downloads.
     public BundleSetLoader ModelLoader;
     public BundleSetLoader IconLoader;
     public BundleSetLoader LoaderB;
     public BundleSetLoader LoaderC;
-    public Lum.Net.MasterTableLoader MasterData;
+    public MasterTableLoader MasterData;
     public bool Initialized;
 
+    // The registered root. Code that asks before the start-up scene's root woke (and code run
+    // without any scene, as the network layer's tests are) gets a root bound to no object; the
+    // scene's root takes its services over when it wakes.
     public static AppRoot Instance
     {
         get
         {
-            if (instance == null)
-                instance = new AppRoot();
+            if (ReferenceEquals(instance, null))
+            {
+                AppRoot detached = new AppRoot();
+                detached.MakeServices();
+                instance = detached;
+            }
             return instance;
         }
+        set { instance = value; }
+    }
+
+    // Kept across level loads, as the start-up scene's root must be.
+    void Awake()
+    {
+        DontDestroyOnLoad(gameObject);
+        if (!ReferenceEquals(instance, null) && !ReferenceEquals(instance, this) && instance == null)
+            TakeServicesOf(instance);
+        else
+            MakeServices();
+        instance = this;
+    }
+
+    void OnDestroy()
+    {
+        if (ReferenceEquals(instance, this))
+            instance = null;
+    }
+
+    void MakeServices()
+    {
+        Navigator = new SceneNavigator();
+        // The settings read their cached file when made.
+        Settings = new NetSettings();
+    }
+
+    void TakeServicesOf(AppRoot detached)
+    {
+        Navigator = detached.Navigator;
+        Settings = detached.Settings;
+        ModelLoader = detached.ModelLoader;
+        IconLoader = detached.IconLoader;
+        LoaderB = detached.LoaderB;
+        LoaderC = detached.LoaderC;
+        MasterData = detached.MasterData;
+        Initialized = detached.Initialized;
     }
 
     public bool Setup()
@@ -32,9 +79,15 @@ public class AppRoot
         IconLoader = new BundleSetLoader(NetSettingsKey.TownSet, GameConfig.GetPathA());
         LoaderB = new BundleSetLoader(NetSettingsKey.CharaSet, GameConfig.GetPathB());
         LoaderC = new BundleSetLoader(NetSettingsKey.SoundSet, GameConfig.GetPathC());
-        MasterData = new Lum.Net.MasterTableLoader();
+        MasterData = new MasterTableLoader();
         Initialized = true;
         return true;
+    }
+
+    void OnApplicationPause(bool paused)
+    {
+        if (paused)
+            SaveDataStore.Save();
     }
 
     // Stops every download, then frees the downloaded sets' bundles one set after the other; the

@@ -1,10 +1,11 @@
+using System.Collections;
 using System.Collections.Generic;
 
 // Accounts met through the social services: the game's account id, name and value of each,
 // with one (id, name) pair per service that links it: Twitter, Facebook, Game Center.
-public class SaveDataList
+public class SaveDataList : SaveDataTableList<SaveDataList.Entry>
 {
-    public class Entry
+    public class Entry : ISaveRecord
     {
         public string Label;
         public string TwitterLink1;
@@ -15,25 +16,84 @@ public class SaveDataList
         public string GameCenterLink2;
         public int AccountId;
         public int Value;
+
+        public Hashtable ToDictionary()
+        {
+            Hashtable table = new Hashtable();
+            table[SaveKeys.Label] = Label;
+            SaveDataLinks.PutLink(table, SaveKeys.Twitter1, TwitterLink1);
+            SaveDataLinks.PutLink(table, SaveKeys.Twitter2, TwitterLink2);
+            SaveDataLinks.PutLink(table, SaveKeys.Facebook1, FacebookLink1);
+            SaveDataLinks.PutLink(table, SaveKeys.Facebook2, FacebookLink2);
+            SaveDataLinks.PutLink(table, SaveKeys.GameCenter1, GameCenterLink1);
+            SaveDataLinks.PutLink(table, SaveKeys.GameCenter2, GameCenterLink2);
+            table[SaveKeys.Account] = AccountId;
+            table[SaveKeys.Value] = Value;
+            return table;
+        }
+
+        public void FromDictionary(Hashtable table)
+        {
+            SaveValues.Text(table, SaveKeys.Label, ref Label);
+            SaveValues.Link(table, SaveKeys.Twitter1, ref TwitterLink1);
+            SaveValues.Link(table, SaveKeys.Twitter2, ref TwitterLink2);
+            SaveValues.Link(table, SaveKeys.Facebook1, ref FacebookLink1);
+            SaveValues.Link(table, SaveKeys.Facebook2, ref FacebookLink2);
+            SaveValues.Link(table, SaveKeys.GameCenter1, ref GameCenterLink1);
+            SaveValues.Link(table, SaveKeys.GameCenter2, ref GameCenterLink2);
+            SaveValues.Int(table, SaveKeys.Account, ref AccountId);
+            SaveValues.Int(table, SaveKeys.Value, ref Value);
+        }
     }
 
-    readonly List<Entry> items = new List<Entry>();
-
-    public int Count { get { return items.Count; } }
+    public int Count { get { return Entries.Count; } }
 
     public List<Entry> GetItems()
     {
-        return items;
+        return Entries;
     }
 
     public Entry GetAt(int index)
     {
-        return index >= 0 && index < items.Count ? items[index] : null;
+        return index >= 0 && index < Entries.Count ? Entries[index] : null;
+    }
+
+    // No range check: an index outside the list raises.
+    public Entry ItemAt(int index)
+    {
+        return Entries[index];
     }
 
     public int IndexOfAccount(int id)
     {
-        return items.FindIndex(entry => entry.AccountId == id);
+        return Entries.FindIndex(entry => entry.AccountId == id);
+    }
+
+    public int IndexOfTwitter(string id)
+    {
+        return Entries.FindIndex(entry => entry.TwitterLink1 == id);
+    }
+
+    public int IndexOfFacebook(string id)
+    {
+        return Entries.FindIndex(entry => entry.FacebookLink1 == id);
+    }
+
+    public int IndexOfGameCenter(string id)
+    {
+        return Entries.FindIndex(entry => entry.GameCenterLink1 == id);
+    }
+
+    public List<int> AccountIds()
+    {
+        return AccountIdsWhere(entry => entry.AccountId != 0);
+    }
+
+    public void RemoveAccount(int id)
+    {
+        int index = IndexOfAccount(id);
+        if (index >= 0)
+            Entries.RemoveAt(index);
     }
 
     public List<int> TwitterAccountIds()
@@ -54,7 +114,7 @@ public class SaveDataList
     List<int> AccountIdsWhere(System.Predicate<Entry> linked)
     {
         List<int> ids = new List<int>();
-        foreach (Entry entry in items)
+        foreach (Entry entry in Entries)
             if (linked(entry))
                 ids.Add(entry.AccountId);
         return ids;
@@ -63,7 +123,7 @@ public class SaveDataList
     public void Add(int accountId, string label, int value, string twitter1, string twitter2,
                     string facebook1, string facebook2, string gameCenter1, string gameCenter2)
     {
-        items.Add(new Entry {
+        Entries.Add(new Entry {
             AccountId = accountId, Label = label, Value = value,
             TwitterLink1 = twitter1, TwitterLink2 = twitter2,
             FacebookLink1 = facebook1, FacebookLink2 = facebook2,
@@ -140,10 +200,10 @@ public class SaveDataList
             int index = IndexOfAccount(id);
             if (index < 0)
                 continue;
-            Entry entry = items[index];
+            Entry entry = Entries[index];
             clearPair(entry);
             if (entry.TwitterLink1 == null && entry.FacebookLink1 == null && entry.GameCenterLink1 == null)
-                items.RemoveAt(index);
+                Entries.RemoveAt(index);
         }
     }
 }

@@ -1,100 +1,84 @@
-using System.Collections.Generic;
+using System;
+using System.IO;
+using System.Security.Cryptography;
 
-// The game's local save data. Until the save file lands, Save keeps the data in memory and
-// counts its calls.
+// The one live save-data tree and its file: one file per account id, the tree's JSON text under
+// the save key's cipher.
 public static class SaveDataStore
 {
+    const string FolderText = "LumSave";
+
     public static SaveData Data = new SaveData();
+    public static bool Loaded;
+    public static int Id;
+    // Calls of Save, for the screens' tests.
     public static int SaveCount;
 
+    static string folder;
+
+    // Made on first use, beside the other data of the game.
+    public static string Folder
+    {
+        get
+        {
+            if (folder == null)
+            {
+                string path = FilePaths.GetDataPath() + "/" + TextUtil.HashName(FolderText);
+                if (!Directory.Exists(path))
+                    Directory.CreateDirectory(path);
+                folder = path;
+            }
+            return folder;
+        }
+    }
+
+    public static string GetFilePath()
+    {
+        return Folder + "/" + TextUtil.HashName(Id.ToString(System.Globalization.CultureInfo.InvariantCulture));
+    }
+
+    public static void CreateNew(int id)
+    {
+        Id = id;
+        Data = new SaveData();
+        Loaded = true;
+        Save();
+    }
+
+    // False when there is no file for the id, or it does not read: the tree is then unchanged,
+    // and the next Save writes it whole. A damaged file is logged, never raised, so it cannot stop
+    // a start.
+    public static bool Load(int id)
+    {
+        Id = id;
+        Loaded = true;
+        try
+        {
+            byte[] plain = SecureFile.ReadText(GameConfig.SaveKeyText, GetFilePath());
+            if (plain == null)
+                return false;
+            if (!Data.FromBytes(plain))
+            {
+                LogUtil.LogWarning("SaveDataStore: the save file of account " + id + " holds no save data");
+                return false;
+            }
+            return true;
+        }
+        catch (Exception error) when (error is CryptographicException || error is IOException ||
+                                      error is UnauthorizedAccessException || error is ArgumentException)
+        {
+            LogUtil.LogWarning("SaveDataStore: the save file of account " + id + " does not read: " + error.Message);
+            return false;
+        }
+    }
+
+    // Nothing is written until Load or CreateNew chose the account.
     public static bool Save()
     {
         SaveCount++;
+        if (!Loaded)
+            return false;
+        SecureFile.WriteText(Data.ToBytes(), GameConfig.SaveKeyText, GetFilePath());
         return true;
-    }
-}
-
-public class SaveData
-{
-    // The social accounts of this device's player.
-    public SaveDataLinks Links = new SaveDataLinks();
-    // The accounts (friends) the social sign-in found on the services.
-    public SaveDataList Accounts = new SaveDataList();
-    // The friend entries the player has seen (their ids).
-    public SaveDataMarks Marks = new SaveDataMarks();
-    // The quests the player has seen announced (their ids).
-    public SaveDataFlags Flags = new SaveDataFlags();
-    // Placements per object master id and a total, which quests read and clear.
-    public SaveDataCounters Counters = new SaveDataCounters();
-    // A number a quest type reads; quests set it back to 0.
-    public int IntA;
-}
-
-public class SaveDataMarks
-{
-    readonly HashSet<uint> ids = new HashSet<uint>();
-
-    public bool Contains(uint id) { return ids.Contains(id); }
-    public void Add(uint id) { ids.Add(id); }
-}
-
-public class SaveDataFlags
-{
-    readonly HashSet<uint> ids = new HashSet<uint>();
-
-    public bool IsSet(uint id) { return ids.Contains(id); }
-    public void Set(uint id) { ids.Add(id); }
-}
-
-public class SaveDataCounters
-{
-    readonly Dictionary<uint, int> counts = new Dictionary<uint, int>();
-    int total;
-
-    public int GetCount(uint id)
-    {
-        int count;
-        return counts.TryGetValue(id, out count) ? count : 0;
-    }
-
-    public void Add(uint id, int n)
-    {
-        counts[id] = unchecked(GetCount(id) + n);
-    }
-
-    public void Reset(uint id) { counts.Remove(id); }
-    public int GetTotal() { return total; }
-    public void AddTotal(int n) { total = unchecked(total + n); }
-    public void ResetTotal() { total = 0; }
-}
-
-// The player's links: an id and a display name per service.
-public class SaveDataLinks
-{
-    public string TwitterLink1;
-    public string TwitterLink2;
-    public string FacebookLink1;
-    public string FacebookLink2;
-
-    public void SetTwitter(string id, string name)
-    {
-        TwitterLink1 = id;
-        TwitterLink2 = name;
-    }
-
-    public void SetFacebook(string id, string name)
-    {
-        FacebookLink1 = id;
-        FacebookLink2 = name;
-    }
-
-    public void ClearTwitter()
-    {
-        SetTwitter(null, null);
-    }
-
-    public void ClearFacebook()
-    {
-        SetFacebook(null, null);
     }
 }

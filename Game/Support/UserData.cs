@@ -1,4 +1,7 @@
-// The player's cached server records and the ids screens share.
+using System;
+
+// The player's cached server records and the ids screens share, and the events of the local
+// changes UserStatus makes to them.
 public static class UserData
 {
     // The signed-in Game Center player's id, or empty.
@@ -30,6 +33,39 @@ public static class UserData
     public static object SharedA;
     public static object SharedB;
 
+    // The level master table, as of the last refresh.
+    public static Lum.Net.MasterTable327 LevelTable;
+
+    public static event Action LevelUp;
+    public static event Action ExpChanged;
+    public static event Action CountAChanged;
+    public static event Action CountBChanged;
+    public static event Action CountCChanged;
+
+    internal static void RaiseLevelUp() { Raise(LevelUp); }
+    internal static void RaiseExpChanged() { Raise(ExpChanged); }
+    internal static void RaiseCountAChanged() { Raise(CountAChanged); }
+    internal static void RaiseCountBChanged() { Raise(CountBChanged); }
+    internal static void RaiseCountCChanged() { Raise(CountCChanged); }
+
+    static void Raise(Action handlers)
+    {
+        if (handlers != null)
+            handlers();
+    }
+
+    // The tutorial's step: the second of the seven numbers of the tutorial record (class code
+    // 35); -1 while no record is kept.
+    public static int TutorialStep
+    {
+        get { return Code35Data != null ? Code35Data.value_2 : -1; }
+        set
+        {
+            if (Code35Data != null)
+                Code35Data.value_2 = value;
+        }
+    }
+
     // The signed-in player's id, empty when none is signed in.
     public static void GetGameCenterId()
     {
@@ -46,23 +82,24 @@ public static class UserData
         return string.Equals(id, GameCenterId, System.StringComparison.Ordinal);
     }
 
-    // Takes the latest records of the store into the slots (null for a code the store lacks)
-    // and lets the list records build their lists.
+    // Takes the latest records of the store into the slots and lets the list records build
+    // their lists, then the level table of the master data. The codes taken first are always
+    // there after a start-up; a record of another class under one of them is a fault.
     public static void RefreshFromStore()
     {
-        Code1Data = Latest<LumNetMsg73>(ServerClassCode.PlayerStatus);
-        Code2Data = Latest<LumNetMsg91>(ServerClassCode.PlayerLevel);
-        Code10Data = Latest<LumNetMsg33>(ServerClassCode.ItemBytes);
-        Code7Data = Latest<LumNetMsg47>(ServerClassCode.TownVariantObjects);
-        Code3Data = Latest<LumNetMsg63>(ServerClassCode.TownTimedObjects);
-        Code6Data = Latest<LumNetMsg80>(ServerClassCode.TownPlainObjects);
-        Code5Data = Latest<LumNetMsg87>(ServerClassCode.TownIncomeBuildings);
-        Code19Data = Latest<LumNetMsg82>(ServerClassCode.Quests);
-        Code20Data = Latest<LumNetMsg90>(ServerClassCode.ActionCounters);
-        Code21Data = Latest<LumNetMsg67>(ServerClassCode.ProductCounts);
-        Code25Data = Latest<LumNetMsg40>(ServerClassCode.FriendTaps);
-        Code27Data = Latest<LumNetMsg31>(ServerClassCode.ItemValues);
-        Code28Data = Latest<LumNetMsg42>(ServerClassCode.GachaDrawn);
+        Code1Data = Expected<LumNetMsg73>(ServerClassCode.PlayerStatus);
+        Code2Data = Expected<LumNetMsg91>(ServerClassCode.PlayerLevel);
+        Code10Data = Expected<LumNetMsg33>(ServerClassCode.ItemBytes);
+        Code7Data = Expected<LumNetMsg47>(ServerClassCode.TownVariantObjects);
+        Code3Data = Expected<LumNetMsg63>(ServerClassCode.TownTimedObjects);
+        Code6Data = Expected<LumNetMsg80>(ServerClassCode.TownPlainObjects);
+        Code5Data = Expected<LumNetMsg87>(ServerClassCode.TownIncomeBuildings);
+        Code19Data = Expected<LumNetMsg82>(ServerClassCode.Quests);
+        Code20Data = Expected<LumNetMsg90>(ServerClassCode.ActionCounters);
+        Code21Data = Expected<LumNetMsg67>(ServerClassCode.ProductCounts);
+        Code25Data = Expected<LumNetMsg40>(ServerClassCode.FriendTaps);
+        Code27Data = Expected<LumNetMsg31>(ServerClassCode.ItemValues);
+        Code28Data = Expected<LumNetMsg42>(ServerClassCode.GachaDrawn);
         Code29Data = Latest<LumNetMsg44>(ServerClassCode.GachaPlays);
         if (Code19Data != null)
             Code19Data.ToList();
@@ -77,6 +114,8 @@ public static class UserData
         GetObject39();
         GetObject4();
         GetObject40();
+        Lum.Net.MasterTableLoader master = AppRoot.Instance.MasterData;
+        LevelTable = master != null ? master.Get<Lum.Net.MasterTable327>() : null;
     }
 
     // The friend list, its list built.
@@ -119,5 +158,16 @@ public static class UserData
     static T Latest<T>(ServerClassCode code) where T : class
     {
         return LumNetDataStore.Instance.GetObject(code) as T;
+    }
+
+    static T Expected<T>(ServerClassCode code) where T : class
+    {
+        return (T)LumNetDataStore.Instance.GetObject(code);
+    }
+
+    // 0 without a quest record, else its state (1, 2 or 3).
+    public static int GetQuestState()
+    {
+        return Code19Data == null ? 0 : Code19Data.GetQuestState();
     }
 }

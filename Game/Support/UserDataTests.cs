@@ -81,4 +81,26 @@ public class UserDataTests
         Assert.IsNull(UserData.GetObject34());
         Assert.IsNull(UserData.FindEntry(12));
     }
+
+    [Test]
+    public void TheQuestStateAndTutorialStepNeedTheirRecords()
+    {
+        Store("[1, 5, 'me', 10, 0, 0, 0, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]");
+        UserData.RefreshFromStore();
+        Assert.AreEqual(0, UserData.GetQuestState());
+        Assert.AreEqual(-1, UserData.TutorialStep);
+        Store(Records);
+        UserData.RefreshFromStore();
+        Assert.AreEqual(UserData.Code19Data.GetQuestState(), UserData.GetQuestState());
+        Assert.AreEqual(2, UserData.TutorialStep);
+        UserData.TutorialStep = 6;
+        Assert.AreEqual(6, UserData.Code35Data.value_2);
+    }
+
+    [Test]
+    public void TheOwnGameCenterIdNeedsASignedInPlayer()
+    {
+        UserData.GameCenterId = "G:1";
+        Assert.IsFalse(UserData.IsOwnGameCenterId("G:1"));
+    }
 }

@@ -58,7 +58,7 @@ public partial class LumNetMsg82
                 bool complete = entry.IsComplete();
                 if (entry.GetMaster().HasKey(0))
                 {
-                    if (SaveDataStore.Data.Flags.IsSet(entry.quest_id))
+                    if (SaveDataStore.Data.Flags.IsSet(unchecked((int)entry.quest_id)))
                         (complete ? a : b).Add(entry);
                 }
                 else
@@ -92,7 +92,7 @@ public partial class LumNetMsg82
     public int GetQuestState()
     {
         int announced = FindActiveType0Quest();
-        if (announced > 0 && !SaveDataStore.Data.Flags.IsSet((uint)announced))
+        if (announced > 0 && !SaveDataStore.Data.Flags.IsSet(announced))
             return 1;
         if (entry_list != null && entry_list.Exists(e => e.IsComplete()))
         {
@@ -171,7 +171,7 @@ public partial class quest_info
             case 11: counters.ClearPair10(); break;
             case 18: counters.ClearPair11(); break;
             case 19: counters.ClearPair12(); break;
-            case 12: save.Counters.Reset(unchecked((uint)row.column_12)); break;
+            case 12: save.Counters.Reset(unchecked((int)row.column_12)); break;
             case 13: save.Counters.ResetTotal(); break;
             case 14: save.IntA = 0; break;
         }
@@ -265,7 +265,7 @@ public partial class quest_info
             }
             case 12:
             {
-                int v = save.Counters.GetCount(unchecked((uint)a));
+                int v = save.Counters.GetCount(unchecked((int)a));
                 if (b <= 0)
                     return false;
                 standing.Rate = Percent(v, b);

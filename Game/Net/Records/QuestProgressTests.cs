@@ -18,6 +18,12 @@ public class QuestProgressTests
 
     // A quest row: id, column_1 (sort key), quest_type, column_3, column_4 (enabled), columns 5
     // to 10, column_11 (progress type), A, B, C, columns 15 to 18, start, end.
+    // A counter entry of the save data, the total's id -1.
+    static void SetCount(int id, int count)
+    {
+        SaveDataStore.Data.Counters.Entries.Add(new SaveDataCounters.Entry { Id = id, Count = count });
+    }
+
     static string Row(int id, int type, long a, long b = 0, long c = 0, int questType = 1, int sortKey = 0, int enabled = 1)
     {
         return "[" + string.Join(", ", new[] { N(id), N(sortKey), N(questType), "0", N(enabled), "0", "0", "0", "0", "0", "0",
@@ -128,8 +134,8 @@ public class QuestProgressTests
             Row = Row(1, 7, 6), Records = "[34, [[1, 'a', 3, 0, 0, 0, 0, 0, 0], [2, 'b', 1, 0, 0, 0, 0, 0, 0]]]",
             Setup = () => { SaveDataStore.Data.Accounts.Add(1, "a", 0, null, null, null, null, null, null); SaveDataStore.Data.Accounts.Add(2, "b", 0, null, null, null, null, null, null); },
             Rate = 50, Remaining = 3 };
-        cases["type 12 reads the count of A"] = new Progress { Row = Row(1, 12, 55, 10), Setup = () => { SaveDataStore.Data.Counters.Add(55, 5); SaveDataStore.Data.Counters.Add(56, 9); }, Rate = 50, Remaining = 5 };
-        cases["type 13 reads the total"] = new Progress { Row = Row(1, 13, 4), Setup = () => SaveDataStore.Data.Counters.AddTotal(3), Rate = 75, Remaining = 1 };
+        cases["type 12 reads the count of A"] = new Progress { Row = Row(1, 12, 55, 10), Setup = () => { SetCount(55, 5); SetCount(56, 9); }, Rate = 50, Remaining = 5 };
+        cases["type 13 reads the total"] = new Progress { Row = Row(1, 13, 4), Setup = () => SetCount(-1, 3), Rate = 75, Remaining = 1 };
         cases["type 14 reads the number"] = new Progress { Row = Row(1, 14, 4), Setup = () => SaveDataStore.Data.IntA = 1, Rate = 25, Remaining = 3 };
         cases["type 15 from its baseline"] = new Progress { Row = Row(1, 15, 8, 10, 4), Records = "[21, [[8, 7, 0, 0]]]", Rate = 50, Remaining = 3 };
         cases["type 15 with B equal to C"] = new Progress { Row = Row(1, 15, 8, 4, 4), Records = "[21, [[8, 7, 0, 0]]]", Rate = 0, Remaining = 0 };
@@ -229,9 +235,9 @@ public class QuestProgressTests
         before[15] = 0;
         Assert.AreEqual(before, Enumerable.Range(1, 38).Select(UserData.Code20Data.Get).ToArray());
 
-        SaveDataStore.Data.Counters.Add(55, 5);
-        SaveDataStore.Data.Counters.Add(56, 6);
-        SaveDataStore.Data.Counters.AddTotal(7);
+        SetCount(55, 5);
+        SetCount(56, 6);
+        SetCount(-1, 7);
         SaveDataStore.Data.IntA = 8;
         Quest(2).Init(2);
         Assert.AreEqual(new[] { 0, 6, 7, 8 }, new[] { SaveDataStore.Data.Counters.GetCount(55), SaveDataStore.Data.Counters.GetCount(56), SaveDataStore.Data.Counters.GetTotal(), SaveDataStore.Data.IntA });
@@ -257,7 +263,7 @@ public class QuestProgressTests
         })), null);
         Store(Counters(new Dictionary<int, long> { { 17, 1 } }) + ", [19, [" + string.Join(", ",
             new[] { 6, 8, 1, 4, 3, 7, 2, 9, 5 }.Select(id => "[" + id + ", 1, 0, 0, 0]").ToArray()) + "]]");
-        foreach (uint seen in new uint[] { 1, 2, 3 })
+        foreach (int seen in new[] { 1, 2, 3 })
             SaveDataStore.Data.Flags.Set(seen);
         Assert.AreEqual(new uint[] { 1, 3, 2, 5, 8, 7, 6 }, UserData.Code19Data.BuildActiveList().Select(q => q.quest_id).ToArray());
     }
