@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 
 // A growable list whose array and count are public: geometry code fills and reads the array
 // directly, and Clear keeps the array so lists refilled every frame stop allocating.
@@ -27,10 +28,20 @@ public class UIBufferList<T>
         set { items[index] = value; }
     }
 
+    // On every frame's path: inlined into the caller (the runtime's JIT would not inline it by
+    // itself, and the call cost half again as much as the store), growing out of line.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void Add(T item)
     {
-        if (items == null || count == items.Length)
-            Grow();
+        T[] array = items;
+        int used = count;
+        if (array != null && used < array.Length)
+        {
+            array[used] = item;
+            count = used + 1;
+            return;
+        }
+        Grow();
         items[count++] = item;
     }
 
