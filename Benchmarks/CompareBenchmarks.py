@@ -126,6 +126,8 @@ COMPARISONS = [
      "RecordsDecode_Records", "RecordsDecode_PlainUnpack", 1.5),
     ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
+    ("add 100,000 vectors after a Clear, UIBufferList<Vector3> vs List<Vector3>",
+     "BufferListFill_UIBufferList", "BufferListFill_List", 1.3),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
     ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",

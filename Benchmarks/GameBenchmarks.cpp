@@ -3,7 +3,8 @@
 // over a byte array that build the same values and write the same bytes; signing a request's
 // body, against the same text, digest and hex written plainly; decoding a master table file of
 // 10,000 rows, against its cipher, zlib and packer alone; decoding a reply of 6,000 town and
-// friend entries into records, against unpacking its bytes alone.
+// friend entries into records, against unpacking its bytes alone; 100,000 vectors added to the
+// UI toolkit's buffer list after a Clear, against a List of them doing the same.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -116,6 +117,16 @@ namespace
     {
         RunGameBench(state, "SignBench", "PlainMd5");
     }
+
+    void BufferListFill_UIBufferList(benchmark::State& state)
+    {
+        RunGameBench(state, "BufferListBench", "FillBufferList");
+    }
+
+    void BufferListFill_List(benchmark::State& state)
+    {
+        RunGameBench(state, "BufferListBench", "FillList");
+    }
 }
 
 BENCHMARK(MsgPackUnpack_Packer);
@@ -128,3 +139,5 @@ BENCHMARK(RecordsDecode_Records);
 BENCHMARK(RecordsDecode_PlainUnpack);
 BENCHMARK(SignRequest_BuildBody);
 BENCHMARK(SignRequest_PlainMd5);
+BENCHMARK(BufferListFill_UIBufferList);
+BENCHMARK(BufferListFill_List);

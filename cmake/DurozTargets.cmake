@@ -5,8 +5,8 @@ set(DUROZ_ENGINE_FOLDERS Runtime Platform Classes)
 # that joins the engine whole (Runtime/CMakeLists.txt).
 set(DUROZ_PLUGIN_FOLDERS Plugins)
 # Folders whose FooTests.cpp files become test binaries: the engine's, the plugins', the tools
-# beside them, and the shared test support.
-set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} ${DUROZ_PLUGIN_FOLDERS} Tools Tests/Support)
+# beside them, the shared test support, and the UI toolkit's hosted tests (the toolkit is C#).
+set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} ${DUROZ_PLUGIN_FOLDERS} Tools Tests/Support Game/UI)
 
 # The C++ files of the folders, without their tests.
 function(duroz_collect_sources out)

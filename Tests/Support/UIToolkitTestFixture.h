@@ -1,0 +1,71 @@
+// The hosted runtime with Game.UI.dll and the UI toolkit's test probes (TestUI.dll), a real audio
+// manager on a manually mixed kit, preferences of the case's own and a clock the test moves.
+#pragma once
+
+#include <string>
+#include <vector>
+// The audio fixture leaves this to the file that includes it.
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Bindings/AudioBindingsTestFixture.h"
+#include "Tests/Support/FakeClock.h"
+#include "Tests/Support/PluginBehaviourTestFixture.h"
+
+class UIToolkitTest : public AudioBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
+        AddHostedAssembly(FixtureManagedFolder() + "/TestUI.dll");
+        AudioBindingsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ProbeImage() != nullptr) << "the runtime of this process started before Game.UI.dll and TestUI.dll were asked for";
+    }
+
+    static MonoImage* ProbeImage()
+    {
+        const HostedRuntime& runtime = TheHostedRuntime();
+        for (size_t i = 0; i < runtime.addedFiles.size() && i < runtime.added.size(); i++)
+        {
+            if (runtime.addedFiles[i] == FixtureManagedFolder() + "/TestUI.dll")
+                return runtime.added[i];
+        }
+        return nullptr;
+    }
+
+    // A static method of a probe class of TestUI.dll; the text of what it raised fails the case.
+    static MonoObject* Probe(const char* className, const char* methodName, std::vector<void*> arguments = {})
+    {
+        MonoClass* klass = mono_class_from_name(ProbeImage(), "DurozTests", className);
+        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, int(arguments.size())) : nullptr;
+        EXPECT_NE(nullptr, method) << className << "." << methodName;
+        if (method == nullptr)
+            return nullptr;
+        MonoObject* raised = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments.empty() ? nullptr : arguments.data(), &raised);
+        EXPECT_EQ(nullptr, raised) << className << "." << methodName << " threw " << (raised != nullptr ? ExceptionText(raised) : "");
+        return raised == nullptr ? result : nullptr;
+    }
+    static std::string ProbeText(const char* className, const char* methodName, std::vector<void*> arguments = {})
+    {
+        MonoObject* result = Probe(className, methodName, arguments);
+        return result != nullptr ? ToText(result) : "";
+    }
+    static float ProbeFloat(const char* className, const char* methodName, std::vector<void*> arguments = {})
+    {
+        MonoObject* result = Probe(className, methodName, arguments);
+        return result != nullptr ? *static_cast<float*>(mono_object_unbox(result)) : -1.0f;
+    }
+    static MonoString* String(const std::string& text) { return mono_string_new(mono_domain_get(), text.c_str()); }
+
+    static std::string ExceptionText(MonoObject* raised)
+    {
+        MonoObject* inner = nullptr;
+        MonoString* text = mono_object_to_string(raised, &inner);
+        return text != nullptr && inner == nullptr ? ToText(reinterpret_cast<MonoObject*>(text)) : "(no text)";
+    }
+
+    FakeClock m_Clock;
+    CasePreferences m_Preferences;
+};
