@@ -154,6 +154,8 @@ COMPARISONS = [
      "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
     ("one fixed step of a 32 x 32 interactive cloth with the copy into its arrays vs its btSoftBody stepped directly",
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
+    ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
+     "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -181,7 +183,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator"]
 
 
 def quantile(sorted_values, fraction):

@@ -4,6 +4,7 @@
 #include <cmath>
 #include "Runtime/Animation/AnimationCurveUtility.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animator/vavizav/ConstantRenames.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/Word.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -79,13 +80,14 @@ AnimationClip::~AnimationClip()
     m_RotationCurves.clear();
     while (m_AnimationStates.next != &m_AnimationStates)
         m_AnimationStates.next->Unlink();
-    m_ClipAllocator.Reset();
+    m_ClipAllocator.Release();
 }
 
 void AnimationClip::InitializeClass()
 {
     RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
     RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
+    vavizav::RegisterConstantFieldRenames();
 }
 
 void AnimationClip::SetClipChangedHook(ClipChangedHook hook)
@@ -97,7 +99,7 @@ void AnimationClip::DropMuscleClipAndBindings()
 {
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
-    m_ClipAllocator.Reset();
+    m_ClipAllocator.Release();
     dynamic_array<GenericBinding>(kMemDynamicArray).swap(m_ClipBindingConstant.genericBindings);
     dynamic_array<int>(kMemDynamicArray).swap(m_ClipBindingConstant.pptrCurveMapping);
 }

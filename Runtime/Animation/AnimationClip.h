@@ -7,7 +7,7 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/AnimationEvent.h"
-#include "Runtime/Animation/ChainedAllocator.h"
+#include "Runtime/Animator/vavizav/Allocator.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Core/Math/AABB.h"
 

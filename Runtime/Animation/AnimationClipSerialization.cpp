@@ -8,61 +8,20 @@
 #include <type_traits>
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
+#include "Runtime/Animator/vavizav/ConstantTransfer.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 namespace AnimationClipStoredForm
 {
-    using vavizav::memory::ChainedAllocator;
     using namespace vavizav::animation;
+    using namespace vavizav::transfer;
     namespace math = vavizav::math;
 
     const int kHiddenMeta = kHideInEditorMask;
     const int kNotEditableMeta = 16;
     const int kVectorMeta = 0x200000;
-
-    template<class TransferFunction>
-    constexpr bool kIsTypeTree = std::is_same<TransferFunction, TypeTreeBuildTransfer>::value;
-    template<class TransferFunction>
-    constexpr bool kIsRead = std::is_same<TransferFunction, BinaryReadTransfer>::value;
-    template<class TransferFunction>
-    constexpr bool kIsWrite = std::is_same<TransferFunction, BinaryWriteTransfer>::value;
-    template<class TransferFunction>
-    constexpr bool kIsRemap = std::is_same<TransferFunction, PPtrRemapTransfer>::value;
-
-    // Memory for a read could not be had: the object is reported corrupt and the reader
-    // yields zeros from here on, so nothing after this point is trusted.
-    void FailRead(BinaryReadTransfer& transfer)
-    {
-        transfer.GetCachedReader().ReportCorruption(0);
-    }
-
-    // A record: a node of its type in the type tree; the other kinds walk the members only.
-    template<class TransferFunction, class Members>
-    void Node(TransferFunction& transfer, const char* name, const char* type, Members&& members)
-    {
-        if constexpr (kIsTypeTree<TransferFunction>)
-        {
-            transfer.BeginTransfer(name, type, nullptr, 0);
-            members();
-            transfer.EndTransfer();
-        }
-        else
-            members();
-    }
-
-    // The element node of an array in the type tree, described by a default element.
-    template<class T, class Element>
-    void ArrayTree(TypeTreeBuildTransfer& transfer, const char* name, const char* container, int meta, Element&& element)
-    {
-        transfer.BeginTransfer(name, container, nullptr, meta);
-        transfer.BeginArrayTransfer("Array", "Array", nullptr, 0);
-        T sample{};
-        element(sample, "data");
-        transfer.EndArrayTransfer();
-        transfer.EndTransfer();
-    }
 
     // References the clip keeps as plain instance IDs.
     template<class TransferFunction>
@@ -306,127 +265,12 @@ namespace AnimationClipStoredForm
     // The muscle clip. Only a read allocates (from the clip's chained allocator); a write
     // describes missing parts by zero-filled stand-ins, so writing never changes the clip.
 
-    template<class TransferFunction>
-    void Float4(TransferFunction& transfer, float (&value)[4], const char* name)
-    {
-        Node(transfer, name, "float4", [&] {
-            transfer.Transfer(value[0], "x");
-            transfer.Transfer(value[1], "y");
-            transfer.Transfer(value[2], "z");
-            transfer.Transfer(value[3], "w");
-        });
-    }
-
-    template<class TransferFunction>
-    void Xform(TransferFunction& transfer, math::xform& value, const char* name)
-    {
-        Node(transfer, name, "xform", [&] {
-            Float4(transfer, value.t, "t");
-            Float4(transfer, value.q, "q");
-            Float4(transfer, value.s, "s");
-        });
-    }
-
-    // A fixed-capacity array kept inline: written with its capacity as the count; a read keeps
-    // the first capacity elements and consumes the rest.
-    template<class TransferFunction, class T, size_t N, class Element>
-    void StaticVector(TransferFunction& transfer, T (&data)[N], const char* name, size_t minimumSize, Element&& element)
-    {
-        if constexpr (kIsTypeTree<TransferFunction>)
-            ArrayTree<T>(transfer, name, "staticvector", 0, element);
-        else if constexpr (kIsWrite<TransferFunction>)
-        {
-            transfer.WriteArraySize(static_cast<int32_t>(N));
-            for (T& value : data)
-                element(value, nullptr);
-        }
-        else if constexpr (kIsRead<TransferFunction>)
-        {
-            int32_t count = 0;
-            transfer.ReadArraySize(count);
-            if (!transfer.ValidateArraySize(count, minimumSize))
-                return;
-            for (int32_t i = 0; i < count; i++)
-            {
-                if (static_cast<size_t>(i) < N)
-                    element(data[i], nullptr);
-                else
-                {
-                    T spare{};
-                    element(spare, nullptr);
-                }
-            }
-        }
-    }
-
-    // A blob vector: {count, elements in the chained allocator}, stored as an ordinary array.
-    template<class TransferFunction, class T, class Element>
-    void BlobVector(TransferFunction& transfer, uint32_t& count, T*& data, const char* name, ChainedAllocator* allocator,
-                    size_t minimumSize, Element&& element)
-    {
-        if constexpr (kIsTypeTree<TransferFunction>)
-            ArrayTree<T>(transfer, name, "vector", 0, element);
-        else if constexpr (kIsWrite<TransferFunction>)
-        {
-            transfer.WriteArraySize(data != nullptr ? static_cast<int32_t>(count) : 0);
-            for (uint32_t i = 0; data != nullptr && i < count; i++)
-                element(data[i], nullptr);
-        }
-        else if constexpr (kIsRead<TransferFunction>)
-        {
-            int32_t stored = 0;
-            transfer.ReadArraySize(stored);
-            count = 0;
-            data = nullptr;
-            if (!transfer.ValidateArraySize(stored, minimumSize) || stored == 0)
-                return;
-            void* memory = allocator->Allocate(static_cast<size_t>(stored) * sizeof(T), 16);
-            if (memory == nullptr)
-            {
-                FailRead(transfer);
-                return;
-            }
-            memset(memory, 0, static_cast<size_t>(stored) * sizeof(T));
-            data = static_cast<T*>(memory);
-            count = static_cast<uint32_t>(stored);
-            for (uint32_t i = 0; i < count; i++)
-                element(data[i], nullptr);
-        }
-    }
-
-    // A record reached through an offset pointer, stored inline under one child "data".
-    template<class TransferFunction, class T, class Members>
-    void OffsetPtr(TransferFunction& transfer, T*& target, const char* name, const char* type, ChainedAllocator* allocator, Members&& members)
-    {
-        static_assert(std::is_trivially_copyable<T>::value, "offset targets are zero-filled plain records");
-        if constexpr (kIsRemap<TransferFunction>)
-            return;
-        T standIn{};
-        T* record = target;
-        if constexpr (kIsRead<TransferFunction>)
-        {
-            if (record == nullptr)
-            {
-                void* memory = allocator->Allocate(sizeof(T), 16);
-                if (memory == nullptr)
-                {
-                    FailRead(transfer);
-                    return;
-                }
-                memset(memory, 0, sizeof(T));
-                target = record = static_cast<T*>(memory);
-            }
-        }
-        else if (record == nullptr || kIsTypeTree<TransferFunction>)
-            record = &standIn;
-        Node(transfer, name, "OffsetPtr", [&] { Node(transfer, "data", type, [&] { members(*record); }); });
-    }
 
     template<class TransferFunction>
     void Hand(TransferFunction& transfer, HandPose& hand, const char* name)
     {
         Node(transfer, name, "HandPose", [&] {
-            Xform(transfer, hand.m_GrabX, "m_GrabX");
+            transfer.Transfer(hand.m_GrabX, "m_GrabX");
             StaticVector(transfer, hand.m_DoFArray, "m_DoFArray", 4, [&](float& v, const char* n) { transfer.Transfer(v, n); });
             transfer.Transfer(hand.m_Override, "m_Override");
             transfer.Transfer(hand.m_CloseOpen, "m_CloseOpen");
@@ -439,12 +283,12 @@ namespace AnimationClipStoredForm
     void Pose(TransferFunction& transfer, HumanPose& pose, const char* name)
     {
         Node(transfer, name, "HumanPose", [&] {
-            Xform(transfer, pose.m_RootX, "m_RootX");
-            Float4(transfer, pose.m_LookAtPosition, "m_LookAtPosition");
-            Float4(transfer, pose.m_LookAtWeight, "m_LookAtWeight");
+            transfer.Transfer(pose.m_RootX, "m_RootX");
+            transfer.Transfer(pose.m_LookAtPosition, "m_LookAtPosition");
+            transfer.Transfer(pose.m_LookAtWeight, "m_LookAtWeight");
             StaticVector(transfer, pose.m_GoalArray, "m_GoalArray", 56, [&](HumanGoal& goal, const char* n) {
                 Node(transfer, n, "HumanGoal", [&] {
-                    Xform(transfer, goal.m_X, "m_X");
+                    transfer.Transfer(goal.m_X, "m_X");
                     transfer.Transfer(goal.m_WeightT, "m_WeightT");
                     transfer.Transfer(goal.m_WeightR, "m_WeightR");
                 });
@@ -456,12 +300,12 @@ namespace AnimationClipStoredForm
     }
 
     template<class TransferFunction>
-    void ClipData(TransferFunction& transfer, ClipConstant& clip, ChainedAllocator* allocator)
+    void ClipData(TransferFunction& transfer, ClipConstant& clip)
     {
         auto floatElement = [&](float& v, const char* n) { transfer.Transfer(v, n); };
         Node(transfer, "m_StreamedClip", "StreamedClip", [&] {
             StreamedClip& streamed = clip.m_StreamedClip;
-            BlobVector(transfer, streamed.dataSize, streamed.data, "data", allocator, 4, [&](uint32_t& v, const char* n) { transfer.Transfer(v, n); });
+            BlobVector(transfer, streamed.dataSize, streamed.data, "data", 4, [&](uint32_t& v, const char* n) { transfer.Transfer(v, n); });
             transfer.Transfer(streamed.curveCount, "curveCount");
         });
         Node(transfer, "m_DenseClip", "DenseClip", [&] {
@@ -470,13 +314,13 @@ namespace AnimationClipStoredForm
             transfer.Transfer(dense.m_CurveCount, "m_CurveCount");
             transfer.Transfer(dense.m_SampleRate, "m_SampleRate");
             transfer.Transfer(dense.m_BeginTime, "m_BeginTime");
-            BlobVector(transfer, dense.m_SampleArraySize, dense.m_SampleArray, "m_SampleArray", allocator, 4, floatElement);
+            BlobVector(transfer, dense.m_SampleArraySize, dense.m_SampleArray, "m_SampleArray", 4, floatElement);
         });
         Node(transfer, "m_ConstantClip", "ConstantClip", [&] {
-            BlobVector(transfer, clip.m_ConstantClip.curveCount, clip.m_ConstantClip.data, "data", allocator, 4, floatElement);
+            BlobVector(transfer, clip.m_ConstantClip.curveCount, clip.m_ConstantClip.data, "data", 4, floatElement);
         });
-        OffsetPtr(transfer, clip.m_Binding, "m_Binding", "ValueArrayConstant", allocator, [&](ValueArrayConstant& values) {
-            BlobVector(transfer, values.m_Count, values.m_ValueArray, "m_ValueArray", allocator, 16, [&](ValueConstant& value, const char* n) {
+        OffsetPtrField(transfer, clip.m_Binding, "m_Binding", "ValueArrayConstant", [&](ValueArrayConstant& values) {
+            BlobVector(transfer, values.m_Count, values.m_ValueArray, "m_ValueArray", 16, [&](ValueConstant& value, const char* n) {
                 Node(transfer, n, "ValueConstant", [&] {
                     transfer.Transfer(value.m_ID, "m_ID");
                     transfer.Transfer(value.m_TypeID, "m_TypeID");
@@ -488,18 +332,18 @@ namespace AnimationClipStoredForm
     }
 
     template<class TransferFunction>
-    void Muscle(TransferFunction& transfer, ClipMuscleConstant& muscle, ChainedAllocator* allocator)
+    void Muscle(TransferFunction& transfer, ClipMuscleConstant& muscle)
     {
         Node(transfer, "m_MuscleClip", "ClipMuscleConstant", [&] {
             transfer.SetVersion(2);
             Pose(transfer, muscle.m_DeltaPose, "m_DeltaPose");
-            Xform(transfer, muscle.m_StartX, "m_StartX");
-            Xform(transfer, muscle.m_LeftFootStartX, "m_LeftFootStartX");
-            Xform(transfer, muscle.m_RightFootStartX, "m_RightFootStartX");
-            Xform(transfer, muscle.m_MotionStartX, "m_MotionStartX");
-            Xform(transfer, muscle.m_MotionStopX, "m_MotionStopX");
-            Float4(transfer, muscle.m_AverageSpeed, "m_AverageSpeed");
-            OffsetPtr(transfer, muscle.m_Clip, "m_Clip", "Clip", allocator, [&](ClipConstant& clip) { ClipData(transfer, clip, allocator); });
+            transfer.Transfer(muscle.m_StartX, "m_StartX");
+            transfer.Transfer(muscle.m_LeftFootStartX, "m_LeftFootStartX");
+            transfer.Transfer(muscle.m_RightFootStartX, "m_RightFootStartX");
+            transfer.Transfer(muscle.m_MotionStartX, "m_MotionStartX");
+            transfer.Transfer(muscle.m_MotionStopX, "m_MotionStopX");
+            transfer.Transfer(muscle.m_AverageSpeed, "m_AverageSpeed");
+            OffsetPtrField(transfer, muscle.m_Clip, "m_Clip", "Clip", [&](ClipConstant& clip) { ClipData(transfer, clip); });
             transfer.Transfer(muscle.m_StartTime, "m_StartTime");
             transfer.Transfer(muscle.m_StopTime, "m_StopTime");
             transfer.Transfer(muscle.m_OrientationOffsetY, "m_OrientationOffsetY");
@@ -507,7 +351,7 @@ namespace AnimationClipStoredForm
             transfer.Transfer(muscle.m_CycleOffset, "m_CycleOffset");
             transfer.Transfer(muscle.m_AverageAngularSpeed, "m_AverageAngularSpeed");
             StaticVector(transfer, muscle.m_IndexArray, "m_IndexArray", 4, [&](int32_t& v, const char* n) { transfer.Transfer(v, n); });
-            BlobVector(transfer, muscle.m_ValueArrayDeltaCount, muscle.m_ValueArrayDelta, "m_ValueArrayDelta", allocator, 8,
+            BlobVector(transfer, muscle.m_ValueArrayDeltaCount, muscle.m_ValueArrayDelta, "m_ValueArrayDelta", 8,
                        [&](ValueDelta& delta, const char* n) {
                            Node(transfer, n, "ValueDelta", [&] {
                                transfer.Transfer(delta.m_Start, "m_Start");
@@ -612,7 +456,8 @@ void AnimationClip::Transfer(TransferFunction& transfer)
             // The stored size only sizes the first block: a size beyond the object's bytes
             // cannot be the muscle clip's.
             const size_t left = transfer.GetCachedReader().GetBytesLeft();
-            failed = !m_ClipAllocator.Reserve(std::min<size_t>(m_MuscleClipSize, left));
+            const size_t reserved = std::min<size_t>(m_MuscleClipSize, left);
+            failed = reserved != 0 && m_ClipAllocator.Reserve(reserved) == nullptr;
             void* memory = failed ? nullptr : m_ClipAllocator.Allocate(sizeof(ClipMuscleConstant), 16);
             if (memory != nullptr)
                 m_MuscleClip = new (memory) ClipMuscleConstant();
@@ -621,12 +466,15 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         if (failed)
             FailRead(transfer);
         else
-            Muscle(transfer, *m_MuscleClip, &m_ClipAllocator);
+        {
+            vavizav::ConstantTransferScope scope(m_ClipAllocator);
+            Muscle(transfer, *m_MuscleClip);
+        }
     }
     else if constexpr (!kIsRemap<TransferFunction>)
     {
         ClipMuscleConstant standIn;
-        Muscle(transfer, m_MuscleClip != nullptr && !kIsTypeTree<TransferFunction> ? *m_MuscleClip : standIn, nullptr);
+        Muscle(transfer, m_MuscleClip != nullptr && !kIsTypeTree<TransferFunction> ? *m_MuscleClip : standIn);
     }
 
     Node(transfer, "m_ClipBindingConstant", "AnimationClipBindingConstant", [&] {

@@ -5,8 +5,7 @@ namespace vavizav
 namespace animation
 {
     ClipMuscleConstant::ClipMuscleConstant()
-        : m_AverageSpeed{ 0.0f, 0.0f, 0.0f, 0.0f }
-        , m_Clip(nullptr)
+        : m_Clip(nullptr)
         , m_StartTime(0.0f)
         , m_StopTime(1.0f)
         , m_OrientationOffsetY(0.0f)

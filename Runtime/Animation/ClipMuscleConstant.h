@@ -3,19 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Animator/vavizav/Math.h"
 
 namespace vavizav
 {
-namespace math
-{
-    struct xform
-    {
-        float t[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        float q[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
-        float s[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-    };
-}
-
 namespace animation
 {
     struct HumanGoal
@@ -47,8 +38,8 @@ namespace animation
             kDoFCount = 52
         };
         math::xform m_RootX;
-        float m_LookAtPosition[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        float m_LookAtWeight[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        math::float4 m_LookAtPosition;
+        math::float4 m_LookAtWeight;
         HumanGoal m_GoalArray[kGoalCount];
         HandPose m_LeftHandPose;
         HandPose m_RightHandPose;
@@ -123,7 +114,7 @@ namespace animation
         math::xform m_RightFootStartX;
         math::xform m_MotionStartX;
         math::xform m_MotionStopX;
-        float m_AverageSpeed[4];
+        math::float4 m_AverageSpeed;
         ClipConstant* m_Clip;
         float m_StartTime;
         float m_StopTime;

@@ -22,7 +22,9 @@ bool BlobTargetUses64BitPointers(int targetPlatform)
 
 uint32_t BlobPointerFieldSize(int targetPlatform)
 {
-    return (BlobTargetUses64BitPointers(targetPlatform) ? 8u : 4u) + (targetPlatform == -2 ? 4u : 0u);
+    if (targetPlatform == -2)
+        return sizeof(void*);
+    return BlobTargetUses64BitPointers(targetPlatform) ? 8u : 4u;
 }
 
 BlobWriteTransfer::BlobWriteTransfer(dynamic_array<uint8_t>& blob, int flags, int targetPlatform)
@@ -31,7 +33,7 @@ BlobWriteTransfer::BlobWriteTransfer(dynamic_array<uint8_t>& blob, int flags, in
     , m_TargetPlatform(targetPlatform)
     , m_OpenRegion(true)
     , m_ReduceCopy(false)
-    , m_Use64BitPointers(BlobTargetUses64BitPointers(targetPlatform))
+    , m_Use64BitPointers(BlobPointerFieldSize(targetPlatform) == 8)
     , m_Swap((flags & kSwapEndianess) != 0)
     , m_Failed(false)
 {
@@ -158,6 +160,19 @@ void BlobWriteTransfer::WriteOffsetPtr(bool nonNull, BlobPointerRange& range, ui
     region.cursor += (int32_t)fieldSize;
 }
 
+bool BlobWriteTransfer::OverlapsUnwritten(uint64_t position, uint32_t length) const
+{
+    // The records still being written have zeros past their cursors that are not their data yet.
+    for (const Region& region : m_Regions)
+    {
+        const uint64_t from = (uint64_t)region.start + (uint64_t)region.cursor;
+        const uint64_t to = (uint64_t)region.start + region.size;
+        if (position < to && from < position + length)
+            return true;
+    }
+    return false;
+}
+
 void BlobWriteTransfer::ReduceCopy(const BlobPointerRange& range, uint32_t step)
 {
     if (!m_ReduceCopy || range.targetPosition == BlobPointerRange::kNoTarget)
@@ -172,7 +187,7 @@ void BlobWriteTransfer::ReduceCopy(const BlobPointerRange& range, uint32_t step)
     // bytes would be cut off by the truncation.
     for (uint64_t earlier = 0; earlier + length <= range.sizeBeforeTarget; earlier += step)
     {
-        if (memcmp(m_Blob.data() + earlier, m_Blob.data() + target, length) != 0)
+        if (memcmp(m_Blob.data() + earlier, m_Blob.data() + target, length) != 0 || OverlapsUnwritten(earlier, length))
             continue;
         const int64_t offset = (int64_t)earlier - (int64_t)range.pointerPosition;
         // Earlier copies may lie before the pointer: the high word carries the sign.

@@ -3,7 +3,8 @@
 // Each record (or array of records) gets its own region at the end of the blob; a relative
 // pointer is stored as the distance from its own position to its target. Offsets are 32-bit
 // words, as on the device the data is made for; targets with 64-bit pointers get the offset
-// in the low word of an 8-byte field.
+// as an 8-byte signed field. A blob for this player holds native-width offsets and nothing
+// else, so it has the in-memory layout of the records.
 //
 // A record type transfers itself with a member template Transfer, as for the other transfers.
 // A relative pointer type calls TransferRelativePointer (target, count) from its
@@ -37,8 +38,8 @@ enum
 
 // Target platforms whose pointers are 64-bit.
 bool BlobTargetUses64BitPointers(int targetPlatform);
-// Bytes a relative pointer field takes for the target: 4, 8 for 64-bit pointers, and 4 more
-// (the cache word) for this player.
+// Bytes a relative pointer field takes for the target: 4, or 8 for 64-bit pointers; this
+// player's own pointer width for target -2.
 uint32_t BlobPointerFieldSize(int targetPlatform);
 
 // Where a written relative pointer and its target lie, for ReduceCopy. A null pointer has
@@ -237,6 +238,8 @@ private:
     void WriteAtCursor(const void* bytes, uint32_t size);
     void WriteBytes(uint32_t position, const void* bytes, uint32_t size);
     void Refuse();
+    // Whether the bytes lie where an open region has yet to be written.
+    bool OverlapsUnwritten(uint64_t position, uint32_t length) const;
 
     // Positions are 32-bit offsets.
     enum : uint64_t

@@ -200,7 +200,7 @@ TEST(BlobWriteTransfer, OffsetsAreThirtyTwoBitWordsUnlessTheTargetHasSixtyFourBi
         Bytes expected;
     };
     const Case cases[] = {
-        // This player: 4-byte offset, then the 4 bytes of the cache word, zero.
+        // This player: an offset as wide as its pointers.
         { -2, 0, { 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0 } },
         { 9, 0, { 1, 0, 0, 0, 4, 0, 0, 0, 9, 0, 0, 0 } },
         { 19, 0, { 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0 } },
@@ -310,6 +310,35 @@ TEST(BlobWriteTransfer, ReduceCopyIgnoresMatchesThatRunIntoTheTargetItself)
     const uint32_t target = Follow(blob, 0);
     EXPECT_EQ(8u, target);
     EXPECT_LE(target + 8, blob.size());
+}
+
+namespace
+{
+    struct PointerThenValue
+    {
+        TestPointer<uint32_t> pointer;
+        uint32_t later;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(pointer);
+            TRANSFER(later);
+        }
+    };
+}
+
+TEST(BlobWriteTransfer, ReduceCopyNeverSharesBytesARecordHasYetToWrite)
+{
+    // The zero target matches the zeros where `later` is still to be written; sharing them
+    // would turn the target into {0, 7}.
+    uint32_t zeros[2] = { 0, 0 };
+    PointerThenValue root = { { zeros, 2 }, 7 };
+    dynamic_array<uint8_t> blob = WriteBlob(root, -2, 0, true);
+    const uint32_t target = Follow(blob, 0);
+    ASSERT_LE(target + 8, blob.size());
+    EXPECT_EQ(0u, ReadU32(blob, target));
+    EXPECT_EQ(0u, ReadU32(blob, target + 4));
+    EXPECT_EQ(7u, ReadU32(blob, 8));
 }
 
 TEST(BlobWriteTransfer, PushZeroFillsTheAlignmentGapAndGrowsTheBlob)

@@ -38,3 +38,10 @@ inline std::string AudioFixtureFolder()
     const char* binary = getenv("DUROZ_BINARY_DIR");
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/audio";
 }
+
+// Stored avatar constants and name tables (Tests/Fixtures/avatar_constant_gen.py).
+inline std::string AvatarConstantFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/avatar";
+}

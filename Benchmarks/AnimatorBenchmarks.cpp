@@ -1,0 +1,124 @@
+// Skeleton pose conversion against a plain scalar loop of the same products.
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <vector>
+#include "Runtime/Animator/vavizav/Skeleton.h"
+
+namespace
+{
+    using namespace vavizav;
+
+    enum
+    {
+        kNodeCount = 60
+    };
+
+    // A humanoid-like tree: a spine and limbs hanging off it, parents first.
+    struct Rig
+    {
+        memory::VavizavAllocator allocator;
+        skeleton::Skeleton* skeleton;
+        skeleton::SkeletonPose* local;
+        skeleton::SkeletonPose* global;
+
+        Rig()
+        {
+            skeleton = skeleton::CreateSkeleton(kNodeCount, 0, allocator);
+            for (int i = 0; i < kNodeCount; i++)
+            {
+                skeleton->m_Node[i].m_ParentId = i == 0 ? -1 : (i % 5 == 0 ? i / 5 - 1 : i - 1);
+                skeleton->m_ID[i] = uint32_t(i);
+            }
+            local = skeleton::CreateSkeletonPose(skeleton, allocator);
+            global = skeleton::CreateSkeletonPose(skeleton, allocator);
+            for (int i = 0; i < kNodeCount; i++)
+            {
+                const float f = float(i);
+                local->m_X[i] = math::xform(math::float4(0.1f * f, 0.2f, -0.05f * f, 0.0f),
+                                            math::normalize(math::float4(0.1f, 0.02f * f, -0.3f, 1.0f)), math::float4(1.0f, 1.01f, 0.99f, 1.0f));
+            }
+        }
+        ~Rig()
+        {
+            skeleton::DestroySkeletonPose(global, allocator);
+            skeleton::DestroySkeletonPose(local, allocator);
+            skeleton::DestroySkeleton(skeleton, allocator);
+        }
+    };
+
+    struct ScalarXform
+    {
+        float t[3];
+        float q[4];
+        float s[3];
+    };
+
+    // The same products written out on floats: rotate the scaled child translation, multiply
+    // and normalise the rotations, multiply the scales.
+    void ScalarLocalToGlobal(const std::vector<int>& parents, const std::vector<ScalarXform>& local, std::vector<ScalarXform>& global)
+    {
+        global[0] = local[0];
+        for (size_t i = 1; i < local.size(); i++)
+        {
+            const ScalarXform& p = global[size_t(parents[i])];
+            const ScalarXform& c = local[i];
+            ScalarXform& g = global[i];
+            const float vx = p.s[0] * c.t[0], vy = p.s[1] * c.t[1], vz = p.s[2] * c.t[2];
+            const float qx = p.q[0], qy = p.q[1], qz = p.q[2], qw = p.q[3];
+            const float a = 2.0f * qw * qw - 1.0f;
+            const float uv = 2.0f * (qx * vx + qy * vy + qz * vz);
+            const float cx = qy * vz - qz * vy, cy = qz * vx - qx * vz, cz = qx * vy - qy * vx;
+            g.t[0] = p.t[0] + a * vx + uv * qx + 2.0f * qw * cx;
+            g.t[1] = p.t[1] + a * vy + uv * qy + 2.0f * qw * cy;
+            g.t[2] = p.t[2] + a * vz + uv * qz + 2.0f * qw * cz;
+            const float rx = qw * c.q[0] + qx * c.q[3] + qy * c.q[2] - qz * c.q[1];
+            const float ry = qw * c.q[1] - qx * c.q[2] + qy * c.q[3] + qz * c.q[0];
+            const float rz = qw * c.q[2] + qx * c.q[1] - qy * c.q[0] + qz * c.q[3];
+            const float rw = qw * c.q[3] - qx * c.q[0] - qy * c.q[1] - qz * c.q[2];
+            const float inverse = 1.0f / std::sqrt(rx * rx + ry * ry + rz * rz + rw * rw);
+            g.q[0] = rx * inverse;
+            g.q[1] = ry * inverse;
+            g.q[2] = rz * inverse;
+            g.q[3] = rw * inverse;
+            g.s[0] = p.s[0] * c.s[0];
+            g.s[1] = p.s[1] * c.s[1];
+            g.s[2] = p.s[2] * c.s[2];
+        }
+    }
+
+    void SkeletonPoseLocalToGlobal_Vavizav(benchmark::State& state)
+    {
+        Rig rig;
+        for (auto _ : state)
+        {
+            skeleton::SkeletonPoseLocalToGlobal(rig.skeleton, rig.local, rig.global);
+            benchmark::DoNotOptimize(rig.global->m_X.Get());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kNodeCount);
+    }
+
+    void SkeletonPoseLocalToGlobal_ScalarLoop(benchmark::State& state)
+    {
+        Rig rig;
+        std::vector<int> parents(kNodeCount);
+        std::vector<ScalarXform> local(kNodeCount);
+        std::vector<ScalarXform> global(kNodeCount);
+        for (int i = 0; i < kNodeCount; i++)
+        {
+            parents[size_t(i)] = rig.skeleton->m_Node[i].m_ParentId;
+            const math::xform& x = rig.local->m_X[i];
+            local[size_t(i)] = { { x.t.x, x.t.y, x.t.z }, { x.q.x, x.q.y, x.q.z, x.q.w }, { x.s.x, x.s.y, x.s.z } };
+        }
+        for (auto _ : state)
+        {
+            ScalarLocalToGlobal(parents, local, global);
+            benchmark::DoNotOptimize(global.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kNodeCount);
+    }
+}
+
+BENCHMARK(SkeletonPoseLocalToGlobal_Vavizav);
+BENCHMARK(SkeletonPoseLocalToGlobal_ScalarLoop);

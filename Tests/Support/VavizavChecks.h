@@ -1,0 +1,42 @@
+// Test helper: comparisons of the animation runtime's vectors and transforms, and the stored
+// avatar fixtures (Tests/Fixtures/avatar_constant_gen.py).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "Runtime/Animator/vavizav/Math.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
+#include "Tests/Support/FixtureFolders.h"
+
+namespace VavizavChecks
+{
+    inline void ExpectNear(const vavizav::math::float4& expected, const vavizav::math::float4& actual, float tolerance, const char* what)
+    {
+        for (int lane = 0; lane < 4; lane++)
+            EXPECT_NEAR(expected[lane], actual[lane], tolerance) << what << " lane " << lane;
+    }
+
+    inline void ExpectNear(const vavizav::math::xform& expected, const vavizav::math::xform& actual, float tolerance, const char* what)
+    {
+        ExpectNear(expected.t, actual.t, tolerance, what);
+        ExpectNear(expected.q, actual.q, tolerance, what);
+        ExpectNear(expected.s, actual.s, tolerance, what);
+    }
+
+    // Bit for bit.
+    inline bool Identical(const vavizav::math::xform& a, const vavizav::math::xform& b) { return memcmp(&a, &b, sizeof(a)) == 0; }
+
+    inline dynamic_array<uint8_t> ReadAvatarFixture(const std::string& file)
+    {
+        std::ifstream in(AvatarConstantFixtureFolder() + "/" + file, std::ios::binary);
+        std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        dynamic_array<uint8_t> out(kMemTempAlloc);
+        out.assign(reinterpret_cast<uint8_t*>(data.data()), reinterpret_cast<uint8_t*>(data.data()) + data.size());
+        return out;
+    }
+}
