@@ -152,6 +152,8 @@ COMPARISONS = [
      "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
     ("one fixed step of a 32 x 32 interactive cloth with the copy into its arrays vs its btSoftBody stepped directly",
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
+    ("gui-dispatch: a frame of 4 queued input events and the repaint through the GUI manager over 8 OnGUI behaviours vs a plain loop calling the same OnGUI stand-ins, a layout pass then the event in depth order",
+     "GUIDispatch_GUIManager", "GUIDispatch_PlainLoop", 3.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -179,7 +181,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "IMGUI"]
 
 
 def quantile(sorted_values, fraction):
