@@ -116,37 +116,34 @@ namespace
         return state != nullptr && state->HasModalWindow();
     }
 
-    void InstallGUIManagerHooks()
+    // Filled at start-up, emptied at clean-up. A behaviour keeps the list deleter it was given,
+    // so the deleter stays installed.
+    void SetGUIManagerHooks(bool installed)
     {
         GUIManagerHooks& gui = GetGUIManagerHooks();
-        gui.processInputEvents = &ProcessGUIInputEvents;
-        gui.repaint = &RepaintGUI;
-        gui.getMouseUsed = &IsGUIMouseUsed;
-        gui.hasModalWindow = &GUIHasModalWindow;
+        gui.processInputEvents = installed ? &ProcessGUIInputEvents : nullptr;
+        gui.repaint = installed ? &RepaintGUI : nullptr;
+        gui.getMouseUsed = installed ? &IsGUIMouseUsed : nullptr;
+        gui.hasModalWindow = installed ? &GUIHasModalWindow : nullptr;
         MonoBehaviourHooks& behaviours = GetMonoBehaviourHooks();
-        behaviours.beginOnGUI = &BeginBehaviourGUI;
-        behaviours.endOnGUI = &EndBehaviourGUI;
-        behaviours.isCurrentEventUsed = &IsCurrentGUIEventUsed;
-        behaviours.createControlIDList = &NewControlIDList;
+        behaviours.beginOnGUI = installed ? &BeginBehaviourGUI : nullptr;
+        behaviours.endOnGUI = installed ? &EndBehaviourGUI : nullptr;
+        behaviours.isCurrentEventUsed = installed ? &IsCurrentGUIEventUsed : nullptr;
+        behaviours.createControlIDList = installed ? &NewControlIDList : nullptr;
         behaviours.destroyControlIDList = &DeleteControlIDList;
         EngineLifecycleHooks& lifecycle = GetEngineLifecycleHooks();
         lifecycle.createGUIManager = &CreateGUIManagerAndState;
         lifecycle.destroyGUIManager = &DestroyGUIManagerAndState;
     }
 
-    // A behaviour keeps the list deleter it was given, so the deleter stays installed.
+    void InstallGUIManagerHooks()
+    {
+        SetGUIManagerHooks(true);
+    }
+
     void RemoveGUIManagerHooks()
     {
-        GUIManagerHooks& gui = GetGUIManagerHooks();
-        gui.processInputEvents = nullptr;
-        gui.repaint = nullptr;
-        gui.getMouseUsed = nullptr;
-        gui.hasModalWindow = nullptr;
-        MonoBehaviourHooks& behaviours = GetMonoBehaviourHooks();
-        behaviours.beginOnGUI = nullptr;
-        behaviours.endOnGUI = nullptr;
-        behaviours.isCurrentEventUsed = nullptr;
-        behaviours.createControlIDList = nullptr;
+        SetGUIManagerHooks(false);
         DestroyGUIManagerAndState();
     }
 
