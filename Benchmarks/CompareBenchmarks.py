@@ -156,6 +156,8 @@ COMPARISONS = [
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
+    ("gui-dispatch: a frame of 4 queued input events and the repaint through the GUI manager over 8 OnGUI behaviours vs a plain loop calling the same OnGUI stand-ins, a layout pass then the event in depth order",
+     "GUIDispatch_GUIManager", "GUIDispatch_PlainLoop", 3.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -183,7 +185,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI"]
 
 
 def quantile(sorted_values, fraction):

@@ -53,12 +53,17 @@ namespace
         SetScriptingPtrField(self, pointer);
     }
 
-    // The finaliser's: a plain free, safe on its thread. m_Ptr stays as it is.
+    // The finaliser's: a plain free, safe on its thread. m_Ptr stays as it is. The master event
+    // goes only with its domain, while the main thread waits for the unload: the GUI state then
+    // goes back to its own record rather than keep a freed one.
     void Event_Cleanup(MonoObject* self)
     {
         InputEvent* event = InputEventOf(self);
         if (event == nullptr)
             return;
+        GUIState* state = GetGUIStatePtr();
+        if (state != nullptr && state->m_CurrentEvent == event)
+            state->SetCurrentEventPointer(nullptr);
         DUROZ_DELETE(event, kMemInput);
     }
 
@@ -71,7 +76,7 @@ namespace
     int Event_get_type(MonoObject* self)
     {
         InputEvent* event = InputEventOrRaise(self);
-        return event != nullptr ? GetGUIState().GetEventType(*event) : 0;
+        return event != nullptr ? GetGUIState().FilterEventType(*event) : 0;
     }
 
     void Event_set_type(MonoObject* self, int type)
@@ -83,7 +88,7 @@ namespace
     int Event_GetTypeForControl(MonoObject* self, int controlID)
     {
         InputEvent* event = InputEventOrRaise(self);
-        return event != nullptr ? GetGUIState().GetEventTypeForControl(*event, controlID) : 0;
+        return event != nullptr ? GetGUIState().GetTypeForControl(*event, controlID) : 0;
     }
 
     void Event_INTERNAL_CALL_Internal_SetMousePosition(MonoObject* self, const Vector2f* value)
@@ -190,7 +195,7 @@ namespace
 
     void Event_Internal_SetNativeEvent(void* pointer)
     {
-        GetGUIState().SetCurrentEvent(static_cast<InputEvent*>(pointer));
+        GetGUIState().SetCurrentEventPointer(static_cast<InputEvent*>(pointer));
     }
 
     MonoBoolean Event_PopEvent(MonoObject* self)

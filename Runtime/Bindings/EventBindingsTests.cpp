@@ -17,8 +17,8 @@ namespace
         {
             ScriptBehaviourTest::SetUp();
             GUIState& state = GetGUIState();
-            m_Enabled = state.m_Enabled;
-            m_InsideClip = state.m_MouseInsideClip;
+            m_Enabled = state.m_Enabled != 0;
+            m_InsideClip = state.m_ClipStack.IsMouseInsideClip();
             m_Keyboard = state.m_KeyboardControl;
             m_Hot = GUIState::GetHotControl();
             GetGUIEventQueue().Clear();
@@ -26,11 +26,11 @@ namespace
         void TearDown() override
         {
             GUIState& state = GetGUIState();
-            state.m_Enabled = m_Enabled;
-            state.m_MouseInsideClip = m_InsideClip;
+            state.m_Enabled = m_Enabled ? 1 : 0;
+            state.m_ClipStack.SetMouseInsideClip(m_InsideClip);
             state.m_KeyboardControl = m_Keyboard;
             GUIState::SetHotControl(m_Hot);
-            state.SetCurrentEvent(nullptr);
+            state.SetCurrentEventPointer(nullptr);
             GetGUIEventQueue().Clear();
             ScriptBehaviourTest::TearDown();
         }
@@ -75,14 +75,14 @@ TEST_F(EventBindingsTest, EveryCallWithoutARecordRaisesExceptCleanup)
 TEST_F(EventBindingsTest, TheTypeIsFilteredByTheGUIState)
 {
     GUIState& state = GetGUIState();
-    state.m_Enabled = false;
+    state.m_Enabled = 0;
     for (int raw = 0; raw <= 16; raw++)
         EXPECT_EQ(raw == 7 || raw == 8 || raw == 12 ? raw : 11, TypeOf(raw)) << "disabled, type " << raw;
-    state.m_Enabled = true;
-    state.m_MouseInsideClip = true;
+    state.m_Enabled = 1;
+    state.m_ClipStack.SetMouseInsideClip(true);
     for (int raw = 0; raw <= 16; raw++)
         EXPECT_EQ(raw, TypeOf(raw)) << "inside the clip, type " << raw;
-    state.m_MouseInsideClip = false;
+    state.m_ClipStack.SetMouseInsideClip(false);
     for (int raw = 0; raw <= 16; raw++)
         EXPECT_EQ(raw == 0 || raw == 1 || raw == 9 || raw == 10 ? 11 : raw, TypeOf(raw)) << "outside the clip, type " << raw;
 
@@ -98,7 +98,7 @@ TEST_F(EventBindingsTest, TheTypeIsFilteredByTheGUIState)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.seen, TypeForControl(c.raw, c.control)) << "type " << c.raw << " for control " << c.control;
-    state.m_Enabled = false;
+    state.m_Enabled = 0;
     EXPECT_EQ(11, TypeForControl(0, 5)) << "a disabled GUI gives even the hot control nothing";
     GUIState::SetHotControl(0);
     EXPECT_EQ(11, TypeForControl(0, 5)) << "without a hot control the plain filter applies";

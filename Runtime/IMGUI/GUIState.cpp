@@ -1,103 +1,247 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utility/InitializeAndCleanup.h"
-#include "Runtime/Player/GUIManagerHooks.h"
+#include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/UTF16String.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
 
 namespace
 {
     GUIState* gGUIState = nullptr;
-    int gHotControl = 0;
 
-    bool StateHasModalWindow()
+    template<class T>
+    void DeleteAndClear(T*& pointer, MemoryLabel label)
     {
-        return gGUIState != nullptr && gGUIState->HasModalWindow();
+        if (pointer != nullptr)
+            DUROZ_DELETE(pointer, label);
+        pointer = nullptr;
     }
 
-    void CreateGUIState()
+    bool IsMouseEventOutsideClip(int type)
     {
-        GetGUIState();
-        // The input manager's eatKeyPressOnTextFieldFocus asks while its own flag is clear.
-        if (GetGUIManagerHooks().hasModalWindow == nullptr)
-            GetGUIManagerHooks().hasModalWindow = &StateHasModalWindow;
+        return type == kEventMouseDown || type == kEventMouseUp || type == 9 || type == 10;
     }
+}
 
-    void DestroyGUIState()
-    {
-        if (GetGUIManagerHooks().hasModalWindow == &StateHasModalWindow)
-            GetGUIManagerHooks().hasModalWindow = nullptr;
-        if (gGUIState != nullptr)
-            {
-            InputEvent* own = gGUIState->GetOwnEvent();
-            DUROZ_DELETE(own, kMemInput);
-        }
-        DUROZ_DELETE(gGUIState, kMemInput);
-        gGUIState = nullptr;
-    }
-
-    RegisterRuntimeInitializeAndCleanup sGUIStateRegistration(CreateGUIState, DestroyGUIState, 0);
+GUIPersistentState& GetGUIPersistentState()
+{
+    static GUIPersistentState state;
+    return state;
 }
 
 GUIState::GUIState()
     : m_KeyboardControl(0)
-    , m_Enabled(true)
-    , m_MouseUsed(false)
-    , m_MouseInsideClip(true)
+    , m_NamedControls(nullptr)
+    , m_Windows(nullptr)
+    , m_Color(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_BackgroundColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_ContentColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_Enabled(1)
+    , m_Changed(0)
+    , m_Depth(0)
+    , m_ShowKeyboardFocus(1)
+    , m_PendingControlName(nullptr)
+    , m_MouseTooltip(nullptr)
+    , m_KeyboardTooltip(nullptr)
+    , m_CurrentControlList(nullptr)
+    , m_MouseUsed(0)
+    , m_PersistentState(&GetGUIPersistentState())
     , m_CurrentEvent(DUROZ_NEW(InputEvent, kMemInput)())
+    , m_Nesting(0)
     , m_OwnEvent(m_CurrentEvent)
+    , m_FocusedWindowID(-1)
     , m_HasModalWindow(false)
 {
 }
 
-namespace
+GUIState::~GUIState()
 {
-    enum
-    {
-        kRepaint = 7,
-        kLayout = 8,
-        kUsed = 12
-    };
+    DeleteAndClear(m_PendingControlName, kMemInput);
+    DeleteAndClear(m_MouseTooltip, kMemUTF16String);
+    DeleteAndClear(m_KeyboardTooltip, kMemUTF16String);
+    // Only the record the state made; a managed event's belongs to its wrapper.
+    DeleteAndClear(m_OwnEvent, kMemInput);
 }
 
-int GUIState::GetEventType(const InputEvent& event) const
+void GUIState::SetCurrentEvent(const InputEvent& event)
 {
-    const int type = event.type;
-    if (!m_Enabled)
-        return type == kRepaint || type == kLayout || type == kUsed ? type : (int)InputEvent::kIgnore;
-    if (m_MouseInsideClip)
-        return type;
-    return type == InputEvent::kMouseDown || type == InputEvent::kMouseUp || type == 9 || type == 10 ? (int)InputEvent::kIgnore : type;
-}
-
-int GUIState::GetEventTypeForControl(const InputEvent& event, int controlID) const
-{
-    const int hot = GetHotControl();
-    if (hot == 0)
-        return GetEventType(event);
-    const int type = event.type;
-    // Key down, key up and scroll wheel.
-    if (type >= 4 && type <= 6)
+    ScriptingMethod* makeCurrent = MonoManagerExists() ? GetMonoManager()->GetCommonClasses().makeMasterEventCurrent : nullptr;
+    if (makeCurrent != nullptr)
     {
-        if (!m_Enabled)
-            return InputEvent::kIgnore;
-        return m_MouseInsideClip || controlID == hot || controlID == m_KeyboardControl ? type : (int)InputEvent::kIgnore;
+        ScriptingInvocation invocation(makeCurrent);
+        invocation.Invoke();
     }
-    if (type >= InputEvent::kMouseDown && type <= InputEvent::kMouseDrag)
+    else
+        // Without the runtime no managed record can be current.
+        SetCurrentEventPointer(nullptr);
+    // The event may be the current record itself.
+    if (&event != m_CurrentEvent)
+        *m_CurrentEvent = event;
+}
+
+int GUIState::BeginGUIPass(ControlIDList* list)
+{
+    m_CurrentControlList = list;
+    m_Color = m_BackgroundColor = m_ContentColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    m_Enabled = 1;
+    m_Changed = 0;
+    m_Depth = 1;
+    if (list != nullptr)
+        list->BeginPass();
+    return ++m_Nesting;
+}
+
+void GUIState::EndGUIPass()
+{
+    DeleteAndClear(m_PendingControlName, kMemInput);
+    DeleteAndClear(m_MouseTooltip, kMemUTF16String);
+    DeleteAndClear(m_KeyboardTooltip, kMemUTF16String);
+    m_CurrentControlList = nullptr;
+    m_Nesting--;
+}
+
+int GUIState::TakeControlID(int hint, int focusType, const Rectf* rect)
+{
+    int id;
+    if (m_CurrentControlList == nullptr)
+        // Outside every pass: no list keeps it, and no pending name is taken.
+        return m_PersistentState->nextControlID++;
+    const bool focusable = focusType != kFocusPassive && focusType != kFocusNative;
+    const int type = m_CurrentEvent->type;
+    if (rect != nullptr)
+        id = m_CurrentControlList->NextIDWithRect(hint, focusable, type, m_Enabled != 0, m_KeyboardControl, *rect, *m_PersistentState);
+    else
+        id = m_CurrentControlList->NextIDForFocus(hint, focusable, type, m_Enabled != 0, m_KeyboardControl, *m_PersistentState);
+    if (focusType != kFocusNative && m_PendingControlName != nullptr)
     {
-        if (!m_Enabled)
-            return InputEvent::kIgnore;
-        return m_MouseInsideClip || controlID == hot ? type : (int)InputEvent::kIgnore;
+        if (m_NamedControls == nullptr)
+            m_NamedControls = DUROZ_NEW(NamedControlMap, kMemInput)();
+        NamedControl& named = (*m_NamedControls)[*m_PendingControlName];
+        named.controlID = id;
+        named.windowID = GetCurrentWindowID();
+        DeleteAndClear(m_PendingControlName, kMemInput);
+    }
+    return id;
+}
+
+int GUIState::GetControlID(int hint, int focusType)
+{
+    return TakeControlID(hint, focusType, nullptr);
+}
+
+int GUIState::GetControlID(int hint, int focusType, const Rectf& rect)
+{
+    return TakeControlID(hint, focusType, &rect);
+}
+
+int GUIState::GetPermanentControlID()
+{
+    return m_PersistentState->nextControlID++;
+}
+
+void GUIState::SetNextControlName(const core::string& name)
+{
+    if (m_PendingControlName == nullptr)
+        m_PendingControlName = DUROZ_NEW(core::string, kMemInput)(name);
+    else
+        *m_PendingControlName = name;
+}
+
+void GUIState::FocusControl(const core::string& name)
+{
+    if (m_NamedControls != nullptr)
+    {
+        NamedControlMap::const_iterator found = m_NamedControls->find(name);
+        if (found != m_NamedControls->end())
+        {
+            m_KeyboardControl = found->second.controlID;
+            FocusWindow(found->second.windowID);
+            return;
+        }
+    }
+    m_KeyboardControl = 0;
+    FocusWindow(-1);
+}
+
+core::string GUIState::GetNameOfFocusedControl() const
+{
+    if (m_NamedControls != nullptr)
+    {
+        for (const NamedControlMap::value_type& named : *m_NamedControls)
+        {
+            if (named.second.controlID == m_KeyboardControl)
+                return named.first;
+        }
+    }
+    return core::string();
+}
+
+int GUIState::NextKeyboardControl(ControlIDList* const* lists, int count, bool forward)
+{
+    if (count <= 0)
+        return 0;
+    int holder = -1;
+    for (int i = 0; i < count && holder < 0; i++)
+    {
+        if (lists[i] != nullptr && lists[i]->hasKeyboardControl)
+            holder = i;
+    }
+    if (forward)
+    {
+        if (holder >= 0 && lists[holder]->nextFocusable != -1)
+            return lists[holder]->nextFocusable;
+        // From the list after the holder, round to the holder itself last.
+        const int start = holder >= 0 ? (holder + 1) % count : 0;
+        for (int step = 0; step < count; step++)
+        {
+            ControlIDList* list = lists[(start + step) % count];
+            if (list != nullptr && list->firstFocusable != -1)
+                return list->firstFocusable;
+        }
+        return 0;
+    }
+    if (holder >= 0 && lists[holder]->previousFocusable != -1)
+        return lists[holder]->previousFocusable;
+    const int start = holder >= 0 ? (holder + count - 1) % count : count - 1;
+    for (int step = 0; step < count; step++)
+    {
+        ControlIDList* list = lists[(start - step + count) % count];
+        if (list != nullptr && list->lastFocusable != -1)
+            return list->lastFocusable;
+    }
+    return 0;
+}
+
+int GUIState::FilterEventType(const InputEvent& event) const
+{
+    const int type = event.type;
+    if (m_Enabled == 0)
+        return type == kEventRepaint || type == kEventLayout || type == kEventUsed ? type : (int)kEventIgnore;
+    if (m_ClipStack.IsMouseInsideClip())
+        return type;
+    return IsMouseEventOutsideClip(type) ? (int)kEventIgnore : type;
+}
+
+int GUIState::GetTypeForControl(const InputEvent& event, int controlID) const
+{
+    const int hot = m_PersistentState->hotControl;
+    if (hot == 0)
+        return FilterEventType(event);
+    const int type = event.type;
+    const bool inClip = m_ClipStack.IsMouseInsideClip();
+    if (type == kEventKeyDown || type == kEventKeyUp || type == kEventScrollWheel)
+    {
+        if (m_Enabled == 0)
+            return kEventIgnore;
+        return inClip || controlID == hot || controlID == m_KeyboardControl ? type : (int)kEventIgnore;
+    }
+    if (type >= kEventMouseDown && type <= kEventMouseDrag)
+    {
+        if (m_Enabled == 0)
+            return kEventIgnore;
+        return inClip || controlID == hot ? type : (int)kEventIgnore;
     }
     return type;
-}
-
-int GUIState::GetHotControl()
-{
-    return gHotControl;
-}
-
-void GUIState::SetHotControl(int control)
-{
-    gHotControl = control;
 }
 
 GUIState* GetGUIStatePtr()
@@ -110,4 +254,9 @@ GUIState& GetGUIState()
     if (gGUIState == nullptr)
         gGUIState = DUROZ_NEW(GUIState, kMemInput)();
     return *gGUIState;
+}
+
+void DestroyGUIState()
+{
+    DeleteAndClear(gGUIState, kMemInput);
 }

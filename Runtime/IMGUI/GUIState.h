@@ -1,53 +1,151 @@
-// The immediate-mode GUI's process-wide state that GUI code reads and changes while its OnGUI
-// callbacks run. So far the part the input and event calls need: keyboard and hot control, the
-// enabled, mouse-used and inside-clip flags, the current event, the type filters of the event
-// wrapper and whether a modal window is open. Main thread only.
+// The immediate-mode GUI's process-wide state that GUI code reads and changes while an OnGUI
+// callback runs: the current event, keyboard control, colours, the enabled and changed flags,
+// depth, the current control-ID list, the clip stack and the mouse-used flag; and the state that
+// lives for the process (the control-ID counter and the hot control). Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/IMGUI/GUIClipStack.h"
 #include "Runtime/Player/InputEvent.h"
+
+class ControlIDList;
+class GUIWindowList;
+class UTF16String;
+
+enum GUIEventType
+{
+    kEventMouseDown = 0,
+    kEventMouseUp = 1,
+    kEventMouseMove = 2,
+    kEventMouseDrag = 3,
+    kEventKeyDown = 4,
+    kEventKeyUp = 5,
+    kEventScrollWheel = 6,
+    kEventRepaint = 7,
+    kEventLayout = 8,
+    kEventIgnore = 11,
+    kEventUsed = 12
+};
+
+// How a control takes part in keyboard focus.
+enum GUIFocusType
+{
+    kFocusPassive = 0,
+    kFocusKeyboard = 1,
+    kFocusNative = 2 // never focused, never named
+};
+
+// Lives until the process ends.
+struct GUIPersistentState
+{
+    int32_t nextControlID = 1;
+    int32_t hotControl = 0;
+    bool allowHover = true;
+};
+GUIPersistentState& GetGUIPersistentState();
+
+struct NamedControl
+{
+    int32_t controlID = 0;
+    int32_t windowID = -1;
+};
+using NamedControlMap = std::map<core::string, NamedControl>;
 
 class GUIState
 {
 public:
     GUIState();
+    ~GUIState();
 
-    // Control with keyboard focus; 0 none.
-    int m_KeyboardControl;
-    // Controls react to input.
-    bool m_Enabled;
-    // The GUI covers or consumed the mouse.
-    bool m_MouseUsed;
-    // The mouse is inside the innermost clip rectangle; the whole screen is the clip until a
-    // clip stack narrows it.
-    bool m_MouseInsideClip;
-    // The event being processed: the state's own (a new one is of type Ignore) until a managed
-    // event is made current, which its wrapper keeps owning.
+    int32_t m_KeyboardControl;
+    // Lent by the GUI manager's focus state during an event.
+    NamedControlMap* m_NamedControls;
+    GUIWindowList* m_Windows;
+    ColorRGBAf m_Color;
+    ColorRGBAf m_BackgroundColor;
+    ColorRGBAf m_ContentColor;
+    int32_t m_Enabled;
+    int32_t m_Changed;
+    int32_t m_Depth;
+    int32_t m_ShowKeyboardFocus;
+    // Given by SetNextControlName, taken by the next named control.
+    core::string* m_PendingControlName;
+    UTF16String* m_MouseTooltip;
+    UTF16String* m_KeyboardTooltip;
+    ControlIDList* m_CurrentControlList;
+    GUIClipStack m_ClipStack;
+    int32_t m_MouseUsed;
+    GUIPersistentState* m_PersistentState;
+    // The state's own record until a managed event's record is made current.
     InputEvent* m_CurrentEvent;
+    // OnGUI passes in progress.
+    int32_t m_Nesting;
 
-    // Null goes back to the state's own event.
-    void SetCurrentEvent(InputEvent* event) { m_CurrentEvent = event != nullptr ? event : m_OwnEvent; }
+    // The managed master event becomes current, then the event is copied into the current record.
+    void SetCurrentEvent(const InputEvent& event);
+    // Null goes back to the state's own record.
+    void SetCurrentEventPointer(InputEvent* event) { m_CurrentEvent = event != nullptr ? event : m_OwnEvent; }
     InputEvent* GetOwnEvent() const { return m_OwnEvent; }
 
-    // The type as GUI code sees it: a disabled GUI sees only repaint, layout and used events;
-    // outside the clip mouse-down, mouse-up and types 9 and 10 are ignored.
-    int GetEventType(const InputEvent& event) const;
-    // As a control sees it: while a control is hot, mouse events reach only it, key and wheel
-    // events it and the keyboard control.
-    int GetEventTypeForControl(const InputEvent& event, int controlID) const;
+    // Brackets every OnGUI call; answers the new nesting.
+    int BeginGUIPass(ControlIDList* list);
+    void EndGUIPass();
 
-    // Set by the window code while a modal window is open.
+    // Control IDs: from the current list inside a pass, else a fresh one each call.
+    int GetControlID(int hint, int focusType);
+    int GetControlID(int hint, int focusType, const Rectf& rect);
+    int GetPermanentControlID();
+    void SetNextControlName(const core::string& name);
+    void FocusControl(const core::string& name);
+    core::string GetNameOfFocusedControl() const;
+    // The keyboard control Tab moves to over the candidate lists; 0 when there is none.
+    static int NextKeyboardControl(ControlIDList* const* lists, int count, bool forward);
+    // Until windows exist it only records which one was asked for.
+    void FocusWindow(int windowID) { m_FocusedWindowID = windowID; }
+    int GetFocusedWindowID() const { return m_FocusedWindowID; }
+
+    // The type the managed event reports: a disabled GUI sees only repaint, layout and used;
+    // outside the clip mouse-down, mouse-up and types 9 and 10 are ignored.
+    int FilterEventType(const InputEvent& event) const;
+    // As a control sees it: while a control is hot, mouse events outside the clip reach only it,
+    // key and wheel events it and the keyboard control.
+    int GetTypeForControl(const InputEvent& event, int controlID) const;
+
+    // The GUI windows' share of an event. Windows join in later: without a window list there
+    // is nothing to give them.
+    void BeginWindows(bool setupClip, bool ignoreModalWindow) { (void)setupClip, (void)ignoreModalWindow; }
+    void EndWindows(bool ignoreModalWindow) { (void)ignoreModalWindow; }
+    void RepaintModalWindow() {}
+    void ReleaseWindowReferences() {}
+    // The focused window's control IDs, null when no window has window focus.
+    ControlIDList* GetFocusedWindowControlIDs() const { return nullptr; }
+
+    // Until windows exist the window code's stand-in says whether a modal window is open.
     bool HasModalWindow() const { return m_HasModalWindow; }
     void SetHasModalWindow(bool modal) { m_HasModalWindow = modal; }
 
-    // The hot control survives from one GUI pass to the next: it lives for the process.
-    static int GetHotControl();
-    static void SetHotControl(int control);
+    static int GetHotControl() { return GetGUIPersistentState().hotControl; }
+    static void SetHotControl(int control) { GetGUIPersistentState().hotControl = control; }
 
 private:
+    GUIState(const GUIState&) = delete;
+    GUIState& operator=(const GUIState&) = delete;
+
+    int TakeControlID(int hint, int focusType, const Rectf* rect);
+    // -1 outside every window function.
+    int GetCurrentWindowID() const { return -1; }
+
     InputEvent* m_OwnEvent;
+    int m_FocusedWindowID;
     bool m_HasModalWindow;
 };
 
-// Made at engine initialisation; null before and after.
+// Made by the engine initialisation (or on first use); null before.
 GUIState* GetGUIStatePtr();
 GUIState& GetGUIState();
+// The engine clean-up's: the state goes with its strings and its own event.
+void DestroyGUIState();

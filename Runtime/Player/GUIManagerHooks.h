@@ -5,8 +5,9 @@
 
 struct GUIManagerHooks
 {
-    // GUIManager::ProcessInputEvents: the last queued event becomes current, then every queued
-    // event but those of type 2 goes to the GUI behaviours.
+    // GUIManager::ProcessInputEvents: the last queued event is kept as the manager's last event
+    // (the next repaint's), then every queued event but those of type 2 goes to the GUI
+    // behaviours.
     void (*processInputEvents)();
     // GUIManager::Repaint: clears the input manager's text-field-input flag, then sends one
     // repaint event (type 7) to the behaviours with OnGUI.

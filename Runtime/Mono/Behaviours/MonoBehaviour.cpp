@@ -131,6 +131,8 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, CreationMode mode)
     , m_UseGUILayout(true)
     , m_IsDestroying(false)
     , m_AudioCustomFilter(nullptr)
+    , m_ControlIDList(nullptr)
+    , m_DestroyControlIDList(nullptr)
 {
     m_ActiveCoroutines.MakeEmptyHead();
 }
@@ -147,6 +149,8 @@ MonoBehaviour::~MonoBehaviour()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    if (m_ControlIDList != nullptr && m_DestroyControlIDList != nullptr)
+        m_DestroyControlIDList(m_ControlIDList);
 }
 
 void MonoBehaviour::InitializeClass()

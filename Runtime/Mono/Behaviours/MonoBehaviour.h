@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 
+class ControlIDList;
 class MonoScriptCache;
 struct MessageData;
 struct ScriptingMethod;
@@ -94,6 +95,9 @@ public:
     bool DoGUI(int layoutMode, int skinMode);
     void RenderImageFilter(Object* source, Object* destination);
     static BehaviourListNode& GetGUIBehaviours();
+    // The IDs its GUI controls keep from pass to pass; made on the first request (null while the
+    // GUI is not there to make it), freed with the behaviour.
+    ControlIDList* GetControlIDList();
 
     // Coroutines (Coroutine.cpp). A start answers the record while something waits on it, null
     // when the coroutine finished or failed in its first step.
@@ -180,6 +184,8 @@ private:
     bool m_UseGUILayout;
     bool m_IsDestroying;
     void* m_AudioCustomFilter;
+    ControlIDList* m_ControlIDList;
+    void (*m_DestroyControlIDList)(ControlIDList* list);
 };
 
 // Whether the managed instance still names its behaviour: destroying the behaviour clears it,

@@ -2,6 +2,7 @@
 // bridge, as hooks those subsystems fill; an empty hook is skipped (a query answers false).
 #pragma once
 
+class ControlIDList;
 class MonoBehaviour;
 namespace Duroz
 {
@@ -18,6 +19,10 @@ struct MonoBehaviourHooks
     void (*endOnGUI)(bool afterException);
     // The current GUI event's type is 12 (used).
     bool (*isCurrentEventUsed)();
+    // A behaviour's GUI control-ID list, made on its first request; the behaviour keeps the
+    // deleter it was made with.
+    ControlIDList* (*createControlIDList)();
+    void (*destroyControlIDList)(ControlIDList* list);
     // The camera's image-effect chain gains or loses {behaviour, RenderImageFilter}.
     void (*addImageFilter)(Duroz::Component& camera, MonoBehaviour& behaviour, bool transformsToLDR, bool afterOpaque);
     void (*removeImageFilter)(Duroz::Component& camera, MonoBehaviour& behaviour);

@@ -62,6 +62,19 @@ BehaviourListNode& MonoBehaviour::GetGUIBehaviours()
     return head.node;
 }
 
+ControlIDList* MonoBehaviour::GetControlIDList()
+{
+    if (m_ControlIDList == nullptr)
+    {
+        const MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+        if (hooks.createControlIDList == nullptr || hooks.destroyControlIDList == nullptr)
+            return nullptr;
+        m_ControlIDList = hooks.createControlIDList();
+        m_DestroyControlIDList = hooks.destroyControlIDList;
+    }
+    return m_ControlIDList;
+}
+
 Duroz::Component* MonoBehaviour::ImageFilterCamera() const
 {
     Duroz::GameObject* gameObject = GetGameObject();
@@ -152,8 +165,8 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
             handled = IsBoxedTrue(fromException.Invoke());
     }
     EndOnGUI(true);
-    if (handled)
-        return IsGUIEventUsed();
-    LogManagedException((MonoObject*)exception, instanceID, "");
+    // The event counts as not used, however the pass ended.
+    if (!handled)
+        LogManagedException((MonoObject*)exception, instanceID, "");
     return false;
 }
