@@ -194,6 +194,45 @@ TEST_F(TwitterScriptingTest, TheRfcExampleSignsAsPythonAndTheNativeKitDo)
     EXPECT_EQ("oauth_signature", native.back().first);
 }
 
+// Secrets with reserved characters, spaces and non-ASCII text sign with their RFC 5849
+// percent-encoding, as the reference and the native kit sign.
+TEST_F(TwitterScriptingTest, SecretsWithReservedCharactersSignAsTheReferenceDoes)
+{
+    const struct
+    {
+        const char* consumerSecret;
+        const char* tokenSecret;
+    } cases[] = {
+        { "kd94hf93k423kf44", "pfk+kdhi 9s/l3r~4s*00" },
+        { "c&s=e+c r%t", "t!()*" },
+        { "caf\xC3\xA9", "\xE6\x97\xA5 \xE6\x9C\xAC" },
+    };
+    const OAuthReferencePairs oauth = { { "oauth_consumer_key", "dpf43f3p2l4k3l03" }, { "oauth_token", "nnch734d00sl2jdk" },
+                                        { "oauth_signature_method", "HMAC-SHA1" },    { "oauth_timestamp", "137131202" },
+                                        { "oauth_nonce", "chapoH" },                  { "oauth_version", "1.0" } };
+    std::string oauthLines;
+    for (const auto& pair : oauth)
+        oauthLines += pair.first + "=" + pair.second + "\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tokenSecret);
+        ASSERT_TRUE(TwitterStub::StoreToken(kManagedItem, "dpf43f3p2l4k3l03", c.consumerSecret, "nnch734d00sl2jdk", c.tokenSecret));
+        Init("dpf43f3p2l4k3l03", c.consumerSecret);
+        ASSERT_TRUE(ProbeBool("IsLogin"));
+        const std::vector<std::string> python = OAuthReferenceSignature("GET", "http://photos.example.net/photos", oauth, c.consumerSecret, c.tokenSecret);
+        ASSERT_EQ(2u, python.size());
+        const std::string managed = ProbeText("TwitterProbe", "Signature", { String("http://photos.example.net/photos"), String(""),
+                                                                             String(oauthLines), String("GET") });
+        EXPECT_EQ(python[1], managed);
+        OAuthAuthentication kit("HMAC-SHA1", "dpf43f3p2l4k3l03", c.consumerSecret);
+        kit.SetToken("nnch734d00sl2jdk", c.tokenSecret);
+        URL url;
+        ASSERT_TRUE(URL::Parse("http://photos.example.net/photos", url));
+        const OAuthParameters native = kit.SignedParameters("GET", url, OAuthParameters(), OAuthParameters(), "chapoH", "137131202");
+        EXPECT_EQ(managed, native.back().second.c_str());
+    }
+}
+
 TEST_F(TwitterScriptingTest, SignedGetFormPostAndMediaPostPassTheStubsChecks)
 {
     SignedIn();
