@@ -33,6 +33,23 @@ namespace
     const char kManagedTokenSecret[] = "managedTokenSecret11";
     const char kManagedItem[] = "ManagedTwitterItem";
 
+    // The protocol parameters of RFC 5849's example, section 1.2.
+    OAuthReferencePairs RfcOAuthPairs()
+    {
+        return { { "oauth_consumer_key", "dpf43f3p2l4k3l03" }, { "oauth_token", "nnch734d00sl2jdk" },
+                 { "oauth_signature_method", "HMAC-SHA1" },    { "oauth_timestamp", "137131202" },
+                 { "oauth_nonce", "chapoH" },                  { "oauth_version", "1.0" } };
+    }
+
+    // "name=value" lines, as the probe reads them.
+    std::string PairLines(const OAuthReferencePairs& pairs)
+    {
+        std::string lines;
+        for (const auto& pair : pairs)
+            lines += pair.first + "=" + pair.second + "\n";
+        return lines;
+    }
+
     class TwitterScriptingTest : public PluginBehaviourTest
     {
     protected:
@@ -173,12 +190,8 @@ TEST_F(TwitterScriptingTest, TheRfcExampleSignsAsPythonAndTheNativeKitDo)
     Init("dpf43f3p2l4k3l03", "kd94hf93k423kf44");
     ASSERT_TRUE(ProbeBool("IsLogin"));
 
-    const OAuthReferencePairs oauth = { { "oauth_consumer_key", "dpf43f3p2l4k3l03" }, { "oauth_token", "nnch734d00sl2jdk" },
-                                        { "oauth_signature_method", "HMAC-SHA1" },    { "oauth_timestamp", "137131202" },
-                                        { "oauth_nonce", "chapoH" },                  { "oauth_version", "1.0" } };
-    std::string oauthLines;
-    for (const auto& pair : oauth)
-        oauthLines += pair.first + "=" + pair.second + "\n";
+    const OAuthReferencePairs oauth = RfcOAuthPairs();
+    const std::string oauthLines = PairLines(oauth);
     OAuthReferencePairs all(oauth);
     all.insert(all.end(), { { "file", "vacation.jpg" }, { "size", "original" } });
     const std::vector<std::string> python = OAuthReferenceSignature("GET", "http://photos.example.net/photos", all, "kd94hf93k423kf44", "pfkkdhi9sl3r4s00");
@@ -207,12 +220,8 @@ TEST_F(TwitterScriptingTest, SecretsWithReservedCharactersSignAsTheReferenceDoes
         { "c&s=e+c r%t", "t!()*" },
         { "caf\xC3\xA9", "\xE6\x97\xA5 \xE6\x9C\xAC" },
     };
-    const OAuthReferencePairs oauth = { { "oauth_consumer_key", "dpf43f3p2l4k3l03" }, { "oauth_token", "nnch734d00sl2jdk" },
-                                        { "oauth_signature_method", "HMAC-SHA1" },    { "oauth_timestamp", "137131202" },
-                                        { "oauth_nonce", "chapoH" },                  { "oauth_version", "1.0" } };
-    std::string oauthLines;
-    for (const auto& pair : oauth)
-        oauthLines += pair.first + "=" + pair.second + "\n";
+    const OAuthReferencePairs oauth = RfcOAuthPairs();
+    const std::string oauthLines = PairLines(oauth);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.tokenSecret);
