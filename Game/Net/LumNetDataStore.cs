@@ -26,7 +26,7 @@ public class LumNetDataStore
     }
 
     // Decodes a reply body (unmasking the caller's buffer in place) and stores it. Records of an
-    // unknown class code are skipped. A reply that does not decode raises; what was stored
+    // unknown class code are skipped, with one log line for the whole reply. A reply that does not decode raises; what was stored
     // before the failure stays (the header at once, the records of the reply before the one
     // that failed), and the command keeps its previous list.
     public void StoreResponse(LumNetCommand command, byte[] body)
@@ -37,6 +37,25 @@ public class LumNetDataStore
         header.Unpack(reply.Length > 0 ? reply[0] as object[] : null);
 
         List<KeyValuePair<ServerClassCode, IMsgPack>> records = new List<KeyValuePair<ServerClassCode, IMsgPack>>();
+        int skipped = 0;
+        ServerClassCode firstSkipped = 0;
+        try
+        {
+            StoreRecords(reply, records, ref skipped, ref firstSkipped);
+        }
+        finally
+        {
+            if (skipped == 1)
+                RivizAdudiv.Debug.LogError(LumNetMsgFactory.NoRecordClassMessage(firstSkipped));
+            else if (skipped > 1)
+                RivizAdudiv.Debug.LogError(LumNetMsgFactory.NoRecordClassMessage(firstSkipped) + " (" +
+                    skipped.ToString(System.Globalization.CultureInfo.InvariantCulture) + " reply elements of unknown class codes skipped)");
+        }
+        by_command[command] = records;
+    }
+
+    void StoreRecords(object[] reply, List<KeyValuePair<ServerClassCode, IMsgPack>> records, ref int skipped, ref ServerClassCode firstSkipped)
+    {
         for (int i = 1; i < reply.Length; i++)
         {
             object[] element = reply[i] as object[];
@@ -47,14 +66,17 @@ public class LumNetDataStore
             if (!(codeValue is int))
                 throw new InvalidCastException("The class code of reply element " + i + " is not an int32");
             ServerClassCode code = LumNetMsgFactory.ParseCode((int)codeValue);
-            IMsgPack record = LumNetMsgFactory.Create(code);
+            IMsgPack record = LumNetMsgFactory.CreateKnown(code);
             if (record == null)
+            {
+                if (skipped++ == 0)
+                    firstSkipped = code;
                 continue;
+            }
             record.Unpack(element);
             latest[code] = record;
             records.Add(new KeyValuePair<ServerClassCode, IMsgPack>(code, record));
         }
-        by_command[command] = records;
     }
 
     public IMsgPack GetObject(ServerClassCode code)

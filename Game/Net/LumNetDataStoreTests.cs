@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
+using System.Text;
 using DurozTests;
 using NUnit.Framework;
 
@@ -127,8 +128,29 @@ public class LumNetDataStoreTests
         Assert.AreEqual(41, ((LumNetMsg86)Store.GetObject(ServerClassCode.ServerTime)).server_time);
         foreach (int code in new[] { 99, 0, 13, 15, -5, 44 })
             Assert.IsNull(Store.GetObject((ServerClassCode)code), "code " + code);
-        string[] errors = EngineLog.TakeEntries();
-        CollectionAssert.AreEqual(new[] { 99, 0, 13, 15, -5, 44 }.Select(c => "LumNetMsgFactory: no record class for class code " + c).ToArray(), errors);
+        // One line for the reply, however many elements it skipped.
+        CollectionAssert.AreEqual(new[] { "LumNetMsgFactory: no record class for class code 99 (6 reply elements of unknown class codes skipped)" },
+                                  EngineLog.TakeEntries());
+        new LumNetResponse(Command17, Reply("{'records': [[3, []], [0, 7]]}"));
+        CollectionAssert.AreEqual(new[] { "LumNetMsgFactory: no record class for class code 0" }, EngineLog.TakeEntries());
+    }
+
+    [Test]
+    public void ManyUnknownElementsGiveOneLogLine()
+    {
+        StringBuilder records = new StringBuilder("{'records': [");
+        for (int i = 0; i < 5000; i++)
+            records.Append(i == 0 ? "" : ", ").Append(i % 2 == 0 ? "[99]" : "[18, 5]");
+        LumNetResponse response = new LumNetResponse(Command17, Reply(records.Append("]}").ToString()));
+        Assert.AreEqual(2500, response.records.Count);
+        Assert.AreEqual(1, EngineLog.TakeEntries().Length);
+    }
+
+    [Test]
+    public void TheFactoryAloneStillLogsAnUnknownCode()
+    {
+        Assert.IsNull(LumNetMsgFactory.Create((ServerClassCode)99));
+        CollectionAssert.AreEqual(new[] { "LumNetMsgFactory: no record class for class code 99" }, EngineLog.TakeEntries());
     }
 
     [Test]

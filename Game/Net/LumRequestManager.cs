@@ -134,27 +134,32 @@ public class LumRequestManager : MonoBehaviour
     void OnTransferDone(ReqInfo entry, VXNetConnection connection)
     {
         bool succeeded = connection != null && !connection.HasError() && connection.GetBytes() != null && connection.GetBytes().Length > 0;
+        bool background = !entry.request.GetRouteFlag();
         // An invalid background request would fail again at every attempt: it goes.
-        if (!succeeded && !entry.request.GetRouteFlag() && !entry.request.WasInvalid)
-        {
-            Shelve(entry);
-            bool foregroundBehind = false;
-            for (int i = 1; i < main_queue.Count; i++)
-                foregroundBehind |= main_queue[i].request.GetRouteFlag();
-            if (!foregroundBehind)
-            {
-                ShelveBackground();
-                main_queue.Clear();
-            }
-        }
-        else if (!succeeded && !entry.request.GetRouteFlag())
-        {
+        if (!succeeded && background && entry.request.WasInvalid)
             Debug.LogError("LumRequestManager drops the invalid request " + entry.request.command + " #" + entry.sequence);
-        }
         int index = main_queue.FindIndex(e => e.sequence == entry.sequence);
         if (index >= 0)
             main_queue.RemoveAt(index);
-        entry.request.OnResponse(connection, () => busy = false);
+        if (!succeeded && background && !entry.request.WasInvalid)
+            ShelveFailed(entry);
+        // A reply that does not decode is a failed transfer too.
+        Action unreadable = null;
+        if (succeeded && background)
+            unreadable = () => ShelveFailed(entry);
+        entry.request.OnResponse(connection, () => busy = false, unreadable);
+    }
+
+    // A failed background request waits in the pending list, with the background ones behind
+    // it unless a foreground request comes after them.
+    void ShelveFailed(ReqInfo entry)
+    {
+        Shelve(entry);
+        if (!main_queue.Exists(e => e.request.GetRouteFlag()))
+        {
+            ShelveBackground();
+            main_queue.Clear();
+        }
     }
 
     public void Shelve(ReqInfo entry)
@@ -327,7 +332,7 @@ public class LumRequestManager : MonoBehaviour
         pending_queue.Clear();
         foreach (LumNetRequest request in restored)
         {
-            LogUtil.Log("LumRequestManager restores " + request.command + " " + request.ToParamString());
+            LogUtil.Log("LumRequestManager restores " + request.command + " " + request.ToLogString());
             Shelve(new ReqInfo(request, sequence_counter, RestoredFlag));
             sequence_counter++;
         }

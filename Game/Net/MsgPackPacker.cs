@@ -5,9 +5,10 @@ using System.IO;
 
 // Turns trees of runtime values into MessagePack bytes and back. Unpacking gives null,
 // booleans, Int32/UInt32/Int64/UInt64 by the wire form (not the value), Single, Double, a byte
-// array for every raw, object arrays and dictionaries; a key that occurs twice keeps the later
-// value. Malformed data raises FormatException: also a raw or an array longer than the bytes
-// left, a map whose pairs could not fit them, and nesting deeper than MaxDepth.
+// array for every raw, object arrays and dictionaries; a key that occurs twice (text keys by
+// their bytes) keeps the later value. Malformed data raises FormatException: also a raw, an
+// array or a map whose items could not fit the bytes left beside those the enclosing
+// containers still owe, and nesting deeper than MaxDepth.
 public class MsgPackPacker
 {
     public const int MaxDepth = 100;
@@ -185,10 +186,13 @@ public class MsgPackPacker
 
     public object UnpackObject(MsgPackTokenReader reader)
     {
-        return UnpackObject(reader, 0);
+        return UnpackObject(reader, 0, 0);
     }
 
-    object UnpackObject(MsgPackTokenReader reader, int depth)
+    // owed: the items that the open containers still expect after this one. Each takes at
+    // least a byte, so a count that cannot fit beside them is refused before anything of it
+    // is allocated or read.
+    object UnpackObject(MsgPackTokenReader reader, int depth, ulong owed)
     {
         if (!reader.ReadHeader())
             throw new FormatException();
@@ -220,41 +224,40 @@ public class MsgPackPacker
             case MsgPackTokenReader.FixRaw:
             case 0xda:
             case 0xdb:
-                return ReadRaw(reader);
+                return ReadRaw(reader, owed);
             case MsgPackTokenReader.FixArray:
             case 0xdc:
             case 0xdd:
-                return ReadArray(reader, depth + 1);
+                return ReadArray(reader, depth + 1, owed);
             case MsgPackTokenReader.FixMap:
             case 0xde:
             case 0xdf:
-                return ReadMap(reader, depth + 1);
+                return ReadMap(reader, depth + 1, owed);
         }
         throw new FormatException();
     }
 
-    static byte[] ReadRaw(MsgPackTokenReader reader)
+    static byte[] ReadRaw(MsgPackTokenReader reader, ulong owed)
     {
         uint length = reader.length;
-        CheckFits(reader, length);
+        CheckFits(reader, length + owed);
         byte[] bytes = new byte[length];
         if (reader.ReadRawBytes(bytes, 0, bytes.Length) != bytes.Length)
             throw new FormatException();
         return bytes;
     }
 
-    object ReadArray(MsgPackTokenReader reader, int depth)
+    object ReadArray(MsgPackTokenReader reader, int depth, ulong owed)
     {
         uint count = reader.length;
         if (depth > MaxDepth)
             throw new FormatException();
-        // Every item takes at least one byte.
-        CheckFits(reader, count);
+        CheckFits(reader, count + owed);
         if (reader.BytesLeft < 0)
             return ReadArrayOfUnknownSize(reader, count, depth);
         object[] items = new object[count];
         for (int i = 0; i < items.Length; i++)
-            items[i] = UnpackObject(reader, depth);
+            items[i] = UnpackObject(reader, depth, owed + (ulong)(items.Length - 1 - i));
         return items;
     }
 
@@ -263,22 +266,23 @@ public class MsgPackPacker
     {
         List<object> items = new List<object>();
         for (uint i = 0; i < count; i++)
-            items.Add(UnpackObject(reader, depth));
+            items.Add(UnpackObject(reader, depth, 0));
         return items.ToArray();
     }
 
-    object ReadMap(MsgPackTokenReader reader, int depth)
+    object ReadMap(MsgPackTokenReader reader, int depth, ulong owed)
     {
         uint count = reader.length;
         if (depth > MaxDepth)
             throw new FormatException();
         // Every pair takes at least two bytes.
-        CheckFits(reader, 2UL * count);
-        Dictionary<object, object> map = new Dictionary<object, object>(reader.BytesLeft < 0 ? 0 : (int)count);
+        CheckFits(reader, 2UL * count + owed);
+        Dictionary<object, object> map = new Dictionary<object, object>(reader.BytesLeft < 0 ? 0 : (int)count, KeyComparer.Instance);
         for (uint i = 0; i < count; i++)
         {
-            object key = UnpackObject(reader, depth);
-            object value = UnpackObject(reader, depth);
+            ulong after = owed + 2UL * (count - 1 - i);
+            object key = UnpackObject(reader, depth, after + 1);
+            object value = UnpackObject(reader, depth, after);
             if (key == null)
                 throw new FormatException();
             map[key] = value;
@@ -291,6 +295,39 @@ public class MsgPackPacker
         long left = reader.BytesLeft;
         if (left >= 0 && size > (ulong)left)
             throw new FormatException();
+    }
+
+    // Text keys arrive as byte arrays: two keys of the same bytes are the same key.
+    sealed class KeyComparer : IEqualityComparer<object>
+    {
+        public static readonly KeyComparer Instance = new KeyComparer();
+
+        public new bool Equals(object a, object b)
+        {
+            byte[] left = a as byte[];
+            byte[] right = b as byte[];
+            if (left == null || right == null)
+                return left == null && right == null && object.Equals(a, b);
+            if (left.Length != right.Length)
+                return false;
+            for (int i = 0; i < left.Length; i++)
+            {
+                if (left[i] != right[i])
+                    return false;
+            }
+            return true;
+        }
+
+        public int GetHashCode(object value)
+        {
+            byte[] bytes = value as byte[];
+            if (bytes == null)
+                return value.GetHashCode();
+            int hash = -2128831035;
+            for (int i = 0; i < bytes.Length; i++)
+                hash = (hash ^ bytes[i]) * 16777619;
+            return hash;
+        }
     }
 
     static object BoxInt32(int value)

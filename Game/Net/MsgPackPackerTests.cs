@@ -118,6 +118,45 @@ public class MsgPackPackerTests
                                Packer.UnpackFromStream(new UnseekableStream(Vectors.ParseHex("81 01 92 cc02 a2 6162"))), "map");
     }
 
+    // A container whose count cannot fit beside the items its enclosing containers still owe
+    // fails at its own header, before any of its items is read or allocated.
+    [TestCase("92 dc0003 01 01 01", 4, TestName = "an inner array that leaves nothing for its outer one")]
+    [TestCase("82 01 dc0003 01 01 01", 5, TestName = "an array as a map value that leaves nothing for the next pair")]
+    [TestCase("93 81 01 dc0002 01 01 01", 6, TestName = "a map's value inside an array that owes one more item")]
+    [TestCase("92 a3 616263", 2, TestName = "a raw that leaves nothing for its array")]
+    public void ACountThatCannotFitBesideTheOwedItemsFailsAtItsHeader(string hex, int failsAt)
+    {
+        using (MemoryStream stream = new MemoryStream(Vectors.ParseHex(hex)))
+        {
+            Assert.Throws<FormatException>(() => Packer.UnpackFromStream(stream));
+            Assert.AreEqual(failsAt, stream.Position, "bytes read before the error");
+        }
+    }
+
+    [Test]
+    public void NestedArraysEachClaimingTheRestFailAtTheSecondHeader()
+    {
+        // 100 arrays nested in each other, each claiming every byte after its own header.
+        const int depth = 100;
+        const int filler = 50000;
+        byte[] data = new byte[depth * 5 + filler];
+        for (int level = 0; level < depth; level++)
+        {
+            int at = level * 5;
+            uint count = (uint)(data.Length - at - 5);
+            data[at] = 0xdd;
+            data[at + 1] = (byte)(count >> 24);
+            data[at + 2] = (byte)(count >> 16);
+            data[at + 3] = (byte)(count >> 8);
+            data[at + 4] = (byte)count;
+        }
+        using (MemoryStream stream = new MemoryStream(data))
+        {
+            Assert.Throws<FormatException>(() => Packer.UnpackFromStream(stream));
+            Assert.AreEqual(10, stream.Position);
+        }
+    }
+
     [Test]
     public void AMapWithANilKeyIsMalformed()
     {

@@ -10,10 +10,13 @@ using System.Text;
 internal abstract class LumNetParam
 {
     public readonly string Pair;
+    public readonly bool IsSecret;
+    public const string Mask = "***";
 
     protected LumNetParam(string pair)
     {
         Pair = pair;
+        IsSecret = System.Array.IndexOf(LumNetParamNames.Secret, pair) >= 0;
     }
 
     // The pair: numbers in invariant decimal, texts through the value encoding.

@@ -54,4 +54,7 @@ public static class LumNetParamNames
     public const string twitter_user_id = "&tw_user=";
     public const string use_boost = "&boost=";
     public const string variant_id = "&var_id=";
+
+    // Parameters that identify the device or sign the player in: logged masked.
+    public static readonly string[] Secret = { device_id, device_token, device_uid, login_text, login_text_1, login_text_2, link_code };
 }

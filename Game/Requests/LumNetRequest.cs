@@ -177,9 +177,25 @@ public partial class LumNetRequest
 
     public virtual string ToParamString()
     {
+        return ParamText(false);
+    }
+
+    // The parameter text for a log line: a secret parameter's value is masked.
+    public string ToLogString()
+    {
+        return ParamText(true);
+    }
+
+    string ParamText(bool masked)
+    {
         StringBuilder text = new StringBuilder(256);
         foreach (LumNetParam param in info.Params)
-            param.AppendPair(this, text);
+        {
+            if (masked && param.IsSecret)
+                text.Append(param.Pair).Append(LumNetParam.Mask);
+            else
+                param.AppendPair(this, text);
+        }
         return text.ToString();
     }
 

@@ -78,7 +78,7 @@ public partial class LumNetRequest
             if (connections == null)
                 Debug.LogError("LumNetRequest: no connection manager for " + command);
             else
-                Debug.LogError("LumNetRequest: invalid parameters of " + command + ": " + ToParamString());
+                Debug.LogError("LumNetRequest: invalid parameters of " + command + ": " + ToLogString());
             WasInvalid = true;
             busy = false;
             failed = true;
@@ -91,8 +91,9 @@ public partial class LumNetRequest
                                 url, body, DownloadCategory.GameServer.ToString(), onDone, null);
     }
 
-    // Called by the queue once the transfer ended; onFinished lets the next request go.
-    public void OnResponse(VXNetConnection connection, Action onFinished)
+    // Called by the queue once the transfer ended; onFinished lets the next request go, and
+    // onUnreadable (when given) hears of a reply that does not decode before the failure path.
+    public void OnResponse(VXNetConnection connection, Action onFinished, Action onUnreadable = null)
     {
         if (InDeadlineScene() && IsPastDeadline())
         {
@@ -118,6 +119,8 @@ public partial class LumNetRequest
             // A reply that cannot be read is a failed transfer.
             Debug.LogError("LumNetRequest: the reply of " + command + " does not decode: " + error.Message);
             response = null;
+            if (onUnreadable != null)
+                onUnreadable();
             OnConnectionFailure(onFinished);
             return;
         }

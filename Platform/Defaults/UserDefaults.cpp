@@ -1,4 +1,5 @@
 #include "Platform/Defaults/UserDefaults.h"
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,13 @@ namespace
     const char* const kStringKind = "string";
     const char* const kArrayKind = "array";
     const char* const kIntegerTypeCodes = "cCiIsSlLqQ";
+    // JSON has no number for these: a float that is none is stored as this text, a NaN with its
+    // bits beside it.
+    const char* const kNaNText = "NaN";
+    const char* const kInfinityText = "Infinity";
+    const char* const kNegativeInfinityText = "-Infinity";
+    // The deepest entry the store writes: the entry, an array, a string element of it.
+    const int kMaxEntryDepth = 3;
 
     using Domain = std::map<core::string, nlohmann::json, std::less<core::string>, stl_allocator<std::pair<const core::string, nlohmann::json>, kMemDefault>>;
 
@@ -89,11 +97,44 @@ namespace
         return languages;
     }
 
+    // Texts go whole, embedded NULs too.
+    std::string JsonText(const core::string& text)
+    {
+        return std::string(text.data(), text.size());
+    }
+
+    core::string CoreText(const nlohmann::json& text)
+    {
+        const std::string& bytes = text.get_ref<const std::string&>();
+        return core::string(bytes.data(), bytes.size());
+    }
+
+    // How many containers deep the value goes, counted without recursion: a hostile file can
+    // nest far deeper than the stack of a recursive walk (or copy) holds.
+    bool IsDeeperThan(const nlohmann::json& value, int limit)
+    {
+        std::vector<std::pair<const nlohmann::json*, int>> pending;
+        pending.emplace_back(&value, 1);
+        while (!pending.empty())
+        {
+            const nlohmann::json* item = pending.back().first;
+            const int depth = pending.back().second;
+            pending.pop_back();
+            if (!item->is_structured())
+                continue;
+            if (depth > limit)
+                return true;
+            for (const nlohmann::json& child : *item)
+                pending.emplace_back(&child, depth + 1);
+        }
+        return false;
+    }
+
     nlohmann::json ArrayValue(const UserDefaults::Strings& strings)
     {
         nlohmann::json array = nlohmann::json::array();
         for (const core::string& item : strings)
-            array.push_back(nlohmann::json{ { "kind", kStringKind }, { "value", item.c_str() } });
+            array.push_back(nlohmann::json{ { "kind", kStringKind }, { "value", JsonText(item) } });
         return nlohmann::json{ { "kind", kArrayKind }, { "value", array } };
     }
 
@@ -109,6 +150,43 @@ namespace
     nlohmann::json NumberValue(const char* kind, const char* typeCode, double value)
     {
         return nlohmann::json{ { "kind", kind }, { "type", typeCode }, { "value", value } };
+    }
+
+    nlohmann::json FloatValue(float value)
+    {
+        if (std::isfinite(value))
+            return NumberValue(kFloatKind, "f", value);
+        if (std::isinf(value))
+            return nlohmann::json{ { "kind", kFloatKind }, { "type", "f" }, { "value", value > 0 ? kInfinityText : kNegativeInfinityText } };
+        uint32_t bits;
+        memcpy(&bits, &value, sizeof(bits));
+        return nlohmann::json{ { "kind", kFloatKind }, { "type", "f" }, { "value", kNaNText }, { "bits", bits } };
+    }
+
+    // The text form of a float that is no number; false for any other value.
+    bool ReadNonFiniteFloat(const nlohmann::json& entry, float& value)
+    {
+        const nlohmann::json& stored = entry["value"];
+        if (!stored.is_string())
+            return false;
+        const std::string& text = stored.get_ref<const std::string&>();
+        if (text == kInfinityText || text == kNegativeInfinityText)
+        {
+            value = text == kInfinityText ? HUGE_VALF : -HUGE_VALF;
+            return true;
+        }
+        if (text != kNaNText)
+            return false;
+        auto bits = entry.find("bits");
+        uint32_t pattern = 0x7FC00000u;
+        if (bits != entry.end() && bits->is_number_unsigned() && bits->get<uint64_t>() <= 0xFFFFFFFFu)
+            pattern = (uint32_t)bits->get<uint64_t>();
+        float restored;
+        memcpy(&restored, &pattern, sizeof(restored));
+        if (!std::isnan(restored))
+            return false;
+        value = restored;
+        return true;
     }
 
     // The number's type code; entries written before codes were kept have the kind's own.
@@ -163,8 +241,15 @@ namespace
         for (auto it = parsed.begin(); it != parsed.end(); ++it)
         {
             // Each entry is {"kind": ..., "value": ...}; anything else is left out.
-            if (it.value().is_object() && it.value().contains("kind") && it.value().contains("value"))
-                store.values[core::string(it.key().c_str())] = it.value();
+            if (!it.value().is_object() || !it.value().contains("kind") || !it.value().contains("value"))
+                continue;
+            const core::string key(it.key().data(), it.key().size());
+            if (IsDeeperThan(it.value(), kMaxEntryDepth))
+            {
+                ErrorString(Format("Stored preference '%s' in '%s' is nested deeper than a stored value can be; it is left out.", key.c_str(), store.path.c_str()));
+                continue;
+            }
+            store.values[key] = std::move(it.value());
         }
     }
 
@@ -244,7 +329,7 @@ bool UserDefaults::SetFloat(const core::string& key, float value)
 {
     if (gTestRefusesWrites)
         return false;
-    GetStore().values[key] = NumberValue(kFloatKind, "f", value);
+    GetStore().values[key] = FloatValue(value);
     return true;
 }
 
@@ -252,7 +337,7 @@ bool UserDefaults::SetString(const core::string& key, const core::string& value)
 {
     if (gTestRefusesWrites)
         return false;
-    GetStore().values[key] = nlohmann::json{ { "kind", kStringKind }, { "value", value.c_str() } };
+    GetStore().values[key] = nlohmann::json{ { "kind", kStringKind }, { "value", JsonText(value) } };
     return true;
 }
 
@@ -279,10 +364,14 @@ bool UserDefaults::GetInteger(const core::string& key, int& value)
 bool UserDefaults::GetFloat(const core::string& key, float& value)
 {
     const nlohmann::json* found = Find(GetStore(), key);
-    if (found == nullptr || !IsNumber(*found))
+    if (found == nullptr)
         return false;
     const std::string code = TypeCode(*found);
     if (code != "f" && code != "d")
+        return false;
+    if (IsKind(*found, kFloatKind) && found->contains("value") && ReadNonFiniteFloat(*found, value))
+        return true;
+    if (!IsNumber(*found))
         return false;
     value = (*found)["value"].get<float>();
     return true;
@@ -293,7 +382,7 @@ bool UserDefaults::GetString(const core::string& key, core::string& value)
     const nlohmann::json* found = Find(GetStore(), key);
     if (found == nullptr || !IsKind(*found, kStringKind) || !found->contains("value") || !(*found)["value"].is_string())
         return false;
-    value = (*found)["value"].get<std::string>().c_str();
+    value = CoreText((*found)["value"]);
     return true;
 }
 
@@ -306,7 +395,7 @@ bool UserDefaults::GetStringArray(const core::string& key, Strings& values)
     for (const nlohmann::json& item : (*found)["value"])
     {
         if (IsKind(item, kStringKind) && item.contains("value") && item["value"].is_string())
-            values.push_back(item["value"].get<std::string>().c_str());
+            values.push_back(CoreText(item["value"]));
     }
     return true;
 }
@@ -343,7 +432,7 @@ void UserDefaults::RegisterInteger(const core::string& key, int value)
 
 void UserDefaults::RegisterString(const core::string& key, const core::string& value)
 {
-    GetStore().registration[key] = nlohmann::json{ { "kind", kStringKind }, { "value", value.c_str() } };
+    GetStore().registration[key] = nlohmann::json{ { "kind", kStringKind }, { "value", JsonText(value) } };
 }
 
 bool UserDefaults::Synchronize()
@@ -351,14 +440,25 @@ bool UserDefaults::Synchronize()
     Store& store = GetStore();
     nlohmann::json all = nlohmann::json::object();
     for (const auto& entry : store.values)
-        all[entry.first.c_str()] = entry.second;
+        all[JsonText(entry.first)] = entry.second;
+    // Text that is not UTF-8 (bytes the shell stored as they came) is written with U+FFFD.
+    std::string contents;
+    try
+    {
+        contents = all.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    catch (const std::exception& error)
+    {
+        ErrorString(Format("Stored preferences could not be written to '%s': %s", store.path.c_str(), error.what()));
+        return false;
+    }
     CreateFolders(DeleteLastPathNameComponent(store.path));
     if (store.unreadable)
     {
         MoveFileOrDirectory(store.path, store.path + ".unreadable");
         store.unreadable = false;
     }
-    if (!WriteAtomically(store.path, all.dump(1)))
+    if (!WriteAtomically(store.path, contents))
     {
         ErrorString(Format("Stored preferences could not be written to '%s'.", store.path.c_str()));
         return false;

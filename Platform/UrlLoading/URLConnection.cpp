@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,7 @@ namespace
     // memory whose pages are already there instead of faulting in fresh ones.
     const size_t kMaximumSpareBuffers = 16;
     const long kMaximumRedirects = 16;
+    const long kSpeedCheckSeconds = 30L * 24 * 3600;
 
     // "host:port:127.0.0.1:toPort" lines of the test control; only tests add them.
     std::vector<core::string>& HostMappingsForTesting()
@@ -142,6 +144,12 @@ struct URLConnection::Transfer
     bool responseEmitted = false;
     bool challenged = false;
     curl_off_t lastUploaded = 0;
+    // The request's time-out counts time without data only: a slow but live transfer goes on.
+    double idleInterval = 60.0;
+    std::chrono::steady_clock::time_point lastActivity;
+    curl_off_t lastSeenDownloaded = 0;
+    curl_off_t lastSeenUploaded = 0;
+    bool idleTimedOut = false;
     URLProtectionSpace challengeSpace;
 
     // Across attempts.
@@ -167,8 +175,27 @@ struct URLConnection::Transfer
     void QueueChallenge(const URLProtectionSpace& space, bool trust);
     void ReadFile();
 
+    void NoteActivity() { lastActivity = std::chrono::steady_clock::now(); }
+    // False once the transfer has been silent for its whole interval.
+    bool StillLive(curl_off_t downloaded, curl_off_t uploaded)
+    {
+        if (downloaded != lastSeenDownloaded || uploaded != lastSeenUploaded)
+        {
+            lastSeenDownloaded = downloaded;
+            lastSeenUploaded = uploaded;
+            NoteActivity();
+            return true;
+        }
+        const std::chrono::duration<double> silent = std::chrono::steady_clock::now() - lastActivity;
+        if (silent.count() < idleInterval)
+            return true;
+        idleTimedOut = true;
+        return false;
+    }
+
     static size_t HeaderCallback(char* buffer, size_t size, size_t count, void* userData)
     {
+        static_cast<Transfer*>(userData)->NoteActivity();
         static_cast<Transfer*>(userData)->replyStarted = true;
         static_cast<Transfer*>(userData)->OnHeaderLine(buffer, size * count);
         return size * count;
@@ -195,13 +222,15 @@ struct URLConnection::Transfer
     }
     static size_t WriteCallback(char* buffer, size_t size, size_t count, void* userData)
     {
+        static_cast<Transfer*>(userData)->NoteActivity();
         static_cast<Transfer*>(userData)->OnData(buffer, size * count);
         return size * count;
     }
-    static int ProgressCallback(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+    static int ProgressCallback(void* userData, curl_off_t, curl_off_t downloaded, curl_off_t uploadTotal, curl_off_t uploaded)
     {
-        static_cast<Transfer*>(userData)->OnUploadProgress(uploaded, uploadTotal);
-        return 0;
+        Transfer* self = static_cast<Transfer*>(userData);
+        self->OnUploadProgress(uploaded, uploadTotal);
+        return self->StillLive(downloaded, uploaded) ? 0 : 1;
     }
 };
 
@@ -458,6 +487,10 @@ bool URLConnection::Transfer::StartAttempt()
     responseEmitted = false;
     challenged = false;
     lastUploaded = 0;
+    lastSeenDownloaded = 0;
+    lastSeenUploaded = 0;
+    idleTimedOut = false;
+    NoteActivity();
     errorBuffer[0] = '\0';
 
     easy = curl_easy_init();
@@ -470,11 +503,15 @@ bool URLConnection::Transfer::StartAttempt()
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // The platform's request time-out is an idle time-out; libcurl checks the speed once a second.
+    // The platform's request time-out is an idle time-out, which the progress callback checks.
+    // libcurl's own speed check (a byte a second, over a month) never fires first; it is set
+    // for the timer it keeps, which calls the progress callback once a second while all is
+    // silent.
     const double interval = request.timeoutInterval > 0.0 ? request.timeoutInterval : 60.0;
+    idleInterval = interval;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(interval * 1000.0));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(interval))));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(kSpeedCheckSeconds, long(std::ceil(interval))));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, HeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -738,6 +775,8 @@ void URLConnection::Transfer::OnCompleted(CURLcode result)
     if (result != CURLE_OK)
     {
         StopAttempt();
+        if (result == CURLE_ABORTED_BY_CALLBACK && idleTimedOut)
+            result = CURLE_OPERATION_TIMEDOUT;
         QueueFailure(ErrorForCurlResult(resendRefused ? CURLE_GOT_NOTHING : result));
         return;
     }

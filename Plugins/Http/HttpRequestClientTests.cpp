@@ -142,6 +142,18 @@ TEST_F(HttpRequestClientTest, AnUnparsableURLNeverStarts)
     }
 }
 
+// The time-out counts silence only: a reply whose bytes come two seconds apart takes longer than
+// five seconds in all and still succeeds.
+TEST_F(HttpRequestClientTest, ASlowButLiveReplyOutlastsTheTimeOut)
+{
+    void* client = Client("/trickle?size=4&every=2");
+    HttpRequestClient_start(client);
+    ASSERT_TRUE(WaitEnded(client, 20.0));
+    EXPECT_EQ(HttpRequestClient::kFinished, HttpRequestClient_getRequestWork(client));
+    EXPECT_EQ("tttt", Result(client));
+    HttpRequestClient_release(client);
+}
+
 // The one case that waits out the 5-second time-out.
 TEST_F(HttpRequestClientTest, NoAnswerFailsAfterFiveSecondsWithNoDataAndLogsTheErrorNotTheData)
 {

@@ -75,15 +75,21 @@ void MailClientView::PopUpMailDialog(const char* recipient, const char* message,
         composer.AddAttachmentData(png, kAttachmentType, kAttachmentName);
     if (IsGiven(message))
         composer.SetMessageBody(message, false);
-    if (m_Parent != nullptr)
-        m_Parent->PresentModalViewController(&composer, true);
+    // Over whatever the parent already shows: a controller presents one view at a time, and a
+    // composer never shown would never finish.
+    ViewController* host = m_Parent;
+    while (host != nullptr && host->GetModalViewController() != nullptr)
+        host = host->GetModalViewController();
+    if (host != nullptr)
+        host->PresentModalViewController(&composer, true);
 }
 
-void MailClientView::MailComposeControllerDidFinish(MailComposeViewController&, int result, bool)
+void MailClientView::MailComposeControllerDidFinish(MailComposeViewController& controller, int result, bool)
 {
     if (result == kMailComposeResultSent)
         m_Completed = true;
-    if (m_Parent != nullptr)
-        m_Parent->DismissModalViewController(true);
+    // The composer only: a view it was shown over stays.
+    if (ViewController* presenter = controller.GetPresentingViewController())
+        presenter->DismissModalViewController(true);
     m_Finished = true;
 }

@@ -138,6 +138,32 @@ TEST_F(MailClientViewTest, OnlyASentMailCompletesAndEveryResultFinishesAndDismis
     EXPECT_FALSE(view.IsMailDialogFinished());
 }
 
+// While the root already shows a view (a sign-in, another composer's host), the composer is
+// shown over it and, once closed, leaves it shown.
+TEST_F(MailClientViewTest, TheComposerIsShownOverAViewTheRootAlreadyPresents)
+{
+    ViewController signIn;
+    ViewController overIt;
+    m_Root.PresentModalViewController(&signIn, false);
+    MailClientView view(&m_Root);
+    for (ViewController* top : { &signIn, &overIt })
+    {
+        if (top == &overIt)
+            signIn.PresentModalViewController(&overIt, false);
+        view.PopUpMailDialog("friend@example.com", "hello", "town", nullptr);
+        ASSERT_NE(nullptr, view.GetComposer());
+        EXPECT_EQ(view.GetComposer(), top->GetModalViewController());
+        EXPECT_EQ(top, view.GetComposer()->GetPresentingViewController());
+        ASSERT_TRUE(view.GetComposer()->FinishWithResultForTesting(kMailComposeResultSent));
+        EXPECT_TRUE(view.IsMailDialogFinished());
+        EXPECT_TRUE(view.IsMailDialogCompleted());
+        EXPECT_EQ(nullptr, top->GetModalViewController());
+        EXPECT_EQ(&signIn, m_Root.GetModalViewController()) << "the view below stays";
+    }
+    signIn.DismissModalViewController(false);
+    m_Root.DismissModalViewController(false);
+}
+
 TEST_F(MailClientViewTest, MissingTextsAndAnImageThatDoesNotLoadLeaveTheirPartsUnset)
 {
     MailClientView view(&m_Root);

@@ -476,6 +476,8 @@ TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
     EXPECT_EQ("<none>", Dialog());
 }
 
+// A background request whose reply does not decode is shelved as after a failed transfer, and
+// goes again with the next foreground request.
 TEST_F(LumRequestQueueTest, ARepliesThatDoNotDecodeFailTheRequestAndTheNextOneGoes)
 {
     for (const char* fault : { "truncated_zlib", "wrong_mask", "non_array", "class_code_cc05", "short_record", "array32_huge" })
@@ -486,11 +488,24 @@ TEST_F(LumRequestQueueTest, ARepliesThatDoNotDecodeFailTheRequestAndTheNextOneGo
         Send("complete", kComplete);
         Send("load", kLoad13);
         EXPECT_EQ("complete failed=True response=False\nload failed=False response=True code=3", Callbacks(2)) << fault;
-        EXPECT_EQ("main= pending= busy=False", Queue()) << fault;
+        EXPECT_EQ("main= pending=42 busy=False", Queue()) << fault;
         EXPECT_EQ("42,13", ReceivedCommands()) << fault;
         Frame();
         EXPECT_EQ(3, *static_cast<int*>(mono_object_unbox(Probe("QueueProbe", "FreeSlots")))) << fault;
+
+        Send("sync", kSync);
+        EXPECT_EQ("complete failed=False response=True code=3\nsync failed=False response=True code=3", Callbacks(2)) << fault;
+        EXPECT_EQ("main= pending= busy=False", Queue()) << fault;
+        EXPECT_EQ("42,12", ReceivedCommands()) << fault;
     }
+
+    // Without a foreground request behind it, the background ones behind it wait with it.
+    Scenario({ Fault(kComplete, "wrong_mask") });
+    Send("complete", kComplete);
+    Send("finish", kFinishNow);
+    EXPECT_EQ("complete failed=True response=False", Callbacks(1));
+    EXPECT_EQ("main= pending=42,43 busy=False", Queue());
+    EXPECT_EQ("42", ReceivedCommands());
 }
 
 TEST_F(LumRequestQueueTest, AnInvalidForegroundRequestTakesTheFailurePathAndAnInvalidBackgroundOneIsDropped)
@@ -509,6 +524,34 @@ TEST_F(LumRequestQueueTest, AnInvalidForegroundRequestTakesTheFailurePathAndAnIn
     Send("load", kLoad13);
     EXPECT_EQ("load failed=False response=True code=3", Callbacks(1));
     EXPECT_EQ("13", ReceivedCommands());
+}
+
+// An invalid request is logged with its parameters, device ids and login texts masked.
+TEST_F(LumRequestQueueTest, AnInvalidRequestIsLoggedWithItsSecretsMasked)
+{
+    LogEntryCapture log;
+    int report = 138;
+    // Without its required error text.
+    Probe("QueueProbe", "SendWithTexts", { String("report"), &report, String("device_uid=uid-secret-1\ndevice_model=phone\n") });
+    EXPECT_EQ("report failed=True response=False", Callbacks(1));
+    int login = 0;
+    Probe("QueueProbe", "SendWithTexts", { String("login"), &login, String("login_text_1=login-secret-2\n") });
+    WaitForDialog();
+    Probe("QueueProbe", "CloseDialog");
+    EXPECT_EQ("login failed=True response=False", TakeCallbacks());
+    int invalid = 0;
+    for (const LogEntryCapture::Entry& entry : log.Entries())
+    {
+        for (const char* secret : { "uid-secret-1", "login-secret-2" })
+            EXPECT_EQ(std::string::npos, entry.message.find(secret)) << entry.message;
+        if (entry.message.rfind("LumNetRequest: invalid parameters of ", 0) == 0)
+            invalid++;
+    }
+    EXPECT_EQ(2, invalid) << log.Describe();
+    const std::string all = log.Describe();
+    EXPECT_NE(std::string::npos, all.find("&err_text=&dev_uid=***&dev_model=phone")) << all;
+    EXPECT_NE(std::string::npos, all.find("&login_a=***&login_b=***")) << all;
+    EXPECT_EQ("", ReceivedCommands());
 }
 
 TEST_F(LumRequestQueueTest, TheTimeSyncSetsTheServerOffsetAndOtherUsersPendingRequestsCanBeDropped)

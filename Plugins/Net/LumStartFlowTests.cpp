@@ -219,6 +219,32 @@ TEST_F(LumStartFlowTest, ADamagedSavedQueueIsDeletedAndLeavesThePendingListAlone
     m_Game.ExpectNoViolations();
 }
 
+// Each restored request is logged with its parameters, device ids and login texts masked.
+TEST_F(LumStartFlowTest, TheRestoredRequestsAreLoggedWithTheirSecretsMasked)
+{
+    const LoopbackProtocolServer::Reply encoded = m_Game.Control("encode_queue",
+        R"({"requests": [{"command": 138, "values": {"error_text": "timeout", "device_uid": "uid-secret-1", "device_model": "phone"}},
+                         {"command": 0, "values": {"login_text_1": "login-secret-2", "login_text_2": "login-secret-3"}},
+                         {"command": 2, "values": {"login_text": "login-secret-4"}},
+                         {"command": 1, "values": {"device_id": "device-secret-5"}}]})");
+    ASSERT_EQ(200, encoded.status) << encoded.body;
+    Probe("StartFlowProbe", "WriteSavedQueue", { String(nlohmann::json::parse(encoded.body)["base64"].get<std::string>()) });
+    LogEntryCapture log;
+    EXPECT_EQ("True", ProbeText("StartFlowProbe", "LoadSavedQueue"));
+    int restored = 0;
+    for (const LogEntryCapture::Entry& entry : log.Entries())
+    {
+        for (const char* secret : { "uid-secret-1", "login-secret-2", "login-secret-3", "login-secret-4", "device-secret-5" })
+            EXPECT_EQ(std::string::npos, entry.message.find(secret)) << entry.message;
+        if (entry.message.rfind("LumRequestManager restores ", 0) == 0)
+            restored++;
+    }
+    EXPECT_EQ(4, restored) << log.Describe();
+    const std::string all = log.Describe();
+    for (const char* masked : { "&err_text=timeout&dev_uid=***&dev_model=phone", "&login_a=***&login_b=***", "&login_txt=***", "&device_key=***" })
+        EXPECT_NE(std::string::npos, all.find(masked)) << masked << "\n" << all;
+}
+
 TEST_F(LumStartFlowTest, TheLoginRemembersItsKindAndTimeRepeatsItselfAndExpiresAfterSixHours)
 {
     const int64_t sent = 1800000000;

@@ -52,7 +52,7 @@ namespace
     MonoString* Object_get_name(MonoObject* self)
     {
         Object* object = ScriptingObjectToObjectOrRaise<Object>(self);
-        return object != nullptr ? CreateScriptingStringFromCString(object->GetName()) : nullptr;
+        return object != nullptr ? CreateScriptingStringWithLength(object->GetName(), (int)object->GetNameLength()) : nullptr;
     }
 
     void Object_set_name(MonoObject* self, MonoString* name)
@@ -62,7 +62,7 @@ namespace
             return;
         core::string text;
         ScriptingStringToStdString(text, name);
-        object->SetName(text.c_str());
+        object->SetNameWithLength(text.data(), text.size());
     }
 
     int Object_get_hideFlags(MonoObject* self)

@@ -240,6 +240,16 @@ TEST_F(ObjectBindingsTest, NamesAndHideFlags)
     EXPECT_EQ("A", Text("Rename", { W(light), Str("A") }));
     EXPECT_STREQ("A", gameObject->GetName()) << "a component renames its game object";
     EXPECT_EQ("B", Text("Rename", { W(gameObject), Str("B") }));
+    // A NUL inside a name is kept, for game objects, their components and named assets.
+    Duroz::Material* material = Make<Duroz::Material>();
+    for (const core::string& name : { core::string("a\0b", 3), core::string("\xc3\xa9\0b", 4) })
+    {
+        for (MonoObject* holder : { W(gameObject), W(light), W(material) })
+            EXPECT_EQ("same", Text("NameRoundTrip", { holder, CreateScriptingString(name) })) << name.size();
+        EXPECT_EQ(name.size(), gameObject->GetNameLength());
+    }
+    EXPECT_EQ("same", Text("NameRoundTrip", { W(gameObject), Str("plain") }));
+    EXPECT_STREQ("plain", gameObject->GetName());
 
     int flags = 4;
     EXPECT_EQ(4, Value<int32_t>("HideFlagsAfter", { W(gameObject), &flags }));

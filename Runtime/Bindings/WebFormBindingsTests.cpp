@@ -86,6 +86,28 @@ TEST_F(WebFormTest, NamesBeyondPrintableAsciiGoAsEncodedWords)
     EXPECT_NE(std::string::npos, Multipart("plain name", "1").first.find("name=\"plain name\"\r\n"));
 }
 
+// A quote (or a backslash) in a name cannot end the quoted text and add a parameter or header.
+TEST_F(WebFormTest, NamesWithAQuoteGoAsEncodedWords)
+{
+    const std::string forged = Multipart("field\"; name=\"forged", "1").first;
+    EXPECT_NE(std::string::npos, forged.find("name=\"=?utf-8?Q?field=22;_name=3D=22forged?=\"\r\n")) << forged;
+    EXPECT_EQ(std::string::npos, forged.find("name=\"forged")) << forged;
+    const std::string file = Multipart("text", "1", "a\"\r\nX-Injected: 1").first;
+    EXPECT_NE(std::string::npos, file.find("filename=\"=?utf-8?Q?a=22=0D=0AX-Injected=3A_1?=\"\r\n")) << file;
+    EXPECT_NE(std::string::npos, Multipart("a\\", "1").first.find("name=\"=?utf-8?Q?a\\?=\"\r\n"));
+}
+
+TEST_F(WebFormTest, AContentTypeWithALineBreakIsRefusedAndChangesNothing)
+{
+    for (const char* type : { "text/plain\r\nX-Injected: 1", "a\nb", "a\r" })
+    {
+        void* arguments[] = { String(type) };
+        EXPECT_EQ("ArgumentException, application/x-www-form-urlencoded", ToText(CallTestStatic("WebCalls", "BinaryWithType", arguments, 1))) << type;
+    }
+    void* plain[] = { String("text/csv; charset=\"utf-8\"") };
+    EXPECT_EQ("added", ToText(CallTestStatic("WebCalls", "BinaryWithType", plain, 1)));
+}
+
 TEST_F(WebFormTest, TheBoundaryComesFromTheEngineGenerator)
 {
     std::string script;

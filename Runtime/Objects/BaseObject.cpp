@@ -1,4 +1,5 @@
 #include "Runtime/Objects/BaseObject.h"
+#include <cstring>
 #include "Runtime/Objects/WorldPlayState.h"
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
@@ -177,4 +178,14 @@ bool IsWorldPlaying()
 void SetWorldPlaying(bool playing)
 {
     gBaseObjectWorldPlaying = playing;
+}
+
+size_t Object::GetNameLength() const
+{
+    return strlen(GetName());
+}
+
+void Object::SetNameWithLength(const char* name, size_t)
+{
+    SetName(name);
 }

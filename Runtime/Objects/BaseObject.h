@@ -91,6 +91,9 @@ public:
     virtual void PostReset() {}
     virtual const char* GetName() const { return ""; }
     virtual void SetName(const char*) {}
+    // The name as bytes, for names that hold a NUL (set from behaviour code).
+    virtual size_t GetNameLength() const;
+    virtual void SetNameWithLength(const char* name, size_t length);
     virtual bool HasClassProperty() const { return false; }
     virtual void SetHideFlags(int flags);
     virtual uint32_t GetRuntimeMemorySize() const { return 0; }

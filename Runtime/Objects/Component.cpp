@@ -1,4 +1,5 @@
 #include "Runtime/Objects/Component.h"
+#include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/GameObject.h"
@@ -51,6 +52,19 @@ namespace Duroz
         GameObject* gameObject = GetGameObject();
         if (gameObject != nullptr)
             gameObject->SetName(name);
+    }
+
+    size_t Component::GetNameLength() const
+    {
+        GameObject* gameObject = GetGameObject();
+        return gameObject != nullptr ? gameObject->GetNameLength() : strlen(GetName());
+    }
+
+    void Component::SetNameWithLength(const char* name, size_t length)
+    {
+        GameObject* gameObject = GetGameObject();
+        if (gameObject != nullptr)
+            gameObject->SetNameWithLength(name, length);
     }
 
     GameObject* Component::GetGameObject() const

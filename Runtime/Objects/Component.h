@@ -26,6 +26,8 @@ namespace Duroz
         // The game object's name; the class name without one.
         const char* GetName() const override;
         void SetName(const char* name) override;
+        size_t GetNameLength() const override;
+        void SetNameWithLength(const char* name, size_t length) override;
 
         // Bits this component asks its game object to gather into one mask.
         virtual uint32_t GetSupportedMessages() { return 0; }

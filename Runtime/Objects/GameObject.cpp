@@ -157,6 +157,11 @@ namespace Duroz
         m_Name.assign(name != nullptr ? name : "", GetMemoryLabel());
     }
 
+    void GameObject::SetNameWithLength(const char* name, size_t length)
+    {
+        m_Name.assign(name, length, GetMemoryLabel());
+    }
+
     void GameObject::SetHideFlags(int flags)
     {
         Super::SetHideFlags(flags);

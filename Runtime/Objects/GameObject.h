@@ -67,6 +67,8 @@ namespace Duroz
         void Reset() override;
         const char* GetName() const override { return m_Name.c_str(); }
         void SetName(const char* name) override;
+        size_t GetNameLength() const override { return m_Name.size(); }
+        void SetNameWithLength(const char* name, size_t length) override;
         // Also on every component.
         void SetHideFlags(int flags) override;
 

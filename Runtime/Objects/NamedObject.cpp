@@ -34,3 +34,19 @@ void NamedObject::SetName(const char* name)
         return;
     m_Name.assign(name, GetMemoryLabel());
 }
+
+// A subclass may name itself otherwise (managers by their class).
+size_t NamedObject::GetNameLength() const
+{
+    const char* name = GetName();
+    return name == m_Name.c_str() ? m_Name.size() : strlen(name);
+}
+
+void NamedObject::SetNameWithLength(const char* name, size_t length)
+{
+    if (name == nullptr)
+        length = 0;
+    if (length == m_Name.size() && (length == 0 || memcmp(name, m_Name.c_str(), length) == 0))
+        return;
+    m_Name.assign(name, length, GetMemoryLabel());
+}

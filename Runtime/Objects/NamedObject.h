@@ -15,6 +15,8 @@ public:
     const char* GetName() const override { return m_Name.c_str(); }
     // The same text again changes nothing; a new one is copied under the object's label.
     void SetName(const char* name) override;
+    size_t GetNameLength() const override;
+    void SetNameWithLength(const char* name, size_t length) override;
 
 private:
     SharedNameString m_Name;

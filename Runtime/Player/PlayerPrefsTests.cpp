@@ -218,3 +218,15 @@ TEST_F(PlayerPrefsTest, PreferredLanguagesComeFromTheGlobalDomain)
     PlayerPrefs::DeleteKey("AppleLanguages");
     EXPECT_TRUE(UserDefaults::GetStringArray("AppleLanguages", read));
 }
+
+TEST_F(PlayerPrefsTest, KeysAndTextsWithNulsSurviveARestartWhole)
+{
+    const core::string key("a\0b", 3);
+    const core::string value("v\0w", 3);
+    ASSERT_TRUE(PlayerPrefs::SetString(key, value));
+    EXPECT_EQ(value, PlayerPrefs::GetString(key, "none"));
+    PlayerPrefs::Sync();
+    Restart();
+    EXPECT_EQ(value, PlayerPrefs::GetString(key, "none"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+}

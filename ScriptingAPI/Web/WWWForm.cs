@@ -17,6 +17,8 @@ namespace RivizAdudiv
         bool containsFiles;
 
         static readonly byte[] PngSignature = { 137, 80, 78, 71, 13, 10, 26, 10 };
+        static readonly char[] LineBreaks = { '\r', '\n' };
+        static readonly char[] QuotedStringEnds = { '"', '\\' };
 
         // 40 characters of 0-9, A-Z and a-z from the engine's random generator.
         public WWWForm()
@@ -61,8 +63,11 @@ namespace RivizAdudiv
             AddBinary(fieldName, contents, fileName, null);
         }
 
+        // A content type with a line break would end its header line and start another.
         public void AddBinary(string fieldName, byte[] contents, string fileName, string mimeType)
         {
+            if (mimeType != null && mimeType.IndexOfAny(LineBreaks) > -1)
+                throw new System.ArgumentException("A content type cannot hold a line break", "mimeType");
             containsFiles = true;
             bool png = contents.Length > 8;
             for (int i = 0; png && i < 8; i++)
@@ -112,10 +117,11 @@ namespace RivizAdudiv
             stream.Write(bytes, 0, bytes.Length);
         }
 
-        // Names that are not plain printable ASCII go as encoded words.
+        // Names that are not plain printable ASCII go as encoded words, and so do names with a
+        // quote or a backslash, which could end the quoted text early.
         static string HeaderName(string name)
         {
-            if (!FormTranscoder.IsSevenBitClean(name, Encoding.UTF8) || name.IndexOf("=?") > -1)
+            if (!FormTranscoder.IsSevenBitClean(name, Encoding.UTF8) || name.IndexOf("=?") > -1 || name.IndexOfAny(QuotedStringEnds) > -1)
                 return "=?" + Encoding.UTF8.HeaderName + "?Q?" + FormTranscoder.QpEncode(name, Encoding.UTF8) + "?=";
             return name;
         }

@@ -7,6 +7,20 @@ public static class LumNetMsgFactory
     // names none the client reads.
     public static IMsgPack Create(ServerClassCode code)
     {
+        IMsgPack record = CreateKnown(code);
+        if (record == null)
+            RivizAdudiv.Debug.LogError(NoRecordClassMessage(code));
+        return record;
+    }
+
+    public static string NoRecordClassMessage(ServerClassCode code)
+    {
+        return "LumNetMsgFactory: no record class for class code " + ((int)code).ToString(CultureInfo.InvariantCulture);
+    }
+
+    // As Create, without the log line: a reply logs its unknown codes once.
+    public static IMsgPack CreateKnown(ServerClassCode code)
+    {
         switch (code)
         {
             case ServerClassCode.PlayerStatus:
@@ -92,7 +106,6 @@ public static class LumNetMsgFactory
             case ServerClassCode.MiniGameRanking:
                 return new LumNetMsg57();
         }
-        RivizAdudiv.Debug.LogError("LumNetMsgFactory: no record class for class code " + ((int)code).ToString(CultureInfo.InvariantCulture));
         return null;
     }
 

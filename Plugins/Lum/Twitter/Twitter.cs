@@ -275,7 +275,8 @@ public class Twitter
         }
         string baseString = httpMethod + "&" + EscapeParam(url) + "&" + EscapeParam(NormalizeParams(all));
         string tokenSecret = GetAccessSecret();
-        string key = EscapeParam(m_ConsumerSecret) + "&" + (tokenSecret != null ? WWW.EscapeURL(tokenSecret) : "");
+        // RFC 5849 3.4.2: both secrets percent-encoded as the parameters are.
+        string key = EscapeParam(m_ConsumerSecret) + "&" + EscapeParam(tokenSecret);
         using (HMACSHA1 hmac = new HMACSHA1(Encoding.ASCII.GetBytes(key)))
             return Convert.ToBase64String(hmac.ComputeHash(Encoding.ASCII.GetBytes(baseString)));
     }

@@ -33,6 +33,23 @@ namespace
     const char kManagedTokenSecret[] = "managedTokenSecret11";
     const char kManagedItem[] = "ManagedTwitterItem";
 
+    // The protocol parameters of RFC 5849's example, section 1.2.
+    OAuthReferencePairs RfcOAuthPairs()
+    {
+        return { { "oauth_consumer_key", "dpf43f3p2l4k3l03" }, { "oauth_token", "nnch734d00sl2jdk" },
+                 { "oauth_signature_method", "HMAC-SHA1" },    { "oauth_timestamp", "137131202" },
+                 { "oauth_nonce", "chapoH" },                  { "oauth_version", "1.0" } };
+    }
+
+    // "name=value" lines, as the probe reads them.
+    std::string PairLines(const OAuthReferencePairs& pairs)
+    {
+        std::string lines;
+        for (const auto& pair : pairs)
+            lines += pair.first + "=" + pair.second + "\n";
+        return lines;
+    }
+
     class TwitterScriptingTest : public PluginBehaviourTest
     {
     protected:
@@ -173,12 +190,8 @@ TEST_F(TwitterScriptingTest, TheRfcExampleSignsAsPythonAndTheNativeKitDo)
     Init("dpf43f3p2l4k3l03", "kd94hf93k423kf44");
     ASSERT_TRUE(ProbeBool("IsLogin"));
 
-    const OAuthReferencePairs oauth = { { "oauth_consumer_key", "dpf43f3p2l4k3l03" }, { "oauth_token", "nnch734d00sl2jdk" },
-                                        { "oauth_signature_method", "HMAC-SHA1" },    { "oauth_timestamp", "137131202" },
-                                        { "oauth_nonce", "chapoH" },                  { "oauth_version", "1.0" } };
-    std::string oauthLines;
-    for (const auto& pair : oauth)
-        oauthLines += pair.first + "=" + pair.second + "\n";
+    const OAuthReferencePairs oauth = RfcOAuthPairs();
+    const std::string oauthLines = PairLines(oauth);
     OAuthReferencePairs all(oauth);
     all.insert(all.end(), { { "file", "vacation.jpg" }, { "size", "original" } });
     const std::vector<std::string> python = OAuthReferenceSignature("GET", "http://photos.example.net/photos", all, "kd94hf93k423kf44", "pfkkdhi9sl3r4s00");
@@ -192,6 +205,41 @@ TEST_F(TwitterScriptingTest, TheRfcExampleSignsAsPythonAndTheNativeKitDo)
     const OAuthParameters native = rfc.SignedParameters("GET", url, OAuthParseFormText(url.GetQuery()), OAuthParameters(), "chapoH", "137131202");
     EXPECT_EQ(managed, native.back().second.c_str());
     EXPECT_EQ("oauth_signature", native.back().first);
+}
+
+// Secrets with reserved characters, spaces and non-ASCII text sign with their RFC 5849
+// percent-encoding, as the reference and the native kit sign.
+TEST_F(TwitterScriptingTest, SecretsWithReservedCharactersSignAsTheReferenceDoes)
+{
+    const struct
+    {
+        const char* consumerSecret;
+        const char* tokenSecret;
+    } cases[] = {
+        { "kd94hf93k423kf44", "pfk+kdhi 9s/l3r~4s*00" },
+        { "c&s=e+c r%t", "t!()*" },
+        { "caf\xC3\xA9", "\xE6\x97\xA5 \xE6\x9C\xAC" },
+    };
+    const OAuthReferencePairs oauth = RfcOAuthPairs();
+    const std::string oauthLines = PairLines(oauth);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tokenSecret);
+        ASSERT_TRUE(TwitterStub::StoreToken(kManagedItem, "dpf43f3p2l4k3l03", c.consumerSecret, "nnch734d00sl2jdk", c.tokenSecret));
+        Init("dpf43f3p2l4k3l03", c.consumerSecret);
+        ASSERT_TRUE(ProbeBool("IsLogin"));
+        const std::vector<std::string> python = OAuthReferenceSignature("GET", "http://photos.example.net/photos", oauth, c.consumerSecret, c.tokenSecret);
+        ASSERT_EQ(2u, python.size());
+        const std::string managed = ProbeText("TwitterProbe", "Signature", { String("http://photos.example.net/photos"), String(""),
+                                                                             String(oauthLines), String("GET") });
+        EXPECT_EQ(python[1], managed);
+        OAuthAuthentication kit("HMAC-SHA1", "dpf43f3p2l4k3l03", c.consumerSecret);
+        kit.SetToken("nnch734d00sl2jdk", c.tokenSecret);
+        URL url;
+        ASSERT_TRUE(URL::Parse("http://photos.example.net/photos", url));
+        const OAuthParameters native = kit.SignedParameters("GET", url, OAuthParameters(), OAuthParameters(), "chapoH", "137131202");
+        EXPECT_EQ(managed, native.back().second.c_str());
+    }
 }
 
 TEST_F(TwitterScriptingTest, SignedGetFormPostAndMediaPostPassTheStubsChecks)

@@ -12,9 +12,12 @@ namespace
     // What an empty name points at before the table exists.
     const char kEmptyText[] = "";
 
+    // An owned copy's block: its byte length, the header word, then the text and a NUL (the
+    // length keeps a text with NULs inside whole).
     enum
     {
         kHeaderSize = 4,
+        kLengthSize = 4,
         kCountMask = 0xFFFF,
         kLabelShift = 16
     };
@@ -51,9 +54,14 @@ namespace
         return reinterpret_cast<uint32_t*>((word & ~(uintptr_t)1) - kHeaderSize);
     }
 
-    const char* FindCommonString(const char* text)
+    uint32_t* LengthOf(uintptr_t word)
     {
-        if (gCommonStrings == nullptr)
+        return HeaderOf(word) - 1;
+    }
+
+    const char* FindCommonString(const char* text, size_t length)
+    {
+        if (gCommonStrings == nullptr || strlen(text) != length)
             return nullptr;
         for (uint32_t i = 0; i < gCommonStrings->size(); i++)
         {
@@ -63,16 +71,21 @@ namespace
         return nullptr;
     }
 
-    uintptr_t MakeOwnedCopy(const char* text, MemoryLabel label)
+    uintptr_t MakeOwnedCopy(const char* text, size_t length, MemoryLabel label)
     {
-        size_t length = strlen(text);
-        uint8_t* block = static_cast<uint8_t*>(AllocateWithLabel(length + 1 + kHeaderSize, 16, label, 0, "", __LINE__));
+        if (length > 0xFFFFFFFFu - kLengthSize - kHeaderSize - 1)
+            return 0;
+        uint8_t* block = static_cast<uint8_t*>(AllocateWithLabel(length + 1 + kLengthSize + kHeaderSize, 16, label, 0, "", __LINE__));
         if (block == nullptr)
             return 0;
+        const uint32_t storedLength = (uint32_t)length;
         uint32_t header = 1u | ((uint32_t)label << kLabelShift);
-        memcpy(block, &header, sizeof(header));
-        memcpy(block + kHeaderSize, text, length + 1);
-        return reinterpret_cast<uintptr_t>(block + kHeaderSize) | 1u;
+        memcpy(block, &storedLength, sizeof(storedLength));
+        memcpy(block + kLengthSize, &header, sizeof(header));
+        uint8_t* copy = block + kLengthSize + kHeaderSize;
+        memcpy(copy, text, length);
+        copy[length] = 0;
+        return reinterpret_cast<uintptr_t>(copy) | 1u;
     }
 
     // False when the count is full: a 17th bit would run into the label.
@@ -109,18 +122,26 @@ SharedNameString& SharedNameString::operator=(const SharedNameString& other)
     if (AddReference(other.m_Word))
         m_Word = other.m_Word;
     else
-        m_Word = MakeOwnedCopy(other.c_str(), (MemoryLabel)(*HeaderOf(other.m_Word) >> kLabelShift));
+        m_Word = MakeOwnedCopy(other.c_str(), other.size(), (MemoryLabel)(*HeaderOf(other.m_Word) >> kLabelShift));
     return *this;
 }
 
 void SharedNameString::assign(const char* text, MemoryLabel label)
 {
+    assign(text, text != nullptr ? strlen(text) : 0, label);
+}
+
+void SharedNameString::assign(const char* text, size_t length, MemoryLabel label)
+{
     if (text == nullptr)
+    {
         text = "";
+        length = 0;
+    }
     // The new text may be this name's own characters.
     uintptr_t old = m_Word;
-    const char* common = FindCommonString(text);
-    m_Word = common != nullptr ? reinterpret_cast<uintptr_t>(common) : MakeOwnedCopy(text, label);
+    const char* common = FindCommonString(text, length);
+    m_Word = common != nullptr ? reinterpret_cast<uintptr_t>(common) : MakeOwnedCopy(text, length, label);
     SharedNameString previous;
     previous.m_Word = old;
 }
@@ -128,7 +149,7 @@ void SharedNameString::assign(const char* text, MemoryLabel label)
 void SharedNameString::SetEmpty()
 {
     release();
-    const char* empty = FindCommonString("");
+    const char* empty = FindCommonString("", 0);
     m_Word = reinterpret_cast<uintptr_t>(empty != nullptr ? empty : kEmptyText);
 }
 
@@ -139,7 +160,7 @@ void SharedNameString::release()
         uint32_t* header = HeaderOf(m_Word);
         uint32_t after = __atomic_sub_fetch(header, 1u, __ATOMIC_SEQ_CST);
         if ((after & kCountMask) == 0)
-            FreeWithLabel(header, (MemoryLabel)(after >> kLabelShift));
+            FreeWithLabel(LengthOf(m_Word), (MemoryLabel)(after >> kLabelShift));
     }
     m_Word = 0;
 }
@@ -149,6 +170,13 @@ const char* SharedNameString::c_str() const
     if (m_Word == 0)
         return kEmptyText;
     return reinterpret_cast<const char*>(m_Word & ~(uintptr_t)1);
+}
+
+size_t SharedNameString::size() const
+{
+    if (IsOwned())
+        return *LengthOf(m_Word);
+    return strlen(c_str());
 }
 
 uint32_t SharedNameString::GetOwnedHeader() const

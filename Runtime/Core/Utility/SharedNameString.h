@@ -3,6 +3,7 @@
 // word (count in the low 16 bits, memory label in the high 16 bits) lies just before the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Memory/MemoryLabels.h"
 
@@ -18,11 +19,15 @@ public:
 
     // A text of the common table is shared; any other becomes a copy under the label.
     void assign(const char* text, MemoryLabel label);
+    // The same for a text of length bytes, which may hold NULs.
+    void assign(const char* text, size_t length, MemoryLabel label);
     void SetEmpty();
     // Drops this name's reference; the copy is freed with the last one.
     void release();
 
     const char* c_str() const;
+    // The text's length in bytes, NULs inside it included.
+    size_t size() const;
     bool IsOwned() const { return (m_Word & 1u) != 0; }
     // The header word of an owned copy, 0 for a shared or absent text.
     uint32_t GetOwnedHeader() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include "Runtime/Core/Utility/SharedNameString.h"
 
 TEST(SharedNameString, TheCommonTableHoldsTheEmptyTextAndTextMesh)
@@ -58,4 +59,25 @@ TEST(SharedNameString, AssigningItsOwnTextKeepsItReadable)
     name.SetEmpty();
     EXPECT_FALSE(name.IsOwned());
     EXPECT_STREQ("", name.c_str());
+}
+
+TEST(SharedNameString, ATextWithNulsInsideIsKeptWhole)
+{
+    struct Case
+    {
+        std::string text;
+        bool owned;
+    };
+    const Case cases[] = { { std::string("a\0b", 3), true }, { std::string("\0", 1), true }, { std::string("TextMesh\0", 9), true },
+                           { "TextMesh", false }, { "", false }, { "Lantern", true } };
+    for (const Case& c : cases)
+    {
+        SharedNameString name;
+        name.assign(c.text.data(), c.text.size(), kMemBaseObject);
+        EXPECT_EQ(c.text.size(), name.size()) << c.text;
+        EXPECT_EQ(c.text, std::string(name.c_str(), name.size()));
+        EXPECT_EQ(c.owned, name.IsOwned()) << c.text;
+        SharedNameString copy(name);
+        EXPECT_EQ(c.text, std::string(copy.c_str(), copy.size()));
+    }
 }

@@ -187,6 +187,14 @@ void MonoBehaviour::SetName(const char* name)
         m_Name = name != nullptr ? name : "";
 }
 
+void MonoBehaviour::SetNameWithLength(const char* name, size_t length)
+{
+    if (Duroz::GameObject* gameObject = GetGameObject())
+        gameObject->SetNameWithLength(name, length);
+    else
+        SetName(name);
+}
+
 MonoClass* MonoBehaviour::GetClass() const
 {
     return GetScriptCacheClass(m_ScriptCache);

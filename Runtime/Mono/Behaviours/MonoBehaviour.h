@@ -28,6 +28,7 @@ public:
     // Without a game object (script objects) the behaviour's own name.
     const char* GetName() const override;
     void SetName(const char* name) override;
+    void SetNameWithLength(const char* name, size_t length) override;
     bool HasPerInstanceLayout() const override { return true; }
 
     void WillDestroyComponent() override;

@@ -118,14 +118,8 @@ void ConvertScriptingStringToUTF8(core::string& out, MonoString* string)
             return;
         }
     }
-    char* converted = mono_string_to_utf8(string);
-    if (converted == nullptr)
-    {
-        ConvertUTF16ToUTF8Lenient(out, units, count);
-        return;
-    }
-    out.assign(converted);
-    mono_free(converted);
+    // Ours, not the runtime's: its result ends at the first NUL, and it refuses lone halves.
+    ConvertUTF16ToUTF8Lenient(out, units, count);
 }
 
 core::string ScriptingStringToUTF8(MonoString* string)

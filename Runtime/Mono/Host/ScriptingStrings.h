@@ -6,8 +6,8 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Host/MonoTypes.h"
 
-// Null gives an empty text. Short ASCII strings are narrowed here; any other string goes
-// through the runtime's conversion, or ours where it has none (unpaired surrogates: U+FFFD).
+// Null gives an empty text. Short ASCII strings are narrowed here, any other string converted
+// whole (embedded NULs kept, unpaired surrogates U+FFFD).
 void ConvertScriptingStringToUTF8(core::string& out, MonoString* string);
 core::string ScriptingStringToUTF8(MonoString* string);
 bool IsASCII(const uint16_t* text, int count);

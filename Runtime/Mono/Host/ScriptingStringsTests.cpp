@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ScriptingStringToUTF8Test,
                                          ToUTF8Case{ 4, "" },
                                          ToUTF8Case{ 5, "pair \xf0\x9f\x98\x80" },
                                          ToUTF8Case{ 6, [] { std::string s; for (int i = 0; i < 10; i++) s += "\xc3\xa9"; return s; }() },
+                                         // Embedded NULs are text like any other.
+                                         ToUTF8Case{ 7, std::string("\xc3\xa9\0x", 4) },
+                                         ToUTF8Case{ 8, std::string(300, 'a') + std::string("\0b", 2) },
                                          ToUTF8Case{ 99, "" }),
                          testing::PrintToStringParamName());
 

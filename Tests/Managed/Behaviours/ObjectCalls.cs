@@ -159,6 +159,12 @@ namespace DurozTests
             return x.name;
         }
 
+        public static string NameRoundTrip(Object x, string name)
+        {
+            x.name = name;
+            return x.name == name ? "same" : "read back " + x.name.Length + " units";
+        }
+
         public static int HideFlagsAfter(Object x, int flags)
         {
             x.hideFlags = (HideFlags)flags;

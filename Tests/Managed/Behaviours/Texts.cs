@@ -14,6 +14,8 @@ namespace DurozTests
                 case 4: return "";
                 case 5: return "pair \ud83d\ude00";
                 case 6: return new string('\u00e9', 10);
+                case 7: return "\u00e9\0x";
+                case 8: return new string('a', 300) + "\0b";
                 default: return null;
             }
         }

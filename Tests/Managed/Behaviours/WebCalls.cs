@@ -249,6 +249,22 @@ namespace DurozTests
             return Latin1.GetBytes(Latin1.GetString(form.data) + "|" + header);
         }
 
+        // The exception's type when the type is refused, else the form's multipart header lines.
+        public static string BinaryWithType(string mimeType)
+        {
+            WWWForm form = new WWWForm();
+            form.AddField("a", "b");
+            try
+            {
+                form.AddBinary("blob", new byte[] { 1 }, "f", mimeType);
+            }
+            catch (System.Exception e)
+            {
+                return e.GetType().Name + ", " + (string)form.headers["Content-Type"];
+            }
+            return "added";
+        }
+
         public static string Boundary(int seed)
         {
             RivizAdudiv.Random.seed = seed;

@@ -124,6 +124,18 @@ namespace DurozTests
             request.Send((failed, response) => s_Callbacks.Add(name + " failed=" + failed + " response=" + (response != null)), 1000);
         }
 
+        // A request of the command with the text parameters of the "name=value" lines.
+        public static void SendWithTexts(string name, int command, string lines)
+        {
+            LumNetRequest request = Make(name, command);
+            foreach (string line in lines.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries))
+            {
+                int equals = line.IndexOf('=');
+                request.GetType().GetProperty(line.Substring(0, equals)).SetValue(request, line.Substring(equals + 1), null);
+            }
+            request.Send((failed, response) => s_Callbacks.Add(name + " failed=" + failed + " response=" + (response != null)), 1000);
+        }
+
         // Command 33 with mode 2, or command 46 with the boost 2: both outside their limits.
         public static void SendInvalid(string name, int command)
         {
