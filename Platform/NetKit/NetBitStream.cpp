@@ -31,10 +31,21 @@ namespace netkit
         m_BitsUsed++;
     }
 
+    // Whole bytes at a time where the stream is aligned, the rest into the open byte.
     void BitStream::WriteBits(uint64_t value, int count)
     {
-        for (int i = count - 1; i >= 0; --i)
-            WriteBit(((value >> i) & 1u) != 0);
+        while (count > 0)
+        {
+            const int offset = int(m_BitsUsed % 8);
+            if (offset == 0)
+                m_Data.push_back(0);
+            const int room = 8 - offset;
+            const int take = count < room ? count : room;
+            const uint8_t chunk = uint8_t((value >> (count - take)) & ((1u << take) - 1u));
+            m_Data[m_BitsUsed / 8] |= uint8_t(chunk << (room - take));
+            m_BitsUsed += size_t(take);
+            count -= take;
+        }
     }
 
     void BitStream::WriteBytes(const void* data, size_t byteCount)
