@@ -9,43 +9,30 @@ namespace netkit
     {
     }
 
+    // Bits past the count are cleared, so that writing on goes on from a clean byte.
     BitStream::BitStream(const uint8_t* data, size_t byteCount, size_t bitCount)
-        : m_Data(data, data + byteCount)
-        , m_BitsUsed(bitCount < byteCount * 8 ? bitCount : byteCount * 8)
+        : m_BitsUsed(bitCount < byteCount * 8 ? bitCount : byteCount * 8)
     {
+        m_Data.assign(data, data + GetNumberOfBytesUsed());
+        if (m_BitsUsed % 8 != 0)
+            m_Data.back() &= uint8_t(0xFFu << (8 - m_BitsUsed % 8));
     }
 
     void BitStream::Reset()
     {
-        m_Data.clear();
+        std::memset(m_Data.data(), 0, GetNumberOfBytesUsed());
         m_BitsUsed = 0;
         m_ReadOffset = 0;
     }
 
-    void BitStream::WriteBit(bool bit)
+    void BitStream::Grow(size_t count)
     {
-        if (m_BitsUsed % 8 == 0)
-            m_Data.push_back(0);
-        if (bit)
-            m_Data[m_BitsUsed / 8] |= uint8_t(0x80u >> (m_BitsUsed % 8));
-        m_BitsUsed++;
-    }
-
-    // Whole bytes at a time where the stream is aligned, the rest into the open byte.
-    void BitStream::WriteBits(uint64_t value, int count)
-    {
-        while (count > 0)
-        {
-            const int offset = int(m_BitsUsed % 8);
-            if (offset == 0)
-                m_Data.push_back(0);
-            const int room = 8 - offset;
-            const int take = count < room ? count : room;
-            const uint8_t chunk = uint8_t((value >> (count - take)) & ((1u << take) - 1u));
-            m_Data[m_BitsUsed / 8] |= uint8_t(chunk << (room - take));
-            m_BitsUsed += size_t(take);
-            count -= take;
-        }
+        size_t size = m_Data.size() * 2;
+        if (size < 64)
+            size = 64;
+        if (size < count)
+            size = count;
+        m_Data.resize(size, 0);
     }
 
     void BitStream::WriteBytes(const void* data, size_t byteCount)
@@ -53,7 +40,9 @@ namespace netkit
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         if (m_BitsUsed % 8 == 0)
         {
-            m_Data.insert(m_Data.end(), bytes, bytes + byteCount);
+            EnsureBytes(m_BitsUsed / 8 + byteCount);
+            if (byteCount > 0)
+                std::memcpy(m_Data.data() + m_BitsUsed / 8, bytes, byteCount);
             m_BitsUsed += byteCount * 8;
             return;
         }
@@ -65,13 +54,6 @@ namespace netkit
     {
         for (size_t i = 0; i < other.m_BitsUsed; ++i)
             WriteBit((other.m_Data[i / 8] & (0x80u >> (i % 8))) != 0);
-    }
-
-    void BitStream::WriteFloat(float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        WriteUInt32(bits);
     }
 
     void BitStream::WriteDouble(double value)

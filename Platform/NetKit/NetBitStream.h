@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
@@ -25,9 +26,34 @@ namespace netkit
 
         void Reset();
 
-        void WriteBit(bool bit);
-        // The low count bits of value (count 0 to 64), the highest of them first.
-        void WriteBits(uint64_t value, int count);
+        void WriteBit(bool bit)
+        {
+            EnsureBytes((m_BitsUsed + 8) / 8);
+            if (bit)
+                m_Data[m_BitsUsed / 8] |= uint8_t(0x80u >> (m_BitsUsed % 8));
+            m_BitsUsed++;
+        }
+        // The low count bits of value (count 0 to 64), the highest of them first. Inline, and
+        // one window of bytes per call: state packing writes every value of every view this way.
+        void WriteBits(uint64_t value, int count)
+        {
+            if (count > 32)
+            {
+                WriteBits(value >> 32, count - 32);
+                count = 32;
+            }
+            if (count <= 0)
+                return;
+            const size_t first = m_BitsUsed / 8;
+            const int offset = int(m_BitsUsed % 8);
+            EnsureBytes((m_BitsUsed + size_t(count) + 7) / 8);
+            m_BitsUsed += size_t(count);
+            const uint64_t window = (value << (64 - count)) >> offset;
+            uint8_t* at = m_Data.data() + first;
+            const int touched = (offset + count + 7) / 8;
+            for (int i = 0; i < touched; ++i)
+                at[i] |= uint8_t(window >> (56 - 8 * i));
+        }
         void WriteBytes(const void* data, size_t byteCount);
         void WriteStream(const BitStream& other);
         void WriteUInt8(uint8_t value) { WriteBits(value, 8); }
@@ -37,7 +63,12 @@ namespace netkit
         void WriteInt16(int16_t value) { WriteBits(uint16_t(value), 16); }
         void WriteInt32(int32_t value) { WriteBits(uint32_t(value), 32); }
         void WriteInt64(int64_t value) { WriteBits(uint64_t(value), 64); }
-        void WriteFloat(float value);
+        void WriteFloat(float value)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &value, sizeof(bits));
+            WriteUInt32(bits);
+        }
         void WriteDouble(double value);
         void WriteAddress(const SystemAddress& address);
         // Up to maxLength bytes of the text (longer texts are cut): a 16-bit length, then the bytes.
@@ -70,6 +101,15 @@ namespace netkit
         const uint8_t* GetData() const { return m_Data.data(); }
 
     private:
+        // The buffer is kept zeroed past the bits used and grows by doubling, so that writes only
+        // OR bits into place.
+        void EnsureBytes(size_t count)
+        {
+            if (m_Data.size() < count)
+                Grow(count);
+        }
+        void Grow(size_t count);
+
         template<class T>
         bool ReadNumber(T& value, int count)
         {

@@ -122,3 +122,21 @@ TEST(NetBitStreamTest, AStringLongerThanAllowedOrCutShortIsRefused)
     EXPECT_TRUE(back.ReadCompressedString(text, 3));
     EXPECT_EQ("abc", text);
 }
+
+TEST(NetBitStreamTest, AResetStreamIsWrittenFromCleanBytes)
+{
+    netkit::BitStream stream;
+    for (int i = 0; i < 100; ++i)
+        stream.WriteUInt32(0xFFFFFFFFu);
+    stream.Reset();
+    EXPECT_EQ(0u, stream.GetNumberOfBitsUsed());
+    stream.WriteBit(false);
+    stream.WriteBits(0x0F, 8);
+    EXPECT_EQ("07 80", HexOf(stream));
+    // A stream made from bytes and written on keeps only the bits it was given.
+    const uint8_t bytes[] = { 0xFF };
+    netkit::BitStream partial(bytes, 1, 3);
+    partial.WriteBit(false);
+    partial.WriteBit(true);
+    EXPECT_EQ("E8", HexOf(partial));
+}

@@ -21,21 +21,6 @@ ValueSerializer::ValueSerializer(netkit::BitStream& stream, netkit::ByteBuffer& 
 {
 }
 
-void ValueSerializer::ReadPrevious(void* value, size_t size)
-{
-    if (m_PreviousPosition + size <= m_PreviousSize)
-        std::memcpy(value, m_Previous + m_PreviousPosition, size);
-    else
-        std::memset(value, 0, size);
-    m_PreviousPosition += size;
-}
-
-void ValueSerializer::Record(const void* value, size_t size)
-{
-    const uint8_t* bytes = static_cast<const uint8_t*>(value);
-    m_NewState->insert(m_NewState->end(), bytes, bytes + size);
-}
-
 template<class T, class WriteT, class ReadT>
 void ValueSerializer::SerializeNumber(T& value, int bits, WriteT write, ReadT read)
 {

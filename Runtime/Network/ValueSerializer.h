@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include "Platform/NetKit/NetBitStream.h"
 
@@ -41,8 +42,20 @@ public:
 private:
     bool HasDelta() const { return m_NewState != nullptr; }
     // The previous value's bytes: zero when fewer are left, the position advancing anyway.
-    void ReadPrevious(void* value, size_t size);
-    void Record(const void* value, size_t size);
+    void ReadPrevious(void* value, size_t size)
+    {
+        if (m_PreviousPosition + size <= m_PreviousSize)
+            std::memcpy(value, m_Previous + m_PreviousPosition, size);
+        else
+            std::memset(value, 0, size);
+        m_PreviousPosition += size;
+    }
+    void Record(const void* value, size_t size)
+    {
+        const size_t at = m_NewState->size();
+        m_NewState->resize(at + size);
+        std::memcpy(m_NewState->data() + at, value, size);
+    }
     template<class T, class WriteT, class ReadT>
     void SerializeNumber(T& value, int bits, WriteT write, ReadT read);
     void SerializeFloat(float& value, float maxDelta);
