@@ -154,6 +154,8 @@ COMPARISONS = [
      "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
     ("one fixed step of a 32 x 32 interactive cloth with the copy into its arrays vs its btSoftBody stepped directly",
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
+    ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
+     "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
     ("gui-dispatch: a frame of 4 queued input events and the repaint through the GUI manager over 8 OnGUI behaviours vs a plain loop calling the same OnGUI stand-ins, a layout pass then the event in depth order",
@@ -185,7 +187,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network"]
 
 
 def quantile(sorted_values, fraction):
