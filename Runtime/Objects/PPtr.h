@@ -3,7 +3,8 @@
 // stored back, so that later uses need no lookup. The pointer is trusted only while no object
 // has been destroyed since it was stored (the destruction count it was stored at); after that
 // the reference is looked up again by its instance ID, so a destroyed object's address is never
-// handed out again and a reference to it reads as null.
+// handed out again and a reference to it reads as null. The count only takes even values and a
+// reference not resolved yet holds an odd one, so one comparison tells a usable word.
 #pragma once
 
 #include <atomic>
@@ -30,9 +31,12 @@ public:
     }
     static uintptr_t InstanceIDToWord(int instanceID) { return (uintptr_t)(intptr_t)(instanceID | 1); }
 
-    // Objects destroyed so far in the process (wrapping); every object's destructor counts.
+    // Twice the objects destroyed so far in the process (wrapping); every object's destructor
+    // counts.
     static uint32_t GetDestructionCount() { return s_DestructionCount.load(std::memory_order_relaxed); }
-    static void CountDestruction() { s_DestructionCount.fetch_add(1u, std::memory_order_relaxed); }
+    static void CountDestruction() { s_DestructionCount.fetch_add(2u, std::memory_order_relaxed); }
+    // What a reference to be looked up on its next use holds: never the count.
+    static constexpr uint32_t kUnresolvedCount = 1u;
 
     // The lookup (and load) part of an odd word, out of line. Takes and gives values, so that
     // the holder's word is not sent through memory on the way.
@@ -55,7 +59,7 @@ class PPtr : public PPtrBase
 {
 public:
     PPtr()
-        : m_Word(0), m_InstanceID(0), m_Count(0) {}
+        : m_Word(0), m_InstanceID(0), m_Count(kUnresolvedCount) {}
     PPtr(T* object) { *this = object; }
 
     static PPtr FromInstanceID(int instanceID)
@@ -70,6 +74,7 @@ public:
     {
         m_Word = InstanceIDToWord(instanceID);
         m_InstanceID = instanceID & ~1;
+        m_Count = kUnresolvedCount;
     }
     int GetInstanceID() const { return m_InstanceID; }
 
@@ -92,14 +97,9 @@ public:
     Object* ResolveObject() const
     {
         const uint32_t count = GetDestructionCount();
-        if ((m_Word & 1u) == 0 && (m_Count == count || m_Word == 0))
+        if (m_Count == count)
             return reinterpret_cast<Object*>(m_Word);
-        Object* object = m_InstanceID != 0 ? ResolveUnresolvedWord(InstanceIDToWord(m_InstanceID), ClassIDOfType<T>::value) : nullptr;
-        m_Word = reinterpret_cast<uintptr_t>(object);
-        m_Count = count;
-        if (object == nullptr)
-            m_InstanceID = 0;
-        return object;
+        return ResolveAgain(count);
     }
     operator T*() const { return Resolve(); }
     T* operator->() const { return Resolve(); }
@@ -139,9 +139,20 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    // The lookup by instance ID, the answer stored back with the count.
+    Object* ResolveAgain(uint32_t count) const
+    {
+        Object* object = m_InstanceID != 0 ? ResolveUnresolvedWord(InstanceIDToWord(m_InstanceID), ClassIDOfType<T>::value) : nullptr;
+        m_Word = reinterpret_cast<uintptr_t>(object);
+        m_Count = count;
+        if (object == nullptr)
+            m_InstanceID = 0;
+        return object;
+    }
+
     mutable uintptr_t m_Word;
     mutable int32_t m_InstanceID;
-    // The destruction count when the word became a pointer.
+    // The destruction count when the word became a pointer (or 0), else kUnresolvedCount.
     mutable uint32_t m_Count;
 };
 
