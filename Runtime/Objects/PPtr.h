@@ -142,11 +142,11 @@ private:
     // The lookup by instance ID, the answer stored back with the count.
     Object* ResolveAgain(uint32_t count) const
     {
-        Object* object = m_InstanceID != 0 ? ResolveUnresolvedWord(InstanceIDToWord(m_InstanceID), ClassIDOfType<T>::value) : nullptr;
+        // The word of ID 0 resolves to null.
+        Object* object = ResolveUnresolvedWord(InstanceIDToWord(m_InstanceID), ClassIDOfType<T>::value);
         m_Word = reinterpret_cast<uintptr_t>(object);
         m_Count = count;
-        if (object == nullptr)
-            m_InstanceID = 0;
+        m_InstanceID = object != nullptr ? m_InstanceID : 0;
         return object;
     }
 
