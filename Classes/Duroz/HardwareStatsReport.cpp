@@ -6,6 +6,7 @@
 #include "Platform/Application/Bundle.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Core/Files/CommandLine.h"
+#include "Runtime/Core/Utility/EngineVersion.h"
 #include "Runtime/Core/Utility/PlatformIdentity.h"
 #include "Runtime/Core/Web/WWW.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -19,7 +20,6 @@
 namespace hardwarestats_detail
 {
 const char* const kStatsDoneKey = "StatsDone";
-const char* const kEngineVersion = "4.5.4p2";
 const size_t kSaltLength = 28;
 WWW* gRequest = nullptr;
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioTestFixture.h"
 #include "Runtime/Core/Web/WWW.h"

@@ -1,5 +1,6 @@
 // The internal calls of "RivizAdudiv.ComputeShader" (parameters, resources, dispatch) and of
 // "RivizAdudiv.ComputeBuffer", whose managed object owns its native buffer through m_Ptr.
+#include <algorithm>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingComputeBuffer.h"
 #include "Runtime/Core/Math/Vector4f.h"
@@ -148,16 +149,18 @@ namespace
         return native != nullptr ? native->GetStride() : 0;
     }
 
-    // The element size comes from the array's own class, not from the caller: marshalled sizes
-    // differ from the stored ones (a bool field), and only the stored bytes are there to copy.
-    size_t ComputeArrayByteCount(MonoArray* data)
+    // The caller's element size times the array's length, but never more than the array stores:
+    // marshalled sizes differ from the stored ones (a bool field), and only the stored bytes are
+    // there to copy.
+    size_t ComputeArrayByteCount(MonoArray* data, int callerElementSize)
     {
-        if (data == nullptr)
+        if (data == nullptr || callerElementSize <= 0)
             return 0;
-        const int elementSize = GetScriptingValueArrayElementSize(data);
-        if (elementSize <= 0)
+        const int storedElementSize = GetScriptingValueArrayElementSize(data);
+        if (storedElementSize <= 0)
             return 0;
-        return (size_t)((uint64_t)elementSize * (uint64_t)GetScriptingArrayLength(data));
+        const uint64_t length = GetScriptingArrayLength(data);
+        return (size_t)std::min((uint64_t)callerElementSize * length, (uint64_t)storedElementSize * length);
     }
 
     void* ComputeArrayData(MonoArray* data)
@@ -165,13 +168,12 @@ namespace
         return GetScriptingArrayLength(data) > 0 ? ScriptingArrayElementAddressSized(data, 1, 0) : nullptr;
     }
 
-    // The caller's element size is not used (see ComputeArrayByteCount).
-    void TransferComputeData(MonoObject* self, MonoArray* data, bool upload)
+    void TransferComputeData(MonoObject* self, MonoArray* data, int elementSize, bool upload)
     {
         ComputeBuffer* native = ComputeBufferOrRaise(self);
         if (native == nullptr)
             return;
-        const size_t bytes = ComputeArrayByteCount(data);
+        const size_t bytes = ComputeArrayByteCount(data, elementSize);
         if (bytes == 0)
             return;
         if (upload)
@@ -180,14 +182,14 @@ namespace
             native->GetData(ComputeArrayData(data), bytes);
     }
 
-    void ComputeBuffer_InternalSetData(MonoObject* self, MonoArray* data, int)
+    void ComputeBuffer_InternalSetData(MonoObject* self, MonoArray* data, int elemSize)
     {
-        TransferComputeData(self, data, true);
+        TransferComputeData(self, data, elemSize, true);
     }
 
-    void ComputeBuffer_InternalGetData(MonoObject* self, MonoArray* data, int)
+    void ComputeBuffer_InternalGetData(MonoObject* self, MonoArray* data, int elemSize)
     {
-        TransferComputeData(self, data, false);
+        TransferComputeData(self, data, elemSize, false);
     }
 
     void ComputeBuffer_CopyCount(MonoObject* src, MonoObject* dst, int dstOffset)

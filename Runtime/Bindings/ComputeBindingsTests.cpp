@@ -83,7 +83,8 @@ namespace
     };
 }
 
-// Uploads are the array's stored bytes, cut to the buffer in whole elements.
+// Transfers are the caller's element size times the length, at most the array's stored bytes,
+// cut to the buffer in whole elements.
 TEST_F(ComputeBindingsTest, SetDataUploadsWholeElementsOfTheStoredBytes)
 {
     MonoObject* buffer = NewBuffer(4, 4, 0);
@@ -105,11 +106,19 @@ TEST_F(ComputeBindingsTest, SetDataUploadsWholeElementsOfTheStoredBytes)
         { "SetInts", 10, 16 },   // longer than the buffer: count x stride
         { "SetFlagged", 2, 8 },  // two four-byte structs, whatever their marshalled size
         { "SetInts", 0, -1 },    // nothing at all
+        // Four ints with the caller's element size: its bytes, within what the array stores.
+        { "SetIntsSized", 2, 8 },
+        { "SetIntsSized", 1, 4 },
+        { "SetIntsSized", 8, 16 },
+        { "SetIntsSized", 0, -1 },
+        { "SetIntsSized", -4, -1 },
+        { "GetIntsSized", 3, 12 },
     };
     for (const Case& c : cases)
     {
         Call(c.method, buffer, c.length);
-        EXPECT_EQ(c.uploaded < 0 ? "" : "set " + id + " " + std::to_string(c.uploaded), Take()) << c.method << " " << c.length;
+        const std::string call = std::string(c.method).compare(0, 3, "Get") == 0 ? "get " : "set ";
+        EXPECT_EQ(c.uploaded < 0 ? "" : call + id + " " + std::to_string(c.uploaded), Take()) << c.method << " " << c.length;
     }
     Call("SetInts", buffer, 4);
     void* read[2] = { buffer, nullptr };

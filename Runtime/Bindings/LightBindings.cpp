@@ -33,6 +33,8 @@ namespace
     DUROZ_LIGHT_PROPERTY(spotAngle, float, GetSpotAngle, SetSpotAngle)
     DUROZ_LIGHT_PROPERTY(cookieSize, float, GetCookieSize, SetCookieSize)
     DUROZ_LIGHT_PROPERTY(cullingMask, int, GetCullingMask, SetCullingMask)
+    DUROZ_LIGHT_PROPERTY(shadowConstantBias, float, GetShadowConstantBias, SetShadowConstantBias)
+    DUROZ_LIGHT_PROPERTY(shadowObjectSizeBias, float, GetShadowObjectSizeBias, SetShadowObjectSizeBias)
 
 #undef DUROZ_LIGHT_PROPERTY
 
@@ -103,6 +105,17 @@ namespace
     {
         if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             light->SetActuallyLightmapped(value != 0);
+    }
+
+    MonoBoolean Light_get_attenuate(MonoObject* self)
+    {
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
+        return light != nullptr && light->GetAttenuate() ? 1 : 0;
+    }
+    void Light_set_attenuate(MonoObject* self, MonoBoolean value)
+    {
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
+            light->SetAttenuate(value != 0);
     }
 
     void Light_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
@@ -196,6 +209,9 @@ namespace
         DUROZ_LIGHT_ACCESSORS(renderMode),
         DUROZ_LIGHT_ACCESSORS(alreadyLightmapped),
         DUROZ_LIGHT_ACCESSORS(cullingMask),
+        DUROZ_LIGHT_ACCESSORS(shadowConstantBias),
+        DUROZ_LIGHT_ACCESSORS(shadowObjectSizeBias),
+        DUROZ_LIGHT_ACCESSORS(attenuate),
         DUROZ_LIGHT_CALL(GetLights),
     };
 #undef DUROZ_LIGHT_ACCESSORS

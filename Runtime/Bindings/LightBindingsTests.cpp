@@ -122,7 +122,7 @@ TEST_F(LightBindingsTest, ClampsRangesAndTheQualityLevelsPixelLightCount)
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
 }
 
-TEST_F(LightBindingsTest, FlareCookieAndThePropertiesWithoutACall)
+TEST_F(LightBindingsTest, FlareCookieAndTheBiasAndAttenuationSettings)
 {
     Light* light = MakeLight(Light::kSpot);
     MonoObject* managed = GetScriptingObject(light);
@@ -133,7 +133,13 @@ TEST_F(LightBindingsTest, FlareCookieAndThePropertiesWithoutACall)
     EXPECT_EQ("null", ToText(CallTestStatic("CameraLightProbes", "FlareAfter", arguments, 2)));
 
     void* self[1] = { managed };
-    EXPECT_EQ("0|0|True", ToText(CallTestStatic("CameraLightProbes", "CallFreeProperties", self, 1)));
+    EXPECT_EQ(0.0f, light->GetShadowConstantBias());
+    EXPECT_EQ(0.0f, light->GetShadowObjectSizeBias());
+    EXPECT_TRUE(light->GetAttenuate());
+    EXPECT_EQ("5|6|False", ToText(CallTestStatic("CameraLightProbes", "BiasAndAttenuationAfter", self, 1)));
+    EXPECT_EQ(5.0f, light->GetShadowConstantBias()) << "the native light holds what behaviour code set";
+    EXPECT_EQ(6.0f, light->GetShadowObjectSizeBias());
+    EXPECT_FALSE(light->GetAttenuate());
 
     Texture2D* cookie = Make<Texture2D>();
     void* cookieArguments[2] = { managed, GetScriptingObject(cookie) };

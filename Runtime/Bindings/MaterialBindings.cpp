@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Texture.h"
 
 using Duroz::Material;
@@ -183,9 +184,15 @@ namespace
 
     // Material.
 
+    // The procedural material's constructor runs this one: its object is made of its own class.
     void Material_Internal_CreateWithString(MonoObject* self, MonoString* contents)
     {
-        if (Material* material = Material::CreateMaterialFromSource(ScriptingStringToUTF8(contents), 0))
+        const core::string source = ScriptingStringToUTF8(contents);
+        MonoClass* procedural = GetEngineScriptingClass("ProceduralMaterial", true);
+        Material* material = self != nullptr && IsScriptingSubclassOf(GetScriptingObjectClass(self), procedural)
+            ? ProceduralMaterial::CreateFromSource(source)
+            : Material::CreateMaterialFromSource(source, 0);
+        if (material != nullptr)
             BindScriptingObject(self, material);
     }
 

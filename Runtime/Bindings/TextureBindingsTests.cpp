@@ -526,6 +526,13 @@ TEST_F(TextureBindingsTest, ABehaviourOfASceneDrawsIntoTexturesAndReadsACameraBa
     EXPECT_EQ(1, GetTemporaryRenderTexturePool().GetFreeCount()) << "given back";
 }
 
+TEST_F(TextureBindingsTest, ANewProceduralMaterialIsOneWithoutInputs)
+{
+    const int before = LiveCount(kClassID_ProceduralMaterial);
+    EXPECT_EQ("False 0 0 True", Text("NewProceduralMaterial"));
+    EXPECT_EQ(before + 1, LiveCount(kClassID_ProceduralMaterial));
+}
+
 TEST_F(TextureBindingsTest, ProceduralInputsFollowTheirRules)
 {
     ProceduralMaterial* material = Make<ProceduralMaterial>();

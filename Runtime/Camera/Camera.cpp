@@ -136,10 +136,9 @@ Camera::Camera(MemoryLabel label, CreationMode mode)
     , m_CullingProjectionMatrix(Matrix4x4f::kIdentity)
     , m_TargetColorBufferCount(1)
     , m_TargetDepthBuffer(GetGfxDevice().GetBackBufferDepthSurface())
-    , m_TargetBuffersOriginatedFrom(nullptr)
+    , m_TargetBuffersFromTexture(false)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
-    , m_CurrentTargetTexture(nullptr)
     , m_IntermediateRenderers(DUROZ_NEW(IntermediateRenderers, label)(label))
     , m_RenderLoop(nullptr)
     , m_TargetDisplay(0)
@@ -517,7 +516,8 @@ Rectf Camera::GetCameraTargetRect(bool zeroOrigin) const
 {
     if (RenderTexture* texture = GetTargetTexture())
         return Rectf(0.0f, 0.0f, float(texture->GetWidth()), float(texture->GetHeight()));
-    const RenderSurfaceBase* color = m_TargetColorBuffer[0].object;
+    // A destroyed texture's buffers are gone with it.
+    const RenderSurfaceBase* color = m_TargetBuffersFromTexture && GetTargetBuffersTexture() == nullptr ? nullptr : m_TargetColorBuffer[0].object;
     if (color != nullptr && !color->backBuffer && color != GetGfxDevice().GetBackBufferColorSurface().object)
         return Rectf(0.0f, 0.0f, float(color->width), float(color->height));
     if (m_TargetDisplay != 0)
@@ -648,9 +648,19 @@ RenderTexture* Camera::GetTargetTexture() const
     return m_TargetTexture.Resolve();
 }
 
+RenderTexture* Camera::GetTargetBuffersTexture() const
+{
+    return m_TargetBuffersOriginatedFrom.Resolve();
+}
+
+RenderTexture* Camera::GetCurrentTargetTexture() const
+{
+    return m_CurrentTargetTexture.Resolve();
+}
+
 bool Camera::HasTargetTexture() const
 {
-    return GetTargetTexture() != nullptr || m_TargetBuffersOriginatedFrom != nullptr;
+    return GetTargetTexture() != nullptr || GetTargetBuffersTexture() != nullptr;
 }
 
 void Camera::SetTargetTexture(RenderTexture* texture)
@@ -683,6 +693,7 @@ void Camera::SetTargetBuffersInternal(RenderTexture* texture, int count, const R
     m_TargetColorBufferCount = count;
     m_TargetDepthBuffer = depth;
     m_TargetBuffersOriginatedFrom = targetBuffersTexture;
+    m_TargetBuffersFromTexture = targetBuffersTexture != nullptr;
 
     if (!IsAddedToManager())
         return;
@@ -1306,37 +1317,40 @@ void Camera::SetupRender(int setupFlags)
     if (setupFlags & kSetupRenderPrepareImageFilters)
         filters.Prepare(needsFilterTarget, m_HDRActive, CameraImageFilterAntiAliasing(*this));
     RenderTexture* targetTexture = GetTargetTexture();
-    m_CurrentTargetTexture = nullptr;
+    RenderTexture* current = nullptr;
     if (!CameraUsesImageFilterGrab(*this))
     {
         if (setupFlags & kSetupRenderImageFilterOpaqueTarget)
-            m_CurrentTargetTexture = filters.GetTargetAfterOpaque(needsFilterTarget, false);
+            current = filters.GetTargetAfterOpaque(needsFilterTarget, false);
         else
         {
-            m_CurrentTargetTexture = filters.GetTargetBeforeOpaque();
-            if (m_CurrentTargetTexture != nullptr && targetTexture != nullptr && (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
-                BlitTexture(targetTexture, m_CurrentTargetTexture);
+            current = filters.GetTargetBeforeOpaque();
+            if (current != nullptr && targetTexture != nullptr && (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
+                BlitTexture(targetTexture, current);
         }
     }
-    if (m_CurrentTargetTexture == nullptr)
-        m_CurrentTargetTexture = targetTexture;
+    if (current == nullptr)
+        current = targetTexture;
+    m_CurrentTargetTexture = current;
 
     CameraRegistry& registry = GetCameraRegistry();
     registry.SetCurrentPixelViewport(RoundRectToPixels(GetPixelRect(false)));
 
     if (setupFlags & kSetupRenderSetTarget)
     {
-        m_CurrentTargetTexture = RenderTexture::EnsureCreated(m_CurrentTargetTexture);
-        if (m_CurrentTargetTexture != nullptr)
+        current = RenderTexture::EnsureCreated(current);
+        // Stored buffers are used only while the texture they came from lives.
+        RenderTexture* buffersTexture = GetTargetBuffersTexture();
+        if (current != nullptr)
         {
-            const RenderSurfaceHandle color = m_CurrentTargetTexture->GetColorSurfaceHandle();
-            const int face = m_CurrentTargetTexture->GetDimension() == kTexDimCUBE ? m_CurrentCubeFace : -1;
-            SetRenderTargets(1, &color, m_CurrentTargetTexture->GetDepthSurfaceHandle(), m_CurrentTargetTexture, 0, (CubemapFace)face, 0);
+            const RenderSurfaceHandle color = current->GetColorSurfaceHandle();
+            const int face = current->GetDimension() == kTexDimCUBE ? m_CurrentCubeFace : -1;
+            SetRenderTargets(1, &color, current->GetDepthSurfaceHandle(), current, 0, (CubemapFace)face, 0);
         }
-        else if (m_TargetBuffersOriginatedFrom != nullptr)
+        else if (buffersTexture != nullptr)
         {
-            m_CurrentTargetTexture = m_TargetBuffersOriginatedFrom;
-            SetRenderTargets(m_TargetColorBufferCount, m_TargetColorBuffer, m_TargetDepthBuffer, m_TargetBuffersOriginatedFrom, 0, kCubeFaceUnknown, 0);
+            current = buffersTexture;
+            SetRenderTargets(m_TargetColorBufferCount, m_TargetColorBuffer, m_TargetDepthBuffer, buffersTexture, 0, kCubeFaceUnknown, 0);
         }
         else
         {
@@ -1350,6 +1364,7 @@ void Camera::SetupRender(int setupFlags)
             device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         }
     }
+    m_CurrentTargetTexture = current;
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
     SetCameraShaderProperties();
@@ -1434,7 +1449,7 @@ void Camera::UpdateDepthTextures(CameraCullingResults& results)
                            ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
     const int renderer = GetGfxDevice().GetRenderer();
     if ((mode & kDepthTexDepthBit) && (renderer == 8 || renderer == 10 || renderer == 11))
-        RenderTexture::SetActive(m_CurrentTargetTexture);
+        RenderTexture::SetActive(GetCurrentTargetTexture());
 }
 
 void Camera::RenderDepthTexture(CameraCullingResults& results, RenderTexture*& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
@@ -1801,6 +1816,7 @@ void Camera::CopyFrom(const Camera& other)
     m_TargetColorBufferCount = other.m_TargetColorBufferCount;
     m_TargetDepthBuffer = other.m_TargetDepthBuffer;
     m_TargetBuffersOriginatedFrom = other.m_TargetBuffersOriginatedFrom;
+    m_TargetBuffersFromTexture = other.m_TargetBuffersFromTexture;
     m_ReplacementShader = other.m_ReplacementShader;
     m_ReplacementTag = other.m_ReplacementTag;
     m_DepthTextureMode = other.m_DepthTextureMode;

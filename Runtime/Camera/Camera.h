@@ -198,13 +198,13 @@ public:
     // Checks the buffers as behaviour code gives them; nothing changes after an error.
     bool SetTargetBuffers(int count, const CameraRenderBuffer* colorBuffers, const CameraRenderBuffer& depthBuffer);
     void SetTargetBuffersInternal(RenderTexture* texture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* targetBuffersTexture);
-    RenderTexture* GetTargetBuffersTexture() const { return m_TargetBuffersOriginatedFrom; }
+    RenderTexture* GetTargetBuffersTexture() const;
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
     RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffer[index]; }
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     // The target texture, or the texture that owns the target buffers.
     bool HasTargetTexture() const;
-    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    RenderTexture* GetCurrentTargetTexture() const;
     void SetReplacementShader(Shader* shader, const char* tag);
     void ResetReplacementShader();
     int GetReplacementShaderInstanceID() const { return m_ReplacementShader.GetInstanceID(); }
@@ -311,10 +311,12 @@ private:
     RenderSurfaceHandle m_TargetColorBuffer[kMaxColorSurfaces];
     int m_TargetColorBufferCount;
     RenderSurfaceHandle m_TargetDepthBuffer;
-    RenderTexture* m_TargetBuffersOriginatedFrom;
+    PPtr<RenderTexture> m_TargetBuffersOriginatedFrom;
+    // The stored buffers are a render texture's: they go with it.
+    bool m_TargetBuffersFromTexture;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
-    RenderTexture* m_CurrentTargetTexture;
+    PPtr<RenderTexture> m_CurrentTargetTexture;
     IntermediateRenderers* m_IntermediateRenderers;
     RenderLoop* m_RenderLoop;
     uint32_t m_TargetDisplay;

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/BaseObject.h"
 #include <cstring>
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/WorldPlayState.h"
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
@@ -42,6 +43,8 @@ Object::Object(MemoryLabel label, CreationMode)
 
 Object::~Object()
 {
+    // Every stored pointer to an object is checked against this count before it is used.
+    PPtrBase::CountDestruction();
     if (m_CachedScriptingObject != nullptr)
         SetCachedScriptingObject(nullptr);
     // Objects normally leave the map (and their events) before destruction; an object

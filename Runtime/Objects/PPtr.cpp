@@ -21,6 +21,8 @@ namespace
     RegisterRuntimeInitializeAndCleanup gTypeNamesRegistration(nullptr, CleanupTypeNames, 0);
 }
 
+std::atomic<uint32_t> PPtrBase::s_DestructionCount(0);
+
 const char* PPtrBase::GetTypeName(int classID)
 {
     Mutex::AutoLock lock(gTypeNamesLock);

@@ -1,8 +1,13 @@
 // References between objects. A reference word is 0 (null), an instance ID with bit 0 set
 // (not yet resolved) or a pointer to the object. It is resolved on first use and the pointer
-// stored back, so that later uses need no lookup.
+// stored back, so that later uses need no lookup. The pointer is trusted only while no object
+// has been destroyed since it was stored (the destruction count it was stored at); after that
+// the reference is looked up again by its instance ID, so a destroyed object's address is never
+// handed out again and a reference to it reads as null. The count only takes even values and a
+// reference not resolved yet holds an odd one, so one comparison tells a usable word.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -26,17 +31,13 @@ public:
     }
     static uintptr_t InstanceIDToWord(int instanceID) { return (uintptr_t)(intptr_t)(instanceID | 1); }
 
-    // The resolution every holder of a word runs: an odd word becomes the object found (or 0,
-    // also when the object is not of the expected class). Inline, so that a word that is
-    // already a pointer (or 0) costs one bit test.
-    static Object* ResolveWord(uintptr_t& word, int expectedClassID)
-    {
-        if ((word & 1u) == 0)
-            return reinterpret_cast<Object*>(word);
-        Object* object = ResolveUnresolvedWord(word, expectedClassID);
-        word = reinterpret_cast<uintptr_t>(object);
-        return object;
-    }
+    // Twice the objects destroyed so far in the process (wrapping); every object's destructor
+    // counts.
+    static uint32_t GetDestructionCount() { return s_DestructionCount.load(std::memory_order_relaxed); }
+    static void CountDestruction() { s_DestructionCount.fetch_add(2u, std::memory_order_relaxed); }
+    // What a reference to be looked up on its next use holds: never the count.
+    static constexpr uint32_t kUnresolvedCount = 1u;
+
     // The lookup (and load) part of an odd word, out of line. Takes and gives values, so that
     // the holder's word is not sent through memory on the way.
     static Object* ResolveUnresolvedWord(uintptr_t word, int expectedClassID);
@@ -48,6 +49,9 @@ public:
 
     // The "PPtr<" + class name + ">" type name, built once per class.
     static const char* GetTypeName(int classID);
+
+private:
+    static std::atomic<uint32_t> s_DestructionCount;
 };
 
 template<class T>
@@ -55,9 +59,8 @@ class PPtr : public PPtrBase
 {
 public:
     PPtr()
-        : m_Word(0) {}
-    PPtr(T* object)
-        : m_Word(reinterpret_cast<uintptr_t>(object)) {}
+        : m_Word(0), m_InstanceID(0), m_Count(kUnresolvedCount) {}
+    PPtr(T* object) { *this = object; }
 
     static PPtr FromInstanceID(int instanceID)
     {
@@ -67,25 +70,37 @@ public:
     }
 
     // Unresolved until first use: the word becomes (ID | 1).
-    void SetInstanceID(int instanceID) { m_Word = InstanceIDToWord(instanceID); }
-    int GetInstanceID() const { return WordToInstanceID(m_Word); }
+    void SetInstanceID(int instanceID)
+    {
+        m_Word = InstanceIDToWord(instanceID);
+        m_InstanceID = instanceID & ~1;
+        m_Count = kUnresolvedCount;
+    }
+    int GetInstanceID() const { return m_InstanceID; }
 
     bool IsNull() const { return m_Word == 0; }
-    bool IsResolved() const { return (m_Word & 1u) == 0; }
+    // The word is the object's pointer (or 0), good for use as it is.
+    bool IsResolved() const { return (m_Word & 1u) == 0 && (m_Word == 0 || m_Count == GetDestructionCount()); }
     uintptr_t GetWord() const { return m_Word; }
 
-    T* Resolve() const { return static_cast<T*>(ResolveWord(m_Word, ClassIDOfType<T>::value)); }
+    T* Resolve() const { return static_cast<T*>(ResolveObject()); }
     // Resolve's answer where TryResolveLoadedWord has one, the word left as it is.
     bool TryResolveLoaded(T*& object) const
     {
         Object* found = nullptr;
-        if (!TryResolveLoadedWord(m_Word, ClassIDOfType<T>::value, found))
+        if (!TryResolveLoadedWord(IsResolved() ? m_Word : InstanceIDToWord(m_InstanceID), ClassIDOfType<T>::value, found))
             return false;
         object = static_cast<T*>(found);
         return true;
     }
     // The same without the class's body.
-    Object* ResolveObject() const { return ResolveWord(m_Word, ClassIDOfType<T>::value); }
+    Object* ResolveObject() const
+    {
+        const uint32_t count = GetDestructionCount();
+        if (m_Count == count)
+            return reinterpret_cast<Object*>(m_Word);
+        return ResolveAgain(count);
+    }
     operator T*() const { return Resolve(); }
     T* operator->() const { return Resolve(); }
     T& operator*() const { return *Resolve(); }
@@ -93,6 +108,8 @@ public:
     PPtr& operator=(T* object)
     {
         m_Word = reinterpret_cast<uintptr_t>(object);
+        m_InstanceID = object != nullptr ? reinterpret_cast<const Object*>(object)->GetInstanceID() : 0;
+        m_Count = GetDestructionCount();
         return *this;
     }
 
@@ -122,7 +139,21 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    // The lookup by instance ID, the answer stored back with the count.
+    Object* ResolveAgain(uint32_t count) const
+    {
+        // The word of ID 0 resolves to null.
+        Object* object = ResolveUnresolvedWord(InstanceIDToWord(m_InstanceID), ClassIDOfType<T>::value);
+        m_Word = reinterpret_cast<uintptr_t>(object);
+        m_Count = count;
+        m_InstanceID = object != nullptr ? m_InstanceID : 0;
+        return object;
+    }
+
     mutable uintptr_t m_Word;
+    mutable int32_t m_InstanceID;
+    // The destruction count when the word became a pointer (or 0), else kUnresolvedCount.
+    mutable uint32_t m_Count;
 };
 
 // Defined with the transfers (ObjectSerialization.h). Declared here, so that a field walk that

@@ -257,12 +257,12 @@ Vector3f Transform::GetPosition() const
 bool Transform::GetPositionIfResolved(Vector3f& position) const
 {
     Vector3f world = m_LocalPosition;
-    for (uintptr_t word = m_Father.GetWord(); word != 0; word = reinterpret_cast<const Transform*>(word)->m_Father.GetWord())
+    for (const PPtr<Transform>* father = &m_Father; father->GetWord() != 0; father = &reinterpret_cast<const Transform*>(father->GetWord())->m_Father)
     {
-        // An odd word is an instance ID not looked up yet.
-        if ((word & 1u) != 0)
+        // A reference not looked up yet, or not since an object was destroyed.
+        if (!father->IsResolved())
             return false;
-        world = reinterpret_cast<const Transform*>(word)->LocalPointToParent(world);
+        world = reinterpret_cast<const Transform*>(father->GetWord())->LocalPointToParent(world);
     }
     position = world;
     return true;

@@ -365,7 +365,11 @@ namespace Duroz
 
     Material* Material::CreateMaterial(Shader* shader, int hideFlags)
     {
-        Material* material = CreateObjectFromCode<Material>(kAwakeCreatedByCode, kMemBaseObject);
+        return SetUpCreatedMaterial(CreateObjectFromCode<Material>(kAwakeCreatedByCode, kMemBaseObject), shader, hideFlags);
+    }
+
+    Material* Material::SetUpCreatedMaterial(Material* material, Shader* shader, int hideFlags)
+    {
         if (material == nullptr)
             return nullptr;
         material->SetHideFlags(hideFlags);
@@ -375,7 +379,7 @@ namespace Duroz
         return material;
     }
 
-    Material* Material::CreateMaterialFromSource(const core::string& source, int hideFlags)
+    Shader* Material::CreateShaderFromSource(const core::string& source, int hideFlags)
     {
         Object* object = ProduceObject<Shader>(kMemBaseObject, kCreateObjectDefault);
         if (object == nullptr)
@@ -386,7 +390,13 @@ namespace Duroz
         shader->SetHideFlags(hideFlags);
         shader->SetScript(source);
         shader->AwakeFromLoad(kAwakeCreatedByCode);
-        return CreateMaterial(shader, hideFlags);
+        return shader;
+    }
+
+    Material* Material::CreateMaterialFromSource(const core::string& source, int hideFlags)
+    {
+        Shader* shader = CreateShaderFromSource(source, hideFlags);
+        return shader != nullptr ? CreateMaterial(shader, hideFlags) : nullptr;
     }
 
     Material* Material::CreateMaterialCopy(const Material& source, int hideFlags)

@@ -90,6 +90,10 @@ namespace Duroz
 
         static Material* CreateMaterial(Shader* shader, int hideFlags);
         static Material* CreateMaterialFromSource(const core::string& source, int hideFlags);
+        // What both give a material made by code, whatever its class: its shader and sheet.
+        static Material* SetUpCreatedMaterial(Material* material, Shader* shader, int hideFlags);
+        // A shader made by code from its source text.
+        static Shader* CreateShaderFromSource(const core::string& source, int hideFlags);
         static Material* CreateMaterialCopy(const Material& source, int hideFlags);
         // The private copy for owner; a source already copied for that owner is returned as is.
         static Material* CreateInstance(Material* source, Object* owner, bool quiet);

@@ -251,6 +251,8 @@ bool PackTextureAtlas(Texture2D& atlas, int maximumSize, int count, Texture2D* c
                       bool makeNonReadable)
 {
     maximumSize = std::min(maximumSize, GetGraphicsCaps().maxTextureSize);
+    // A negative gap would make the packer split its free space for ever.
+    gap = std::max(gap, 0);
     dynamic_array<Texture2D*> unique(kMemTempAlloc);
     dynamic_array<int> slots(kMemTempAlloc);
     slots.resize_initialized((size_t)std::max(count, 0), -1);

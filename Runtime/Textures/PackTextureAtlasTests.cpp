@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #include "Runtime/Core/Math/Color.h"
@@ -66,6 +67,23 @@ TEST_F(PackTextureAtlasTest, TwoEqualTexturesSitSideBySideWithTheirPixels)
     EXPECT_FALSE(UploadsOf(atlas->GetTextureID()).empty());
     EXPECT_FALSE(atlas->IsReadable());
     EXPECT_TRUE(atlas->IsUnreloadable());
+}
+
+TEST_F(PackTextureAtlasTest, ANegativePaddingPacksAsNone)
+{
+    Texture2D* textures[2] = { Solid(64, 64, ColorRGBA32(255, 0, 0, 255)), Solid(32, 64, ColorRGBA32(0, 255, 0, 255)) };
+    Texture2D* atlas = NewAtlas();
+    Rectf unpadded[2], negative[2];
+    ASSERT_TRUE(PackTextureAtlas(*atlas, 2048, 2, textures, unpadded, 0, false, false));
+    const int width = atlas->GetDataWidth(), height = atlas->GetDataHeight();
+    for (int padding : { -1, -64, INT32_MIN })
+    {
+        ASSERT_TRUE(PackTextureAtlas(*atlas, 2048, 2, textures, negative, padding, false, false)) << padding;
+        ExpectRect(unpadded[0], negative[0], "first");
+        ExpectRect(unpadded[1], negative[1], "second");
+        EXPECT_EQ(width, atlas->GetDataWidth()) << padding;
+        EXPECT_EQ(height, atlas->GetDataHeight()) << padding;
+    }
 }
 
 TEST_F(PackTextureAtlasTest, RepeatsShareTheirPlaceAndNullsGetAnEmptyRectangle)

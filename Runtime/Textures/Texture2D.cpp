@@ -284,6 +284,25 @@ bool Texture2D::ExtractImage(PixelImage& image, int imageIndex, int mipLevel) co
     return image.IsValid();
 }
 
+bool Texture2D::CopyPaddedCompressedMip(uint8_t* destination, int width, int height, int imageIndex, int deviceLevel) const
+{
+    if (destination == nullptr || width <= 0 || height <= 0)
+        return false;
+    if (m_ImageData == nullptr || imageIndex < 0 || imageIndex >= m_ImageCount)
+    {
+        ErrorStringObject("Texture data can not be accessed", GetInstanceID());
+        std::memset(destination, 0, (size_t)CalculateImageSize(width, height, m_TextureFormat));
+        return false;
+    }
+    // The stored mip the scaled copy chose: the same level, within the stored chain.
+    const int storedLast = CountMipmaps() - 1;
+    const int stored = deviceLevel < storedLast ? (deviceLevel > 0 ? deviceLevel : 0) : storedLast;
+    const int sw = (m_Width >> stored) > 1 ? m_Width >> stored : 1, sh = (m_Height >> stored) > 1 ? m_Height >> stored : 1;
+    const uint8_t* storedMip = m_ImageData + (size_t)imageIndex * m_CompleteImageSize + CalculateImageMipMapSize(m_Width, m_Height, m_TextureFormat, stored);
+    CopyCompressedImage(m_TextureFormat, storedMip, sw, sh, destination, width, height, true);
+    return true;
+}
+
 bool Texture2D::CopyToImage(const PixelImage& destination, bool scale, int imageIndex) const
 {
     if (m_ImageData == nullptr)
@@ -410,15 +429,7 @@ void Texture2D::UploadTexture(bool recreate)
                 if (!compressed)
                     CopyToImage(PixelImage(w, h, GetRowBytesFromWidthAndFormat(w, m_TextureFormat), m_TextureFormat, paddedMip), false, image);
                 else
-                {
-                    // The stored mip the scaled copy chose: the same level, within the stored chain.
-                    const int storedLast = CountMipmaps() - 1;
-                    const int stored = level < storedLast ? level : storedLast;
-                    const int sw = (m_Width >> stored) > 1 ? m_Width >> stored : 1, sh = (m_Height >> stored) > 1 ? m_Height >> stored : 1;
-                    const uint8_t* storedMip = m_ImageData + (size_t)image * m_CompleteImageSize +
-                        CalculateImageMipMapSize(m_Width, m_Height, m_TextureFormat, stored);
-                    CopyCompressedImage(m_TextureFormat, storedMip, sw, sh, paddedMip, w, h, true);
-                }
+                    CopyPaddedCompressedMip(paddedMip, w, h, image, level);
             }
         }
         uploadData = converted;

@@ -66,6 +66,10 @@ public:
     bool ExtractImage(PixelImage& image, int imageIndex = 0, int mipLevel = 0) const;
     // The stored mip closest in size, scaled (bilinear) or copied and padded into the destination.
     bool CopyToImage(const PixelImage& destination, bool scale, int imageIndex = 0) const;
+    // The padded copy of a compressed texture's mip: the stored mip the scaled copy chooses for
+    // the device level, unscaled in the top-left corner of the width x height blocks, the rest
+    // zero. Without image data all of it is zero and false is answered.
+    bool CopyPaddedCompressedMip(uint8_t* destination, int width, int height, int imageIndex, int deviceLevel) const;
 
     // Pixel access on the CPU copy; nothing here uploads (Apply does). Single texels wrap by
     // the texture's wrap mode.

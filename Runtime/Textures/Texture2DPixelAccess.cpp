@@ -257,7 +257,9 @@ namespace
             ErrorStringObject(kTexture2DNoImageReference, texture.GetInstanceID());
             return false;
         }
-        const bool encoded = kind == 0 ? EncodeImageToPNG(view, out) : kind == 1 && EncodeImageToJPG(view, out, quality);
+        // The view of an empty texture is one pixel of nothing: no image to write.
+        const bool empty = texture.GetDataWidth() <= 0 || texture.GetDataHeight() <= 0;
+        const bool encoded = !empty && (kind == 0 ? EncodeImageToPNG(view, out) : kind == 1 && EncodeImageToJPG(view, out, quality));
         if (!encoded)
         {
             core::string message;

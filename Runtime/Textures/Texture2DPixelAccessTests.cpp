@@ -160,6 +160,16 @@ TEST_F(Texture2DPixelAccessTest, EncodersRefuseWhatTheyCannotWrite)
     EXPECT_FALSE(dropped->EncodeToJPG(out, 75));
     EXPECT_EQ(1, log.Count("Unable to retrieve image reference"));
     EXPECT_TRUE(out.empty());
+    // An image file has at least one pixel each way; an empty texture has none to write.
+    for (int side : { 0, 1 })
+    {
+        EXPECT_FALSE(NewTexture(side, 1 - side, kTexFormatARGB32)->EncodeToPNG(out)) << side;
+        EXPECT_FALSE(NewTexture(side, 1 - side, kTexFormatRGB24)->EncodeToJPG(out, 75)) << side;
+    }
+    EXPECT_FALSE(NewTexture(0, 0, kTexFormatARGB32)->EncodeToPNG(out));
+    EXPECT_EQ(3, log.Count("Failed to encode to PNG"));
+    EXPECT_EQ(2, log.Count("Failed to encode to JPG"));
+    EXPECT_TRUE(out.empty());
 
     Texture2D* texture = NewTexture(2, 2, kTexFormatARGB32);
     ASSERT_TRUE(texture->EncodeToPNG(out));

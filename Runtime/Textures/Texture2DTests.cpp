@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <vector>
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Serialization/BinaryReadTransfer.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
@@ -135,6 +137,27 @@ TEST_F(Texture2DTest, CompressedPaddedCopiesKeepToTheirFormatsBlocks)
         EXPECT_EQ(0, padded[0].data[storedRow]) << label;
         EXPECT_EQ(0, padded[0].data.back()) << label;
     }
+}
+
+TEST_F(Texture2DTest, APaddedCompressedCopyWithoutImageDataSaysSoAndIsZero)
+{
+    Texture2D* texture = NewTexture(12, 12, kTexFormatDXT5);
+    std::memset(texture->GetRawImageData(), 0x5A, (size_t)texture->GetCompleteImageSize());
+    std::vector<uint8_t> padded((size_t)CalculateImageSize(16, 16, kTexFormatDXT5), 0xAB);
+    {
+        LogEntryCapture log;
+        EXPECT_TRUE(texture->CopyPaddedCompressedMip(padded.data(), 16, 16, 0, 0));
+        EXPECT_EQ(0u, log.Size()) << log.Describe();
+        EXPECT_EQ(0x5A, padded[0]);
+        EXPECT_EQ(0, padded.back());
+    }
+    texture->Apply(false, true);
+    ASSERT_EQ(nullptr, texture->GetRawImageData()) << "the image data is dropped";
+    std::fill(padded.begin(), padded.end(), 0xAB);
+    LogEntryCapture log;
+    EXPECT_FALSE(texture->CopyPaddedCompressedMip(padded.data(), 16, 16, 0, 0));
+    EXPECT_EQ(1, log.Count("Texture data can not be accessed")) << log.Describe();
+    EXPECT_EQ(std::vector<uint8_t>(padded.size(), 0), padded);
 }
 
 TEST_F(Texture2DTest, PaddedCopyRepeatsTheBorderAndScaledCopyStretches)

@@ -137,23 +137,22 @@ namespace RivizAdudiv
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        // Kept for old behaviour code: the lights here have no such settings.
-        public float shadowConstantBias
+        public extern float shadowConstantBias
         {
-            get { return 0.0f; }
-            set { }
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public float shadowObjectSizeBias
+        public extern float shadowObjectSizeBias
         {
-            get { return 0.0f; }
-            set { }
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public bool attenuate
+        public extern bool attenuate
         {
-            get { return true; }
-            set { }
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
         // The enabled lights of the type that light the layer, oldest first.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 #include "Tests/Support/FixtureFolders.h"
@@ -17,17 +17,8 @@ inline std::vector<uint8_t> ReadAudioFixture(const std::string& name)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-inline const nlohmann::json& AudioManifest()
-{
-    static const nlohmann::json manifest = [] {
-        std::ifstream file(AudioFixtureFolder() + "/manifest.json");
-        return nlohmann::json::parse(file);
-    }();
-    return manifest;
-}
+// The manifest, read once.
+const nlohmann::json& AudioManifest();
 
 // The generator's sine at a frame.
-inline double ExpectedSine(int frame, int rate)
-{
-    return AudioManifest()["sine_amplitude"].get<double>() * std::sin(2.0 * M_PI * AudioManifest()["sine_hz"].get<double>() * frame / rate);
-}
+double ExpectedSine(int frame, int rate);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Tests/Support/GameSceneLevels.h"
@@ -58,23 +58,9 @@ protected:
     void BeforeFrameWork() override { m_Levels.PreloadStep(); }
 
     // The game requests the server logged since the last look.
-    std::vector<nlohmann::json> ReceivedRequests()
-    {
-        const nlohmann::json requests = nlohmann::json::parse(m_Game.Control("log").body)["requests"];
-        std::vector<nlohmann::json> fresh;
-        for (size_t i = m_RequestsSeen; i < requests.size(); ++i)
-            fresh.push_back(requests[i]);
-        m_RequestsSeen = requests.size();
-        return fresh;
-    }
+    std::vector<nlohmann::json> ReceivedRequests();
     // The command numbers of requests, joined by commas.
-    static std::string Commands(const std::vector<nlohmann::json>& requests)
-    {
-        std::string commands;
-        for (const nlohmann::json& request : requests)
-            commands += (commands.empty() ? "" : ",") + std::to_string(request["command"].get<int>());
-        return commands;
-    }
+    static std::string Commands(const std::vector<nlohmann::json>& requests);
     std::string ReceivedCommands() { return Commands(ReceivedRequests()); }
 
     // Frames until count callbacks that the probe class recorded came; they, one a line.

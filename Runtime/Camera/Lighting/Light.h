@@ -141,6 +141,13 @@ public:
     bool GetDrawHalo() const { return m_DrawHalo != 0; }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    // Settings behaviour code may set and read back; no drawing here depends on them.
+    float GetShadowConstantBias() const { return m_ShadowConstantBias; }
+    void SetShadowConstantBias(float bias) { m_ShadowConstantBias = bias; }
+    float GetShadowObjectSizeBias() const { return m_ShadowObjectSizeBias; }
+    void SetShadowObjectSizeBias(float bias) { m_ShadowObjectSizeBias = bias; }
+    bool GetAttenuate() const { return m_Attenuate; }
+    void SetAttenuate(bool attenuate) { m_Attenuate = attenuate; }
     int GetShadows() const { return m_Shadows.m_Type; }
     Texture* GetCookie() const;
     int GetCookieInstanceID() const { return m_Cookie.GetInstanceID(); }
@@ -198,6 +205,9 @@ private:
     PPtr<Flare> m_Flare;
     PPtr<Texture> m_Cookie;
     BitField m_CullingMask;
+    float m_ShadowConstantBias = 0.0f;
+    float m_ShadowObjectSizeBias = 0.0f;
+    bool m_Attenuate = true;
     float m_Intensity;
     float m_Range;
     float m_SpotAngle;

@@ -668,6 +668,14 @@ ProceduralMaterial* ProceduralMaterial::CreateInstanceCopy(ProceduralMaterial& s
     return copy;
 }
 
+ProceduralMaterial* ProceduralMaterial::CreateFromSource(const core::string& source)
+{
+    Shader* shader = CreateShaderFromSource(source, 0);
+    if (shader == nullptr)
+        return nullptr;
+    return static_cast<ProceduralMaterial*>(SetUpCreatedMaterial(CreateObjectFromCode<ProceduralMaterial>(kAwakeCreatedByCode, kMemBaseObject), shader, 0));
+}
+
 void ProceduralMaterial::ReloadAllMaterials(bool unload, bool upload)
 {
     dynamic_array<int> ids(kMemTempAlloc);

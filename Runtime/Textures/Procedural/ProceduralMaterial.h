@@ -74,6 +74,9 @@ public:
     void ReleaseKitHandle();
     void UpdateAnimation(float time);
     static ProceduralMaterial* CreateInstanceCopy(ProceduralMaterial& source);
+    // Behaviour code's new material of this class: no package or inputs yet, its shader made
+    // from the source text.
+    static ProceduralMaterial* CreateFromSource(const core::string& source);
     static void ReloadAllMaterials(bool unload, bool upload);
     void FreeImageInputBuffers();
     void CloneTexturesAndRebuild();

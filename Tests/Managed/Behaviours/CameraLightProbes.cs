@@ -166,7 +166,7 @@ namespace DurozTests
             return Id(light.flare);
         }
 
-        public static string CallFreeProperties(Light light)
+        public static string BiasAndAttenuationAfter(Light light)
         {
             light.shadowConstantBias = 5.0f;
             light.shadowObjectSizeBias = 6.0f;

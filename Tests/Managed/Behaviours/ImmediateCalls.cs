@@ -404,6 +404,23 @@ namespace DurozTests
             buffer.SetData(new Flagged[length]);
         }
 
+        // The transfers with an element size of the caller's own, as the engine's own calls pass it.
+        public static void SetIntsSized(ComputeBuffer buffer, int elementSize)
+        {
+            SizedTransfer(buffer, "InternalSetData", new int[] { 1, 2, 3, 4 }, elementSize);
+        }
+
+        public static void GetIntsSized(ComputeBuffer buffer, int elementSize)
+        {
+            SizedTransfer(buffer, "InternalGetData", new int[4], elementSize);
+        }
+
+        static void SizedTransfer(ComputeBuffer buffer, string call, int[] values, int elementSize)
+        {
+            typeof(ComputeBuffer).GetMethod(call, System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic)
+                .Invoke(buffer, new object[] { values, elementSize });
+        }
+
         public static int GetFirstInt(ComputeBuffer buffer, int length)
         {
             int[] values = new int[length];

@@ -413,6 +413,20 @@ namespace DurozTests
             return material.isLoadTimeGenerated + " " + material.loadingBehavior;
         }
 
+        // The constructor is the engine's own: behaviour code reaches it as the runtime does.
+        public static string NewProceduralMaterial()
+        {
+            try
+            {
+                ProceduralMaterial material = (ProceduralMaterial)Activator.CreateInstance(typeof(ProceduralMaterial), true);
+                return material.HasProceduralProperty("grey") + " " + material.GetProceduralFloat("grey") + " " + material.GetGeneratedTextures().Length + " " + (material.shader != null);
+            }
+            catch (Exception exception)
+            {
+                return Raised(exception);
+            }
+        }
+
         public static string Unknown(ProceduralMaterial material)
         {
             return material.GetProceduralFloat("nothing") + " " + material.HasProceduralProperty("nothing");
