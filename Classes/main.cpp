@@ -51,6 +51,17 @@ int main(int argc, char** argv)
     SetPlayerRunOptions(options);
     ApplyPlayerRunAudioOutput();
 
+    // A window asked for that cannot open ends the start before anything else is said: its
+    // reason is the one line printed.
+    if (options.window)
+    {
+        std::string failure;
+        if (!PresentWindow::Open("Duroz", &failure))
+        {
+            fprintf(stderr, "%s\n", failure.c_str());
+            return 1;
+        }
+    }
     InitAppShell();
     InstallViewHierarchyHooks();
     SetProcessInitializeFunction(&PlayerProcessInitialize);
@@ -73,12 +84,9 @@ int main(int argc, char** argv)
     InstallMovieShellHooks();
     InstallDeviceBindingHooks();
     InstallServiceBindingHooks();
-    // Headless unless asked; a window asked for that cannot open ends the start (its reason is
-    // printed).
+    // Headless unless asked for the window.
     if (options.window)
     {
-        if (!PresentWindow::Open("Duroz"))
-            return 1;
         ConnectWindowTouches();
         PresentWindow::SetCloseCallback(&EndOnWindowClose, nullptr);
     }

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "Platform/Foundation/SharedLibrary.h"
@@ -141,6 +142,14 @@ namespace
         w.shownFrames++;
     }
 
+    const char* const kNoDisplay = "SDL found no display (DISPLAY must name a running X server)";
+
+    bool IsSet(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr && value[0] != '\0';
+    }
+
     // SDL falls back to these when it finds no display: a window would open and show nothing.
     bool ShowsNothing(const char* driver)
     {
@@ -159,44 +168,49 @@ namespace
     }
 }
 
-bool PresentWindow::Open(const char* title)
+bool PresentWindow::Open(const char* title, std::string* failure)
 {
     if (gWindow.window != nullptr)
         return true;
+    const auto fail = [failure](const char* reason) {
+        const std::string text = std::string("The window could not be opened: ") + reason;
+        if (failure != nullptr)
+            *failure = text;
+        else
+            ErrorString(text.c_str());
+        return false;
+    };
     std::string unavailable;
     if (!LoadWindowLibrary(unavailable))
-    {
-        ErrorString(Format("The window could not be opened: %s", unavailable.c_str()).c_str());
-        return false;
-    }
+        return fail(unavailable.c_str());
     // Software all the way: the window surface must not be made through a GL renderer.
     gSDL.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     gSDL.SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // SIGINT and SIGTERM stay the application's own (its run loop reads them).
     gSDL.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a runtime folder no compositor can be reached, and the Wayland library says so on
+    // its own; only X is tried then (a driver the user names is kept).
+    const bool driverNamed = IsSet("SDL_VIDEODRIVER");
+    if (!driverNamed && !IsSet("XDG_RUNTIME_DIR") && !IsSet("WAYLAND_DISPLAY") && !IsSet("WAYLAND_SOCKET"))
+        gSDL.SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (gSDL.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        ErrorString(Format("The window could not be opened: %s", gSDL.SDL_GetError()).c_str());
-        return false;
-    }
+        return fail(driverNamed ? gSDL.SDL_GetError() : kNoDisplay);
     const char* driver = gSDL.SDL_GetCurrentVideoDriver();
     if (ShowsNothing(driver))
     {
-        ErrorString(Format("The window could not be opened: SDL found no display, and its video driver \"%s\" shows nothing (DISPLAY must name a "
-                           "running X server)",
+        gSDL.SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(Format("SDL found no display, and its video driver \"%s\" shows nothing (DISPLAY must name a running X server)",
                            driver != nullptr ? driver : "")
                         .c_str());
-        gSDL.SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
     }
     gWindow.window = gSDL.SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_SHOWN);
     if (gWindow.window != nullptr)
         gWindow.renderer = gSDL.SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_SOFTWARE);
     if (gWindow.renderer == nullptr)
     {
-        ErrorString(Format("The window could not be opened: %s", gSDL.SDL_GetError()).c_str());
+        const std::string reason = gSDL.SDL_GetError();
         Close();
-        return false;
+        return fail(reason.c_str());
     }
     gSDL.SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
     GLLayer::SetPresentObserver(&ShowFrame, nullptr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GLLayer;
 
@@ -20,8 +21,9 @@ public:
     using CloseCallback = void (*)(void* userData);
     static void SetCloseCallback(CloseCallback callback, void* userData);
 
-    // False, with a message, when there is no display to open a window on.
-    static bool Open(const char* title);
+    // False, with a message, when there is no display to open a window on: logged, or given
+    // in failure (and not logged) when the caller asks for it there.
+    static bool Open(const char* title, std::string* failure = nullptr);
     static void Close();
     static bool IsOpen();
     // Test control: frames shown so far, and a pixel of the window as the X server holds it

@@ -1,5 +1,6 @@
 // Character controllers: collide-and-slide of an upright capsule by Bullet's convex sweeps (step
-// up, slide along the planes met, step down), one hit per shape met.
+// up, slide along the planes met, step down; a slope too steep is not climbed), one hit per
+// shape met.
 #include <algorithm>
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
@@ -37,6 +38,24 @@ namespace PhysicsKit
 
         bool Finite(float value) { return std::isfinite(value); }
 
+        // The shape of a part of an object met by a sweep or ray that the controller collides
+        // with (no trigger, of an active group), or null.
+        Shape* MeetableShape(const btCollisionObject* object, int part, uint32_t groups)
+        {
+            Shape* shape = Detail::ShapeOfPart(object, part);
+            if (shape == nullptr && Detail::ActorOf(object) != nullptr && !Detail::ActorOf(object)->shapes.empty())
+                shape = Detail::ActorOf(object)->shapes[0];
+            if (shape == nullptr || (shape->description.flags & kShapeTrigger) != 0 || ((groups >> shape->description.group) & 1u) == 0)
+                return nullptr;
+            return shape;
+        }
+
+        bool OtherActorOfScene(const btBroadphaseProxy* proxy, const Controller& controller)
+        {
+            const Actor* actor = Detail::ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return actor != nullptr && actor != controller.actor && actor->scene == controller.actor->scene;
+        }
+
         // The nearest shape ahead of the capsule that it may meet: not its own, no trigger, of an
         // active group, and not one it only grazes.
         class ControllerSweep : public btCollisionWorld::ConvexResultCallback
@@ -47,10 +66,9 @@ namespace PhysicsKit
 
             bool needsCollision(btBroadphaseProxy* proxy) const override
             {
-                const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                const Actor* actor = Detail::ActorOf(object);
-                if (actor == nullptr || actor == m_Controller.actor || actor->scene != m_Controller.actor->scene)
+                if (!OtherActorOfScene(proxy, m_Controller))
                     return false;
+                const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 // The broadphase's boxes are grown by the contact threshold; an object whose own
                 // box stays clear of the swept capsule's cannot be met, and its convex cast (the
                 // dearest part of a sweep) is skipped.
@@ -62,10 +80,8 @@ namespace PhysicsKit
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
             {
                 const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
-                Shape* shape = Detail::ShapeOfPart(result.m_hitCollisionObject, part);
-                if (shape == nullptr && Detail::ActorOf(result.m_hitCollisionObject) != nullptr && !Detail::ActorOf(result.m_hitCollisionObject)->shapes.empty())
-                    shape = Detail::ActorOf(result.m_hitCollisionObject)->shapes[0];
-                if (shape == nullptr || (shape->description.flags & kShapeTrigger) != 0 || ((m_Groups >> shape->description.group) & 1u) == 0)
+                Shape* shape = MeetableShape(result.m_hitCollisionObject, part, m_Groups);
+                if (shape == nullptr)
                     return m_closestHitFraction;
                 const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
                 if (normal.dot(m_Direction) > -1e-4f || result.m_hitFraction >= m_closestHitFraction)
@@ -85,6 +101,27 @@ namespace PhysicsKit
             Shape* m_Shape = nullptr;
             btVector3 m_Normal;
             btVector3 m_Point;
+        };
+
+        // The nearest surface a ray meets that the controller collides with.
+        class ControllerRay : public btCollisionWorld::ClosestRayResultCallback
+        {
+        public:
+            ControllerRay(const Controller& controller, uint32_t groups, const btVector3& from, const btVector3& to)
+                : ClosestRayResultCallback(from, to), m_Controller(controller), m_Groups(groups) {}
+
+            bool needsCollision(btBroadphaseProxy* proxy) const override { return OtherActorOfScene(proxy, m_Controller); }
+
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+            {
+                const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+                if (MeetableShape(result.m_collisionObject, part, m_Groups) == nullptr)
+                    return m_closestHitFraction;
+                return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+            }
+
+            const Controller& m_Controller;
+            uint32_t m_Groups;
         };
 
         struct Double3
@@ -117,7 +154,7 @@ namespace PhysicsKit
 
         // Moves the capsule along the motion until it meets something, keeping the skin width
         // away; the shape met (with its normal) or null. The caller holds the scene's read lock.
-        Shape* SweepPart(MoveState& state, const btVector3& motion, btVector3& normal)
+        Shape* SweepPart(MoveState& state, const btVector3& motion, btVector3& normal, btVector3* point = nullptr)
         {
             const float length = motion.length();
             if (length < kSmallDistance)
@@ -151,6 +188,8 @@ namespace PhysicsKit
             const float travel = std::max(0.0f, std::min(length, sweep.m_closestHitFraction * probe - skin));
             state.position.Add(direction * travel);
             normal = sweep.m_Normal.normalized();
+            if (point != nullptr)
+                *point = sweep.m_Point;
             const bool known = std::any_of(state.hits.begin(), state.hits.end(), [&](const ControllerShapeHit& hit) { return hit.shape == sweep.m_Shape; });
             if (!known)
             {
@@ -168,17 +207,39 @@ namespace PhysicsKit
             return sweep.m_Shape;
         }
 
-        // The parts of a move: up by the step offset, along the ground sliding along what is
-        // met, then down; the collision flags.
-        uint32_t SweepMove(MoveState& state, const btVector3& motion)
+        // Whether the ground met at point with the contact normal is steeper than the slope
+        // limit. A capsule resting on the edge of a step touches it at a slant: the face is told
+        // by a ray just past the contact, away from the capsule's axis (the step's top, or the
+        // slope itself further up).
+        bool SteepGround(const MoveState& state, const btVector3& point, const btVector3& normal)
+        {
+            const float limit = state.controller.description.slopeLimit;
+            if (!(normal.y() < limit))
+                return false;
+            btVector3 away(static_cast<btScalar>(point.x() - state.position.x()), 0.0f, static_cast<btScalar>(point.z() - state.position.z()));
+            if (away.length2() < 1e-12f)
+                return true;
+            away.normalize();
+            const float reach = std::max(0.5f * state.controller.description.radius, 0.05f);
+            const btVector3 at = point + away * (0.04f * reach);
+            ControllerRay ray(state.controller, state.groups, at + btVector3(0.0f, reach, 0.0f), at - btVector3(0.0f, reach, 0.0f));
+            state.controller.actor->scene->world->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+            return !ray.hasHit() || ray.m_hitNormalWorld.normalized().y() < limit;
+        }
+
+        // The parts of a move: up by the step offset (unless told not to), along the ground
+        // sliding along what is met, then down; the collision flags, and whether the move ended
+        // on ground steeper than the slope limit.
+        uint32_t SweepParts(MoveState& state, const btVector3& motion, bool stepUp, bool& steepGround)
         {
             const CapsuleControllerDescription& description = state.controller.description;
             uint32_t flags = 0;
             btVector3 normal;
+            steepGround = false;
             // Up by the step offset first when walking, so that low steps are climbed.
             btVector3 side(motion.x(), 0.0f, motion.z());
             float raised = 0.0f;
-            if (side.length2() > 0.0f && description.stepOffset > 0.0f)
+            if (stepUp && side.length2() > 0.0f && description.stepOffset > 0.0f)
             {
                 const double before = state.position.y();
                 SweepPart(state, btVector3(0.0f, description.stepOffset, 0.0f), normal);
@@ -205,9 +266,28 @@ namespace PhysicsKit
             }
             // Down (or up) by the vertical part and back down by what the step raised.
             const float vertical = motion.y() - raised;
-            if (std::fabs(vertical) > 0.0f && SweepPart(state, btVector3(0.0f, vertical, 0.0f), normal) != nullptr)
+            btVector3 point;
+            if (std::fabs(vertical) > 0.0f && SweepPart(state, btVector3(0.0f, vertical, 0.0f), normal, &point) != nullptr)
+            {
                 flags |= vertical < 0.0f ? kControllerCollisionDown : kControllerCollisionUp;
+                steepGround = vertical < 0.0f && SteepGround(state, point, normal);
+            }
             return flags;
+        }
+
+        // The step offset climbs steps, not slopes: a move that ends higher than its own rise,
+        // on ground steeper than the slope limit, is made again without stepping up, and the
+        // slope stops it as a wall does.
+        uint32_t SweepMove(MoveState& state, const btVector3& motion)
+        {
+            const Double3 start = state.position;
+            bool steepGround = false;
+            const uint32_t flags = SweepParts(state, motion, true, steepGround);
+            if (!steepGround || state.position.y() - start.y() <= std::max(motion.y(), 0.0f) + kSmallDistance)
+                return flags;
+            state.position = start;
+            state.hits.clear();
+            return SweepParts(state, motion, false, steepGround) | kControllerCollisionSides;
         }
 
         Controller* ControllerOfActor(const ControllerManager& manager, const Actor* actor)

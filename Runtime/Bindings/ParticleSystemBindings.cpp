@@ -48,7 +48,7 @@ namespace
     DUROZ_SYSTEM_SETTER(playOnAwake, MonoBoolean, system->GetReadOnlyState().playOnAwake = value != 0)
     DUROZ_SYSTEM_GETTER(duration, float, system->GetReadOnlyState().lengthInSec)
     DUROZ_SYSTEM_GETTER(playbackSpeed, float, system->GetReadOnlyState().speed)
-    DUROZ_SYSTEM_SETTER(playbackSpeed, float, system->GetReadOnlyState().speed = value)
+    DUROZ_SYSTEM_SETTER(playbackSpeed, float, system->GetReadOnlyState().SetSpeed(value))
     DUROZ_SYSTEM_GETTER(randomSeed, uint32_t, system->GetReadOnlyState().randomSeed)
     DUROZ_SYSTEM_SETTER(randomSeed, uint32_t, system->GetReadOnlyState().randomSeed = value)
     DUROZ_SYSTEM_GETTER(simulationSpace, int, system->GetSimulationSpace())

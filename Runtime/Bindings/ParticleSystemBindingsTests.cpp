@@ -2,6 +2,8 @@
 // scene.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 #include "Runtime/Core/Threads/JobScheduler.h"
@@ -286,6 +288,22 @@ TEST_F(ParticleSystemBindingsTest, SettingsReadBackAndOnlySomeMarkTheSystemChang
     EXPECT_EQ(2.0f, system->GetReadOnlyState().startDelay);
 
     EXPECT_EQ(1, *(MonoBoolean*)mono_object_unbox(CallTestStatic("ParticleCalls", "DurationIsReadOnly"))) << "duration has no setter";
+}
+
+TEST_F(ParticleSystemBindingsTest, APlaybackSpeedFromScriptStaysFinite)
+{
+    ParticleSystem* system = MakeSystem();
+    const struct
+    {
+        float value;
+        float read;
+    } cases[] = { { INFINITY, FLT_MAX }, { -INFINITY, -FLT_MAX }, { NAN, 0.0f }, { 1e30f, 1e30f }, { -2.0f, -2.0f } };
+    for (const auto& c : cases)
+    {
+        float value = c.value;
+        void* arguments[3] = { GetScriptingObject(system), Text("playbackSpeed"), &value };
+        EXPECT_EQ(c.read, Value<float>("SettingAfter", arguments, 3)) << c.value;
+    }
 }
 
 TEST_F(ParticleSystemBindingsTest, PlayingPausingAndStopping)

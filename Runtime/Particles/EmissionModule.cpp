@@ -87,6 +87,41 @@ EmissionCount EmissionModule::CalculateEmissionCount(EmissionAccumulator& accumu
     return count;
 }
 
+double EmissionModule::RateAmount(float x, float lengthInSec) const
+{
+    if (m_Rate.GetMinMaxState() == kMMCScalar || m_Rate.GetMinMaxState() == kMMCTwoConstants)
+        return double(RateAt(0.0f)) * x;
+    // A curve: the midpoint sum of a fixed number of pieces, whatever the time.
+    const int kPieces = 64;
+    const double piece = double(x) / kPieces;
+    double sum = 0.0;
+    for (int i = 0; i < kPieces; i++)
+        sum += RateAt(float((i + 0.5) * piece / lengthInSec));
+    return sum * piece;
+}
+
+float EmissionModule::CarryAfter(float elapsed, float lengthInSec, bool looping) const
+{
+    if (!enabled || m_Type != kEmissionOverTime || !(elapsed > 0.0f) || !(lengthInSec > 0.0f))
+        return 0.0f;
+    double amount;
+    if (looping)
+    {
+        const double loops = std::floor(double(elapsed) / lengthInSec);
+        const float rest = float(std::max(0.0, double(elapsed) - loops * lengthInSec));
+        amount = loops * RateAmount(lengthInSec, lengthInSec) + RateAmount(std::min(rest, lengthInSec), lengthInSec);
+    }
+    else
+    {
+        amount = RateAmount(std::min(elapsed, lengthInSec), lengthInSec);
+    }
+    if (!std::isfinite(amount))
+        return 0.0f;
+    const float carry = float(amount - std::floor(amount));
+    // A fraction just below 1 may round up to it.
+    return carry < 1.0f ? carry : 0.0f;
+}
+
 void EmissionModule::CheckConsistency()
 {
     m_Rate.SetScalar(std::max(m_Rate.GetScalar(), 0.0f));

@@ -35,6 +35,10 @@ public:
     // Nothing when disabled.
     EmissionCount CalculateEmissionCount(EmissionAccumulator& accumulator, const Vector3f& emitterVelocity, float previous, float current,
                                          float deltaTime, float lengthInSec) const;
+    // The fraction of a particle the rate leaves over the first elapsed seconds of a run, in
+    // [0, 1) (bursts give whole particles): what emission over time carries when it gets there.
+    // 0 when disabled or emitting by distance.
+    float CarryAfter(float elapsed, float lengthInSec, bool looping) const;
     void CheckConsistency();
 
     int GetType() const { return m_Type; }
@@ -73,6 +77,8 @@ public:
 private:
     // rate(t) with random 1, never below 0.
     float RateAt(float normalizedTime) const;
+    // The rate's particles over loop time 0 to x.
+    double RateAmount(float x, float lengthInSec) const;
 
     int m_Type;
     MinMaxCurve m_Rate;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
+#include <vector>
 #include "Runtime/Particles/ParticleSystemTestFixture.h"
 
 namespace
@@ -217,4 +219,44 @@ TEST_F(SubEmitterTest, SimulateEmitsStraightIntoTheSubSystemsStagingStore)
     EXPECT_EQ(size_t(emitted), sub->GetStagingParticles().GetParticleCount()) << "all of them staged";
     Frame(0.02f);
     EXPECT_EQ(emitted, sub->GetParticleCount()) << "the sub-system's next update merges them";
+}
+
+TEST_F(SubEmitterTest, TheLongestChainOfSubSystemsIsWalkedOnceThroughEachSystem)
+{
+    // Twenty systems, each naming the next in all six slots: slot by slot, a walk would meet
+    // the last one 6^18 times.
+    std::vector<ParticleSystem*> chain;
+    float below = 0.0f;
+    for (int i = 0; i < 20; i++)
+    {
+        const float lifetime = 0.5f * float(i % 3 + 1);
+        chain.push_back(MakeQuietSystem(("link " + std::to_string(i)).c_str(), lifetime, 1.0f));
+        if (i > 0)
+            below += lifetime;
+    }
+    for (int i = 0; i + 1 < 20; i++)
+    {
+        for (int type = 0; type < kSubEmitterTypeCount; type++)
+        {
+            Attach(*chain[i], type, 0, *chain[i + 1]);
+            Attach(*chain[i], type, 1, *chain[i + 1]);
+        }
+    }
+    EXPECT_EQ(2.0f + below, chain[0]->MaxSubEmitterLifetime(2.0f));
+
+    // Branches meeting again: the longer way counts; a way back to a system on the chain and a
+    // system naming itself end it.
+    ParticleSystem* a = MakeQuietSystem("a", 1.0f, 1.0f);
+    ParticleSystem* b = MakeQuietSystem("b", 1.0f, 1.0f);
+    ParticleSystem* c = MakeQuietSystem("c", 3.0f, 1.0f);
+    ParticleSystem* d = MakeQuietSystem("d", 5.0f, 1.0f);
+    Attach(*a, kSubEmitterBirth, 0, *b);
+    Attach(*a, kSubEmitterDeath, 1, *c);
+    Attach(*b, kSubEmitterBirth, 0, *d);
+    Attach(*c, kSubEmitterCollision, 0, *d);
+    Attach(*d, kSubEmitterBirth, 0, *a);
+    Attach(*d, kSubEmitterDeath, 0, *d);
+    EXPECT_EQ(0.5f + 3.0f + 5.0f, a->MaxSubEmitterLifetime(0.5f));
+    EXPECT_EQ(0.5f + 5.0f + 1.0f + 3.0f, b->MaxSubEmitterLifetime(0.5f)) << "from b: d, then a, then c";
+    EXPECT_EQ(0.0f, MakeQuietSystem("alone", 1.0f, 1.0f)->MaxSubEmitterLifetime(0.5f));
 }

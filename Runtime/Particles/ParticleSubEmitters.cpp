@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -14,7 +16,6 @@
 
 namespace SubEmitterDetail
 {
-    const int kMaxChainDepth = 16;
     const float kEventStep = 0.0001f;
     const float kEventLength = 1.0f;
 
@@ -27,28 +28,62 @@ namespace SubEmitterDetail
 
 float ParticleSystem::MaxSubEmitterLifetime(float base) const
 {
-    const ParticleSystem* chain[SubEmitterDetail::kMaxChainDepth];
-    return MaxSubEmitterLifetime(base, chain, 0);
-}
-
-float ParticleSystem::MaxSubEmitterLifetime(float base, const ParticleSystem** chain, int depth) const
-{
-    // A chain that comes back to a system already on it ends there.
-    if (depth >= SubEmitterDetail::kMaxChainDepth)
-        return 0.0f;
-    chain[depth] = this;
-    ParticleSystem* slots[SubModule::kSlotCount];
-    const int count = m_SubModule->GetAllSubEmitters(slots);
-    float result = 0.0f;
-    for (int i = 0; i < count; i++)
+    // Systems met by the walk, each once (slots often name the same system): its resolved
+    // sub-systems, the next of them to look at, and the longest chain of start lifetimes below it.
+    struct Visit
     {
-        const ParticleSystem* sub = slots[i];
-        if (sub == this || std::find(chain, chain + depth + 1, sub) != chain + depth + 1)
+        const ParticleSystem* system;
+        ParticleSystem* subs[SubModule::kSlotCount];
+        int count;
+        int next;
+        bool any;
+        bool onPath;
+        float longest;
+    };
+    dynamic_array<Visit> visits(kMemTempAlloc);
+    std::unordered_map<const ParticleSystem*, size_t, std::hash<const ParticleSystem*>, std::equal_to<const ParticleSystem*>,
+                       stl_allocator<std::pair<const ParticleSystem* const, size_t>, kMemTempAlloc>>
+        visited;
+    dynamic_array<size_t> path(kMemTempAlloc);
+    const auto enter = [&](const ParticleSystem& system) {
+        Visit visit = {};
+        visit.system = &system;
+        visit.count = system.m_SubModule->GetAllSubEmitters(visit.subs);
+        visit.onPath = true;
+        visited.emplace(&system, visits.size());
+        path.push_back(visits.size());
+        visits.push_back(visit);
+    };
+    // The chain through a finished sub-system, from the one that names it.
+    const auto take = [&](Visit& parent, const Visit& sub) {
+        const float v = sub.system->m_InitialModule.GetStartLifetime().GetMax() + (sub.any ? std::max(sub.longest, 0.0f) : 0.0f);
+        parent.longest = parent.any ? std::max(parent.longest, v) : v;
+        parent.any = true;
+    };
+    enter(*this);
+    while (!path.empty())
+    {
+        const size_t at = path.back();
+        Visit& top = visits[at];
+        if (top.next == top.count)
+        {
+            top.onPath = false;
+            path.pop_back();
+            if (!path.empty())
+                take(visits[path.back()], visits[at]);
             continue;
-        const float v = base + sub->m_InitialModule.GetStartLifetime().GetMax();
-        result = std::max(result, std::max(v, sub->MaxSubEmitterLifetime(v, chain, depth + 1)));
+        }
+        const ParticleSystem* sub = top.subs[top.next++];
+        if (sub == top.system)
+            continue;
+        const auto found = visited.find(sub);
+        if (found == visited.end())
+            enter(*sub);
+        // A chain that comes back to a system already on it ends there.
+        else if (!visits[found->second].onPath)
+            take(top, visits[found->second]);
     }
-    return result;
+    return visits[0].any ? base + visits[0].longest : 0.0f;
 }
 
 int ParticleSystem::TakeSubEmitterSnapshots()

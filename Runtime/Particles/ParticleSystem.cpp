@@ -1,5 +1,6 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -52,7 +53,13 @@ void ParticleSystemReadOnlyState::CheckConsistency()
     // NaN counts as too short.
     lengthInSec = !(lengthInSec >= 0.1f) ? 0.1f : std::min(lengthInSec, 100000.0f);
     startDelay = std::max(startDelay, 0.0f);
+    SetSpeed(speed);
     speed = std::max(speed, 0.0f);
+}
+
+void ParticleSystemReadOnlyState::SetSpeed(float value)
+{
+    speed = value != value ? 0.0f : std::min(std::max(value, -FLT_MAX), FLT_MAX);
 }
 
 ParticleSystem::ParticleSystem(MemoryLabel label, CreationMode mode)
@@ -335,8 +342,8 @@ bool ParticleSystem::ComputeSimulationWindow(float t, float& window)
     const float span = m_SubModule->enabled ? std::max(lifetime, MaxSubEmitterLifetime(lifetime)) : lifetime;
     const float r = std::fmod(t, fixedStep);
     window = span + r;
-    float start = t - span - r;
-    const bool startWasNegative = start < 0.0f;
+    const float skipped = t - span - r;
+    float start = skipped;
     float a = std::fabs(start);
     if (ro.looping)
     {
@@ -363,16 +370,8 @@ bool ParticleSystem::ComputeSimulationWindow(float t, float& window)
         return false;
     }
 
-    // The emission carry the skipped time would have left.
-    EmissionAccumulator scratch;
-    const Vector3f still(0.0f, 0.0f, 0.0f);
-    for (float c = start; c + ro.lengthInSec < a + start; c += fixedStep)
-        m_EmissionModule.CalculateEmissionCount(scratch, still, std::fmod(c, ro.lengthInSec), std::fmod(c + fixedStep, ro.lengthInSec), fixedStep,
-                                                ro.lengthInSec);
-    float q = scratch.fraction;
-    if (startWasNegative)
-        q = 1.0f - q;
-    state.emitAccumulator.fraction = q + 0.0001f;
+    // The emission carry the skipped time would have left: none when nothing was skipped.
+    state.emitAccumulator.fraction = m_EmissionModule.CarryAfter(skipped, ro.lengthInSec, ro.looping);
     return true;
 }
 

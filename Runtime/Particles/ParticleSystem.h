@@ -184,7 +184,6 @@ private:
     void TriggerSubEmission(EmissionAccumulator& accumulator, const SubEmitterSnapshot& snapshot, const ParticleSystemParticles& particles,
                             size_t index, int type, int subIndex, float t0, float dt, float length);
     void FlushPendingSubEmissions();
-    float MaxSubEmitterLifetime(float base, const ParticleSystem** chain, int depth) const;
     void StepSimulation(bool closedForm, float step);
     void AdvanceTime(float step);
     void SpawnEmissionBatches();

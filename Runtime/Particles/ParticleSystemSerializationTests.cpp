@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,6 +150,8 @@ TEST_F(ParticleSystemSerializationTest, TheReadClampsTheSettingsAndRepairsTheMod
     } cases[] = {
         { 0.0f, -1.0f, -2.0f, 0.1f, 0.0f, 0.0f },
         { 200000.0f, 2.0f, 1.0f, 100000.0f, 2.0f, 1.0f },
+        { 5.0f, INFINITY, 0.0f, 5.0f, FLT_MAX, 0.0f },
+        { 5.0f, NAN, 0.0f, 5.0f, 0.0f, 0.0f },
     };
     for (const auto& c : cases)
     {

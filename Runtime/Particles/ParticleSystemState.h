@@ -21,8 +21,10 @@ struct ParticleSystemReadOnlyState
     // True: particles live in the system's local space.
     bool moveWithTransform = true;
 
-    // lengthInSec within [0.1, 100000]; startDelay and speed at least 0.
+    // lengthInSec within [0.1, 100000]; startDelay and speed at least 0, speed finite.
     void CheckConsistency();
+    // As script sets it: any sign, but finite (NaN is 0, an infinity the largest float).
+    void SetSpeed(float value);
 
     // The eight settings; the four bools fill the last word.
     template<class TransferFunction>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <vector>
 #include "Runtime/Particles/ParticleSystemTestFixture.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -265,6 +267,34 @@ TEST_F(ParticleSystemTest, SubStepsAreAtMostThreeHundredthsOfASecond)
     EXPECT_NEAR(0.04f, system->GetTime(), 1e-6f) << "speed 0 leaves the system untouched";
 }
 
+TEST_F(ParticleSystemTest, AHugePlaybackSpeedStillEndsEveryUpdate)
+{
+    // Steps of that much time no longer change the sum they are taken from; an update takes a
+    // bounded number of them and drops the rest.
+    for (float speed : { 1e30f, FLT_MAX })
+    {
+        ParticleSystem* system = MakeSystem();
+        system->GetReadOnlyState().speed = speed;
+        system->GetEmissionModule().GetRate().SetScalar(10.0f);
+        system->GetInitialModule().GetStartLifetime().SetScalar(1.0f);
+        system->Play();
+        Frame(0.02f);
+        const ParticleSystemState& state = system->GetState();
+        EXPECT_GE(state.accumulatedDt, 0.0f) << speed;
+        EXPECT_LT(state.accumulatedDt, 0.03f + 1e-6f) << speed;
+        EXPECT_GE(system->GetTime(), 0.0f) << speed;
+        EXPECT_LE(system->GetTime(), 5.0f) << speed;
+        EXPECT_NEAR(10, system->GetParticleCount(), 1) << speed << ": a second's worth of the rate lives";
+
+        // Fast-forwarded by script, in fixed steps, and a frame's estimate over as long.
+        system->Simulate(1e30f, false);
+        EXPECT_LT(state.accumulatedDt, m_Time->GetFixedDeltaTime() + 1e-6f) << speed;
+        EXPECT_TRUE(system->IsPaused());
+        EXPECT_GT(system->EstimateParticleCount(1e30f, true), 0) << speed;
+    }
+    EXPECT_FLOAT_EQ(0.03f, ParticleSystem::SubStepLength(false, FLT_MAX)) << "the longest sub-step, however long the frame";
+}
+
 TEST_F(ParticleSystemTest, LeftoverTimeWaitsInTheAccumulator)
 {
     ParticleSystem* system = MakeSystem();
@@ -312,12 +342,70 @@ TEST_F(ParticleSystemTest, SimulateFromRestartCoversOnlyTheLastLifetime)
         EXPECT_TRUE(t > 4.9f || t < 0.1f) << t;
         EXPECT_GE(system->GetParticleCount(), 19) << closedForm;
         EXPECT_LE(system->GetParticleCount(), 21) << closedForm;
+        // At 10 a second the oldest living particle was born at 8.1 s (one at 8 s has lived out
+        // its 2 s), give or take the fixed steps' rounding.
         EXPECT_LE(OldestAge(*system), 2.0f);
-        EXPECT_GE(OldestAge(*system), 1.9f);
+        EXPECT_GE(OldestAge(*system), 1.9f - 1e-4f);
         const ParticleSystemParticles& p = system->GetParticles();
         for (size_t i = 0; i < p.GetParticleCount(); i++)
             EXPECT_NEAR(p.startLifetime[i] - p.lifetime[i], p.position[i].z, 1e-3f) << closedForm << " " << i;
     }
+}
+
+TEST_F(ParticleSystemTest, SimulateFromRestartEmitsWhatTheFramesWouldHave)
+{
+    // One-shot runs whose particles all still live: the count is the run's emission, as the
+    // frame path counts it, nothing more.
+    struct Case
+    {
+        const char* name;
+        float rate;
+        uint16_t burst;
+        float t;
+        int expected;
+    };
+    const Case cases[] = {
+        { "a burst of four", 0.0f, 4, 1.0f, 4 },
+        { "no rate and no burst", 0.0f, 0, 1.0f, 0 },
+        { "rate 10", 10.0f, 0, 2.55f, 25 },
+        { "rate 10 and a burst", 10.0f, 3, 0.35f, 6 },
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* systems[2] = { MakeSystem("simulated"), MakeSystem("framed") };
+        for (ParticleSystem* system : systems)
+        {
+            system->GetReadOnlyState().looping = false;
+            system->GetReadOnlyState().lengthInSec = 10.0f;
+            system->GetInitialModule().GetStartLifetime().SetScalar(20.0f);
+            system->GetEmissionModule().GetRate().SetScalar(c.rate);
+            if (c.burst > 0)
+            {
+                system->GetEmissionModule().SetBurst(0, 0.0f, c.burst);
+                system->GetEmissionModule().SetBurstEntryCount(1);
+            }
+        }
+        systems[0]->Simulate(c.t, true);
+        EXPECT_EQ(c.expected, systems[0]->GetParticleCount()) << c.name;
+        EXPECT_LT(systems[0]->GetState().emitAccumulator.fraction, 1.0f) << c.name;
+        systems[1]->Play();
+        const int frames = int(c.t / 0.02f);
+        for (int i = 0; i < frames; i++)
+            Frame(0.02f);
+        Frame(c.t - 0.02f * frames);
+        EXPECT_EQ(c.expected, systems[1]->GetParticleCount()) << c.name;
+        for (ParticleSystem* system : systems)
+            system->GetGameObject()->SetActive(false);
+    }
+
+    // The skipped time's carry: 49.5 of the 50.5 seconds at 10.25 a second leave 0.375, the
+    // last second 0.25 more, as the whole run's 517.625 particles do.
+    ParticleSystem* system = MakeSystem();
+    system->GetReadOnlyState().lengthInSec = 1.0f;
+    system->GetInitialModule().GetStartLifetime().SetScalar(1.0f);
+    system->GetEmissionModule().GetRate().SetScalar(10.25f);
+    system->Simulate(50.5f, true);
+    EXPECT_NEAR(0.625f, system->GetState().emitAccumulator.fraction, 2e-3f);
 }
 
 TEST_F(ParticleSystemTest, SimulatePastTheEndOfAOneShotRunLeavesItStoppedAndEmpty)
@@ -474,7 +562,11 @@ TEST_F(ParticleSystemTest, TheSettingsConsistencyRule)
         float speed, expectedSpeed;
         float delay, expectedDelay;
     };
-    const Case cases[] = { { 0.0f, 0.1f, -1.0f, 0.0f, -2.0f, 0.0f }, { 200000.0f, 100000.0f, 2.0f, 2.0f, 1.5f, 1.5f } };
+    const Case cases[] = { { 0.0f, 0.1f, -1.0f, 0.0f, -2.0f, 0.0f },
+                           { 200000.0f, 100000.0f, 2.0f, 2.0f, 1.5f, 1.5f },
+                           { 5.0f, 5.0f, INFINITY, FLT_MAX, 0.0f, 0.0f },
+                           { 5.0f, 5.0f, NAN, 0.0f, 0.0f, 0.0f },
+                           { 5.0f, 5.0f, 1e30f, 1e30f, 0.0f, 0.0f } };
     for (const Case& c : cases)
     {
         ParticleSystemReadOnlyState ro;

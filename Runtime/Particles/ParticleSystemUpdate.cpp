@@ -1,6 +1,7 @@
 // One system's update (prepare, step, finish), its emission and bounds, and the frame update
 // of the active systems.
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include "Runtime/Core/Threads/JobScheduler.h"
@@ -21,6 +22,9 @@ namespace ParticleUpdateDetail
     const float kMinFrameDelta = 0.0001f;
     const float kMinSubStep = 0.00001f;
     const float kMaxSubStep = 0.03f;
+    // What one update may step at most; time beyond it is dropped, so that a huge playback speed
+    // or simulated time still ends the update (a sum of steps that large stops changing).
+    const int64_t kMaxSubStepsPerUpdate = 100000;
     const int kMaxPendingSubEmissions = 1024;
     // The bounds margin per unit of the largest start size: half the diagonal of a unit quad.
     const float kSizeMargin = 0.71f;
@@ -104,6 +108,15 @@ namespace ParticleUpdateDetail
     {
         return ro.looping ? std::fmod(t, ro.lengthInSec) : std::min(t, ro.lengthInSec);
     }
+
+    // The whole steps in time, at most an update's worth.
+    int64_t SubStepCount(float time, float step)
+    {
+        const float steps = time / step;
+        if (!(steps >= 1.0f))
+            return 0;
+        return steps >= float(kMaxSubStepsPerUpdate) ? kMaxSubStepsPerUpdate : int64_t(steps);
+    }
 }
 
 float ParticleSystem::SubStepLength(bool fixedStep, float dt)
@@ -112,7 +125,9 @@ float ParticleSystem::SubStepLength(bool fixedStep, float dt)
         return ParticleUpdateDetail::FixedTimeStep();
     if (dt <= ParticleUpdateDetail::kMaxSubStep)
         return dt;
-    return dt / std::ceil(dt / ParticleUpdateDetail::kMaxSubStep);
+    // Past the float range the count of sub-steps is infinite; the sub-step is the longest.
+    const float count = std::ceil(dt / ParticleUpdateDetail::kMaxSubStep);
+    return std::isinf(count) ? ParticleUpdateDetail::kMaxSubStep : dt / count;
 }
 
 int ParticleSystem::PendingSubEmissionCapacity(int subEmitterCount, int64_t estimate)
@@ -131,7 +146,7 @@ int64_t ParticleSystem::EstimateParticleCount(float dt, bool fixedStep)
     if (!(step <= dt) || step < ParticleUpdateDetail::kMinSubStep)
         return c + 5;
     int64_t s = 0;
-    const int64_t steps = int64_t(dt / step);
+    const int64_t steps = ParticleUpdateDetail::SubStepCount(dt, step);
     float t0 = state.t;
     for (int64_t k = 0; k < steps; k++)
     {
@@ -200,7 +215,9 @@ void ParticleSystem::UpdateSystem(float dt, bool fixedStep, bool closedForm, int
     const ParticleSystemReadOnlyState& ro = *m_ReadOnlyState;
     ParticleSystemState& state = *m_State;
     state.rayBudget = rayBudget;
-    const float scaledDt = std::max(0.0f, ro.speed) * dt;
+    // NaN or a negative time is none; an overflow the largest float.
+    float scaledDt = std::max(0.0f, ro.speed) * dt;
+    scaledDt = scaledDt >= 0.0f ? std::min(scaledDt, FLT_MAX) : 0.0f;
     const float step = SubStepLength(fixedStep, scaledDt);
     if (!(step >= ParticleUpdateDetail::kMinSubStep))
         return;
@@ -233,11 +250,11 @@ void ParticleSystem::StepSimulation(bool closedForm, float step)
     }
     if (state.accumulatedDt < step)
         return;
-    const int64_t steps = int64_t(state.accumulatedDt / step);
+    const int64_t steps = ParticleUpdateDetail::SubStepCount(state.accumulatedDt, step);
     int64_t recorded = 0;
     for (const EmissionBatch& batch : state.emissionBatches)
         recorded += batch.count;
-    for (int64_t k = 0; state.accumulatedDt >= step; k++)
+    for (int64_t k = 0; k < ParticleUpdateDetail::kMaxSubStepsPerUpdate && state.accumulatedDt >= step; k++)
     {
         const float t0 = state.t;
         AdvanceTime(step);
@@ -288,6 +305,8 @@ void ParticleSystem::StepSimulation(bool closedForm, float step)
         if (!closedForm && m_ExternalForcesModule->enabled && state.accumulatedDt >= step)
             UpdateBounds();
     }
+    if (state.accumulatedDt >= step)
+        state.accumulatedDt = std::isfinite(state.accumulatedDt) ? std::fmod(state.accumulatedDt, step) : 0.0f;
 }
 
 void ParticleSystem::AdvanceTime(float step)

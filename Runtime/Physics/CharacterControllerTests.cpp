@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -233,6 +234,53 @@ TEST_F(CharacterControllerTest, StepsAreClimbedUpToTheStepOffsetAndBoundsFollowT
     const Vector3f centre = TransformOf(low->GetGameObject())->TransformPoint(low->GetCenter());
     ExpectCloseTo(centre, bounds.m_Center, 1e-5f, "bounds centre");
     ExpectCloseTo(Vector3f(0.5f, 0.5f + 0.5f, 0.5f), bounds.m_Extent, 1e-5f, "bounds extent");
+}
+
+TEST_F(CharacterControllerTest, RampsSteeperThanTheSlopeLimitAreNotClimbed)
+{
+    // Slope limit 45 degrees, step offset 0.3: each ramp rises along +x from the floor at x = 2,
+    // z apart; a walker pushes up it for 8 m of moves.
+    Box("floor", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(200.0f, 1.0f, 200.0f));
+    const struct
+    {
+        float degrees;
+        bool climbed;
+    } ramps[] = { { 30.0f, true }, { 44.0f, true }, { 46.0f, false }, { 60.0f, false }, { 70.0f, false } };
+    for (size_t i = 0; i < sizeof(ramps) / sizeof(ramps[0]); i++)
+    {
+        const float z = 10.0f * float(i);
+        const float angle = ramps[i].degrees * 3.14159265f / 180.0f;
+        // The top face's point 19 m before the box's middle lies on the floor at x = 2.
+        const Vector3f up(-std::sin(angle), std::cos(angle), 0.0f);
+        const Vector3f along(std::cos(angle), std::sin(angle), 0.0f);
+        BoxCollider* ramp = Box("ramp", Vector3f(2.0f, 0.0f, z) + along * 19.0f - up * 0.5f, Vector3f(40.0f, 1.0f, 4.0f));
+        TransformOf(ramp->GetGameObject())->SetRotation(EulerToQuaternion(Vector3f(0.0f, 0.0f, angle)));
+        CharacterController* walker = Walker(Vector3f(0.0f, 1.08f, z));
+        ASSERT_EQ(0.3f, walker->GetStepOffset());
+        uint32_t flags = 0;
+        for (int move = 0; move < 160; move++)
+            flags = walker->Move(Vector3f(0.05f, -0.05f, 0.0f));
+        const float climb = PositionOf(walker).y - 1.08f;
+        if (ramps[i].climbed)
+        {
+            EXPECT_GT(climb, 2.5f) << ramps[i].degrees;
+            EXPECT_GT(PositionOf(walker).x, 6.0f) << ramps[i].degrees;
+        }
+        else
+        {
+            EXPECT_LE(climb, 0.3f + 0.02f) << ramps[i].degrees << " degrees: no more than the step offset";
+            EXPECT_LT(PositionOf(walker).x, 2.0f) << ramps[i].degrees;
+            EXPECT_NE(0u, flags & 1u) << ramps[i].degrees << " degrees: the slope is met at the side";
+        }
+    }
+
+    // A step is still climbed at walking pace, though the capsule first rests on its edge.
+    Box("step", Vector3f(2.0f, 0.1f, 60.0f), Vector3f(1.0f, 0.2f, 4.0f));
+    CharacterController* walker = Walker(Vector3f(0.0f, 1.08f, 60.0f));
+    for (int move = 0; move < 60; move++)
+        walker->Move(Vector3f(0.04f, -0.05f, 0.0f));
+    EXPECT_GT(PositionOf(walker).x, 1.8f) << "on the step";
+    EXPECT_NEAR(0.2f + 1.0f + 0.08f, PositionOf(walker).y, 0.03f);
 }
 
 TEST_F(CharacterControllerTest, SimpleMoveFallsKeepsAirborneSpeedAndTeleportsStopTheFall)
