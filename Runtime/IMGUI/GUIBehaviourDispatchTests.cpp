@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/UTF16String.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Player/GUIManagerHooks.h"
@@ -166,4 +167,26 @@ TEST_F(GUIBehaviourDispatchTest, MouseButtonsAndKeyDownsSetTheLastInputTime)
     }
     Input(kEventMouseMove);
     EXPECT_EQ(noted, manager.GetLastInputTime()) << "a mouse move is not dispatched at all";
+}
+
+// Text from behaviour code is read in place for one call; a copy owns its units.
+TEST_F(HostedRuntimeTest, AManagedStringIsBorrowedInPlaceAndACopyOwnsItsUnits)
+{
+    UTF16String text("kept");
+    text.BorrowFromScriptingString(nullptr);
+    EXPECT_EQ(0, text.length);
+    EXPECT_EQ(nullptr, text.text);
+    text.BorrowFromScriptingString(mono_string_new(mono_domain_get(), ""));
+    EXPECT_EQ(0, text.length);
+    EXPECT_EQ(nullptr, text.text);
+
+    MonoString* managed = mono_string_new(mono_domain_get(), "h\xc3\xa9llo");
+    text.BorrowFromScriptingString(managed);
+    EXPECT_EQ(5, text.length);
+    EXPECT_FALSE(text.owns);
+    EXPECT_EQ((const uint16_t*)mono_string_chars(managed), text.text);
+    const UTF16String copy(text);
+    EXPECT_TRUE(copy.owns);
+    EXPECT_NE(text.text, copy.text);
+    EXPECT_EQ(0xe9, copy.text[1]);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/GUIDefaultResources.h"
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviourHooks.h"
@@ -77,7 +78,7 @@ namespace
             return;
         }
         state.EndGUIPass();
-        state.m_ClipStack.End();
+        state.m_ClipStack.End(*state.m_CurrentEvent);
     }
 
     bool IsCurrentGUIEventUsed()
@@ -110,6 +111,12 @@ namespace
         return gGUIManager != nullptr && gGUIManager->GetMouseUsed();
     }
 
+    // Graphics start-up: the built-in font is the default GUI font.
+    void InitializeBuiltinGUIFont()
+    {
+        InitializeDefaultFont(nullptr);
+    }
+
     bool GUIHasModalWindow()
     {
         GUIState* state = GetGUIStatePtr();
@@ -134,6 +141,7 @@ namespace
         EngineLifecycleHooks& lifecycle = GetEngineLifecycleHooks();
         lifecycle.createGUIManager = &CreateGUIManagerAndState;
         lifecycle.destroyGUIManager = &DestroyGUIManagerAndState;
+        lifecycle.initializeDefaultFont = installed ? &InitializeBuiltinGUIFont : nullptr;
     }
 
     void InstallGUIManagerHooks()
@@ -301,7 +309,7 @@ void GUIManager::LayoutPass(GUIState& state, InputEvent& event, bool modal)
     }
     state.m_ClipStack.Begin(event);
     state.EndWindows(!modal);
-    state.m_ClipStack.End();
+    state.m_ClipStack.End(event);
     event.type = savedType;
 }
 
@@ -341,7 +349,7 @@ void GUIManager::SendRepaint(GUIState& state, InputEvent& event, bool modal)
         {
             state.m_ClipStack.Begin(event);
             state.EndWindows(!modal);
-            state.m_ClipStack.End();
+            state.m_ClipStack.End(event);
             windowsDrawn = true;
         }
     }
@@ -349,7 +357,7 @@ void GUIManager::SendRepaint(GUIState& state, InputEvent& event, bool modal)
     {
         state.m_ClipStack.Begin(event);
         state.RepaintModalWindow();
-        state.m_ClipStack.End();
+        state.m_ClipStack.End(event);
     }
 }
 

@@ -264,7 +264,7 @@ TEST_F(GUIDispatchTest, ALockedCursorMovesTheMouseOutOfEveryControl)
 {
     Vector2f seen;
     Add("a").onGUI = [&seen](GUIState& state) { seen = state.m_CurrentEvent->mousePosition; };
-    ASSERT_EQ(nullptr, GetScreenManagerPtr());
+    ReleaseScreenManager();
     Dispatch(MakeEvent(kEventMouseDown, 3.0f, 4.0f));
     EXPECT_EQ(Vector2f(3.0f, 4.0f), seen);
     InstallScreenManager(DUROZ_NEW(LockedCursorScreen, kMemDefault)());

@@ -70,6 +70,13 @@ void UTF16String::Borrow(const uint16_t* units, int count)
     length = count;
 }
 
+void UTF16String::BorrowFromScriptingString(MonoString* string)
+{
+    int count = 0;
+    const uint16_t* units = GetScriptingStringChars(string, count);
+    Borrow(units, count);
+}
+
 MonoString* UTF16String::CreateScriptingString() const
 {
     if (length == 0 || text == nullptr)

@@ -18,6 +18,9 @@ public:
 
     // Points at the caller's units without copying; valid while they are.
     void Borrow(const uint16_t* units, int count);
+    // The managed string's own units, for the internal call that was given it; a null or empty
+    // string gives the empty text.
+    void BorrowFromScriptingString(MonoString* string);
     // Null for an empty text.
     MonoString* CreateScriptingString() const;
     bool operator==(const UTF16String& other) const;

@@ -244,6 +244,52 @@ void main ()
                program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) + "\" }\n  }\n }\n}\n}\n";
     }
 
+    // The immediate-mode GUI's shaders: the texture times the vertex colour; with the clip, the
+    // alpha times the global clip texture sampled at the eye position through the clip matrix, a
+    // coordinate that is not finite (an empty clip rect) counting as outside. The text variant
+    // takes its coverage from the font texture's alpha and its colour from the vertex colour times
+    // _Color.
+    std::string GUITextureShaderText(const char* name, bool clipped, bool text)
+    {
+        auto program = [&](bool three) {
+            const std::string in = three ? "in " : "attribute ";
+            const std::string out = three ? "out " : "varying ";
+            const std::string fragmentIn = three ? "in " : "varying ";
+            const std::string sample = three ? "texture" : "texture2D";
+            std::string source = three ? "!!GLES3#version 300 es\n" : "!!GLES\n";
+            source += "#ifdef VERTEX\n" + in + "vec4 _glesVertex;\n" + in + "vec4 _glesColor;\n" + in + "vec4 _glesMultiTexCoord0;\n";
+            source += "uniform highp mat4 glstate_matrix_mvp;\n";
+            if (clipped)
+                source += "uniform highp mat4 glstate_matrix_modelview0;\nuniform highp mat4 _GUIClipTextureMatrix;\n" + out + "highp vec2 clipUV;\n";
+            source += out + "lowp vec4 color;\n" + out + "highp vec2 uv;\n";
+            source += "void main ()\n{\n  color = _glesColor;\n  uv = _glesMultiTexCoord0.xy;\n";
+            if (clipped)
+                source += "  clipUV = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;\n";
+            source += "  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n";
+            source += "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\n";
+            if (clipped)
+                source += "uniform sampler2D _GUIClipTexture;\n" + fragmentIn + "highp vec2 clipUV;\n";
+            if (text)
+                source += "uniform lowp vec4 _Color;\n";
+            source += fragmentIn + "lowp vec4 color;\n" + fragmentIn + "highp vec2 uv;\n";
+            if (three)
+                source += "out mediump vec4 _glesFragData;\n";
+            source += "void main ()\n{\n";
+            if (text)
+                source += "  lowp vec4 c = color * _Color;\n  c.a *= " + sample + " (_MainTex, uv).a;\n";
+            else
+                source += "  lowp vec4 c = color * " + sample + " (_MainTex, uv);\n";
+            if (clipped)
+                source += "  bool finite = abs(clipUV.x) < 1.0e30 && abs(clipUV.y) < 1.0e30;\n  c.a *= finite ? " + sample + " (_GUIClipTexture, clipUV).a : 0.0;\n";
+            source += std::string(three ? "  _glesFragData = c;\n" : "  gl_FragData[0] = c;\n") + "}\n#endif\n";
+            return source;
+        };
+        return std::string("Shader \"") + name + "\" {\nProperties {\n _MainTex (\"Texture\", 2D) = \"white\" {}\n" +
+               (text ? " _Color (\"Text Color\", Color) = (1,1,1,1)\n" : "") +
+               "}\nSubShader {\n Pass {\n  ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n  Fog { Mode Off }\n  Program \"vp\" {\n   SubProgram \"gles \" { \"" +
+               program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) + "\" }\n  }\n }\n}\n}\n";
+    }
+
     // Opaque objects' view-space normal (projected from the sphere onto a plane, in RG) and
     // linear depth (16 bits, in BA).
     const char* const kDepthNormalShader = R"(Shader "Hidden/Camera-DepthNormalTexture" {
@@ -622,6 +668,12 @@ std::string BuiltinResources::OverlayShader(const std::string& shaderName)
         return OverlayShaderText("Hidden/Internal-GUITexture", "_MainTex", "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", "2.0 * c * t");
     if (shaderName == "Hidden/Internal-Flare")
         return OverlayShaderText("Hidden/Internal-Flare", "_FlareTexture", "ZTest Always Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.rgb, 1.0)");
+    if (shaderName == "Hidden/Internal-GUITextureClip")
+        return GUITextureShaderText("Hidden/Internal-GUITextureClip", true, false);
+    if (shaderName == "Hidden/Internal-GUITextureClipText")
+        return GUITextureShaderText("Hidden/Internal-GUITextureClipText", true, true);
+    if (shaderName == "Hidden/Internal-GUITextureBlit")
+        return GUITextureShaderText("Hidden/Internal-GUITextureBlit", false, false);
     if (shaderName == "Hidden/Internal-Halo")
         return OverlayShaderText("Hidden/Internal-Halo", "_HaloFalloff", "Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.a, t.a)");
     return std::string();
@@ -658,6 +710,12 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     // GUI textures: their colour 0.5 shows the texture as it is.
     maker.AddShader(9002, "Internal-GUITexture", "Internal-GUITexture.shader", "Hidden/Internal-GUITexture",
                     BuiltinResources::OverlayShader("Hidden/Internal-GUITexture").c_str());
+    maker.AddShader(9000, "Internal-GUITextureClip", "Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip",
+                    BuiltinResources::OverlayShader("Hidden/Internal-GUITextureClip").c_str());
+    maker.AddShader(9001, "Internal-GUITextureClipText", "Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText",
+                    BuiltinResources::OverlayShader("Hidden/Internal-GUITextureClipText").c_str());
+    maker.AddShader(9003, "Internal-GUITextureBlit", "Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit",
+                    BuiltinResources::OverlayShader("Hidden/Internal-GUITextureBlit").c_str());
     maker.AddShader(102, "Internal-Flare", "Internal-Flare.shader", "Hidden/Internal-Flare", BuiltinResources::OverlayShader("Hidden/Internal-Flare").c_str());
     maker.AddShader(105, "Internal-Halo", "Internal-Halo.shader", "Hidden/Internal-Halo", BuiltinResources::OverlayShader("Hidden/Internal-Halo").c_str());
 

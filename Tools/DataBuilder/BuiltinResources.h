@@ -29,7 +29,9 @@ namespace BuiltinResources
     extern const char* const kStoredPath;
 
     // The text written for a screen-overlay shader ("Hidden/Internal-GUITexture",
-    // "Hidden/Internal-Flare", "Hidden/Internal-Halo"); empty for other names.
+    // "Hidden/Internal-Flare", "Hidden/Internal-Halo", and the immediate-mode GUI's
+    // "Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText",
+    // "Hidden/Internal-GUITextureBlit"); empty for other names.
     std::string OverlayShader(const std::string& shaderName);
 
     // Makes every resource in the file; false when one cannot be made.

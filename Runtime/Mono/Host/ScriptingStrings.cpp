@@ -186,6 +186,12 @@ MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)
     return OrEmpty(mono_string_new_utf16(mono_domain_get(), (const mono_unichar2*)text, count));
 }
 
+const uint16_t* GetScriptingStringChars(MonoString* string, int& length)
+{
+    length = string != nullptr ? mono_string_length(string) : 0;
+    return string != nullptr ? (const uint16_t*)mono_string_chars(string) : nullptr;
+}
+
 MonoArray* StringVectorToScriptingArray(const core::string* strings, size_t count)
 {
     MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), count);

@@ -24,6 +24,9 @@ MonoString* CreateScriptingStringFromCString(const char* text);
 MonoString* CreateScriptingString(const core::string& text);
 MonoString* CreateScriptingStringWithLength(const char* text, int byteCount);
 MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count);
+// The string's own UTF-16 units, for use within the internal call that was given the string;
+// null and 0 for a null string.
+const uint16_t* GetScriptingStringChars(MonoString* string, int& length);
 // A new string array of the same length, element i the managed string of entry i.
 MonoArray* StringVectorToScriptingArray(const core::string* strings, size_t count);
 template<class Vector>
