@@ -152,6 +152,8 @@ COMPARISONS = [
      "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
     ("one fixed step of a 32 x 32 interactive cloth with the copy into its arrays vs its btSoftBody stepped directly",
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
+    ("loadTileSet of a 16 x 16-tile set (8 x 8 quads a tile) into a new mesh vs a loop copying its records and reading their headers",
+     "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -179,7 +181,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Navigation"]
 
 
 def quantile(sorted_values, fraction):

@@ -347,13 +347,97 @@ namespace
         float rangeStart, rangeEnd;
     };
 
-    int MatchBorderPolygons(const dtNavMesh& mesh, const float* va, const float* vb, const dtMeshTile* target, int side, BorderMatch* out, int capacity)
+    // The border edges of one tile that face one side, in polygon and edge order: collected
+    // once per pair of tiles instead of once per edge. A tile with more than fit is scanned
+    // edge by edge instead.
+    struct BorderCandidates
+    {
+        enum { kCapacity = 256 };
+        int count;
+        bool overflow;
+        uint16_t polygon[kCapacity];
+        float border[kCapacity];
+        Slab slab[kCapacity];
+
+        void collect(const dtNavMesh& mesh, const dtMeshTile* target, int side)
+        {
+            count = 0;
+            overflow = false;
+            const dtTileLinkStore& store = mesh.linkStores[mesh.slotIndex(target)];
+            if (store.borderEdges != nullptr)
+            {
+                const int first = store.borderSideStart[side], last = store.borderSideStart[side + 1];
+                if (last - first > kCapacity)
+                {
+                    overflow = true;
+                    return;
+                }
+                for (int k = first; k < last; k++)
+                {
+                    const int i = int(store.borderEdges[k] >> 3), j = int(store.borderEdges[k] & 7);
+                    const dtPolygon& poly = target->polygons[i];
+                    const float* wa = TileVertex(target, poly.vertices[j]);
+                    const float* wb = TileVertex(target, poly.vertices[(j + 1) % poly.vertexCount]);
+                    polygon[count] = uint16_t(i);
+                    border[count] = BorderCoordinate(wa, side);
+                    slab[count] = SlabOf(wa, wb, side);
+                    count++;
+                }
+                return;
+            }
+            const uint16_t wanted = uint16_t(kNavBorderEdge | side);
+            for (int i = 0; i < target->header->polygonCount; i++)
+            {
+                const dtPolygon& poly = target->polygons[i];
+                for (int j = 0; j < poly.vertexCount; j++)
+                {
+                    if (poly.neighbours[j] != wanted)
+                        continue;
+                    if (count == kCapacity)
+                    {
+                        overflow = true;
+                        return;
+                    }
+                    const float* wa = TileVertex(target, poly.vertices[j]);
+                    const float* wb = TileVertex(target, poly.vertices[(j + 1) % poly.vertexCount]);
+                    polygon[count] = uint16_t(i);
+                    border[count] = BorderCoordinate(wa, side);
+                    slab[count] = SlabOf(wa, wb, side);
+                    count++;
+                }
+            }
+        }
+    };
+
+    int MatchBorderPolygons(const dtNavMesh& mesh, const float* va, const float* vb, const dtMeshTile* target, int side, const BorderCandidates& candidates, BorderMatch* out, int capacity)
     {
         const Slab a = SlabOf(va, vb, side);
         const float border = BorderCoordinate(va, side);
         const dtPolyRef base = mesh.tileBaseRef(target);
-        const uint16_t wanted = uint16_t(kNavBorderEdge | side);
+        const float climb = target->header->walkableClimb;
         int count = 0;
+        if (!candidates.overflow)
+        {
+            int matchedPolygon = -1;
+            for (int k = 0; k < candidates.count && count < capacity; k++)
+            {
+                // After a match the polygon's later edges are not tried.
+                if (candidates.polygon[k] == matchedPolygon)
+                    continue;
+                if (std::fabs(candidates.border[k] - border) > 0.01f)
+                    continue;
+                const Slab& b = candidates.slab[k];
+                if (!SlabsConnect(a, b, climb))
+                    continue;
+                matchedPolygon = candidates.polygon[k];
+                out[count].ref = base | dtPolyRef(matchedPolygon);
+                out[count].rangeStart = std::max(a.start, b.start);
+                out[count].rangeEnd = std::min(a.end, b.end);
+                count++;
+            }
+            return count;
+        }
+        const uint16_t wanted = uint16_t(kNavBorderEdge | side);
         for (int i = 0; i < target->header->polygonCount && count < capacity; i++)
         {
             const dtPolygon& poly = target->polygons[i];
@@ -366,7 +450,7 @@ namespace
                 if (std::fabs(BorderCoordinate(wa, side) - border) > 0.01f)
                     continue;
                 const Slab b = SlabOf(wa, wb, side);
-                if (!SlabsConnect(a, b, target->header->walkableClimb))
+                if (!SlabsConnect(a, b, climb))
                     continue;
                 out[count].ref = base | dtPolyRef(i);
                 out[count].rangeStart = std::max(a.start, b.start);
@@ -389,9 +473,61 @@ namespace
 
     void LinkBorderEdges(const dtNavMesh& mesh, dtMeshTile* tile, const dtMeshTile* target, int side)
     {
+        if (tile->freeLinkHead == kNavNullLink)
+            return;
+        BorderCandidates candidates;
+        int collectedFor = -1;
+        // Links edge j of polygon i (facing d) to the target; false once the links run out.
+        auto linkEdge = [&](int i, int j, int d) {
+            dtPolygon& poly = tile->polygons[i];
+            const float* va = TileVertex(tile, poly.vertices[j]);
+            const float* vb = TileVertex(tile, poly.vertices[(j + 1) % poly.vertexCount]);
+            if (collectedFor != Opposite(d))
+            {
+                collectedFor = Opposite(d);
+                candidates.collect(mesh, target, collectedFor);
+            }
+            BorderMatch matches[kMaxBorderMatches];
+            const int count = MatchBorderPolygons(mesh, va, vb, target, Opposite(d), candidates, matches, kMaxBorderMatches);
+            for (int k = 0; k < count; k++)
+            {
+                const uint32_t index = TakeTileLink(tile);
+                if (index == kNavNullLink)
+                    return false;
+                dtPolyLink& link = tile->links[index];
+                link.target = matches[k].ref;
+                link.edge = uint8_t(j);
+                link.side = uint8_t(d);
+                link.next = poly.firstLink;
+                poly.firstLink = index;
+                int axis = -1;
+                if (d == 0 || d == 4)
+                    axis = 2;
+                else if (d == 2 || d == 6)
+                    axis = 0;
+                if (axis < 0)
+                    continue;
+                const float span = vb[axis] - va[axis];
+                float tmin = (matches[k].rangeStart - va[axis]) / span;
+                float tmax = (matches[k].rangeEnd - va[axis]) / span;
+                if (tmin > tmax)
+                    std::swap(tmin, tmax);
+                link.portalMin = PortalByte(tmin);
+                link.portalMax = PortalByte(tmax);
+            }
+            return true;
+        };
+        const dtTileLinkStore& store = mesh.linkStores[mesh.slotIndex(tile)];
+        if (side != -1 && store.borderEdges != nullptr)
+        {
+            for (int k = store.borderSideStart[side]; k < store.borderSideStart[side + 1]; k++)
+                if (!linkEdge(int(store.borderEdges[k] >> 3), int(store.borderEdges[k] & 7), side))
+                    return;
+            return;
+        }
         for (int i = 0; i < tile->header->polygonCount; i++)
         {
-            dtPolygon& poly = tile->polygons[i];
+            const dtPolygon& poly = tile->polygons[i];
             for (int j = 0; j < poly.vertexCount; j++)
             {
                 const uint16_t n = poly.neighbours[j];
@@ -400,37 +536,39 @@ namespace
                 const int d = n & 0xFF;
                 if (side != -1 && d != side)
                     continue;
-                const float* va = TileVertex(tile, poly.vertices[j]);
-                const float* vb = TileVertex(tile, poly.vertices[(j + 1) % poly.vertexCount]);
-                BorderMatch matches[kMaxBorderMatches];
-                const int count = MatchBorderPolygons(mesh, va, vb, target, Opposite(d), matches, kMaxBorderMatches);
-                for (int k = 0; k < count; k++)
-                {
-                    const uint32_t index = TakeTileLink(tile);
-                    if (index == kNavNullLink)
-                        return;
-                    dtPolyLink& link = tile->links[index];
-                    link.target = matches[k].ref;
-                    link.edge = uint8_t(j);
-                    link.side = uint8_t(d);
-                    link.next = poly.firstLink;
-                    poly.firstLink = index;
-                    int axis = -1;
-                    if (d == 0 || d == 4)
-                        axis = 2;
-                    else if (d == 2 || d == 6)
-                        axis = 0;
-                    if (axis < 0)
-                        continue;
-                    const float span = vb[axis] - va[axis];
-                    float tmin = (matches[k].rangeStart - va[axis]) / span;
-                    float tmax = (matches[k].rangeEnd - va[axis]) / span;
-                    if (tmin > tmax)
-                        std::swap(tmin, tmax);
-                    link.portalMin = PortalByte(tmin);
-                    link.portalMax = PortalByte(tmax);
-                }
+                if (!linkEdge(i, j, d))
+                    return;
             }
+        }
+    }
+
+    // Groups the tile's border edges that face the eight sides, in polygon and edge order.
+    void IndexBorderEdges(dtTileLinkStore& store, const dtMeshTile* tile)
+    {
+        int counts[8] = {};
+        for (int i = 0; i < tile->header->polygonCount; i++)
+        {
+            const dtPolygon& poly = tile->polygons[i];
+            for (int j = 0; j < poly.vertexCount; j++)
+                if ((poly.neighbours[j] & kNavBorderEdge) != 0 && (poly.neighbours[j] & 0xFF) < 8)
+                    counts[poly.neighbours[j] & 0xFF]++;
+        }
+        store.borderSideStart[0] = 0;
+        for (int side = 0; side < 8; side++)
+            store.borderSideStart[side + 1] = store.borderSideStart[side] + counts[side];
+        const int total = store.borderSideStart[8];
+        store.borderEdges = static_cast<uint32_t*>(NavAllocate(sizeof(uint32_t) * size_t(total > 0 ? total : 1)));
+        if (store.borderEdges == nullptr)
+            return;
+        int at[8];
+        for (int side = 0; side < 8; side++)
+            at[side] = store.borderSideStart[side];
+        for (int i = 0; i < tile->header->polygonCount; i++)
+        {
+            const dtPolygon& poly = tile->polygons[i];
+            for (int j = 0; j < poly.vertexCount; j++)
+                if ((poly.neighbours[j] & kNavBorderEdge) != 0 && (poly.neighbours[j] & 0xFF) < 8)
+                    store.borderEdges[at[poly.neighbours[j] & 0xFF]++] = (uint32_t(i) << 3) | uint32_t(j);
         }
     }
 
@@ -552,6 +690,7 @@ void dtDestroyNavMesh(dtNavMesh* mesh)
             NavFree(store.polygonLinkHeads);
             NavFree(store.linkEntries);
             NavFree(store.offMeshEntries);
+            NavFree(store.borderEdges);
         }
     }
     if (mesh->tiles != nullptr)
@@ -637,6 +776,7 @@ NavStatus dtNavMesh::initialize(const dtTileGridParams& params, int slots)
         store.offMeshCapacity = 0;
         store.offMeshEntries = nullptr;
         store.activeOffMeshHead = -1;
+        store.borderEdges = nullptr;
     }
     freeList = nullptr;
     for (int i = slots - 1; i >= 0; i--)
@@ -823,6 +963,7 @@ NavStatus dtNavMesh::insertTile(uint8_t* data, int dataSize, int flags, dtPolyRe
     tile->dataSize = dataSize;
     tile->flags = flags;
 
+    IndexBorderEdges(linkStores[slotIndex(tile)], tile);
     LinkInternalEdges(*this, tile);
     AnchorOffMeshRecords(*this, tile);
 

@@ -37,6 +37,10 @@ struct dtTileLinkStore
     int32_t offMeshCapacity;
     dtDynamicOffMeshLink* offMeshEntries;
     int32_t activeOffMeshHead;
+    // The tile's border edges by side (polygon << 3 | edge), so that linking a neighbour
+    // visits those edges alone; null when they could not be indexed.
+    uint32_t* borderEdges;
+    int32_t borderSideStart[9];
 };
 
 struct dtNavMesh

@@ -155,6 +155,9 @@ void dtNavMesh::releaseLinkStore(int slot)
         FreeWithLabel(store.polygonLinkHeads, kMemNavigation);
     store.polygonLinkHeads = nullptr;
     store.activeOffMeshHead = kNone;
+    if (store.borderEdges != nullptr)
+        FreeWithLabel(store.borderEdges, kMemNavigation);
+    store.borderEdges = nullptr;
 }
 
 void dtNavMesh::resetLinkStores()
