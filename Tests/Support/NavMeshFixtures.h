@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -46,6 +47,40 @@ inline NavMeshPtr MakeNavMesh(int slots, int maxTiles = 64, int maxPolygons = 10
 inline dtPolyRef SlotBaseRef(const dtNavMesh& mesh, int slot)
 {
     return mesh.tileBaseRef(mesh.tileSlot(slot));
+}
+
+// One link as a test sees it; portals are 0 unless a table says otherwise.
+struct NavLinkSeen
+{
+    dtPolyRef target;
+    int edge;
+    int side;
+    int portalMin = 0;
+    int portalMax = 0;
+    bool operator==(const NavLinkSeen& o) const
+    {
+        return target == o.target && edge == o.edge && side == o.side && portalMin == o.portalMin && portalMax == o.portalMax;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const NavLinkSeen& l)
+{
+    return out << "{" << std::hex << l.target << std::dec << " edge " << l.edge << " side " << l.side << " portal " << l.portalMin << ".." << l.portalMax << "}";
+}
+
+// The stored links of one polygon, in list order.
+inline std::vector<NavLinkSeen> StoredLinksOf(const dtNavMesh& mesh, dtPolyRef ref)
+{
+    const dtMeshTile* tile;
+    const dtPolygon* poly;
+    EXPECT_EQ(kNavSuccess, mesh.tileAndPolyByRef(ref, &tile, &poly));
+    std::vector<NavLinkSeen> out;
+    for (uint32_t i = poly->firstLink; i != kNavNullLink; i = tile->links[i].next)
+    {
+        const dtPolyLink& l = tile->links[i];
+        out.push_back({ l.target, l.edge, l.side, l.portalMin, l.portalMax });
+    }
+    return out;
 }
 
 // Inserts a copy of a fixture tile that the mesh then owns; answers the status and the ref.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Navigation/Runtime/NavMemory.h"
 #include "Runtime/Navigation/Runtime/NavMeshGeometry.h"
 
 namespace
@@ -12,17 +13,6 @@ namespace
     const int kCellQueryCapacity = 32;
     const int kCallbackBatch = 32;
     const int kMaxBorderMatches = 4;
-
-    void* NavAllocate(size_t size)
-    {
-        return AllocateWithLabel(size, 16, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
-    }
-
-    void NavFree(void* ptr)
-    {
-        if (ptr != nullptr)
-            FreeWithLabel(ptr, kMemNavigation);
-    }
 
     // Bits needed to number count values (0 for a count of 1).
     int BitsFor(uint32_t count)
@@ -373,16 +363,7 @@ namespace
                     return;
                 }
                 for (int k = first; k < last; k++)
-                {
-                    const int i = int(store.borderEdges[k] >> 3), j = int(store.borderEdges[k] & 7);
-                    const dtPolygon& poly = target->polygons[i];
-                    const float* wa = TileVertex(target, poly.vertices[j]);
-                    const float* wb = TileVertex(target, poly.vertices[(j + 1) % poly.vertexCount]);
-                    polygon[count] = uint16_t(i);
-                    border[count] = BorderCoordinate(wa, side);
-                    slab[count] = SlabOf(wa, wb, side);
-                    count++;
-                }
+                    add(target, int(store.borderEdges[k] >> 3), int(store.borderEdges[k] & 7), side);
                 return;
             }
             const uint16_t wanted = uint16_t(kNavBorderEdge | side);
@@ -398,14 +379,20 @@ namespace
                         overflow = true;
                         return;
                     }
-                    const float* wa = TileVertex(target, poly.vertices[j]);
-                    const float* wb = TileVertex(target, poly.vertices[(j + 1) % poly.vertexCount]);
-                    polygon[count] = uint16_t(i);
-                    border[count] = BorderCoordinate(wa, side);
-                    slab[count] = SlabOf(wa, wb, side);
-                    count++;
+                    add(target, i, j, side);
                 }
             }
+        }
+
+        void add(const dtMeshTile* target, int i, int j, int side)
+        {
+            const dtPolygon& poly = target->polygons[i];
+            const float* wa = TileVertex(target, poly.vertices[j]);
+            const float* wb = TileVertex(target, poly.vertices[(j + 1) % poly.vertexCount]);
+            polygon[count] = uint16_t(i);
+            border[count] = BorderCoordinate(wa, side);
+            slab[count] = SlabOf(wa, wb, side);
+            count++;
         }
     };
 

@@ -8,44 +8,11 @@
 
 namespace
 {
-    struct LinkSeen
-    {
-        dtPolyRef target;
-        int edge;
-        int side;
-        int portalMin;
-        int portalMax;
-        bool operator==(const LinkSeen& o) const
-        {
-            return target == o.target && edge == o.edge && side == o.side && portalMin == o.portalMin && portalMax == o.portalMax;
-        }
-    };
-
-    std::ostream& operator<<(std::ostream& out, const LinkSeen& l)
-    {
-        return out << "{" << std::hex << l.target << std::dec << " edge " << l.edge << " side " << l.side << " portal " << l.portalMin << ".." << l.portalMax << "}";
-    }
-
-    // The stored links of one polygon, in list order.
-    std::vector<LinkSeen> LinksOf(const dtNavMesh& mesh, dtPolyRef ref)
-    {
-        const dtMeshTile* tile;
-        const dtPolygon* poly;
-        EXPECT_EQ(kNavSuccess, mesh.tileAndPolyByRef(ref, &tile, &poly));
-        std::vector<LinkSeen> out;
-        for (uint32_t i = poly->firstLink; i != kNavNullLink; i = tile->links[i].next)
-        {
-            const dtPolyLink& l = tile->links[i];
-            out.push_back({ l.target, l.edge, l.side, l.portalMin, l.portalMax });
-        }
-        return out;
-    }
-
     // Border links only (side not 0xFF).
-    std::vector<LinkSeen> BorderLinksOf(const dtNavMesh& mesh, dtPolyRef ref)
+    std::vector<NavLinkSeen> BorderLinksOf(const dtNavMesh& mesh, dtPolyRef ref)
     {
-        std::vector<LinkSeen> out;
-        for (const LinkSeen& l : LinksOf(mesh, ref))
+        std::vector<NavLinkSeen> out;
+        for (const NavLinkSeen& l : StoredLinksOf(mesh, ref))
             if (l.side != 0xFF)
                 out.push_back(l);
         return out;
@@ -278,7 +245,7 @@ TEST(NavMeshCells, LayersOfOneCellAreToldApart)
     for (int p = 0; p < 4; p++)
     {
         EXPECT_TRUE(BorderLinksOf(*mesh, SlotBaseRef(*mesh, 0) | p).size() <= 2);
-        for (const LinkSeen& l : BorderLinksOf(*mesh, SlotBaseRef(*mesh, 0) | p))
+        for (const NavLinkSeen& l : BorderLinksOf(*mesh, SlotBaseRef(*mesh, 0) | p))
             EXPECT_EQ(2u, mesh->refSlot(l.target));
     }
     int x, z;
@@ -293,12 +260,12 @@ TEST(NavMeshLinking, InternalEdgesLinkInEdgeOrderAndWallsStayUnlinked)
     NavMeshPtr mesh = MakeNavMesh(2);
     dtPolyRef b = 0;
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_2x2", &b));
-    EXPECT_EQ((std::vector<LinkSeen>{ { b | 2, 1, 0xFF, 0, 0 }, { b | 1, 2, 0xFF, 0, 0 } }), LinksOf(*mesh, b | 0));
-    EXPECT_EQ((std::vector<LinkSeen>{ { b | 2, 0, 0xFF, 0, 0 }, { b | 1, 3, 0xFF, 0, 0 } }), LinksOf(*mesh, b | 3));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 2, 1, 0xFF, 0, 0 }, { b | 1, 2, 0xFF, 0, 0 } }), StoredLinksOf(*mesh, b | 0));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 2, 0, 0xFF, 0, 0 }, { b | 1, 3, 0xFF, 0, 0 } }), StoredLinksOf(*mesh, b | 3));
     NavMeshPtr walled = MakeNavMesh(2);
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*walled, "tile_2x2_wall", &b));
-    EXPECT_EQ((std::vector<LinkSeen>{ { b | 2, 1, 0xFF, 0, 0 } }), LinksOf(*walled, b | 0));
-    EXPECT_EQ((std::vector<LinkSeen>{ { b | 3, 1, 0xFF, 0, 0 } }), LinksOf(*walled, b | 1));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 2, 1, 0xFF, 0, 0 } }), StoredLinksOf(*walled, b | 0));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 3, 1, 0xFF, 0, 0 } }), StoredLinksOf(*walled, b | 1));
 }
 
 TEST(NavMeshLinking, BorderEdgesLinkWithTheirPortals)
@@ -307,9 +274,9 @@ TEST(NavMeshLinking, BorderEdgesLinkWithTheirPortals)
     {
         const char* neighbour;
         int polygon;                     // of the first tile (slot 0)
-        std::vector<LinkSeen> expected;  // targets as slot << 10 | polygon, generation added below
+        std::vector<NavLinkSeen> expected;  // targets as slot << 10 | polygon, generation added below
         int neighbourPolygon;            // of the second tile (slot 1)
-        std::vector<LinkSeen> neighbourExpected;
+        std::vector<NavLinkSeen> neighbourExpected;
     };
     const dtPolyRef g = 1u << 16, s1 = 1u << 10;
     const std::vector<Case> cases = {
@@ -332,10 +299,10 @@ TEST(NavMeshLinking, BorderEdgesLinkWithTheirPortals)
         EXPECT_EQ(c.expected, BorderLinksOf(*mesh, SlotBaseRef(*mesh, 0) | c.polygon));
         EXPECT_EQ(c.neighbourExpected, BorderLinksOf(*mesh, SlotBaseRef(*mesh, 1) | c.neighbourPolygon));
         // Detaching the neighbour unlinks every border link into it; the internal ones stay.
-        const size_t internal = LinksOf(*mesh, SlotBaseRef(*mesh, 0) | c.polygon).size() - c.expected.size();
+        const size_t internal = StoredLinksOf(*mesh, SlotBaseRef(*mesh, 0) | c.polygon).size() - c.expected.size();
         ASSERT_EQ(kNavSuccess, mesh->detachTile(SlotBaseRef(*mesh, 1), nullptr, nullptr));
         EXPECT_TRUE(BorderLinksOf(*mesh, SlotBaseRef(*mesh, 0) | c.polygon).empty());
-        EXPECT_EQ(internal, LinksOf(*mesh, SlotBaseRef(*mesh, 0) | c.polygon).size());
+        EXPECT_EQ(internal, StoredLinksOf(*mesh, SlotBaseRef(*mesh, 0) | c.polygon).size());
         // Inserted again the other way round, the same links come back.
         ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, c.neighbour, nullptr, mesh->encodeRef(1, 1, 0)));
         EXPECT_EQ(c.expected, BorderLinksOf(*mesh, SlotBaseRef(*mesh, 0) | c.polygon));
@@ -349,12 +316,12 @@ TEST(NavMeshLinking, ABorderEdgeTakesAtMostFourPartners)
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_thin_cell10"));
     const dtPolyRef thin = SlotBaseRef(*mesh, 1);
     // Partners in polygon order, each prepended; the portal is the shared part of z 4..0.
-    EXPECT_EQ((std::vector<LinkSeen>{ { thin | 3, 2, 0, 127, 159 }, { thin | 2, 2, 0, 159, 191 }, { thin | 1, 2, 0, 191, 223 }, { thin | 0, 2, 0, 223, 255 } }),
-              LinksOf(*mesh, SlotBaseRef(*mesh, 0)));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { thin | 3, 2, 0, 127, 159 }, { thin | 2, 2, 0, 159, 191 }, { thin | 1, 2, 0, 191, 223 }, { thin | 0, 2, 0, 223, 255 } }),
+              StoredLinksOf(*mesh, SlotBaseRef(*mesh, 0)));
     for (int p = 0; p < 8; p++)
     {
         SCOPED_TRACE(p);
-        const std::vector<LinkSeen> back = BorderLinksOf(*mesh, thin | p);
+        const std::vector<NavLinkSeen> back = BorderLinksOf(*mesh, thin | p);
         ASSERT_EQ(1u, back.size());
         EXPECT_EQ(SlotBaseRef(*mesh, 0), back[0].target);
         EXPECT_EQ(4, back[0].side);
@@ -367,17 +334,17 @@ TEST(NavMeshLinking, ATileOutOfLinksKeepsThoseItMade)
     dtPolyRef b = 0;
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_2x2_one_link", &b));
     // Edges are walked from the last: polygon 0's edge 2 takes the one link.
-    EXPECT_EQ((std::vector<LinkSeen>{ { b | 1, 2, 0xFF, 0, 0 } }), LinksOf(*mesh, b | 0));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 1, 2, 0xFF, 0, 0 } }), StoredLinksOf(*mesh, b | 0));
     for (int p = 1; p < 4; p++)
-        EXPECT_TRUE(LinksOf(*mesh, b | p).empty());
+        EXPECT_TRUE(StoredLinksOf(*mesh, b | p).empty());
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_2x2_cell10"));
-    EXPECT_TRUE(LinksOf(*mesh, b | 1).empty());
-    EXPECT_EQ((std::vector<LinkSeen>{ { b | 1, 0, 4, 0, 255 } }), BorderLinksOf(*mesh, SlotBaseRef(*mesh, 1) | 0));
+    EXPECT_TRUE(StoredLinksOf(*mesh, b | 1).empty());
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 1, 0, 4, 0, 255 } }), BorderLinksOf(*mesh, SlotBaseRef(*mesh, 1) | 0));
     EXPECT_EQ(kNavFailure, InsertFixtureTile(*mesh, "tile_2x2_no_links"));
     NavMeshPtr bare = MakeNavMesh(1);
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*bare, "tile_2x2_no_links", &b));
     for (int p = 0; p < 4; p++)
-        EXPECT_TRUE(LinksOf(*bare, b | p).empty());
+        EXPECT_TRUE(StoredLinksOf(*bare, b | p).empty());
     EXPECT_EQ(kNavSuccess, bare->detachTile(b, nullptr, nullptr));
 }
 

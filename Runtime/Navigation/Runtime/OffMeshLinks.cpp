@@ -2,7 +2,7 @@
 // link stores of their start tiles, with the run-time link lists of every polygon.
 #include <cmath>
 #include <cstring>
-#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Navigation/Runtime/NavMemory.h"
 #include "Runtime/Navigation/Runtime/NavMeshGeometry.h"
 #include "Runtime/Navigation/Runtime/NavMeshTiles.h"
 
@@ -21,7 +21,7 @@ namespace
         if (capacity >= kLargestPool)
             return false;
         const int32_t grown = capacity == 0 ? 4 : capacity * 2;
-        T* bigger = static_cast<T*>(ReallocateWithLabel(entries, sizeof(T) * size_t(grown), 16, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
+        T* bigger = static_cast<T*>(NavReallocate(entries, sizeof(T) * size_t(grown)));
         if (bigger == nullptr)
             return false;
         std::memset(static_cast<void*>(bigger + capacity), 0, sizeof(T) * size_t(grown - capacity));
@@ -137,9 +137,8 @@ void dtNavMesh::giveStoreLink(dtTileLinkStore& store, int32_t index)
 void dtNavMesh::resetLinkStore(int slot, int count)
 {
     dtTileLinkStore& store = linkStores[slot];
-    if (store.polygonLinkHeads != nullptr)
-        FreeWithLabel(store.polygonLinkHeads, kMemNavigation);
-    store.polygonLinkHeads = count > 0 ? static_cast<int32_t*>(AllocateWithLabel(sizeof(int32_t) * size_t(count), 16, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__)) : nullptr;
+    NavFree(store.polygonLinkHeads);
+    store.polygonLinkHeads = count > 0 ? static_cast<int32_t*>(NavAllocate(sizeof(int32_t) * size_t(count))) : nullptr;
     // Without its list heads a tile takes no run-time links.
     store.polygonCount = store.polygonLinkHeads != nullptr ? count : 0;
     for (int i = 0; i < store.polygonCount; i++)
@@ -151,12 +150,10 @@ void dtNavMesh::releaseLinkStore(int slot)
 {
     dtTileLinkStore& store = linkStores[slot];
     store.polygonCount = 0;
-    if (store.polygonLinkHeads != nullptr)
-        FreeWithLabel(store.polygonLinkHeads, kMemNavigation);
+    NavFree(store.polygonLinkHeads);
     store.polygonLinkHeads = nullptr;
     store.activeOffMeshHead = kNone;
-    if (store.borderEdges != nullptr)
-        FreeWithLabel(store.borderEdges, kMemNavigation);
+    NavFree(store.borderEdges);
     store.borderEdges = nullptr;
 }
 

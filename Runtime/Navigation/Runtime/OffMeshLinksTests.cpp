@@ -7,39 +7,14 @@
 
 namespace
 {
-    struct Seen
-    {
-        dtPolyRef target;
-        int edge;
-        int side;
-        bool operator==(const Seen& o) const { return target == o.target && edge == o.edge && side == o.side; }
-    };
-
-    std::ostream& operator<<(std::ostream& out, const Seen& s)
-    {
-        return out << "{" << std::hex << s.target << std::dec << " edge " << s.edge << " side " << s.side << "}";
-    }
-
-    std::vector<Seen> StoredLinks(const dtNavMesh& mesh, dtPolyRef ref)
-    {
-        const dtMeshTile* tile;
-        const dtPolygon* poly;
-        EXPECT_EQ(kNavSuccess, mesh.tileAndPolyByRef(ref, &tile, &poly));
-        std::vector<Seen> out;
-        for (uint32_t i = poly->firstLink; i != kNavNullLink; i = tile->links[i].next)
-            out.push_back({ tile->links[i].target, tile->links[i].edge, tile->links[i].side });
-        return out;
-    }
-
-    std::vector<Seen> RunTimeLinks(const dtNavMesh& mesh, dtPolyRef ref)
+    std::vector<NavLinkSeen> RunTimeLinks(const dtNavMesh& mesh, dtPolyRef ref)
     {
         const dtMeshTile* tile = mesh.tileByRef(ref);
-        std::vector<Seen> out;
+        std::vector<NavLinkSeen> out;
         for (const dtPolyLink* l = mesh.firstDynamicPolyLink(tile, ref); l != nullptr; l = mesh.nextDynamicPolyLink(tile, l))
             out.push_back({ l->target, l->edge, l->side });
         return out;
     }
-
 
     void ExpectPoint(const float* expected, const float* actual)
     {
@@ -79,18 +54,18 @@ TEST(OffMeshStored, ConnectionsAnchorTheirEndsInTheirTile)
     dtPolyRef b = 0;
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_2x2_offmesh", &b));
     const int ff = 0xFF;
-    EXPECT_EQ((std::vector<Seen>{ { b | 3, 1, ff }, { b | 0, 0, ff } }), StoredLinks(*mesh, b | 4));
-    EXPECT_EQ((std::vector<Seen>{ { b | 1, 0, ff } }), StoredLinks(*mesh, b | 5));
-    EXPECT_EQ((std::vector<Seen>{ { b | 1, 1, ff }, { b | 2, 0, ff } }), StoredLinks(*mesh, b | 6));
-    EXPECT_EQ((std::vector<Seen>{ { b | 4, ff, ff }, { b | 2, 1, ff }, { b | 1, 2, ff } }), StoredLinks(*mesh, b | 0));
-    EXPECT_EQ((std::vector<Seen>{ { b | 4, ff, ff }, { b | 2, 0, ff }, { b | 1, 3, ff } }), StoredLinks(*mesh, b | 3));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 3, 1, ff }, { b | 0, 0, ff } }), StoredLinksOf(*mesh, b | 4));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 1, 0, ff } }), StoredLinksOf(*mesh, b | 5));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 1, 1, ff }, { b | 2, 0, ff } }), StoredLinksOf(*mesh, b | 6));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 4, ff, ff }, { b | 2, 1, ff }, { b | 1, 2, ff } }), StoredLinksOf(*mesh, b | 0));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 4, ff, ff }, { b | 2, 0, ff }, { b | 1, 3, ff } }), StoredLinksOf(*mesh, b | 3));
     // The one-way connection gives polygon 1 no way back in; the outward one starts there.
-    EXPECT_EQ((std::vector<Seen>{ { b | 5, ff, ff }, { b | 0, 0, ff }, { b | 3, 1, ff } }), StoredLinks(*mesh, b | 1));
-    EXPECT_EQ((std::vector<Seen>{ { b | 6, ff, ff }, { b | 3, 2, ff }, { b | 0, 3, ff } }), StoredLinks(*mesh, b | 2));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 5, ff, ff }, { b | 0, 0, ff }, { b | 3, 1, ff } }), StoredLinksOf(*mesh, b | 1));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 6, ff, ff }, { b | 3, 2, ff }, { b | 0, 3, ff } }), StoredLinksOf(*mesh, b | 2));
 
     NavMeshPtr missing = MakeNavMesh(1);
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*missing, "tile_2x2_offmesh_miss", &b));
-    EXPECT_EQ((std::vector<Seen>{ { b | 0, 0, ff } }), StoredLinks(*missing, b | 4));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 0, 0, ff } }), StoredLinksOf(*missing, b | 4));
 }
 
 TEST(OffMeshStored, AnEndInTheNeighbourLinksOnlyWhileItIsThere)
@@ -109,12 +84,12 @@ TEST(OffMeshStored, AnEndInTheNeighbourLinksOnlyWhileItIsThere)
         {
             ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_2x2_offmesh", nullptr, b));
         }
-        EXPECT_EQ((std::vector<Seen>{ { c | 0, 1, 0 }, { b | 1, 0, 0xFF } }), StoredLinks(*mesh, b | 5));
-        const std::vector<Seen> back = StoredLinks(*mesh, c | 0);
+        EXPECT_EQ((std::vector<NavLinkSeen>{ { c | 0, 1, 0 }, { b | 1, 0, 0xFF } }), StoredLinksOf(*mesh, b | 5));
+        const std::vector<NavLinkSeen> back = StoredLinksOf(*mesh, c | 0);
         ASSERT_FALSE(back.empty());
-        EXPECT_EQ((Seen{ b | 5, 0xFF, 4 }), back[0]);
+        EXPECT_EQ((NavLinkSeen{ b | 5, 0xFF, 4 }), back[0]);
         ASSERT_EQ(kNavSuccess, mesh->detachTile(c, nullptr, nullptr));
-        EXPECT_EQ((std::vector<Seen>{ { b | 1, 0, 0xFF } }), StoredLinks(*mesh, b | 5));
+        EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 1, 0, 0xFF } }), StoredLinksOf(*mesh, b | 5));
     }
 }
 
@@ -216,9 +191,9 @@ TEST(OffMeshRunTime, ALinkAcrossTilesIsFoundByRefAndRemoved)
     EXPECT_EQ(3, link->area);
     EXPECT_EQ(0, link->linkType);
 
-    EXPECT_EQ((std::vector<Seen>{ { c | 0, 1, 0xFF }, { b | 0, 0, 0xFF } }), RunTimeLinks(*mesh, ref));
-    EXPECT_EQ((std::vector<Seen>{ { ref, 0, 0xFF } }), RunTimeLinks(*mesh, b | 0));
-    EXPECT_EQ((std::vector<Seen>{ { ref, 1, 4 } }), RunTimeLinks(*mesh, c | 0));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { c | 0, 1, 0xFF }, { b | 0, 0, 0xFF } }), RunTimeLinks(*mesh, ref));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { ref, 0, 0xFF } }), RunTimeLinks(*mesh, b | 0));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { ref, 1, 4 } }), RunTimeLinks(*mesh, c | 0));
     EXPECT_TRUE(RunTimeLinks(*mesh, b | 1).empty());
 
     const dtMeshTile* tile = nullptr;
@@ -325,7 +300,7 @@ TEST(OffMeshRunTime, PoolsGrowByDoublingAndOldRefsStillResolve)
         const dtDynamicOffMeshLink* link = mesh->dynamicLinkByRef(refs[i]);
         ASSERT_NE(nullptr, link);
         EXPECT_EQ(uint32_t(100 + i), link->userId);
-        EXPECT_EQ((std::vector<Seen>{ { b | 3, 1, 0xFF }, { b | 0, 0, 0xFF } }), RunTimeLinks(*mesh, refs[i]));
+        EXPECT_EQ((std::vector<NavLinkSeen>{ { b | 3, 1, 0xFF }, { b | 0, 0, 0xFF } }), RunTimeLinks(*mesh, refs[i]));
     }
     EXPECT_EQ(6u, RunTimeLinks(*mesh, b | 0).size());
     EXPECT_EQ(nullptr, mesh->dynamicLinkByRef(b | 12));
@@ -357,11 +332,11 @@ TEST(OffMeshRunTime, DetachingTilesTakesTheirLinksAlong)
     ASSERT_NE(0u, in);
     // The way back of a link within its tile is no border link: a neighbour at side 3 coming
     // and going leaves it.
-    EXPECT_EQ((std::vector<Seen>{ { in, 1, 0xFF } }), RunTimeLinks(*mesh, b | 3));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { in, 1, 0xFF } }), RunTimeLinks(*mesh, b | 3));
     dtPolyRef side3 = 0;
     ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_2x2_cellm11", &side3));
     ASSERT_EQ(kNavSuccess, mesh->detachTile(side3, nullptr, nullptr));
-    EXPECT_EQ((std::vector<Seen>{ { in, 1, 0xFF } }), RunTimeLinks(*mesh, b | 3));
+    EXPECT_EQ((std::vector<NavLinkSeen>{ { in, 1, 0xFF } }), RunTimeLinks(*mesh, b | 3));
     // The start tile goes: its links go with it, and so does the way back in its neighbour.
     ASSERT_EQ(kNavSuccess, mesh->detachTile(b, nullptr, nullptr));
     EXPECT_TRUE(RunTimeLinks(*mesh, c | 0).empty());

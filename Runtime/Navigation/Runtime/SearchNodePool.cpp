@@ -1,44 +1,30 @@
 #include "Runtime/Navigation/Runtime/SearchNodePool.h"
 
 #include <cstring>
-#include "Runtime/Core/Memory/MemoryManager.h"
-
-namespace
-{
-    void* NavAllocateArray(size_t size)
-    {
-        return AllocateWithLabel(size, 16, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
-    }
-
-    void NavFreeArray(void* ptr)
-    {
-        if (ptr != nullptr)
-            FreeWithLabel(ptr, kMemNavigation);
-    }
-}
+#include "Runtime/Navigation/Runtime/NavMemory.h"
 
 dtSearchNodePool::dtSearchNodePool()
     : m_Nodes(nullptr), m_Buckets(nullptr), m_Next(nullptr), m_MaxNodes(0), m_HashSize(0), m_Count(0) {}
 
 dtSearchNodePool::~dtSearchNodePool()
 {
-    NavFreeArray(m_Nodes);
-    NavFreeArray(m_Buckets);
-    NavFreeArray(m_Next);
+    NavFree(m_Nodes);
+    NavFree(m_Buckets);
+    NavFree(m_Next);
 }
 
 bool dtSearchNodePool::initialize(int maxNodes, int hashSize)
 {
     if (m_Nodes != nullptr || maxNodes < 1 || maxNodes > kMaxNodes || hashSize < 1 || (hashSize & (hashSize - 1)) != 0)
         return false;
-    m_Nodes = static_cast<dtSearchNode*>(NavAllocateArray(sizeof(dtSearchNode) * size_t(maxNodes)));
-    m_Buckets = static_cast<uint16_t*>(NavAllocateArray(sizeof(uint16_t) * size_t(hashSize)));
-    m_Next = static_cast<uint16_t*>(NavAllocateArray(sizeof(uint16_t) * size_t(maxNodes)));
+    m_Nodes = static_cast<dtSearchNode*>(NavAllocate(sizeof(dtSearchNode) * size_t(maxNodes)));
+    m_Buckets = static_cast<uint16_t*>(NavAllocate(sizeof(uint16_t) * size_t(hashSize)));
+    m_Next = static_cast<uint16_t*>(NavAllocate(sizeof(uint16_t) * size_t(maxNodes)));
     if (m_Nodes == nullptr || m_Buckets == nullptr || m_Next == nullptr)
     {
-        NavFreeArray(m_Nodes);
-        NavFreeArray(m_Buckets);
-        NavFreeArray(m_Next);
+        NavFree(m_Nodes);
+        NavFree(m_Buckets);
+        NavFree(m_Next);
         m_Nodes = nullptr;
         m_Buckets = nullptr;
         m_Next = nullptr;
@@ -114,14 +100,14 @@ dtSearchHeap::dtSearchHeap()
 
 dtSearchHeap::~dtSearchHeap()
 {
-    NavFreeArray(m_Heap);
+    NavFree(m_Heap);
 }
 
 bool dtSearchHeap::initialize(int capacity)
 {
     if (m_Heap != nullptr || capacity < 1)
         return false;
-    m_Heap = static_cast<dtSearchNode**>(NavAllocateArray(sizeof(dtSearchNode*) * (size_t(capacity) + 1)));
+    m_Heap = static_cast<dtSearchNode**>(NavAllocate(sizeof(dtSearchNode*) * (size_t(capacity) + 1)));
     if (m_Heap == nullptr)
         return false;
     m_Capacity = capacity;

@@ -1,7 +1,7 @@
 #include "Runtime/Navigation/Runtime/TileSet.h"
 
 #include <cstring>
-#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Navigation/Runtime/NavMemory.h"
 #include "Runtime/Navigation/Runtime/NavMeshTiles.h"
 
 namespace
@@ -53,13 +53,13 @@ namespace
 
     NavStatus InsertCopy(dtNavMesh* mesh, const TileRecord& record, dtPolyRef wantedRef)
     {
-        uint8_t* copy = static_cast<uint8_t*>(AllocateWithLabel(record.size, 16, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
+        uint8_t* copy = static_cast<uint8_t*>(NavAllocate(record.size));
         if (copy == nullptr)
             return kNavFailure | kNavOutOfMemory;
         std::memcpy(copy, record.data, record.size);
         const NavStatus status = mesh->insertTile(copy, int(record.size), kTileOwnsData, wantedRef, nullptr);
         if (NavStatusFailed(status))
-            FreeWithLabel(copy, kMemNavigation);
+            NavFree(copy);
         return status;
     }
 }
