@@ -252,6 +252,9 @@ def cases():
     # Slanted: y = 1 + 0.25 x, for heights that differ by vertex.
     out["tile_2x2_slanted"] = Tile(plane=(1.0, 0.25, 0.0)).build()
     # Side by side along x: cell (1, 0) beside cell (0, 0).
+    out["tile_2x2_slanted_fan"] = Tile(plane=(1.0, 0.25, 0.0), detail=False).build()
+    # A corridor of 250 quads in a row: a search along it takes 250 iterations.
+    out["tile_1x250"] = Tile(columns=1, rows=250, size=0.1).build()
     out["tile_2x2_cell10"] = Tile(cell=(1, 0), origin=(4.0, 0.0)).build()
     out["tile_2x2_cell01"] = Tile(cell=(0, 1), origin=(0.0, 4.0)).build()
     out["tile_2x2_cell20"] = Tile(cell=(2, 0), origin=(8.0, 0.0)).build()
