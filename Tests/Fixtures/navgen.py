@@ -264,6 +264,7 @@ def cases():
     out["tile_half_cell01"] = Tile(cell=(0, 1), columns=1, rows=1, origin=(1.0, 4.0)).build()
     # One 4-unit quad beside eight thin ones: more partners than a border edge takes.
     out["tile_one_quad"] = Tile(columns=1, rows=1, size=4.0).build()
+    out["tile_one_quad_far"] = Tile(cell=(3, 0), columns=1, rows=1, size=4.0, origin=(12.0, 0.0)).build()
     out["tile_thin_cell10"] = Tile(cell=(1, 0), columns=1, rows=8, size=0.5, origin=(4.0, 0.0)).build()
     # A ledge: the neighbour lies 1.0 higher, beyond twice the climb of 0.4.
     out["tile_2x2_cell10_high"] = Tile(cell=(1, 0), origin=(4.0, 0.0), plane=(1.0, 0.0, 0.0)).build()

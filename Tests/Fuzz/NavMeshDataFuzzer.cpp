@@ -2,13 +2,14 @@
 // mesh, or one tile inserted beside a baked neighbour. Whatever loads is then used the way the
 // runtime uses it: every polygon visited and its links walked, the nearest polygon sought in
 // every tile, stored connections looked up and switched, a run-time link added and removed,
-// every tile reloaded from the set, and every tile detached.
+// a path searched and pulled straight, every tile reloaded from the set, and every tile detached.
 //
 // Input: one mode byte (even: the rest is a tile set; odd: the rest is one tile), then the data.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Navigation/Runtime/NavMeshQuery.h"
 #include "Runtime/Navigation/Runtime/NavMeshTiles.h"
 #include "Runtime/Navigation/Runtime/TileSet.h"
 
@@ -71,6 +72,32 @@ namespace
             const dtPolyRef link = mesh.addDynamicOffMeshLink(center, h.boundsMax, 1, true, 1);
             mesh.removeDynamicOffMeshLink(link);
             mesh.addDynamicOffMeshLink(h.boundsMin, center, 2, true, 40);
+        }
+        // A search between the first and the last polygon the mesh holds, and its corners.
+        dtNavMeshQuery* query = dtCreateNavMeshQuery(&mesh, 64);
+        if (query != nullptr)
+        {
+            dtQueryFilter filter;
+            dtPolyRef first = 0, last = 0;
+            float nearest[3];
+            query->findNearestPoly(origin, everywhere, filter, &first, nearest);
+            for (int s = 0; s < mesh.slotCount; s++)
+                if (mesh.tileSlot(s)->header != nullptr && mesh.tileSlot(s)->header->polygonCount > 0)
+                    last = mesh.tileBaseRef(mesh.tileSlot(s)) | dtPolyRef(mesh.tileSlot(s)->header->polygonCount - 1);
+            dtPolyRef path[32];
+            int count = 0;
+            if (NavStatusInProgress(query->beginPathSearch(first, last, nearest, origin, &filter)))
+                query->continuePathSearch(200, nullptr);
+            query->finishPathSearch(path, &count, 32);
+            float points[16 * 3];
+            uint8_t flags[16];
+            dtPolyRef refs[16];
+            int corners = 0;
+            query->pullStraightPath(nearest, origin, path, count, points, flags, refs, &corners, 16);
+            float height;
+            for (int i = 0; i < count; i++)
+                query->polygonHeight(path[i], nearest, &height);
+            dtDestroyNavMeshQuery(query);
         }
         for (int s = 0; s < mesh.slotCount && set != nullptr; s++)
             reloadTileFromSet(&mesh, set, setSize, s);

@@ -56,6 +56,18 @@ public:
     NavStatus pullStraightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathCount, float* outPoints, uint8_t* outFlags,
                                dtPolyRef* outRefs, int* outCount, int maxPoints) const;
 
+    // Local surface queries (SurfaceQueries.cpp).
+    NavStatus slideAlongSurface(dtPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter& filter, float* outPos, dtPolyRef* outVisited,
+                                int* outVisitedCount, int maxVisited);
+    NavStatus castRay(dtPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter& filter, float* outT, float* outHitPos, float* outHitNormal,
+                      dtPolyRef* outPath, int* outPathCount, int maxPath) const;
+    NavStatus castRayWithCost(dtPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter& filter, float* outT, float* outHitNormal,
+                              uint32_t* outFlags, float* outCost, float* outHeight) const;
+    NavStatus gatherNeighbourhood(dtPolyRef startRef, const float* center, float radius, const dtQueryFilter& filter, dtPolyRef* outRefs, dtPolyRef* outParents,
+                                  int* outCount, int maxResult);
+    NavStatus collectWallSegments(dtPolyRef ref, const dtQueryFilter& filter, float* outSegments, dtPolyRef* outSegmentRefs, int* outCount, int maxSegments) const;
+    NavStatus findNearestWall(dtPolyRef startRef, const float* center, const dtQueryFilter& filter, uint32_t* outFlags, float* outNormal, float* outHitPos);
+
     // The steps the searches share, reached by the local queries too.
     bool passesFilter(dtPolyRef ref, const dtQueryFilter& filter) const;
     float areaCost(dtPolyRef ref, const dtQueryFilter& filter) const;
@@ -100,3 +112,8 @@ bool navDistanceToPolygonEdgesSqr(const float* point, const float* vertices, int
 bool navTriangleHeightAt(const float* point, const float* a, const float* b, const float* c, float* outHeight);
 float navTriangleArea2D(const float* a, const float* b, const float* c);
 bool navPointsEqual(const float* a, const float* b);
+bool navPointInConvexPolygon(const float* point, const float* vertices, int count);
+bool navIntersectSegmentPolygon2D(const float* p0, const float* p1, const float* vertices, int count, float* tmin, float* tmax, int* enterEdge, int* leaveEdge);
+bool navPolygonsOverlap2D(const float* a, int aCount, const float* b, int bCount);
+// The wall normal of the edge a -> b: (b.z - a.z, 0, -(b.x - a.x)), normalised.
+void navWallNormal(float* out, const float* a, const float* b);
