@@ -286,6 +286,9 @@ def cases():
     oneway = {"start": (1.0, 0.0, 3.0), "end": (3.0, 0.0, 1.0), "radius": 0.5, "bidirectional": False,
               "side": 0xFF, "user_id": 99}
     out["tile_2x2_offmesh"] = Tile(offmesh=[inner, outward, oneway]).build()
+    # The wall inside, and a one-way connection from polygon 1 up to polygon 3.
+    climb = {"start": (3.0, 0.0, 1.0), "end": (3.0, 0.0, 3.0), "radius": 0.5, "bidirectional": False, "side": 0xFF}
+    out["tile_2x2_wall_offmesh"] = Tile(walls=((0, 2), (1, 0)), offmesh=[climb]).build()
     # An end that misses every polygon (radius 0.1 around a point 0.5 beyond the tile's rim).
     missing = {"start": (1.0, 0.0, 1.0), "end": (1.0, 0.0, -0.5), "radius": 0.1, "side": 0xFF}
     out["tile_2x2_offmesh_miss"] = Tile(offmesh=[missing]).build()
