@@ -154,6 +154,8 @@ COMPARISONS = [
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
     ("loadTileSet of a 16 x 16-tile set (8 x 8 quads a tile) into a new mesh vs a loop copying its records and reading their headers",
      "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
+    ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same adjacency in arrays",
+     "PathSearch_NavMeshQuery", "PathSearch_PlainAStar", 2.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

@@ -3,9 +3,13 @@
 // memory of its own and read its header.
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Navigation/Runtime/NavMeshGeometry.h"
+#include "Runtime/Navigation/Runtime/NavMeshQuery.h"
 #include "Runtime/Navigation/Runtime/NavMeshTiles.h"
 #include "Runtime/Navigation/Runtime/TileSet.h"
 
@@ -156,3 +160,248 @@ static void LoadTileSet_CopyRecords(benchmark::State& state)
 
 BENCHMARK(LoadTileSet_Navigation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadTileSet_CopyRecords)->Unit(benchmark::kMicrosecond);
+
+// 1000 sliced searches (begin, continue, finish) between fixed pseudo-random polygons of a
+// 64 x 64-quad tile with walls, against a plain A* over the same adjacency held in arrays
+// (quad centres, four neighbours each, a binary heap of indices): no tiles, no refs, no links.
+namespace
+{
+    const int kGrid = 64;
+    const int kSearches = 1000;
+
+    // A wall across every eighth column, open every sixteenth row.
+    bool WallEast(int column, int row) { return column % 8 == 7 && column + 1 < kGrid && row % 16 != 3; }
+
+    std::vector<uint8_t> MakeWalledGrid()
+    {
+        const int n = kGrid, polygons = n * n, vertices = (n + 1) * (n + 1);
+        dtTileHeader h = {};
+        h.magic = kNavTileMagic;
+        h.version = kNavTileVersion;
+        h.polygonCount = polygons;
+        h.vertexCount = vertices;
+        h.linkCapacity = polygons * 4;
+        h.detailMeshCount = polygons;
+        h.detailTriangleCount = polygons * 2;
+        h.offMeshBase = polygons;
+        h.walkableHeight = 2.0f;
+        h.walkableRadius = 0.5f;
+        h.walkableClimb = 0.4f;
+        h.boundsMax[0] = float(n);
+        h.boundsMax[2] = float(n);
+        h.boundsQuantFactor = 10.0f;
+        std::vector<uint8_t> out;
+        Put(out, h);
+        for (int r = 0; r <= n; r++)
+            for (int c = 0; c <= n; c++)
+            {
+                const float v[3] = { float(c), 0.0f, float(r) };
+                Put(out, v);
+            }
+        for (int r = 0; r < n; r++)
+            for (int c = 0; c < n; c++)
+            {
+                dtPolygon p = {};
+                p.firstLink = kNavNullLink;
+                const int at = r * (n + 1) + c;
+                const uint16_t v[4] = { uint16_t(at), uint16_t(at + n + 1), uint16_t(at + n + 2), uint16_t(at + 1) };
+                const uint16_t nb[4] = {
+                    uint16_t(c > 0 && !WallEast(c - 1, r) ? r * n + c : 0), uint16_t(r + 1 < n ? (r + 1) * n + c + 1 : 0),
+                    uint16_t(c + 1 < n && !WallEast(c, r) ? r * n + c + 2 : 0), uint16_t(r > 0 ? (r - 1) * n + c + 1 : 0),
+                };
+                std::memcpy(p.vertices, v, sizeof(v));
+                std::memcpy(p.neighbours, nb, sizeof(nb));
+                p.flags = 1;
+                p.vertexCount = 4;
+                Put(out, p);
+            }
+        out.resize(out.size() + size_t(h.linkCapacity) * sizeof(dtPolyLink));
+        for (int i = 0; i < polygons; i++)
+        {
+            const dtDetailSubMesh d = { 0, uint32_t(2 * i), 0, 2 };
+            Put(out, d);
+        }
+        for (int i = 0; i < polygons; i++)
+        {
+            const dtDetailTriangle a = { { 0, 1, 2 }, 0 }, b = { { 0, 2, 3 }, 0 };
+            Put(out, a);
+            Put(out, b);
+        }
+        return out;
+    }
+
+    std::vector<std::pair<int, int>> SearchPairs()
+    {
+        std::vector<std::pair<int, int>> pairs;
+        uint32_t state = 12345;
+        for (int i = 0; i < kSearches; i++)
+        {
+            state = state * 1664525u + 1013904223u;
+            const int from = int((state >> 8) % (kGrid * kGrid));
+            state = state * 1664525u + 1013904223u;
+            pairs.push_back({ from, int((state >> 8) % (kGrid * kGrid)) });
+        }
+        return pairs;
+    }
+
+    void Centre(int polygon, float* out)
+    {
+        navSet(out, float(polygon % kGrid) + 0.5f, 0.0f, float(polygon / kGrid) + 0.5f);
+    }
+}
+
+static void PathSearch_NavMeshQuery(benchmark::State& state)
+{
+    std::vector<uint8_t> tile = MakeWalledGrid();
+    dtNavMesh* mesh = dtCreateNavMesh();
+    const dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, float(kGrid), float(kGrid), 1, kGrid * kGrid };
+    dtPolyRef base = 0;
+    if (mesh->initialize(params, 1) != kNavSuccess || mesh->insertTile(tile.data(), int(tile.size()), 0, 0, &base) != kNavSuccess)
+    {
+        state.SkipWithError("the grid did not load");
+        dtDestroyNavMesh(mesh);
+        return;
+    }
+    dtNavMeshQuery* query = dtCreateNavMeshQuery(mesh, kGrid * kGrid);
+    const dtQueryFilter filter;
+    const std::vector<std::pair<int, int>> pairs = SearchPairs();
+    std::vector<dtPolyRef> path(kGrid * kGrid);
+    for (auto _ : state)
+    {
+        int total = 0;
+        for (const auto& pair : pairs)
+        {
+            float from[3], to[3];
+            Centre(pair.first, from);
+            Centre(pair.second, to);
+            int count = 0;
+            if (NavStatusInProgress(query->beginPathSearch(base | dtPolyRef(pair.first), base | dtPolyRef(pair.second), from, to, &filter)))
+                query->continuePathSearch(kGrid * kGrid * 4, nullptr);
+            query->finishPathSearch(path.data(), &count, int(path.size()));
+            total += count;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    dtDestroyNavMeshQuery(query);
+    mesh->detachTile(base, nullptr, nullptr);
+    dtDestroyNavMesh(mesh);
+}
+
+static void PathSearch_PlainAStar(benchmark::State& state)
+{
+    const int n = kGrid * kGrid;
+    std::vector<int> neighbours(size_t(n) * 4, -1);
+    for (int r = 0; r < kGrid; r++)
+        for (int c = 0; c < kGrid; c++)
+        {
+            int* out = &neighbours[size_t(r * kGrid + c) * 4];
+            if (c > 0 && !WallEast(c - 1, r))
+                out[0] = r * kGrid + c - 1;
+            if (r + 1 < kGrid)
+                out[1] = (r + 1) * kGrid + c;
+            if (c + 1 < kGrid && !WallEast(c, r))
+                out[2] = r * kGrid + c + 1;
+            if (r > 0)
+                out[3] = (r - 1) * kGrid + c;
+        }
+    std::vector<float> cost(n), total(n);
+    std::vector<int> parent(n), heap, where(n);
+    std::vector<uint8_t> stateOf(n);
+    const std::vector<std::pair<int, int>> pairs = SearchPairs();
+    std::vector<int> path(n);
+    auto up = [&](int i) {
+        const int node = heap[i];
+        while (i > 0 && total[node] < total[heap[(i - 1) / 2]])
+        {
+            heap[i] = heap[(i - 1) / 2];
+            where[heap[i]] = i;
+            i = (i - 1) / 2;
+        }
+        heap[i] = node;
+        where[node] = i;
+    };
+    for (auto _ : state)
+    {
+        int written = 0;
+        for (const auto& pair : pairs)
+        {
+            std::fill(stateOf.begin(), stateOf.end(), 0);
+            heap.clear();
+            float goal[3], at[3], next[3];
+            Centre(pair.second, goal);
+            Centre(pair.first, at);
+            cost[pair.first] = 0.0f;
+            total[pair.first] = 0.999f * std::sqrt(navDistanceSqr(at, goal));
+            parent[pair.first] = -1;
+            stateOf[pair.first] = 1;
+            heap.push_back(pair.first);
+            up(0);
+            int best = pair.first;
+            while (!heap.empty())
+            {
+                const int node = heap[0];
+                const int last = heap.back();
+                heap.pop_back();
+                if (!heap.empty())
+                {
+                    // Sift the last element down from the root.
+                    int i = 0;
+                    for (;;)
+                    {
+                        int child = 2 * i + 1;
+                        if (child >= int(heap.size()))
+                            break;
+                        if (child + 1 < int(heap.size()) && total[heap[child + 1]] < total[heap[child]])
+                            child++;
+                        if (total[heap[child]] >= total[last])
+                            break;
+                        heap[i] = heap[child];
+                        where[heap[i]] = i;
+                        i = child;
+                    }
+                    heap[i] = last;
+                    where[last] = i;
+                }
+                stateOf[node] = 2;
+                if (node == pair.second)
+                {
+                    best = node;
+                    break;
+                }
+                Centre(node, at);
+                for (int k = 0; k < 4; k++)
+                {
+                    const int m = neighbours[size_t(node) * 4 + k];
+                    if (m < 0 || stateOf[m] == 2)
+                        continue;
+                    Centre(m, next);
+                    const float g = cost[node] + std::sqrt(navDistanceSqr(at, next));
+                    const float f = g + 0.999f * std::sqrt(navDistanceSqr(next, goal));
+                    if (stateOf[m] == 1 && f >= total[m])
+                        continue;
+                    cost[m] = g;
+                    total[m] = f;
+                    parent[m] = node;
+                    if (stateOf[m] == 1)
+                    {
+                        up(where[m]);
+                    }
+                    else
+                    {
+                        stateOf[m] = 1;
+                        heap.push_back(m);
+                        up(int(heap.size()) - 1);
+                    }
+                }
+            }
+            int count = 0;
+            for (int node = best; node >= 0 && count < n; node = parent[node])
+                path[count++] = node;
+            written += count;
+        }
+        benchmark::DoNotOptimize(written);
+    }
+}
+
+BENCHMARK(PathSearch_NavMeshQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathSearch_PlainAStar)->Unit(benchmark::kMillisecond);
