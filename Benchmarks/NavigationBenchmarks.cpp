@@ -26,10 +26,14 @@ namespace
         out.insert(out.end(), p, p + sizeof(T));
     }
 
-    std::vector<uint8_t> MakeTile(int cellX, int cellZ)
+    bool NoWall(int, int) { return false; }
+
+    // A tile of n x n square quads at a cell, fan details; the rim is open (border edges) or
+    // walled, and wallEast (column, row) walls a quad off from its +x neighbour.
+    std::vector<uint8_t> MakeQuadTile(int n, int cellX, int cellZ, float tileSize, bool openRim, bool (*wallEast)(int, int))
     {
-        const int n = kQuadsPerSide, polygons = n * n, vertices = (n + 1) * (n + 1);
-        const float step = kTileSize / n, x0 = cellX * kTileSize, z0 = cellZ * kTileSize;
+        const int polygons = n * n, vertices = (n + 1) * (n + 1);
+        const float step = tileSize / n, x0 = cellX * tileSize, z0 = cellZ * tileSize;
         dtTileHeader h = {};
         h.magic = kNavTileMagic;
         h.version = kNavTileVersion;
@@ -38,7 +42,7 @@ namespace
         h.polygonCount = polygons;
         h.vertexCount = vertices;
         // A link for every inner edge, four for every border edge.
-        h.linkCapacity = 2 * 2 * n * (n - 1) + 4 * 4 * n;
+        h.linkCapacity = 2 * 2 * n * (n - 1) + (openRim ? 4 * 4 * n : 0);
         h.detailMeshCount = polygons;
         h.detailTriangleCount = polygons * 2;
         h.offMeshBase = polygons;
@@ -47,8 +51,8 @@ namespace
         h.walkableClimb = 0.4f;
         h.boundsMin[0] = x0;
         h.boundsMin[2] = z0;
-        h.boundsMax[0] = x0 + kTileSize;
-        h.boundsMax[2] = z0 + kTileSize;
+        h.boundsMax[0] = x0 + tileSize;
+        h.boundsMax[2] = z0 + tileSize;
         h.boundsQuantFactor = 10.0f;
         std::vector<uint8_t> out;
         Put(out, h);
@@ -58,6 +62,8 @@ namespace
                 const float v[3] = { x0 + c * step, 0.0f, z0 + r * step };
                 Put(out, v);
             }
+        const uint16_t rim[4] = { uint16_t(openRim ? kNavBorderEdge | 4 : 0), uint16_t(openRim ? kNavBorderEdge | 2 : 0), uint16_t(openRim ? kNavBorderEdge | 0 : 0),
+                                  uint16_t(openRim ? kNavBorderEdge | 6 : 0) };
         for (int r = 0; r < n; r++)
             for (int c = 0; c < n; c++)
             {
@@ -66,8 +72,8 @@ namespace
                 const int at = r * (n + 1) + c;
                 const uint16_t v[4] = { uint16_t(at), uint16_t(at + n + 1), uint16_t(at + n + 2), uint16_t(at + 1) };
                 const uint16_t nb[4] = {
-                    uint16_t(c > 0 ? r * n + c : kNavBorderEdge | 4), uint16_t(r + 1 < n ? (r + 1) * n + c + 1 : kNavBorderEdge | 2),
-                    uint16_t(c + 1 < n ? r * n + c + 2 : kNavBorderEdge | 0), uint16_t(r > 0 ? (r - 1) * n + c + 1 : kNavBorderEdge | 6),
+                    uint16_t(c > 0 ? (wallEast(c - 1, r) ? 0 : r * n + c) : rim[0]), uint16_t(r + 1 < n ? (r + 1) * n + c + 1 : rim[1]),
+                    uint16_t(c + 1 < n ? (wallEast(c, r) ? 0 : r * n + c + 2) : rim[2]), uint16_t(r > 0 ? (r - 1) * n + c + 1 : rim[3]),
                 };
                 std::memcpy(p.vertices, v, sizeof(v));
                 std::memcpy(p.neighbours, nb, sizeof(nb));
@@ -104,7 +110,7 @@ namespace
         for (int z = 0; z < kTilesPerSide; z++)
             for (int x = 0; x < kTilesPerSide; x++)
             {
-                const std::vector<uint8_t> tile = MakeTile(x, z);
+                const std::vector<uint8_t> tile = MakeQuadTile(kQuadsPerSide, x, z, kTileSize, true, NoWall);
                 const uint32_t record[2] = { layout->encodeRef(1, uint32_t(z * kTilesPerSide + x), 0), uint32_t(tile.size()) };
                 Put(block, record);
                 block.insert(block.end(), tile.begin(), tile.end());
@@ -170,65 +176,7 @@ namespace
     const int kSearches = 1000;
 
     // A wall across every eighth column, open every sixteenth row.
-    bool WallEast(int column, int row) { return column % 8 == 7 && column + 1 < kGrid && row % 16 != 3; }
-
-    std::vector<uint8_t> MakeWalledGrid()
-    {
-        const int n = kGrid, polygons = n * n, vertices = (n + 1) * (n + 1);
-        dtTileHeader h = {};
-        h.magic = kNavTileMagic;
-        h.version = kNavTileVersion;
-        h.polygonCount = polygons;
-        h.vertexCount = vertices;
-        h.linkCapacity = polygons * 4;
-        h.detailMeshCount = polygons;
-        h.detailTriangleCount = polygons * 2;
-        h.offMeshBase = polygons;
-        h.walkableHeight = 2.0f;
-        h.walkableRadius = 0.5f;
-        h.walkableClimb = 0.4f;
-        h.boundsMax[0] = float(n);
-        h.boundsMax[2] = float(n);
-        h.boundsQuantFactor = 10.0f;
-        std::vector<uint8_t> out;
-        Put(out, h);
-        for (int r = 0; r <= n; r++)
-            for (int c = 0; c <= n; c++)
-            {
-                const float v[3] = { float(c), 0.0f, float(r) };
-                Put(out, v);
-            }
-        for (int r = 0; r < n; r++)
-            for (int c = 0; c < n; c++)
-            {
-                dtPolygon p = {};
-                p.firstLink = kNavNullLink;
-                const int at = r * (n + 1) + c;
-                const uint16_t v[4] = { uint16_t(at), uint16_t(at + n + 1), uint16_t(at + n + 2), uint16_t(at + 1) };
-                const uint16_t nb[4] = {
-                    uint16_t(c > 0 && !WallEast(c - 1, r) ? r * n + c : 0), uint16_t(r + 1 < n ? (r + 1) * n + c + 1 : 0),
-                    uint16_t(c + 1 < n && !WallEast(c, r) ? r * n + c + 2 : 0), uint16_t(r > 0 ? (r - 1) * n + c + 1 : 0),
-                };
-                std::memcpy(p.vertices, v, sizeof(v));
-                std::memcpy(p.neighbours, nb, sizeof(nb));
-                p.flags = 1;
-                p.vertexCount = 4;
-                Put(out, p);
-            }
-        out.resize(out.size() + size_t(h.linkCapacity) * sizeof(dtPolyLink));
-        for (int i = 0; i < polygons; i++)
-        {
-            const dtDetailSubMesh d = { 0, uint32_t(2 * i), 0, 2 };
-            Put(out, d);
-        }
-        for (int i = 0; i < polygons; i++)
-        {
-            const dtDetailTriangle a = { { 0, 1, 2 }, 0 }, b = { { 0, 2, 3 }, 0 };
-            Put(out, a);
-            Put(out, b);
-        }
-        return out;
-    }
+    bool WallEast(int column, int row) { return column % 8 == 7 && row % 16 != 3; }
 
     std::vector<std::pair<int, int>> SearchPairs()
     {
@@ -252,7 +200,7 @@ namespace
 
 static void PathSearch_NavMeshQuery(benchmark::State& state)
 {
-    std::vector<uint8_t> tile = MakeWalledGrid();
+    std::vector<uint8_t> tile = MakeQuadTile(kGrid, 0, 0, float(kGrid), false, WallEast);
     dtNavMesh* mesh = dtCreateNavMesh();
     const dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, float(kGrid), float(kGrid), 1, kGrid * kGrid };
     dtPolyRef base = 0;

@@ -25,11 +25,11 @@ namespace
         return poly->vertexCount;
     }
 
-    class NearestWithFilter : public dtQueryCallback
+    class NearestWithFilter : public dtNearestPolygonKeeper
     {
     public:
         NearestWithFilter(const dtNavMeshQuery& query, const dtQueryFilter& filter, const float* center)
-            : nearestRef(0), nearestDistance(FLT_MAX), m_Query(query), m_Filter(filter), m_Center(center) { navSet(nearestPoint, 0.0f, 0.0f, 0.0f); }
+            : dtNearestPolygonKeeper(center), m_Query(query), m_Filter(filter) {}
 
         void process(const dtMeshTile* tile, const dtPolyRef* refs, const dtPolygon* const* polygons, int count) override
         {
@@ -39,24 +39,13 @@ namespace
                     continue;
                 float point[3];
                 m_Query.closestPointOnGroundPolygon(tile, polygons[i], refs[i], m_Center, point);
-                const float d = navDistanceSqr(m_Center, point);
-                if (d < nearestDistance)
-                {
-                    nearestDistance = d;
-                    nearestRef = refs[i];
-                    navCopy(nearestPoint, point);
-                }
+                consider(refs[i], point);
             }
         }
-
-        dtPolyRef nearestRef;
-        float nearestDistance;
-        float nearestPoint[3];
 
     private:
         const dtNavMeshQuery& m_Query;
         const dtQueryFilter& m_Filter;
-        const float* m_Center;
     };
 
     // A ref as tile and polygon, or as tile alone for a run-time link; false when neither.
@@ -213,7 +202,12 @@ NavStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* exte
     if (outRef != nullptr)
         *outRef = nearest.nearestRef;
     if (outPoint != nullptr)
-        navCopy(outPoint, nearest.nearestPoint);
+    {
+        if (nearest.nearestRef != 0)
+            navCopy(outPoint, nearest.nearestPoint);
+        else
+            navSet(outPoint, 0.0f, 0.0f, 0.0f);
+    }
     return status;
 }
 

@@ -204,32 +204,21 @@ namespace
     }
 
     // The nearest polygon of one tile: surface points from the fan or detail triangles.
-    class NearestInTile : public dtQueryCallback
+    class NearestInTile : public dtNearestPolygonKeeper
     {
     public:
-        NearestInTile(const float* center)
-            : nearestRef(0), nearestDistance(FLT_MAX), m_Center(center) { navCopy(nearestPoint, center); }
+        explicit NearestInTile(const float* center)
+            : dtNearestPolygonKeeper(center) {}
 
         void process(const dtMeshTile* tile, const dtPolyRef* refs, const dtPolygon* const* polygons, int count) override
         {
             for (int i = 0; i < count; i++)
             {
                 float point[3];
-                if (!ClosestOnSurface(tile, polygons[i], point))
-                    continue;
-                const float d = navDistanceSqr(m_Center, point);
-                if (d < nearestDistance)
-                {
-                    nearestDistance = d;
-                    nearestRef = refs[i];
-                    navCopy(nearestPoint, point);
-                }
+                if (ClosestOnSurface(tile, polygons[i], point))
+                    consider(refs[i], point);
             }
         }
-
-        dtPolyRef nearestRef;
-        float nearestDistance;
-        float nearestPoint[3];
 
     private:
         bool ClosestOnSurface(const dtMeshTile* tile, const dtPolygon* poly, float* out) const
@@ -275,8 +264,6 @@ namespace
                 navCopy(out, point);
             }
         }
-
-        const float* m_Center;
     };
 
     // The edge's extent along the border and its height: (coordinate, y) of both ends, in order.
@@ -652,6 +639,23 @@ namespace
                 }
             }
         }
+    }
+}
+
+dtNearestPolygonKeeper::dtNearestPolygonKeeper(const float* center)
+    : nearestRef(0), nearestDistance(FLT_MAX), m_Center(center)
+{
+    navCopy(nearestPoint, center);
+}
+
+void dtNearestPolygonKeeper::consider(dtPolyRef ref, const float* point)
+{
+    const float d = navDistanceSqr(m_Center, point);
+    if (d < nearestDistance)
+    {
+        nearestDistance = d;
+        nearestRef = ref;
+        navCopy(nearestPoint, point);
     }
 }
 

@@ -118,6 +118,22 @@ struct dtNavMesh
     void giveStoreLink(dtTileLinkStore& store, int32_t index);
 };
 
+// Keeps the polygon whose point lies nearest to a centre in three dimensions; only a strictly
+// nearer one replaces it, so ties keep the first reported.
+class dtNearestPolygonKeeper : public dtQueryCallback
+{
+public:
+    explicit dtNearestPolygonKeeper(const float* center);
+    void consider(dtPolyRef ref, const float* point);
+
+    dtPolyRef nearestRef;
+    float nearestDistance;
+    float nearestPoint[3];
+
+protected:
+    const float* m_Center;
+};
+
 // Lifetime: a zeroed mesh with revision 1 (null when memory runs out), and its release.
 dtNavMesh* dtCreateNavMesh();
 void dtDestroyNavMesh(dtNavMesh* mesh);
