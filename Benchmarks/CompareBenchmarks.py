@@ -160,6 +160,10 @@ COMPARISONS = [
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
     ("gui-dispatch: a frame of 4 queued input events and the repaint through the GUI manager over 8 OnGUI behaviours vs a plain loop calling the same OnGUI stand-ins, a layout pass then the event in depth order",
      "GUIDispatch_GUIManager", "GUIDispatch_PlainLoop", 3.0),
+    ("loadTileSet of a 16 x 16-tile set (8 x 8 quads a tile) into a new mesh vs a loop copying its records and reading their headers",
+     "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
+    ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same adjacency in arrays",
+     "PathSearch_NavMeshQuery", "PathSearch_PlainAStar", 2.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -187,7 +191,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation"]
 
 
 def quantile(sorted_values, fraction):

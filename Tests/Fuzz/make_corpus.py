@@ -3,7 +3,7 @@
 
     /usr/bin/python3 make_corpus.py --out DIR
 
-writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/, DIR/AssetBundle/ and DIR/ShaderText/, each input in the form its target
+writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/, DIR/AssetBundle/, DIR/ShaderText/ and DIR/NavMeshData/, each input in the form its target
 takes (see the comment at the top of each *Fuzzer.cpp). Valid and near-valid files both: the
 generators lay out good files and each way of breaking them.
 """
@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "Fixtures"))
 import serialized_file_gen  # noqa: E402
 import webfile_gen  # noqa: E402
+import navgen  # noqa: E402
 
 # Piece seeds of the web-file target: 0 feeds the container at once.
 PIECE_SEEDS = (0, 1, 0x9E3779B9)
@@ -147,6 +148,14 @@ def shader_text_inputs():
         yield name + ".half", data[:len(data) // 2]
 
 
+def navigation_inputs():
+    """Every navigation fixture behind its mode byte (0 a tile set, 1 one tile), and cut short."""
+    for name, data in sorted(navgen.cases().items()):
+        mode = b"\x00" if name.startswith("set_") else b"\x01"
+        yield name, mode + data
+        yield name + ".half", mode + data[:len(data) // 2]
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -175,9 +184,10 @@ def main(argv):
     write(os.path.join(args.out, "WebFile"), web_file_inputs(web))
     write(os.path.join(args.out, "AssetBundle"), asset_bundle_inputs(web))
     write(os.path.join(args.out, "ShaderText"), shader_text_inputs())
+    write(os.path.join(args.out, "NavMeshData"), navigation_inputs())
     with open(os.path.join(args.out, "stamp"), "w", encoding="utf-8") as f:
         json.dump({name: len(os.listdir(os.path.join(args.out, name)))
-                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle", "ShaderText")}, f)
+                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle", "ShaderText", "NavMeshData")}, f)
         f.write("\n")
     return 0
 

@@ -1,0 +1,355 @@
+// Loading a baked tile set of 16 x 16 tiles (8 x 8 quads each, fan details, every border open)
+// into a new mesh, against a loop that only does what any reader must: copy every record into
+// memory of its own and read its header.
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Navigation/Runtime/NavMeshGeometry.h"
+#include "Runtime/Navigation/Runtime/NavMeshQuery.h"
+#include "Runtime/Navigation/Runtime/NavMeshTiles.h"
+#include "Runtime/Navigation/Runtime/TileSet.h"
+
+namespace
+{
+    const int kTilesPerSide = 16;
+    const int kQuadsPerSide = 8;
+    const float kTileSize = 4.0f;
+
+    template<class T>
+    void Put(std::vector<uint8_t>& out, const T& value)
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        out.insert(out.end(), p, p + sizeof(T));
+    }
+
+    bool NoWall(int, int) { return false; }
+
+    // A tile of n x n square quads at a cell, fan details; the rim is open (border edges) or
+    // walled, and wallEast (column, row) walls a quad off from its +x neighbour.
+    std::vector<uint8_t> MakeQuadTile(int n, int cellX, int cellZ, float tileSize, bool openRim, bool (*wallEast)(int, int))
+    {
+        const int polygons = n * n, vertices = (n + 1) * (n + 1);
+        const float step = tileSize / n, x0 = cellX * tileSize, z0 = cellZ * tileSize;
+        dtTileHeader h = {};
+        h.magic = kNavTileMagic;
+        h.version = kNavTileVersion;
+        h.cellX = cellX;
+        h.cellZ = cellZ;
+        h.polygonCount = polygons;
+        h.vertexCount = vertices;
+        // A link for every inner edge, four for every border edge.
+        h.linkCapacity = 2 * 2 * n * (n - 1) + (openRim ? 4 * 4 * n : 0);
+        h.detailMeshCount = polygons;
+        h.detailTriangleCount = polygons * 2;
+        h.offMeshBase = polygons;
+        h.walkableHeight = 2.0f;
+        h.walkableRadius = 0.5f;
+        h.walkableClimb = 0.4f;
+        h.boundsMin[0] = x0;
+        h.boundsMin[2] = z0;
+        h.boundsMax[0] = x0 + tileSize;
+        h.boundsMax[2] = z0 + tileSize;
+        h.boundsQuantFactor = 10.0f;
+        std::vector<uint8_t> out;
+        Put(out, h);
+        for (int r = 0; r <= n; r++)
+            for (int c = 0; c <= n; c++)
+            {
+                const float v[3] = { x0 + c * step, 0.0f, z0 + r * step };
+                Put(out, v);
+            }
+        const uint16_t rim[4] = { uint16_t(openRim ? kNavBorderEdge | 4 : 0), uint16_t(openRim ? kNavBorderEdge | 2 : 0), uint16_t(openRim ? kNavBorderEdge | 0 : 0),
+                                  uint16_t(openRim ? kNavBorderEdge | 6 : 0) };
+        for (int r = 0; r < n; r++)
+            for (int c = 0; c < n; c++)
+            {
+                dtPolygon p = {};
+                p.firstLink = kNavNullLink;
+                const int at = r * (n + 1) + c;
+                const uint16_t v[4] = { uint16_t(at), uint16_t(at + n + 1), uint16_t(at + n + 2), uint16_t(at + 1) };
+                const uint16_t nb[4] = {
+                    uint16_t(c > 0 ? (wallEast(c - 1, r) ? 0 : r * n + c) : rim[0]), uint16_t(r + 1 < n ? (r + 1) * n + c + 1 : rim[1]),
+                    uint16_t(c + 1 < n ? (wallEast(c, r) ? 0 : r * n + c + 2) : rim[2]), uint16_t(r > 0 ? (r - 1) * n + c + 1 : rim[3]),
+                };
+                std::memcpy(p.vertices, v, sizeof(v));
+                std::memcpy(p.neighbours, nb, sizeof(nb));
+                p.flags = 1;
+                p.vertexCount = 4;
+                Put(out, p);
+            }
+        out.resize(out.size() + size_t(h.linkCapacity) * sizeof(dtPolyLink));
+        for (int i = 0; i < polygons; i++)
+        {
+            const dtDetailSubMesh d = { 0, uint32_t(2 * i), 0, 2 };
+            Put(out, d);
+        }
+        for (int i = 0; i < polygons; i++)
+        {
+            const dtDetailTriangle a = { { 0, 1, 2 }, 0 }, b = { { 0, 2, 3 }, 0 };
+            Put(out, a);
+            Put(out, b);
+        }
+        return out;
+    }
+
+    const std::vector<uint8_t>& TileSetBlock()
+    {
+        static std::vector<uint8_t> block;
+        if (!block.empty())
+            return block;
+        const uint32_t header[3] = { kNavTileSetMagic, kNavTileSetVersion, uint32_t(kTilesPerSide * kTilesPerSide) };
+        Put(block, header);
+        const dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, kTileSize, kTileSize, kTilesPerSide * kTilesPerSide, kQuadsPerSide * kQuadsPerSide };
+        Put(block, params);
+        dtNavMesh* layout = dtCreateNavMesh();
+        layout->initialize(params, kTilesPerSide * kTilesPerSide);
+        for (int z = 0; z < kTilesPerSide; z++)
+            for (int x = 0; x < kTilesPerSide; x++)
+            {
+                const std::vector<uint8_t> tile = MakeQuadTile(kQuadsPerSide, x, z, kTileSize, true, NoWall);
+                const uint32_t record[2] = { layout->encodeRef(1, uint32_t(z * kTilesPerSide + x), 0), uint32_t(tile.size()) };
+                Put(block, record);
+                block.insert(block.end(), tile.begin(), tile.end());
+            }
+        dtDestroyNavMesh(layout);
+        return block;
+    }
+}
+
+static void LoadTileSet_Navigation(benchmark::State& state)
+{
+    const std::vector<uint8_t>& block = TileSetBlock();
+    for (auto _ : state)
+    {
+        dtNavMesh* mesh = dtCreateNavMesh();
+        if (loadTileSet(mesh, block.data(), block.size()) != kNavSuccess || mesh->tileCount != kTilesPerSide * kTilesPerSide)
+        {
+            state.SkipWithError("the set did not load");
+            dtDestroyNavMesh(mesh);
+            break;
+        }
+        benchmark::DoNotOptimize(mesh->tileCount);
+        dtDestroyNavMesh(mesh);
+    }
+}
+
+static void LoadTileSet_CopyRecords(benchmark::State& state)
+{
+    const std::vector<uint8_t>& block = TileSetBlock();
+    std::vector<uint8_t*> copies(kTilesPerSide * kTilesPerSide);
+    for (auto _ : state)
+    {
+        int32_t count;
+        std::memcpy(&count, block.data() + 8, 4);
+        size_t offset = kNavTileSetHeaderSize;
+        int64_t sum = 0;
+        for (int i = 0; i < count; i++)
+        {
+            uint32_t record[2];
+            std::memcpy(record, block.data() + offset, sizeof(record));
+            uint8_t* copy = static_cast<uint8_t*>(DUROZ_MALLOC(kMemNavigation, record[1]));
+            std::memcpy(copy, block.data() + offset + 8, record[1]);
+            const dtTileHeader* h = reinterpret_cast<const dtTileHeader*>(copy);
+            sum += h->cellX + h->cellZ + h->polygonCount + record[0];
+            copies[i] = copy;
+            offset += 8 + record[1];
+        }
+        for (int i = 0; i < count; i++)
+            DUROZ_FREE(kMemNavigation, copies[i]);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(LoadTileSet_Navigation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadTileSet_CopyRecords)->Unit(benchmark::kMicrosecond);
+
+// 1000 sliced searches (begin, continue, finish) between fixed pseudo-random polygons of a
+// 64 x 64-quad tile with walls, against a plain A* over the same adjacency held in arrays
+// (quad centres, four neighbours each, a binary heap of indices): no tiles, no refs, no links.
+namespace
+{
+    const int kGrid = 64;
+    const int kSearches = 1000;
+
+    // A wall across every eighth column, open every sixteenth row.
+    bool WallEast(int column, int row) { return column % 8 == 7 && row % 16 != 3; }
+
+    std::vector<std::pair<int, int>> SearchPairs()
+    {
+        std::vector<std::pair<int, int>> pairs;
+        uint32_t state = 12345;
+        for (int i = 0; i < kSearches; i++)
+        {
+            state = state * 1664525u + 1013904223u;
+            const int from = int((state >> 8) % (kGrid * kGrid));
+            state = state * 1664525u + 1013904223u;
+            pairs.push_back({ from, int((state >> 8) % (kGrid * kGrid)) });
+        }
+        return pairs;
+    }
+
+    void Centre(int polygon, float* out)
+    {
+        navSet(out, float(polygon % kGrid) + 0.5f, 0.0f, float(polygon / kGrid) + 0.5f);
+    }
+}
+
+static void PathSearch_NavMeshQuery(benchmark::State& state)
+{
+    std::vector<uint8_t> tile = MakeQuadTile(kGrid, 0, 0, float(kGrid), false, WallEast);
+    dtNavMesh* mesh = dtCreateNavMesh();
+    const dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, float(kGrid), float(kGrid), 1, kGrid * kGrid };
+    dtPolyRef base = 0;
+    if (mesh->initialize(params, 1) != kNavSuccess || mesh->insertTile(tile.data(), int(tile.size()), 0, 0, &base) != kNavSuccess)
+    {
+        state.SkipWithError("the grid did not load");
+        dtDestroyNavMesh(mesh);
+        return;
+    }
+    dtNavMeshQuery* query = dtCreateNavMeshQuery(mesh, kGrid * kGrid);
+    const dtQueryFilter filter;
+    const std::vector<std::pair<int, int>> pairs = SearchPairs();
+    std::vector<dtPolyRef> path(kGrid * kGrid);
+    for (auto _ : state)
+    {
+        int total = 0;
+        for (const auto& pair : pairs)
+        {
+            float from[3], to[3];
+            Centre(pair.first, from);
+            Centre(pair.second, to);
+            int count = 0;
+            if (NavStatusInProgress(query->beginPathSearch(base | dtPolyRef(pair.first), base | dtPolyRef(pair.second), from, to, &filter)))
+                query->continuePathSearch(kGrid * kGrid * 4, nullptr);
+            query->finishPathSearch(path.data(), &count, int(path.size()));
+            total += count;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    dtDestroyNavMeshQuery(query);
+    mesh->detachTile(base, nullptr, nullptr);
+    dtDestroyNavMesh(mesh);
+}
+
+static void PathSearch_PlainAStar(benchmark::State& state)
+{
+    const int n = kGrid * kGrid;
+    std::vector<int> neighbours(size_t(n) * 4, -1);
+    for (int r = 0; r < kGrid; r++)
+        for (int c = 0; c < kGrid; c++)
+        {
+            int* out = &neighbours[size_t(r * kGrid + c) * 4];
+            if (c > 0 && !WallEast(c - 1, r))
+                out[0] = r * kGrid + c - 1;
+            if (r + 1 < kGrid)
+                out[1] = (r + 1) * kGrid + c;
+            if (c + 1 < kGrid && !WallEast(c, r))
+                out[2] = r * kGrid + c + 1;
+            if (r > 0)
+                out[3] = (r - 1) * kGrid + c;
+        }
+    std::vector<float> cost(n), total(n);
+    std::vector<int> parent(n), heap, where(n);
+    std::vector<uint8_t> stateOf(n);
+    const std::vector<std::pair<int, int>> pairs = SearchPairs();
+    std::vector<int> path(n);
+    auto up = [&](int i) {
+        const int node = heap[i];
+        while (i > 0 && total[node] < total[heap[(i - 1) / 2]])
+        {
+            heap[i] = heap[(i - 1) / 2];
+            where[heap[i]] = i;
+            i = (i - 1) / 2;
+        }
+        heap[i] = node;
+        where[node] = i;
+    };
+    for (auto _ : state)
+    {
+        int written = 0;
+        for (const auto& pair : pairs)
+        {
+            std::fill(stateOf.begin(), stateOf.end(), 0);
+            heap.clear();
+            float goal[3], at[3], next[3];
+            Centre(pair.second, goal);
+            Centre(pair.first, at);
+            cost[pair.first] = 0.0f;
+            total[pair.first] = 0.999f * std::sqrt(navDistanceSqr(at, goal));
+            parent[pair.first] = -1;
+            stateOf[pair.first] = 1;
+            heap.push_back(pair.first);
+            up(0);
+            int best = pair.first;
+            while (!heap.empty())
+            {
+                const int node = heap[0];
+                const int last = heap.back();
+                heap.pop_back();
+                if (!heap.empty())
+                {
+                    // Sift the last element down from the root.
+                    int i = 0;
+                    for (;;)
+                    {
+                        int child = 2 * i + 1;
+                        if (child >= int(heap.size()))
+                            break;
+                        if (child + 1 < int(heap.size()) && total[heap[child + 1]] < total[heap[child]])
+                            child++;
+                        if (total[heap[child]] >= total[last])
+                            break;
+                        heap[i] = heap[child];
+                        where[heap[i]] = i;
+                        i = child;
+                    }
+                    heap[i] = last;
+                    where[last] = i;
+                }
+                stateOf[node] = 2;
+                if (node == pair.second)
+                {
+                    best = node;
+                    break;
+                }
+                Centre(node, at);
+                for (int k = 0; k < 4; k++)
+                {
+                    const int m = neighbours[size_t(node) * 4 + k];
+                    if (m < 0 || stateOf[m] == 2)
+                        continue;
+                    Centre(m, next);
+                    const float g = cost[node] + std::sqrt(navDistanceSqr(at, next));
+                    const float f = g + 0.999f * std::sqrt(navDistanceSqr(next, goal));
+                    if (stateOf[m] == 1 && f >= total[m])
+                        continue;
+                    cost[m] = g;
+                    total[m] = f;
+                    parent[m] = node;
+                    if (stateOf[m] == 1)
+                    {
+                        up(where[m]);
+                    }
+                    else
+                    {
+                        stateOf[m] = 1;
+                        heap.push_back(m);
+                        up(int(heap.size()) - 1);
+                    }
+                }
+            }
+            int count = 0;
+            for (int node = best; node >= 0 && count < n; node = parent[node])
+                path[count++] = node;
+            written += count;
+        }
+        benchmark::DoNotOptimize(written);
+    }
+}
+
+BENCHMARK(PathSearch_NavMeshQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathSearch_PlainAStar)->Unit(benchmark::kMillisecond);
