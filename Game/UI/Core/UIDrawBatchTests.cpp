@@ -89,6 +89,11 @@ TEST_F(UIDrawBatchTest, FillsAlternateBetweenTwoMeshesOfTheSameTriangles)
     EXPECT_EQ("UI Mesh 2 Widgets | 4 other 4 triangles 0 1 2 2 3 0 count 2 normals 4 tangents 4", Fill(4, 4, 4, kWith));
 }
 
+TEST_F(UIDrawBatchTest, ARefillOfTheSameCountKeepsTheListsArrays)
+{
+    EXPECT_EQ("True 40 40", ProbeText("DrawBatchProbe", "RefillKeepsArrays"));
+}
+
 TEST_F(UIDrawBatchTest, BuffersThatMakeNoWholeQuadsEmptyTheMeshWithAnError)
 {
     const std::string badBuffers = "A batch needs quads of 4 vertices with one UV and colour each: ";

@@ -137,6 +137,33 @@ namespace DurozTests
             return meshes + " meshes " + materials + " private materials";
         }
 
+        // Lists filled twice with the same count after a Clear: whether the second fill kept the
+        // arrays the first one trimmed (nothing allocated), and the mesh's count.
+        public static string RefillKeepsArrays()
+        {
+            UIBufferList<Vector3> v = new UIBufferList<Vector3>();
+            UIBufferList<Vector2> u = new UIBufferList<Vector2>();
+            UIBufferList<Color32> c = new UIBufferList<Color32>();
+            object[] first = null;
+            for (int pass = 0; pass < 2; pass++)
+            {
+                v.Clear();
+                u.Clear();
+                c.Clear();
+                for (int i = 0; i < 40; i++)
+                {
+                    v.Add(new Vector3(i, 0f, 0f));
+                    u.Add(Vector2.zero);
+                    c.Add(new Color32(1, 2, 3, 4));
+                }
+                s_Batch.Fill(v, null, null, u, c);
+                if (first == null)
+                    first = new object[] { v.items, u.items, c.items };
+            }
+            bool kept = first[0] == (object)v.items && first[1] == (object)u.items && first[2] == (object)c.items;
+            return kept + " " + v.items.Length + " " + s_Batch.GetComponent<MeshFilter>().sharedMesh.vertexCount;
+        }
+
         public static void DestroyBatch()
         {
             Object.Destroy(s_Batch.gameObject);
