@@ -69,11 +69,14 @@ public class UICamera : MonoBehaviour
     public KeyCode backKey = KeyCode.Escape;
     public KeyCode backKeyAlt = KeyCode.JoystickButton1;
 
+    // The per-frame input processing's state, kept here with the registry's.
+#pragma warning disable 0169, 0414
     Dictionary<int, MouseOrTouch> fingers = new Dictionary<int, MouseOrTouch>();
     GameObject tooltipTarget;
-    Camera cameraCache;
     float tooltipDueTime;
     bool runningInEditor;
+#pragma warning restore 0169, 0414
+    Camera cameraCache;
 
     public static bool inputEnabled = true;
     public static Vector2 lastPointerPosition = Vector2.zero;
@@ -91,8 +94,10 @@ public class UICamera : MonoBehaviour
     static readonly UIBufferList<HoverClaim> hoverClaims = new UIBufferList<HoverClaim>();
     static GameObject selection;
     static readonly MouseOrTouch[] mouseButtons = { new MouseOrTouch(), new MouseOrTouch(), new MouseOrTouch() };
+#pragma warning disable 0169, 0414
     static MouseOrTouch gamepadPointer = new MouseOrTouch();
     static float nextAxisStepTime;
+#pragma warning restore 0169, 0414
 
     public Camera GetCachedCamera()
     {
