@@ -4,7 +4,8 @@
 // body, against the same text, digest and hex written plainly; decoding a master table file of
 // 10,000 rows, against its cipher, zlib and packer alone; decoding a reply of 6,000 town and
 // friend entries into records, against unpacking its bytes alone; 100,000 vectors added to the
-// UI toolkit's buffer list after a Clear, against a List of them doing the same.
+// UI toolkit's buffer list after a Clear, against a List of them doing the same; a draw batch's
+// fill of 2,000 quads, against setting the same arrays on a mesh directly.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -127,6 +128,16 @@ namespace
     {
         RunGameBench(state, "BufferListBench", "FillList");
     }
+
+    void DrawBatchFill_UIDrawBatch(benchmark::State& state)
+    {
+        RunGameBench(state, "DrawBatchBench", "FillBatch");
+    }
+
+    void DrawBatchFill_MeshArrays(benchmark::State& state)
+    {
+        RunGameBench(state, "DrawBatchBench", "SetDirectly");
+    }
 }
 
 BENCHMARK(MsgPackUnpack_Packer);
@@ -141,3 +152,5 @@ BENCHMARK(SignRequest_BuildBody);
 BENCHMARK(SignRequest_PlainMd5);
 BENCHMARK(BufferListFill_UIBufferList);
 BENCHMARK(BufferListFill_List);
+BENCHMARK(DrawBatchFill_UIDrawBatch);
+BENCHMARK(DrawBatchFill_MeshArrays);

@@ -44,3 +44,89 @@ namespace DurozBenchmarks
         }
     }
 }
+
+namespace DurozBenchmarks
+{
+    // A draw batch's fill of 2,000 quads (positions, normals, tangents, texture coordinates and
+    // colours), against setting the same five arrays, the index array and the bounds on a mesh
+    // directly.
+    public static class DrawBatchBench
+    {
+        const int Quads = 2000;
+        const int Vertices = Quads * 4;
+
+        static UIDrawBatch batch;
+        static readonly UIBufferList<Vector3> positions = new UIBufferList<Vector3>();
+        static readonly UIBufferList<Vector3> normals = new UIBufferList<Vector3>();
+        static readonly UIBufferList<Vector4> tangents = new UIBufferList<Vector4>();
+        static readonly UIBufferList<Vector2> texCoords = new UIBufferList<Vector2>();
+        static readonly UIBufferList<Color32> colors = new UIBufferList<Color32>();
+        static Mesh mesh;
+        static int[] indices;
+
+        // Fills both once and checks the batch's mesh holds what the direct one does.
+        public static bool Setup()
+        {
+            batch = new GameObject("DrawBatchBench").AddComponent<UIDrawBatch>();
+            for (int i = 0; i < Vertices; i++)
+            {
+                positions.Add(new Vector3(i >> 2, i & 3, 0f));
+                normals.Add(Vector3.back);
+                tangents.Add(new Vector4(1f, 0f, 0f, -1f));
+                texCoords.Add(new Vector2((i & 1) * 0.5f, (i & 2) * 0.25f));
+                colors.Add(new Color32(255, (byte)i, 0, 255));
+            }
+            indices = new int[Quads * 6];
+            for (int q = 0, k = 0; q < Vertices; q += 4)
+            {
+                indices[k++] = q;
+                indices[k++] = q + 1;
+                indices[k++] = q + 2;
+                indices[k++] = q + 2;
+                indices[k++] = q + 3;
+                indices[k++] = q;
+            }
+            mesh = new Mesh();
+            FillBatch();
+            SetDirectly();
+            Mesh filled = batch.GetComponent<MeshFilter>().sharedMesh;
+            if (filled == null || filled.vertexCount != mesh.vertexCount)
+                return false;
+            Vector3[] a = filled.vertices;
+            Vector3[] b = mesh.vertices;
+            int[] ta = filled.triangles;
+            int[] tb = mesh.triangles;
+            if (ta.Length != tb.Length)
+                return false;
+            for (int i = 0; i < a.Length; i++)
+            {
+                if (!a[i].Equals(b[i]))
+                    return false;
+            }
+            for (int i = 0; i < ta.Length; i++)
+            {
+                if (ta[i] != tb[i])
+                    return false;
+            }
+            return true;
+        }
+
+        public static object FillBatch()
+        {
+            batch.Fill(positions, normals, tangents, texCoords, colors);
+            return batch;
+        }
+
+        public static object SetDirectly()
+        {
+            mesh.vertices = positions.items;
+            mesh.normals = normals.items;
+            mesh.tangents = tangents.items;
+            mesh.uv = texCoords.items;
+            mesh.colors32 = colors.items;
+            mesh.triangles = indices;
+            mesh.RecalculateBounds();
+            return mesh;
+        }
+    }
+}

@@ -1,5 +1,6 @@
-// The hosted runtime with Game.UI.dll and the UI toolkit's test probes (TestUI.dll), a real audio
-// manager on a manually mixed kit, preferences of the case's own and a clock the test moves.
+// The hosted runtime with Game.UI.dll and the UI toolkit's test probes (TestUI.dll) on top of a
+// hosted fixture (ScriptBehaviourTest or one derived from it), with preferences of the case's
+// own and a clock the test moves. UIToolkitTest has a real audio manager on a manually mixed kit.
 #pragma once
 
 #include <string>
@@ -10,17 +11,25 @@
 #include "Tests/Support/FakeClock.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
-class UIToolkitTest : public AudioBindingsTest
+template<class Base>
+class UIToolkitHostedTest : public Base
 {
 protected:
     void SetUp() override
     {
         AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
         AddHostedAssembly(FixtureManagedFolder() + "/TestUI.dll");
-        AudioBindingsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
         ASSERT_TRUE(ProbeImage() != nullptr) << "the runtime of this process started before Game.UI.dll and TestUI.dll were asked for";
+    }
+
+    // One frame of behaviour work; what was destroyed during it goes at its end.
+    void Frame()
+    {
+        this->RunFrame();
+        this->m_Calls->Update(kEndOfFrame);
     }
 
     static MonoImage* ProbeImage()
@@ -34,7 +43,7 @@ protected:
         return nullptr;
     }
 
-    // A static method of a probe class of TestUI.dll; the text of what it raised fails the case.
+    // A static method of a probe class of TestUI.dll; what it raised fails the case.
     static MonoObject* Probe(const char* className, const char* methodName, std::vector<void*> arguments = {})
     {
         MonoClass* klass = mono_class_from_name(ProbeImage(), "DurozTests", className);
@@ -50,7 +59,7 @@ protected:
     static std::string ProbeText(const char* className, const char* methodName, std::vector<void*> arguments = {})
     {
         MonoObject* result = Probe(className, methodName, arguments);
-        return result != nullptr ? ToText(result) : "";
+        return result != nullptr ? Base::ToText(result) : "";
     }
     static float ProbeFloat(const char* className, const char* methodName, std::vector<void*> arguments = {})
     {
@@ -63,9 +72,11 @@ protected:
     {
         MonoObject* inner = nullptr;
         MonoString* text = mono_object_to_string(raised, &inner);
-        return text != nullptr && inner == nullptr ? ToText(reinterpret_cast<MonoObject*>(text)) : "(no text)";
+        return text != nullptr && inner == nullptr ? Base::ToText(reinterpret_cast<MonoObject*>(text)) : "(no text)";
     }
 
     FakeClock m_Clock;
     CasePreferences m_Preferences;
 };
+
+using UIToolkitTest = UIToolkitHostedTest<AudioBindingsTest>;
