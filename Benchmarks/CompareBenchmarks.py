@@ -154,6 +154,8 @@ COMPARISONS = [
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
+    ("value-array blend of 4 inputs of 64 positions, 64 quaternions and 64 scales vs the same arithmetic in a plain scalar loop",
+     "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

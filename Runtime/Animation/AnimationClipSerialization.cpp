@@ -319,16 +319,7 @@ namespace AnimationClipStoredForm
         Node(transfer, "m_ConstantClip", "ConstantClip", [&] {
             BlobVector(transfer, clip.m_ConstantClip.curveCount, clip.m_ConstantClip.data, "data", 4, floatElement);
         });
-        OffsetPtrField(transfer, clip.m_Binding, "m_Binding", "ValueArrayConstant", [&](ValueArrayConstant& values) {
-            BlobVector(transfer, values.m_Count, values.m_ValueArray, "m_ValueArray", 16, [&](ValueConstant& value, const char* n) {
-                Node(transfer, n, "ValueConstant", [&] {
-                    transfer.Transfer(value.m_ID, "m_ID");
-                    transfer.Transfer(value.m_TypeID, "m_TypeID");
-                    transfer.Transfer(value.m_Type, "m_Type");
-                    transfer.Transfer(value.m_Index, "m_Index");
-                });
-            });
-        });
+        OffsetPtrField(transfer, clip.m_Binding, "m_Binding");
     }
 
     template<class TransferFunction>

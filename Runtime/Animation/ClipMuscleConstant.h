@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include "Runtime/Animator/vavizav/Math.h"
+#include "Runtime/Animator/vavizav/ValueArray.h"
 
 namespace vavizav
 {
@@ -69,20 +70,6 @@ namespace animation
     {
         uint32_t curveCount;
         float* data;
-    };
-
-    struct ValueConstant
-    {
-        uint32_t m_ID;
-        uint32_t m_TypeID;
-        uint32_t m_Type;
-        uint32_t m_Index;
-    };
-
-    struct ValueArrayConstant
-    {
-        uint32_t m_Count;
-        ValueConstant* m_ValueArray;
     };
 
     struct ClipConstant

@@ -179,6 +179,12 @@ namespace math
         return squared == 0.0f ? 0.0f : squared * rsqrt(squared);
     }
 
+    // normalise(w qx, w qy, w qz, qw): the rotation scaled towards the identity.
+    inline float4 quatWeight(const float4& q, float w) { return normalize(float4(w * q.x, w * q.y, w * q.z, q.w)); }
+
+    // sign(s) |s|^w per lane, the sign from the sign bit (-0 is negative).
+    float4 signedPow(const float4& s, float w);
+
     // The parent's transform applied to the child's.
     inline xform operator*(const xform& p, const xform& c)
     {
