@@ -131,23 +131,7 @@ namespace vavizav
             }
         }
 
-        float4 Abs(const float4& v) { return float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), v.v())); }
-        // |m| with the sign of s, per lane.
-        float4 WithSignOf(const float4& m, const float4& s)
-        {
-            const __m128 sign = _mm_set1_ps(-0.0f);
-            return float4(_mm_or_ps(_mm_andnot_ps(sign, m.v()), _mm_and_ps(sign, s.v())));
-        }
-        float4 PowLanes(const float4& base, float w)
-        {
-            return float4(std::pow(base.x, w), std::pow(base.y, w), std::pow(base.z, w), std::pow(base.w, w));
-        }
     }
-
-namespace math
-{
-    float4 signedPow(const float4& s, float w) { return WithSignOf(PowLanes(Abs(s), w), s); }
-}
 
     ValueArrayConstant* CreateValueArrayConstant(uint32_t kind, uint32_t count, memory::Allocator& allocator)
     {
@@ -415,12 +399,12 @@ namespace math
             for (uint32_t k = 0; k < count; k++)
             {
                 const float4& s = inputs[k]->m_ScaleValues[i];
-                r = WithSignOf(r * PowLanes(Abs(s), weights[k]), s);
+                r = math::copySign(r * math::pow(math::abs(s), weights[k]), s);
             }
             if (useDefaults)
             {
                 const float4& s = defaults->m_ScaleValues[i];
-                r = WithSignOf(r * PowLanes(Abs(s), rest), s);
+                r = math::copySign(r * math::pow(math::abs(s), rest), s);
             }
             output->m_ScaleValues[i] = r;
         }
@@ -498,7 +482,7 @@ namespace math
             else if (full)
                 output->m_ScaleValues[i] = v;
             else
-                output->m_ScaleValues[i] = WithSignOf(PowLanes(Abs(base), 1.0f - weight) * PowLanes(Abs(v), weight), weight > 0.5f ? v : base);
+                output->m_ScaleValues[i] = math::copySign(math::pow(math::abs(base), 1.0f - weight) * math::pow(math::abs(v), weight), weight > 0.5f ? v : base);
             pending->m_ScaleValues[i] = false;
         }
     }
