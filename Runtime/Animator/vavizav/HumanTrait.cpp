@@ -1,5 +1,7 @@
 #include "Runtime/Animator/vavizav/HumanTrait.h"
 
+#include "Runtime/Animator/vavizav/Hand.h"
+
 #include <string>
 
 namespace vavizav
@@ -60,20 +62,6 @@ namespace human
             "Right Hand In-Out",
         };
 
-        const char* const kFingerNames[5] = { "Thumb", "Index", "Middle", "Ring", "Little" };
-        const char* const kPhalanxNames[3] = { "Proximal", "Intermediate", "Distal" };
-        // Finger-muscle kinds in muscle order, and the phalanx and dof each moves.
-        const char* const kFingerMuscleKinds[4] = { "1 Stretched", "Spread", "2 Stretched", "3 Stretched" };
-        const int32_t kFingerMusclePhalanx[4] = { 0, 0, 1, 2 };
-        const int32_t kFingerMuscleDof[4] = { 2, 1, 2, 2 };
-        // Default range per finger and kind, degrees.
-        const float kFingerMinimum[5][4] = {
-            { -20, -25, -40, -40 }, { -50, -20, -45, -45 }, { -50, -7.5f, -45, -45 }, { -50, -7.5f, -45, -45 }, { -50, -20, -45, -45 },
-        };
-        const float kFingerMaximum[5][4] = {
-            { 20, 25, 35, 35 }, { 50, 20, 45, 45 }, { 50, 7.5f, 45, 45 }, { 50, 7.5f, 45, 45 }, { 50, 20, 45, 45 },
-        };
-
         const uint32_t kRequiredBoneMask = 0x7E4FF;
 
         // Built once: every name in index order, with the pointer tables over them.
@@ -90,13 +78,13 @@ namespace human
                     muscleText[i] = kBodyMuscleNames[i];
                 for (int i = 0; i < kBodyBoneCount; i++)
                     boneText[i] = kBodyBones[i].name;
-                for (int hand = 0; hand < 2; hand++)
+                for (int handSide = 0; handSide < 2; handSide++)
                 {
-                    const std::string side = hand == 0 ? "Left " : "Right ";
+                    const std::string side = handSide == 0 ? "Left " : "Right ";
                     for (int k = 0; k < kHandMuscleCount; k++)
-                        muscleText[kBodyMuscleCount + hand * kHandMuscleCount + k] = side + kFingerNames[k / 4] + " " + kFingerMuscleKinds[k % 4];
+                        muscleText[kBodyMuscleCount + handSide * kHandMuscleCount + k] = side + hand::FingerName(k / 4) + " " + hand::FingerMuscleName(k % 4);
                     for (int k = 0; k < kHandBoneCount; k++)
-                        boneText[kBodyBoneCount + hand * kHandBoneCount + k] = side + kFingerNames[k / 3] + " " + kPhalanxNames[k % 3];
+                        boneText[kBodyBoneCount + handSide * kHandBoneCount + k] = side + hand::FingerName(k / 3) + " " + hand::PhalangeName(k % 3);
                 }
                 for (int i = 0; i < kMuscleCount; i++)
                     muscles[i] = muscleText[i].c_str();
@@ -112,11 +100,11 @@ namespace human
         }
 
         // The hand (0 left, 1 right) and the finger-muscle index of a finger muscle.
-        bool SplitFingerMuscle(int32_t muscle, int32_t& hand, int32_t& k)
+        bool SplitFingerMuscle(int32_t muscle, int32_t& side, int32_t& k)
         {
             if (muscle < kBodyMuscleCount || muscle >= kMuscleCount)
                 return false;
-            hand = (muscle - kBodyMuscleCount) / kHandMuscleCount;
+            side = (muscle - kBodyMuscleCount) / kHandMuscleCount;
             k = (muscle - kBodyMuscleCount) % kHandMuscleCount;
             return true;
         }
@@ -128,23 +116,18 @@ namespace human
             return -1;
         if (bone < kBodyBoneCount)
             return kBodyBones[bone].muscles[dof];
-        const int32_t hand = (bone - kBodyBoneCount) / kHandBoneCount;
-        const int32_t k = (bone - kBodyBoneCount) % kHandBoneCount;
-        for (int32_t kind = 0; kind < 4; kind++)
-        {
-            if (kFingerMusclePhalanx[kind] == k % 3 && kFingerMuscleDof[kind] == dof)
-                return kBodyMuscleCount + hand * kHandMuscleCount + 4 * (k / 3) + kind;
-        }
-        return -1;
+        const int32_t side = (bone - kBodyBoneCount) / kHandBoneCount;
+        const int32_t muscle = hand::HandMuscleFromBone((bone - kBodyBoneCount) % kHandBoneCount, dof);
+        return muscle < 0 ? -1 : kBodyMuscleCount + side * kHandMuscleCount + muscle;
     }
 
     int32_t BoneFromMuscle(int32_t muscle)
     {
         if (muscle < 0 || muscle >= kMuscleCount)
             return -1;
-        int32_t hand = 0, k = 0;
-        if (SplitFingerMuscle(muscle, hand, k))
-            return kBodyBoneCount + hand * kHandBoneCount + 3 * (k / 4) + kFingerMusclePhalanx[k % 4];
+        int32_t side = 0, k = 0;
+        if (SplitFingerMuscle(muscle, side, k))
+            return kBodyBoneCount + side * kHandBoneCount + hand::HandBoneFromMuscle(k);
         for (int32_t bone = 0; bone < kBodyBoneCount; bone++)
         {
             for (int32_t dof = 0; dof < 3; dof++)
@@ -187,9 +170,19 @@ namespace human
         {
             if (muscle < 0 || muscle >= kMuscleCount)
                 return 0.0f;
-            int32_t hand = 0, k = 0;
-            if (SplitFingerMuscle(muscle, hand, k))
-                return maximum ? kFingerMaximum[k / 4][k % 4] : kFingerMinimum[k / 4][k % 4];
+            int32_t side = 0, k = 0;
+            if (SplitFingerMuscle(muscle, side, k))
+            {
+                // The finger bone's default frame holds the range on the muscle's axis.
+                const int32_t bone = hand::HandBoneFromMuscle(k);
+                const skeleton::AxesDescription& axes = hand::HandBoneDefaultAxes(bone);
+                for (int32_t axis = 0; axis < 3; axis++)
+                {
+                    if (hand::HandMuscleFromBone(bone, axis) == k)
+                        return maximum ? axes.max[axis] : axes.min[axis];
+                }
+                return 0.0f;
+            }
             for (const BodyBone& bone : kBodyBones)
             {
                 for (int32_t dof = 0; dof < 3; dof++)
