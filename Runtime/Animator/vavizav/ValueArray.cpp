@@ -133,56 +133,47 @@ namespace vavizav
 
     }
 
+    namespace
+    {
+        // A constant of count new entries, each then filled in by fill(entry, position).
+        template<class Fill>
+        ValueArrayConstant* NewConstant(uint32_t count, memory::Allocator& allocator, Fill&& fill)
+        {
+            ValueArrayConstant* constant = NewRecord<ValueArrayConstant>(allocator);
+            if (constant == nullptr || count == 0)
+                return constant;
+            ValueConstant* entries = transfer::AllocateRecords<ValueConstant>(allocator, count);
+            if (entries == nullptr)
+                return constant;
+            for (uint32_t i = 0; i < count; i++)
+                fill(entries[i], i);
+            constant->m_ValueArray = entries;
+            constant->m_Count = count;
+            return constant;
+        }
+    }
+
     ValueArrayConstant* CreateValueArrayConstant(uint32_t kind, uint32_t count, memory::Allocator& allocator)
     {
-        ValueArrayConstant* constant = NewRecord<ValueArrayConstant>(allocator);
-        if (constant == nullptr || count == 0)
-            return constant;
-        ValueConstant* entries = transfer::AllocateRecords<ValueConstant>(allocator, count);
-        if (entries == nullptr)
-            return constant;
-        for (uint32_t i = 0; i < count; i++)
-        {
-            entries[i].m_Type = kind;
-            entries[i].m_Index = i;
-        }
-        constant->m_ValueArray = entries;
-        constant->m_Count = count;
-        return constant;
+        return NewConstant(count, allocator, [kind](ValueConstant& entry, uint32_t i) {
+            entry.m_Type = kind;
+            entry.m_Index = i;
+        });
     }
 
     ValueArrayConstant* CreateValueArrayConstant(const uint32_t* kinds, uint32_t count, memory::Allocator& allocator)
     {
-        ValueArrayConstant* constant = NewRecord<ValueArrayConstant>(allocator);
-        if (constant == nullptr || count == 0)
-            return constant;
-        ValueConstant* entries = transfer::AllocateRecords<ValueConstant>(allocator, count);
-        if (entries == nullptr)
-            return constant;
         uint32_t next[kStorageCount] = {};
-        for (uint32_t i = 0; i < count; i++)
-        {
-            entries[i].m_Type = kinds[i];
+        return NewConstant(count, allocator, [&](ValueConstant& entry, uint32_t i) {
+            entry.m_Type = kinds[i];
             const int storage = StorageOf(kinds[i]);
-            entries[i].m_Index = storage != kNoStorage ? next[storage]++ : 0;
-        }
-        constant->m_ValueArray = entries;
-        constant->m_Count = count;
-        return constant;
+            entry.m_Index = storage != kNoStorage ? next[storage]++ : 0;
+        });
     }
 
     ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant* constant, uint32_t count, memory::Allocator& allocator)
     {
-        ValueArrayConstant* copy = NewRecord<ValueArrayConstant>(allocator);
-        if (copy == nullptr || count == 0)
-            return copy;
-        ValueConstant* entries = transfer::AllocateRecords<ValueConstant>(allocator, count);
-        if (entries == nullptr)
-            return copy;
-        memcpy(static_cast<void*>(entries), constant->m_ValueArray.Get(), sizeof(ValueConstant) * count);
-        copy->m_ValueArray = entries;
-        copy->m_Count = count;
-        return copy;
+        return NewConstant(count, allocator, [constant](ValueConstant& entry, uint32_t i) { entry = constant->m_ValueArray[i]; });
     }
 
     void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator)
