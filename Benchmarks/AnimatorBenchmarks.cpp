@@ -1,8 +1,10 @@
-// Skeleton pose conversion against a plain scalar loop of the same products.
+// Skeleton pose conversion and the value-array blend, each against a plain scalar loop of the
+// same arithmetic.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
 #include "Runtime/Animator/vavizav/Skeleton.h"
+#include "Runtime/Animator/vavizav/ValueArray.h"
 
 namespace
 {
@@ -120,5 +122,142 @@ namespace
     }
 }
 
+namespace
+{
+    enum
+    {
+        kBlendInputs = 4,
+        kBlendValues = 64
+    };
+
+    // Four inputs of 64 positions, quaternions and scales each, all masked in.
+    struct BlendSetup
+    {
+        memory::ChainedAllocator allocator;
+        ValueArrayConstant* constant;
+        ValueArrayMask* mask;
+        ValueArray* output;
+        ValueArray* inputs[kBlendInputs];
+        float weights[kBlendInputs] = { 0.1f, 0.2f, 0.3f, 0.4f };
+
+        BlendSetup()
+        {
+            std::vector<uint32_t> kinds;
+            for (uint32_t kind : { kPositionType, kQuaternionType, kScaleType })
+                kinds.insert(kinds.end(), kBlendValues, kind);
+            constant = CreateValueArrayConstant(kinds.data(), uint32_t(kinds.size()), allocator);
+            mask = CreateValueArrayMask(constant, allocator);
+            SetValueArrayMask(mask, true);
+            output = CreateValueArray(constant, allocator);
+            for (int k = 0; k < kBlendInputs; k++)
+            {
+                inputs[k] = CreateValueArray(constant, allocator);
+                for (int i = 0; i < kBlendValues; i++)
+                {
+                    const float f = float(k * kBlendValues + i) * 0.01f;
+                    inputs[k]->m_PositionValues[i] = math::float4(f, -f, 0.5f * f, 0.0f);
+                    inputs[k]->m_QuaternionValues[i] = math::normalize(math::float4(0.1f * f, 0.2f, (k & 1) ? -0.3f : 0.3f, 1.0f));
+                    inputs[k]->m_ScaleValues[i] = math::float4(1.0f + f, (i & 1) ? -1.5f : 1.5f, 0.75f, 1.0f);
+                }
+            }
+        }
+    };
+
+    void ValueArrayBlend_Vavizav(benchmark::State& state)
+    {
+        BlendSetup setup;
+        for (auto _ : state)
+        {
+            ValueArrayBlend(nullptr, setup.output, setup.inputs, setup.weights, kBlendInputs, setup.mask);
+            benchmark::DoNotOptimize(setup.output->m_ScaleValues.Get());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kBlendValues * 3);
+    }
+
+    struct Lanes
+    {
+        float v[4];
+    };
+
+    // The same sums, hemisphere flips, normalisation and signed geometric means on floats.
+    void ScalarBlend(const std::vector<Lanes>* positions, const std::vector<Lanes>* rotations, const std::vector<Lanes>* scales, const float* weights,
+                     const bool* mask, std::vector<Lanes>& outPositions, std::vector<Lanes>& outRotations, std::vector<Lanes>& outScales)
+    {
+        for (int i = 0; i < kBlendValues; i++)
+        {
+            if (!mask[i])
+                continue;
+            Lanes r = { { 0.0f, 0.0f, 0.0f, 0.0f } };
+            for (int k = 0; k < kBlendInputs; k++)
+                for (int l = 0; l < 4; l++)
+                    r.v[l] += weights[k] * positions[k][size_t(i)].v[l];
+            outPositions[size_t(i)] = r;
+        }
+        for (int i = 0; i < kBlendValues; i++)
+        {
+            if (!mask[kBlendValues + i])
+                continue;
+            Lanes r = { { 0.0f, 0.0f, 0.0f, 0.0f } };
+            for (int k = 0; k < kBlendInputs; k++)
+            {
+                const Lanes& q = rotations[k][size_t(i)];
+                const float d = r.v[0] * q.v[0] + r.v[1] * q.v[1] + r.v[2] * q.v[2] + r.v[3] * q.v[3];
+                const float w = d < 0.0f ? -weights[k] : weights[k];
+                for (int l = 0; l < 4; l++)
+                    r.v[l] += w * q.v[l];
+            }
+            const float inverse = 1.0f / std::sqrt(r.v[0] * r.v[0] + r.v[1] * r.v[1] + r.v[2] * r.v[2] + r.v[3] * r.v[3]);
+            for (int l = 0; l < 4; l++)
+                r.v[l] *= inverse;
+            outRotations[size_t(i)] = r;
+        }
+        for (int i = 0; i < kBlendValues; i++)
+        {
+            if (!mask[2 * kBlendValues + i])
+                continue;
+            Lanes r = { { 1.0f, 1.0f, 1.0f, 1.0f } };
+            for (int k = 0; k < kBlendInputs; k++)
+                for (int l = 0; l < 4; l++)
+                {
+                    const float s = scales[k][size_t(i)].v[l];
+                    r.v[l] = std::copysign(std::fabs(r.v[l]) * std::pow(std::fabs(s), weights[k]), s);
+                }
+            outScales[size_t(i)] = r;
+        }
+    }
+
+    void ValueArrayBlend_ScalarLoop(benchmark::State& state)
+    {
+        BlendSetup setup;
+        std::vector<Lanes> positions[kBlendInputs], rotations[kBlendInputs], scales[kBlendInputs];
+        for (int k = 0; k < kBlendInputs; k++)
+        {
+            for (int i = 0; i < kBlendValues; i++)
+            {
+                const math::float4& p = setup.inputs[k]->m_PositionValues[i];
+                const math::float4& q = setup.inputs[k]->m_QuaternionValues[i];
+                const math::float4& s = setup.inputs[k]->m_ScaleValues[i];
+                positions[k].push_back({ { p.x, p.y, p.z, p.w } });
+                rotations[k].push_back({ { q.x, q.y, q.z, q.w } });
+                scales[k].push_back({ { s.x, s.y, s.z, s.w } });
+            }
+        }
+        bool mask[3 * kBlendValues];
+        for (bool& flag : mask)
+            flag = true;
+        std::vector<Lanes> outPositions(kBlendValues), outRotations(kBlendValues), outScales(kBlendValues);
+        for (auto _ : state)
+        {
+            ScalarBlend(positions, rotations, scales, setup.weights, mask, outPositions, outRotations, outScales);
+            benchmark::DoNotOptimize(outScales.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kBlendValues * 3);
+    }
+}
+
 BENCHMARK(SkeletonPoseLocalToGlobal_Vavizav);
 BENCHMARK(SkeletonPoseLocalToGlobal_ScalarLoop);
+BENCHMARK(ValueArrayBlend_Vavizav);
+BENCHMARK(ValueArrayBlend_ScalarLoop);

@@ -166,6 +166,8 @@ COMPARISONS = [
      "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
     ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same adjacency in arrays",
      "PathSearch_NavMeshQuery", "PathSearch_PlainAStar", 2.0),
+    ("value-array blend of 4 inputs of 64 positions, 64 quaternions and 64 scales vs the same arithmetic in a plain scalar loop",
+     "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

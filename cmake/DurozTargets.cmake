@@ -70,6 +70,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   ParticleSeedCounterOwnProcess
   # Recording bindings replace engine calls; the runtime keeps the first function it resolved.
   RecordedDefaultsOwnProcess
+  # The animator's name-ID table is built by the first call of the process.
+  NameIDFirstUseOwnProcess
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

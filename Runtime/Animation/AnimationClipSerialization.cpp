@@ -267,39 +267,6 @@ namespace AnimationClipStoredForm
 
 
     template<class TransferFunction>
-    void Hand(TransferFunction& transfer, HandPose& hand, const char* name)
-    {
-        Node(transfer, name, "HandPose", [&] {
-            transfer.Transfer(hand.m_GrabX, "m_GrabX");
-            StaticVector(transfer, hand.m_DoFArray, "m_DoFArray", 4, [&](float& v, const char* n) { transfer.Transfer(v, n); });
-            transfer.Transfer(hand.m_Override, "m_Override");
-            transfer.Transfer(hand.m_CloseOpen, "m_CloseOpen");
-            transfer.Transfer(hand.m_InOut, "m_InOut");
-            transfer.Transfer(hand.m_Grab, "m_Grab");
-        });
-    }
-
-    template<class TransferFunction>
-    void Pose(TransferFunction& transfer, HumanPose& pose, const char* name)
-    {
-        Node(transfer, name, "HumanPose", [&] {
-            transfer.Transfer(pose.m_RootX, "m_RootX");
-            transfer.Transfer(pose.m_LookAtPosition, "m_LookAtPosition");
-            transfer.Transfer(pose.m_LookAtWeight, "m_LookAtWeight");
-            StaticVector(transfer, pose.m_GoalArray, "m_GoalArray", 56, [&](HumanGoal& goal, const char* n) {
-                Node(transfer, n, "HumanGoal", [&] {
-                    transfer.Transfer(goal.m_X, "m_X");
-                    transfer.Transfer(goal.m_WeightT, "m_WeightT");
-                    transfer.Transfer(goal.m_WeightR, "m_WeightR");
-                });
-            });
-            Hand(transfer, pose.m_LeftHandPose, "m_LeftHandPose");
-            Hand(transfer, pose.m_RightHandPose, "m_RightHandPose");
-            StaticVector(transfer, pose.m_DoFArray, "m_DoFArray", 4, [&](float& v, const char* n) { transfer.Transfer(v, n); });
-        });
-    }
-
-    template<class TransferFunction>
     void ClipData(TransferFunction& transfer, ClipConstant& clip)
     {
         auto floatElement = [&](float& v, const char* n) { transfer.Transfer(v, n); };
@@ -319,16 +286,7 @@ namespace AnimationClipStoredForm
         Node(transfer, "m_ConstantClip", "ConstantClip", [&] {
             BlobVector(transfer, clip.m_ConstantClip.curveCount, clip.m_ConstantClip.data, "data", 4, floatElement);
         });
-        OffsetPtrField(transfer, clip.m_Binding, "m_Binding", "ValueArrayConstant", [&](ValueArrayConstant& values) {
-            BlobVector(transfer, values.m_Count, values.m_ValueArray, "m_ValueArray", 16, [&](ValueConstant& value, const char* n) {
-                Node(transfer, n, "ValueConstant", [&] {
-                    transfer.Transfer(value.m_ID, "m_ID");
-                    transfer.Transfer(value.m_TypeID, "m_TypeID");
-                    transfer.Transfer(value.m_Type, "m_Type");
-                    transfer.Transfer(value.m_Index, "m_Index");
-                });
-            });
-        });
+        OffsetPtrField(transfer, clip.m_Binding, "m_Binding");
     }
 
     template<class TransferFunction>
@@ -336,7 +294,7 @@ namespace AnimationClipStoredForm
     {
         Node(transfer, "m_MuscleClip", "ClipMuscleConstant", [&] {
             transfer.SetVersion(2);
-            Pose(transfer, muscle.m_DeltaPose, "m_DeltaPose");
+            transfer.Transfer(muscle.m_DeltaPose, "m_DeltaPose");
             transfer.Transfer(muscle.m_StartX, "m_StartX");
             transfer.Transfer(muscle.m_LeftFootStartX, "m_LeftFootStartX");
             transfer.Transfer(muscle.m_RightFootStartX, "m_RightFootStartX");

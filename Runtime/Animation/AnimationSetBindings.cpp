@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include "Runtime/Animator/vavizav/NameID.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -295,7 +296,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord*
         if (value >= 0)
             animationSet.controllerValueBinding[value] = (int)i;
     }
-    const int gravity = FindAnimatorValue(set->layout, AnimationNameHash("GravityWeight"));
+    const int gravity = FindAnimatorValue(set->layout, vavizav::GetNameID(vavizav::kGravityWeightNameID));
     animationSet.gravityWeightIndex = gravity < 0 ? -1 : (int)set->layout[gravity].m_Index;
     return set;
 }

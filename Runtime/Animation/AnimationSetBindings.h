@@ -10,7 +10,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
-using vavizav::animation::ValueConstant;
+using vavizav::ValueConstant;
 
 // Value types of the layout.
 enum

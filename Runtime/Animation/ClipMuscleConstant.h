@@ -3,49 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Animator/vavizav/HumanPose.h"
 #include "Runtime/Animator/vavizav/Math.h"
+#include "Runtime/Animator/vavizav/ValueArray.h"
 
 namespace vavizav
 {
 namespace animation
 {
-    struct HumanGoal
-    {
-        math::xform m_X;
-        float m_WeightT = 0.0f;
-        float m_WeightR = 0.0f;
-    };
-
-    struct HandPose
-    {
-        enum
-        {
-            kDoFCount = 20
-        };
-        math::xform m_GrabX;
-        float m_DoFArray[kDoFCount] = {};
-        float m_Override = 0.0f;
-        float m_CloseOpen = 0.0f;
-        float m_InOut = 0.0f;
-        float m_Grab = 0.0f;
-    };
-
-    struct HumanPose
-    {
-        enum
-        {
-            kGoalCount = 4,
-            kDoFCount = 52
-        };
-        math::xform m_RootX;
-        math::float4 m_LookAtPosition;
-        math::float4 m_LookAtWeight;
-        HumanGoal m_GoalArray[kGoalCount];
-        HandPose m_LeftHandPose;
-        HandPose m_RightHandPose;
-        float m_DoFArray[kDoFCount] = {};
-    };
-
     // The records below are allocated zero-filled from the clip's chained allocator; arrays
     // are {count, elements in the same allocator}.
     struct StreamedClip
@@ -71,20 +36,6 @@ namespace animation
         float* data;
     };
 
-    struct ValueConstant
-    {
-        uint32_t m_ID;
-        uint32_t m_TypeID;
-        uint32_t m_Type;
-        uint32_t m_Index;
-    };
-
-    struct ValueArrayConstant
-    {
-        uint32_t m_Count;
-        ValueConstant* m_ValueArray;
-    };
-
     struct ClipConstant
     {
         StreamedClip m_StreamedClip;
@@ -108,7 +59,7 @@ namespace animation
 
         ClipMuscleConstant();
 
-        HumanPose m_DeltaPose;
+        human::HumanPose m_DeltaPose;
         math::xform m_StartX;
         math::xform m_LeftFootStartX;
         math::xform m_RightFootStartX;

@@ -45,3 +45,10 @@ inline std::string AvatarConstantFixtureFolder()
     const char* binary = getenv("DUROZ_BINARY_DIR");
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/avatar";
 }
+
+// The muscle-curve slot names and the value names with their hashes (Tests/Fixtures/animator_names_gen.py).
+inline std::string AnimatorNameFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/animatornames";
+}

@@ -4,6 +4,7 @@
 // callers expect (the sources are built without floating-point contraction for that reason).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <xmmintrin.h>
 
@@ -178,6 +179,23 @@ namespace math
         const float squared = dot(d, d);
         return squared == 0.0f ? 0.0f : squared * rsqrt(squared);
     }
+
+    // normalise(w qx, w qy, w qz, qw): the rotation scaled towards the identity.
+    inline float4 quatWeight(const float4& q, float w) { return normalize(float4(w * q.x, w * q.y, w * q.z, q.w)); }
+
+    inline float4 abs(const float4& v) { return float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), v.v())); }
+    // |magnitude| with the sign bit of sign, per lane.
+    inline float4 copySign(const float4& magnitude, const float4& sign)
+    {
+        const __m128 bit = _mm_set1_ps(-0.0f);
+        return float4(_mm_or_ps(_mm_andnot_ps(bit, magnitude.v()), _mm_and_ps(bit, sign.v())));
+    }
+    inline float4 pow(const float4& base, float w)
+    {
+        return float4(std::pow(base.x, w), std::pow(base.y, w), std::pow(base.z, w), std::pow(base.w, w));
+    }
+    // sign(s) |s|^w per lane, the sign from the sign bit (-0 is negative).
+    inline float4 signedPow(const float4& s, float w) { return copySign(pow(abs(s), w), s); }
 
     // The parent's transform applied to the child's.
     inline xform operator*(const xform& p, const xform& c)
