@@ -31,7 +31,7 @@
     X(8, Behaviour, Global, Component, 1, Defined)                                        \
     X(12, ParticleAnimator, Global, Component, 0, Defined)                                \
     X(17, Pipeline, Global, Component, 0, Placeholder)                                    \
-    X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
+    X(19, Physics2DSettings, Global, GlobalGameManager, 0, Defined)                       \
     X(20, Camera, Global, Behaviour, 0, Defined)                                          \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
     X(23, MeshRenderer, Global, Renderer, 0, Defined)                                     \
@@ -42,7 +42,7 @@
     X(41, OcclusionPortal, Global, Component, 0, Defined)                                 \
     X(45, Skybox, Global, Behaviour, 0, Defined)                                          \
     X(47, QualitySettings, Global, GlobalGameManager, 0, Defined)                         \
-    X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
+    X(50, Rigidbody2D, Global, Component, 0, Defined)                                     \
     X(53, Collider2D, Global, Behaviour, 1, Placeholder)                                  \
     X(54, Rigidbody, Global, Component, 0, Defined)                                       \
     X(55, PhysicsManager, Global, GlobalGameManager, 0, Defined)                          \
@@ -89,7 +89,7 @@
     X(43, Mesh, Global, NamedObject, 0, Defined)                                          \
     X(49, TextAsset, Global, NamedObject, 0, Defined)                                     \
     X(48, Shader, Global, TextAsset, 0, Defined)                                          \
-    X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
+    X(62, PhysicsMaterial2D, Global, NamedObject, 0, Defined)                             \
     X(72, ComputeShader, Global, NamedObject, 0, Defined)                                 \
     X(83, AudioClip, Global, NamedObject, 0, Defined)                                     \
     X(84, RenderTexture, Global, Texture, 0, Defined)                                     \

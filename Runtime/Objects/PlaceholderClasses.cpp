@@ -6,7 +6,6 @@ namespace
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
     X(Collider2D, kOnTransformChanged, 100000)                       \
-    X(Rigidbody2D, kOnTransformChanged, 100000)                      \
     X(Animator, kOnTransformChanged, 100000)                         \
     X(NavMeshAgent, kOnTransformChanged, 100000)                     \
     X(NavMeshObstacle, kOnTransformChanged, 100000)                  \
@@ -22,7 +21,6 @@ namespace
     X(AnimatorController, kOnDidModifyMotion, 0)                     \
     X(AnimatorOverrideController, kOnDidModifyMotion, 0)             \
     X(Animator, kOnDidModifyAvatar, 0)                               \
-    X(Rigidbody2D, kOnAnimatorMoveBuiltin, 100006)                   \
     X(NavMeshObstacle, kOnDidVelocityChange, 100005)
 
     constexpr PlaceholderMessageRow kPlaceholderMessages[] = {
