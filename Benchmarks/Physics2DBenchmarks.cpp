@@ -1,0 +1,162 @@
+// One fixed step of the 2D world through the manager against Box2D's own step with the same
+// transforms written directly: 500 awake bodies, each a circle of its own, in 50 chains of 10
+// where each body's game object is the child of the one before. The manager adds the previous
+// poses, the pending-move ends, the depth-ordered write-back with its transform messages (each
+// parent's write reaches its children's bodies), the collider classes' message bits and the
+// contact report.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <cmath>
+#include <vector>
+#include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/StartEngineOnce.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+    enum
+    {
+        kChains = 50,
+        kChainLength = 10,
+        kBodies = kChains * kChainLength
+    };
+
+    struct ChainWorld
+    {
+        std::vector<Duroz::GameObject*> roots;
+        std::vector<Transform*> transforms;
+        std::vector<Rigidbody2D*> bodies;
+        TimeManager* time = nullptr;
+    };
+
+    Duroz::GameObject* ChainLink(Transform* parent, const Vector3f& position)
+    {
+        Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        AddComponent(*gameObject, kClassID_Transform, nullptr);
+        Transform* transform = gameObject->QueryComponentExact<Transform>();
+        if (parent != nullptr)
+            transform->SetParent(parent);
+        gameObject->Activate();
+        transform->SetPosition(position);
+        return gameObject;
+    }
+
+    bool MakeChains(ChainWorld& world)
+    {
+        StartEngineOnce();
+        InitializePhysics2DModule();
+        if (GetPhysics2DWorld() == nullptr)
+            return false;
+        if (GetTimeManagerPtr() == nullptr)
+        {
+            world.time = static_cast<TimeManager*>(CreateObjectFromClassID(kClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetTimeManager(world.time);
+            world.time->ResetTime();
+        }
+        for (int chain = 0; chain < kChains; chain++)
+        {
+            Transform* parent = nullptr;
+            for (int link = 0; link < kChainLength; link++)
+            {
+                Duroz::GameObject* gameObject = ChainLink(parent, Vector3f(chain * 3.0f, link * 3.0f, 0.0f));
+                if (parent == nullptr)
+                    world.roots.push_back(gameObject);
+                Rigidbody2D* body = static_cast<Rigidbody2D*>(AddComponent(*gameObject, kClassID_Rigidbody2D, nullptr));
+                if (body == nullptr || body->GetBody() == nullptr)
+                    return false;
+                body->SetSleepMode(Rigidbody2D::kNeverSleep);
+                body->SetGravityScale(0.0f);
+                b2CircleShape circle;
+                circle.m_radius = 0.5f;
+                body->GetBody()->CreateFixture(&circle, 1.0f);
+                body->UpdateMassData();
+                body->SetVelocity(Vector2f(0.5f, 0.25f * (link % 3)));
+                body->SetAngularVelocity(30.0f);
+                parent = gameObject->QueryComponentExact<Transform>();
+                world.transforms.push_back(parent);
+                world.bodies.push_back(body);
+            }
+        }
+        return true;
+    }
+
+    void DestroyChains(ChainWorld& world)
+    {
+        DestroyGameObjects(world.roots);
+        if (world.time != nullptr)
+        {
+            SetTimeManager(nullptr);
+            DestroyObjectImmediate(world.time);
+        }
+    }
+
+    // Every transform stands where its body is.
+    bool TransformsFollow(const ChainWorld& world)
+    {
+        for (size_t i = 0; i < world.bodies.size(); i++)
+        {
+            const b2Vec2 position = world.bodies[i]->GetBody()->GetPosition();
+            const Vector3f written = world.transforms[i]->GetPosition();
+            if (std::fabs(written.x - position.x) > 1e-3f || std::fabs(written.y - position.y) > 1e-3f)
+                return false;
+        }
+        return true;
+    }
+
+    void ChainStep_Physics2DManager(benchmark::State& state)
+    {
+        ChainWorld world;
+        if (!MakeChains(world))
+        {
+            state.SkipWithError("2D physics did not start");
+            DestroyChains(world);
+            return;
+        }
+        Physics2DManager& manager = *GetPhysics2DManager();
+        for (auto _ : state)
+            manager.FixedUpdate();
+        if (!TransformsFollow(world))
+            state.SkipWithError("the transforms did not follow their bodies");
+        DestroyChains(world);
+    }
+    BENCHMARK(ChainStep_Physics2DManager);
+
+    void ChainStep_WorldStepAndTransforms(benchmark::State& state)
+    {
+        ChainWorld world;
+        if (!MakeChains(world))
+        {
+            state.SkipWithError("2D physics did not start");
+            DestroyChains(world);
+            return;
+        }
+        b2World& box2d = *GetPhysics2DWorld();
+        const float step = GetTimeManagerPtr()->GetFixedDeltaTime();
+        for (auto _ : state)
+        {
+            box2d.Step(step, 8, 3);
+            // Parents first, as the chains were made.
+            for (size_t i = 0; i < world.bodies.size(); i++)
+            {
+                const b2Body* body = world.bodies[i]->GetBody();
+                Vector3f position = world.transforms[i]->GetPosition();
+                position.x = body->GetPosition().x;
+                position.y = body->GetPosition().y;
+                world.transforms[i]->SetPositionAndRotationSilently(position, RotationAboutZ(body->GetAngle()));
+            }
+        }
+        if (!TransformsFollow(world))
+            state.SkipWithError("the transforms did not follow their bodies");
+        DestroyChains(world);
+    }
+    BENCHMARK(ChainStep_WorldStepAndTransforms);
+}
