@@ -134,7 +134,7 @@ COMPARISONS = [
      "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
     ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
      "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
-    ("one 2D fixed step of 500 awake bodies in 50 parent/child chains of 10 through the manager (previous poses, move ends, depth-ordered write-back with transform messages, contact report) vs b2World::Step plus the same 500 transforms set directly",
+    ("one 2D fixed step of 500 awake bodies in 50 parent/child chains of 10 through the manager (previous poses, move ends, depth-ordered write-back with transform messages, contact report) vs b2World::Step plus the same 500 transforms written directly with their transform messages",
      "ChainStep_Physics2DManager", "ChainStep_WorldStepAndTransforms", 1.3),
     ("one fixed step of 1000 rigid bodies resting on a ground box through the fixed-step hook (depth-ordered write-back, touching reports to one native handler) vs the kit's step plus setting the same 1000 Transforms' poses directly",
      "StepBodies_FixedStepCallback", "StepBodies_KitStepAndTransforms", 1.5),

@@ -3,7 +3,8 @@
 // where each body's game object is the child of the one before. The manager adds the previous
 // poses, the pending-move ends, the depth-ordered write-back with its transform messages (each
 // parent's write reaches its children's bodies), the collider classes' message bits and the
-// contact report.
+// contact report. The baseline writes the same transforms with the same transform messages,
+// the rigid bodies' handler switched off around its loop so the writes do not move the bodies.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -141,9 +144,11 @@ namespace
         }
         b2World& box2d = *GetPhysics2DWorld();
         const float step = GetTimeManagerPtr()->GetFixedDeltaTime();
+        MessageHandler& handler = GetMessageHandler();
         for (auto _ : state)
         {
             box2d.Step(step, 8, 3);
+            handler.SetMessageCallbackEnabled(kClassID_Rigidbody2D, kOnTransformChanged.messageID, false);
             // Parents first, as the chains were made.
             for (size_t i = 0; i < world.bodies.size(); i++)
             {
@@ -151,8 +156,9 @@ namespace
                 Vector3f position = world.transforms[i]->GetPosition();
                 position.x = body->GetPosition().x;
                 position.y = body->GetPosition().y;
-                world.transforms[i]->SetPositionAndRotationSilently(position, RotationAboutZ(body->GetAngle()));
+                world.transforms[i]->SetPositionAndRotationNormalized(position, RotationAboutZ(body->GetAngle()));
             }
+            handler.SetMessageCallbackEnabled(kClassID_Rigidbody2D, kOnTransformChanged.messageID, true);
         }
         if (!TransformsFollow(world))
             state.SkipWithError("the transforms did not follow their bodies");

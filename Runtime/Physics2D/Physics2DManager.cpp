@@ -220,10 +220,18 @@ void Physics2DManager::WriteBack(Rigidbody2D& rigidbody)
         position = body->GetPosition();
         angle = body->GetAngle();
     }
-    Vector3f worldPosition = transform->GetPosition();
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    transform->GetPositionAndRotation(worldPosition, worldRotation);
     worldPosition.x = position.x;
     worldPosition.y = position.y;
-    Vector3f euler = QuaternionToEuler(transform->GetRotation());
+    // A pure turn about z (the usual 2D case) has no x and y angles to keep.
+    if (worldRotation.x == 0.0f && worldRotation.y == 0.0f)
+    {
+        WritePose(rigidbody, *transform, worldPosition, RotationAboutZ(angle));
+        return;
+    }
+    Vector3f euler = QuaternionToEuler(worldRotation);
     euler.z = angle;
     WritePose(rigidbody, *transform, worldPosition, EulerToQuaternion(euler));
 }
