@@ -1,7 +1,7 @@
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include <box2d/box2d.h>
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"

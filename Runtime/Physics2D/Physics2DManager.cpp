@@ -5,7 +5,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
-#include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DComponentHooks.h"
@@ -49,14 +49,7 @@ namespace
 
 size_t Physics2DManager::PairHash::operator()(uint64_t key) const
 {
-    uint32_t a = (uint32_t)(key >> 32);
-    const uint32_t b = (uint32_t)key;
-    a = (a + 0x7ED55D16u) + (a << 12);
-    a = (a ^ 0xC761C23Cu) ^ (a >> 19);
-    a ^= b;
-    a = (a + 0x165667B1u) + (a << 5);
-    a = (a + 0xD3A2646Cu) ^ (a << 9);
-    return a;
+    return HashCollider2DPair((uint32_t)(key >> 32), (uint32_t)key);
 }
 
 Physics2DManager::Physics2DManager()

@@ -65,8 +65,7 @@ private:
         Collider2D* second;
         int value;
     };
-    // The first rounds of Robert Jenkins' 32-bit integer hash on the lower instance ID, the
-    // higher one mixed in.
+    // The contact table's pair hash.
     struct PairHash
     {
         size_t operator()(uint64_t key) const;

@@ -3,6 +3,7 @@
 #include <limits>
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Tests/Support/Physics2DTestFixture.h"
 

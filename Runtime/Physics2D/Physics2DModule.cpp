@@ -2,6 +2,7 @@
 #include <box2d/box2d.h>
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DComponentHooks.h"
@@ -76,6 +77,7 @@ void InitializePhysics2DModule()
         settings->ApplyGravity();
         settings->ApplySolverSettings();
     }
+    InstallCollision2DConversion();
     if (gPhysics2D.installer != nullptr)
         gPhysics2D.installer(&kPhysics2DLoopHooks);
 }
@@ -95,6 +97,14 @@ void CleanupPhysics2DModule()
         if (Rigidbody2D* rigidbody = static_cast<Rigidbody2D*>(InstanceIDToObjectThreadSafe(id)))
             rigidbody->ForgetBody();
     }
+    ids.clear();
+    Object::FindAllDerivedObjects(kClassID_Collider2D, &ids, false);
+    for (int id : ids)
+    {
+        if (Collider2D* collider = static_cast<Collider2D*>(InstanceIDToObjectThreadSafe(id)))
+            collider->ForgetFixtures();
+    }
+    gCollisionListener2D.Clear();
     DUROZ_DELETE(gPhysics2D.world, kMemPhysics);
     gPhysics2D.world = nullptr;
     gPhysics2D.groundBody = nullptr;

@@ -110,7 +110,8 @@ Rigidbody2D::Rigidbody2D(MemoryLabel label, CreationMode mode)
 
 Rigidbody2D::~Rigidbody2D()
 {
-    DestroyBody();
+    // The game object may be gone already: its colliders let go of their fixtures here.
+    ReleaseBody(false);
     m_DepthNode.RemoveFromList();
     m_Interpolation.node.RemoveFromList();
 }
@@ -254,6 +255,12 @@ void Rigidbody2D::CreateBody()
 
 void Rigidbody2D::DestroyBody()
 {
+    const Duroz::GameObject* gameObject = GetGameObject();
+    ReleaseBody(gameObject != nullptr && gameObject->IsActive());
+}
+
+void Rigidbody2D::ReleaseBody(bool stillActive)
+{
     if (m_Body == nullptr)
         return;
     b2World* world = GetPhysics2DWorld();
@@ -264,8 +271,6 @@ void Rigidbody2D::DestroyBody()
         if (Collider2D* collider = GetFixtureCollider(fixture))
             colliders.push_back(collider);
     }
-    const Duroz::GameObject* gameObject = GetGameObject();
-    const bool stillActive = gameObject != nullptr && gameObject->IsActive();
     for (Collider2D* collider : colliders)
     {
         if (stillActive && hooks.recreateShapes != nullptr)

@@ -154,6 +154,9 @@ private:
     static void OnTransformChangedMessage(Object* receiver, int messageID, MessageData* data);
     static void OnAnimatorMoveMessage(Object* receiver, int messageID, MessageData* data);
     void RecreateJoints();
+    // Colliders move to the next body up while the game object stays active, else drop their
+    // fixtures; then the body goes.
+    void ReleaseBody(bool stillActive);
     bool IsWorldLocked() const;
 
     b2Body* m_Body;
