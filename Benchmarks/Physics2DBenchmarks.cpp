@@ -102,6 +102,16 @@ namespace
         }
     }
 
+    // False, with the benchmark skipped, when the chains could not be made.
+    bool StartChains(benchmark::State& state, ChainWorld& world)
+    {
+        if (MakeChains(world))
+            return true;
+        state.SkipWithError("2D physics did not start");
+        DestroyChains(world);
+        return false;
+    }
+
     // Every transform stands where its body is.
     bool TransformsFollow(const ChainWorld& world)
     {
@@ -118,12 +128,8 @@ namespace
     void ChainStep_Physics2DManager(benchmark::State& state)
     {
         ChainWorld world;
-        if (!MakeChains(world))
-        {
-            state.SkipWithError("2D physics did not start");
-            DestroyChains(world);
+        if (!StartChains(state, world))
             return;
-        }
         Physics2DManager& manager = *GetPhysics2DManager();
         for (auto _ : state)
             manager.FixedUpdate();
@@ -136,12 +142,8 @@ namespace
     void ChainStep_WorldStepAndTransforms(benchmark::State& state)
     {
         ChainWorld world;
-        if (!MakeChains(world))
-        {
-            state.SkipWithError("2D physics did not start");
-            DestroyChains(world);
+        if (!StartChains(state, world))
             return;
-        }
         b2World& box2d = *GetPhysics2DWorld();
         const float step = GetTimeManagerPtr()->GetFixedDeltaTime();
         MessageHandler& handler = GetMessageHandler();

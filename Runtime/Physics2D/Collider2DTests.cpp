@@ -422,3 +422,29 @@ TEST_F(Collider2DTest, DeleteStopsCallbacksEndsARecordsDeliveryWhenAHandlerSwitc
         DestroyObjectImmediate(fallingBody);
     }
 }
+
+TEST_F(Collider2DTest, TwoSleepingBodiesHearNoStayWhileTheGroundUnderThemDoes)
+{
+    Box(Listening("Ground", Vector3f(0.0f, 0.0f, 0.0f)), Vector2f(10.0f, 1.0f));
+    GameObject* lower = Listening("Lower", Vector3f(0.0f, 1.02f, 0.0f));
+    Box(lower, Vector2f(1.0f, 1.0f));
+    Rigidbody2D* lowerBody = Add<Rigidbody2D>(lower);
+    GameObject* upper = Listening("Upper", Vector3f(0.0f, 2.04f, 0.0f));
+    Box(upper, Vector2f(1.0f, 1.0f));
+    Rigidbody2D* upperBody = Add<Rigidbody2D>(upper);
+    Steps(40);
+    EXPECT_EQ(1, Count("OnCollisionEnter2D", "Upper"));
+    EXPECT_EQ(2, Count("OnCollisionEnter2D", "Lower")) << "the ground and the upper box";
+    Steps(100);
+    ASSERT_TRUE(lowerBody->IsSleeping());
+    ASSERT_TRUE(upperBody->IsSleeping());
+    HeardMessages().clear();
+    Step();
+    EXPECT_EQ(0, Count("OnCollisionStay2D", "Upper"));
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Lower")) << "from the ground only";
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Ground"));
+    upperBody->WakeUp();
+    HeardMessages().clear();
+    Step();
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Upper")) << "a woken body hears its stays again";
+}
