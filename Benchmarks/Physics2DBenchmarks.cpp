@@ -3,7 +3,12 @@
 // where each body's game object is the child of the one before. The manager adds the previous
 // poses, the pending-move ends, the depth-ordered write-back with its transform messages (each
 // parent's write reaches its children's bodies), the collider classes' message bits and the
-// contact report. The baseline writes the same transforms with the same transform messages,
+// contact report.
+//
+// 400 boxes dropped in rows onto a row of ground boxes and settling over 200 steps: the module's
+// world with the contact listener (a record per collider pair, the report after each step and its
+// message sends to the boxes' game objects) against the same boxes in a world of Box2D's own
+// stepped with an empty contact listener. The baseline writes the same transforms with the same transform messages,
 // the rigid bodies' handler switched off around its loop so the writes do not move the bodies.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -17,6 +22,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -167,4 +174,124 @@ namespace
         DestroyChains(world);
     }
     BENCHMARK(ChainStep_WorldStepAndTransforms);
+
+    enum
+    {
+        kSettlingBoxes = 400,
+        kSettlingColumns = 40,
+        kGroundBoxes = 20,
+        kSettlingSteps = 200
+    };
+
+    Vector2f SettlingBoxPosition(int i)
+    {
+        return Vector2f((i % kSettlingColumns) * 1.5f - 30.0f, 1.0f + (i / kSettlingColumns) * 1.2f);
+    }
+
+    Vector2f GroundBoxPosition(int i)
+    {
+        return Vector2f(i * 4.0f - 40.0f, -0.5f);
+    }
+
+    struct SettlingScene
+    {
+        std::vector<Duroz::GameObject*> gameObjects;
+    };
+
+    Duroz::GameObject* BoxObject(const Vector2f& position, const Vector2f& size, bool body)
+    {
+        Duroz::GameObject* gameObject = ChainLink(nullptr, Vector3f(position.x, position.y, 0.0f));
+        BoxCollider2D* box = static_cast<BoxCollider2D*>(AddComponent(*gameObject, kClassID_BoxCollider2D, nullptr));
+        if (box != nullptr)
+            box->SetSize(size);
+        if (body)
+            AddComponent(*gameObject, kClassID_Rigidbody2D, nullptr);
+        return gameObject;
+    }
+
+    void MakeSettlingScene(SettlingScene& scene)
+    {
+        for (int i = 0; i < kGroundBoxes; i++)
+            scene.gameObjects.push_back(BoxObject(GroundBoxPosition(i), Vector2f(4.0f, 1.0f), false));
+        for (int i = 0; i < kSettlingBoxes; i++)
+            scene.gameObjects.push_back(BoxObject(SettlingBoxPosition(i), Vector2f(1.0f, 1.0f), true));
+    }
+
+    void SettleBoxes_ContactListener(benchmark::State& state)
+    {
+        StartEngineOnce();
+        InitializePhysics2DModule();
+        b2World* world = GetPhysics2DWorld();
+        if (world == nullptr)
+        {
+            state.SkipWithError("2D physics did not start");
+            return;
+        }
+        size_t records = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            SettlingScene scene;
+            MakeSettlingScene(scene);
+            state.ResumeTiming();
+            for (int step = 0; step < kSettlingSteps; step++)
+            {
+                world->Step(0.02f, 8, 3);
+                GetCollisionListener2D().ReportContacts();
+            }
+            state.PauseTiming();
+            records = GetCollisionListener2D().GetRecordCount();
+            DestroyGameObjects(scene.gameObjects);
+            state.ResumeTiming();
+        }
+        if (records < (size_t)kSettlingBoxes)
+            state.SkipWithError("the boxes did not come to rest on each other and the ground");
+    }
+    BENCHMARK(SettleBoxes_ContactListener);
+
+    void SettleBoxes_EmptyListener(benchmark::State& state)
+    {
+        b2ContactListener empty;
+        int touching = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            b2World* world = DUROZ_NEW(b2World, kMemPhysics)(b2Vec2(0.0f, -9.81f));
+            world->SetContactListener(&empty);
+            b2PolygonShape box;
+            b2FixtureDef fixture;
+            fixture.shape = &box;
+            fixture.density = 1.0f;
+            fixture.friction = 0.4f;
+            b2BodyDef ground;
+            b2Body* groundBody = world->CreateBody(&ground);
+            for (int i = 0; i < kGroundBoxes; i++)
+            {
+                const Vector2f at = GroundBoxPosition(i);
+                box.SetAsBox(2.0f, 0.5f, b2Vec2(at.x, at.y), 0.0f);
+                groundBody->CreateFixture(&fixture);
+            }
+            box.SetAsBox(0.5f, 0.5f);
+            for (int i = 0; i < kSettlingBoxes; i++)
+            {
+                b2BodyDef definition;
+                definition.type = b2_dynamicBody;
+                const Vector2f at = SettlingBoxPosition(i);
+                definition.position.Set(at.x, at.y);
+                world->CreateBody(&definition)->CreateFixture(&fixture);
+            }
+            state.ResumeTiming();
+            for (int step = 0; step < kSettlingSteps; step++)
+                world->Step(0.02f, 8, 3);
+            state.PauseTiming();
+            touching = 0;
+            for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+                touching += contact->IsTouching() ? 1 : 0;
+            DUROZ_DELETE(world, kMemPhysics);
+            state.ResumeTiming();
+        }
+        if (touching < kSettlingBoxes)
+            state.SkipWithError("the boxes did not come to rest on each other and the ground");
+    }
+    BENCHMARK(SettleBoxes_EmptyListener);
 }
