@@ -13,20 +13,6 @@
 
 namespace
 {
-    SerializedFixtureObject Stored2DObject(const std::string& note)
-    {
-        std::vector<SerializedFixtureObject> objects;
-        std::string error;
-        EXPECT_TRUE(ReadSerializedFixtureObjects("v9_le_physics2d", objects, error)) << error;
-        for (SerializedFixtureObject& object : objects)
-        {
-            if (object.note == note)
-                return std::move(object);
-        }
-        ADD_FAILURE() << "no stored object " << note;
-        return SerializedFixtureObject();
-    }
-
     nlohmann::json FactsOf(const SerializedFixtureObject& object)
     {
         return nlohmann::json::parse(object.entry)["physics"];
@@ -224,16 +210,7 @@ TEST_F(Physics2DTest, TheSettingsStoredFormMatchesTheIndependentWriterAndLoadsCl
         EXPECT_EQ(name, (child++)->m_Name);
 
     for (const char* note : { "reset settings", "settings with every field set" })
-    {
-        const SerializedFixtureObject stored = Stored2DObject(note);
-        Physics2DSettings* loaded = Create<Physics2DSettings>();
-        ReadObjectFromBuffer(*loaded, stored.bytes);
-        loaded->CheckConsistency();
-        dynamic_array<uint8_t> written(kMemTempAlloc);
-        WriteObjectToBuffer(*loaded, written);
-        ASSERT_EQ(stored.bytes.size(), written.size()) << note;
-        EXPECT_EQ(0, memcmp(stored.bytes.data(), written.data(), written.size())) << note;
-    }
+        ExpectStoredBytesRoundTrip<Physics2DSettings>(note);
     const SerializedFixtureObject set = Stored2DObject("settings with every field set");
     Physics2DSettings* every = Create<Physics2DSettings>();
     ReadObjectFromBuffer(*every, set.bytes);
@@ -293,16 +270,7 @@ TEST_F(Physics2DTest, MaterialsClampTheirValuesAndMatchTheIndependentWriter)
         EXPECT_EQ(0x800, MetaFlags(*field)) << name;
     }
     for (const char* note : { "reset material", "material set" })
-    {
-        const SerializedFixtureObject stored = Stored2DObject(note);
-        PhysicsMaterial2D* loaded = Create<PhysicsMaterial2D>();
-        ReadObjectFromBuffer(*loaded, stored.bytes);
-        loaded->CheckConsistency();
-        dynamic_array<uint8_t> written(kMemTempAlloc);
-        WriteObjectToBuffer(*loaded, written);
-        ASSERT_EQ(stored.bytes.size(), written.size()) << note;
-        EXPECT_EQ(0, memcmp(stored.bytes.data(), written.data(), written.size())) << note;
-    }
+        ExpectStoredBytesRoundTrip<PhysicsMaterial2D>(note);
     const SerializedFixtureObject wild = Stored2DObject("material out of range");
     PhysicsMaterial2D* clamped = Create<PhysicsMaterial2D>();
     ReadObjectFromBuffer(*clamped, wild.bytes);

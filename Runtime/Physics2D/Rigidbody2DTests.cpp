@@ -15,20 +15,6 @@ namespace
 {
     const float kRadiansPerDegree = 0.017453292f;
 
-    SerializedFixtureObject StoredBody2D(const std::string& note)
-    {
-        std::vector<SerializedFixtureObject> objects;
-        std::string error;
-        EXPECT_TRUE(ReadSerializedFixtureObjects("v9_le_physics2d", objects, error)) << error;
-        for (SerializedFixtureObject& object : objects)
-        {
-            if (object.note == note)
-                return std::move(object);
-        }
-        ADD_FAILURE() << "no stored object " << note;
-        return SerializedFixtureObject();
-    }
-
     void SendRootMotion(Rigidbody2D* rigidbody, RootMotionData& motion)
     {
         MessageData data = MessageData::ObjectPointer(nullptr, kMessageParameterAnimatorMove);
@@ -246,17 +232,8 @@ TEST_F(Rigidbody2DTest, TheStoredFormMatchesTheIndependentWriterAndLoadsClamped)
     }
 
     for (const char* note : { "reset body", "body with every field set" })
-    {
-        const SerializedFixtureObject stored = StoredBody2D(note);
-        Rigidbody2D* loaded = Create<Rigidbody2D>();
-        ReadObjectFromBuffer(*loaded, stored.bytes);
-        loaded->CheckConsistency();
-        dynamic_array<uint8_t> written(kMemTempAlloc);
-        WriteObjectToBuffer(*loaded, written);
-        ASSERT_EQ(stored.bytes.size(), written.size()) << note;
-        EXPECT_EQ(0, memcmp(stored.bytes.data(), written.data(), written.size())) << note;
-    }
-    const SerializedFixtureObject set = StoredBody2D("body with every field set");
+        ExpectStoredBytesRoundTrip<Rigidbody2D>(note);
+    const SerializedFixtureObject set = Stored2DObject("body with every field set");
     const nlohmann::json every = nlohmann::json::parse(set.entry)["physics"];
     Rigidbody2D* full = Create<Rigidbody2D>();
     ReadObjectFromBuffer(*full, set.bytes);
@@ -266,7 +243,7 @@ TEST_F(Rigidbody2DTest, TheStoredFormMatchesTheIndependentWriterAndLoadsClamped)
     EXPECT_EQ(every["interpolate"].get<int>(), full->GetInterpolation());
     EXPECT_EQ(every["sleeping"].get<int>(), full->GetSleepMode());
 
-    const SerializedFixtureObject wild = StoredBody2D("body out of range");
+    const SerializedFixtureObject wild = Stored2DObject("body out of range");
     const nlohmann::json facts = nlohmann::json::parse(wild.entry)["physics"];
     Rigidbody2D* clamped = Create<Rigidbody2D>();
     ReadObjectFromBuffer(*clamped, wild.bytes);

@@ -10,7 +10,39 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/TimeManager.h"
+#include <cstring>
+#include "Runtime/Serialization/TransferUtility.h"
 #include "Tests/Support/GameObjectTestFixture.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
+
+// An object of the generated 2D physics file, by its note.
+inline SerializedFixtureObject Stored2DObject(const std::string& note)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    EXPECT_TRUE(ReadSerializedFixtureObjects("v9_le_physics2d", objects, error)) << error;
+    for (SerializedFixtureObject& object : objects)
+    {
+        if (object.note == note)
+            return std::move(object);
+    }
+    ADD_FAILURE() << "no stored object " << note;
+    return SerializedFixtureObject();
+}
+
+// The stored bytes read into a new object of the class, corrected, and written back unchanged.
+template<class T>
+void ExpectStoredBytesRoundTrip(const char* note)
+{
+    const SerializedFixtureObject stored = Stored2DObject(note);
+    T* loaded = static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadObjectFromBuffer(*loaded, stored.bytes);
+    loaded->CheckConsistency();
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    WriteObjectToBuffer(*loaded, written);
+    ASSERT_EQ(stored.bytes.size(), written.size()) << note;
+    EXPECT_EQ(0, memcmp(stored.bytes.data(), written.data(), written.size())) << note;
+}
 
 // What the module handed to the player loop; null while it does not run.
 inline const Physics2DLoopHooks*& InstalledPhysics2DHooks()
