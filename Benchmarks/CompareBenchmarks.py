@@ -138,6 +138,10 @@ COMPARISONS = [
      "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
     ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
      "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("one 2D fixed step of 500 awake bodies in 50 parent/child chains of 10 through the manager (previous poses, move ends, depth-ordered write-back with transform messages, contact report) vs b2World::Step plus the same 500 transforms written directly with their transform messages",
+     "ChainStep_Physics2DManager", "ChainStep_WorldStepAndTransforms", 1.3),
+    ("400 boxes settling in rows on a row of ground boxes over 200 steps through the 2D world with its contact listener (pair records, the report after each step, message sends) vs the same boxes in a Box2D world of their own with an empty b2ContactListener",
+     "SettleBoxes_ContactListener", "SettleBoxes_EmptyListener", 1.5),
     ("one fixed step of 1000 rigid bodies resting on a ground box through the fixed-step hook (depth-ordered write-back, touching reports to one native handler) vs the kit's step plus setting the same 1000 Transforms' poses directly",
      "StepBodies_FixedStepCallback", "StepBodies_KitStepAndTransforms", 1.5),
     ("Create of a mesh collider on a 10000-triangle mesh (extract, weld, cook into a stream, kit mesh, shape) vs welding the same arrays with a hash map and building a btBvhTriangleMeshShape from them",
@@ -195,7 +199,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D"]
 
 
 def quantile(sorted_values, fraction):

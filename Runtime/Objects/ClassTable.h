@@ -9,8 +9,9 @@
 // Placeholder in PlaceholderClasses.h, RendererPlaceholder (bases with the renderer's body) in
 // Runtime/Renderers/RendererPlaceholders.h, TexturePlaceholder (bases with the texture's body)
 // in Runtime/Textures/TexturePlaceholders.h, ColliderPlaceholder (bases with the collider's body)
-// in Runtime/Physics/ColliderPlaceholders.h. Giving a class its real body means: write it, then
-// turn its row to Defined.
+// in Runtime/Physics/ColliderPlaceholders.h, Collider2DPlaceholder (bases with the 2D collider's
+// body) in Runtime/Physics2D/Collider2DPlaceholders.h. Giving a class its real body means: write
+// it, then turn its row to Defined.
 #pragma once
 
 #include <type_traits>
@@ -31,7 +32,7 @@
     X(8, Behaviour, Global, Component, 1, Defined)                                        \
     X(12, ParticleAnimator, Global, Component, 0, Defined)                                \
     X(17, Pipeline, Global, Component, 0, Placeholder)                                    \
-    X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
+    X(19, Physics2DSettings, Global, GlobalGameManager, 0, Defined)                       \
     X(20, Camera, Global, Behaviour, 0, Defined)                                          \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
     X(23, MeshRenderer, Global, Renderer, 0, Defined)                                     \
@@ -42,20 +43,20 @@
     X(41, OcclusionPortal, Global, Component, 0, Defined)                                 \
     X(45, Skybox, Global, Behaviour, 0, Defined)                                          \
     X(47, QualitySettings, Global, GlobalGameManager, 0, Defined)                         \
-    X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
-    X(53, Collider2D, Global, Behaviour, 1, Placeholder)                                  \
+    X(50, Rigidbody2D, Global, Component, 0, Defined)                                     \
+    X(53, Collider2D, Global, Behaviour, 1, Defined)                                      \
     X(54, Rigidbody, Global, Component, 0, Defined)                                       \
     X(55, PhysicsManager, Global, GlobalGameManager, 0, Defined)                          \
     X(56, Collider, Global, Component, 1, Defined)                                        \
     X(57, Joint, Global, Component, 1, Defined)                                           \
-    X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder)                           \
+    X(58, CircleCollider2D, Global, Collider2D, 0, Defined)                               \
     X(59, HingeJoint, Global, Joint, 0, Defined)                                          \
-    X(61, BoxCollider2D, Global, Collider2D, 0, Placeholder)                              \
+    X(61, BoxCollider2D, Global, Collider2D, 0, Defined)                                  \
     X(64, MeshCollider, Global, Collider, 0, Defined)                                     \
     X(65, BoxCollider, Global, Collider, 0, Defined)                                      \
-    X(68, EdgeCollider2D, Global, Collider2D, 0, Placeholder)                             \
-    X(69, PolygonColliderBase2D, Global, Collider2D, 1, Placeholder)                      \
-    X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Placeholder)               \
+    X(68, EdgeCollider2D, Global, Collider2D, 0, Collider2DPlaceholder)                   \
+    X(69, PolygonColliderBase2D, Global, Collider2D, 1, Collider2DPlaceholder)            \
+    X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Collider2DPlaceholder)     \
     X(75, ConstantForce, Global, Behaviour, 0, Defined)                                   \
     X(76, WorldParticleCollider, Global, Component, 0, Defined)                           \
     X(78, TagManager, Global, GlobalGameManager, 0, Defined)                              \
@@ -89,7 +90,7 @@
     X(43, Mesh, Global, NamedObject, 0, Defined)                                          \
     X(49, TextAsset, Global, NamedObject, 0, Defined)                                     \
     X(48, Shader, Global, TextAsset, 0, Defined)                                          \
-    X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
+    X(62, PhysicsMaterial2D, Global, NamedObject, 0, Defined)                             \
     X(72, ComputeShader, Global, NamedObject, 0, Defined)                                 \
     X(83, AudioClip, Global, NamedObject, 0, Defined)                                     \
     X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
@@ -243,7 +244,8 @@ enum ClassBodyKind
     kClassBodyPlaceholder,
     kClassBodyRendererPlaceholder,
     kClassBodyTexturePlaceholder,
-    kClassBodyColliderPlaceholder
+    kClassBodyColliderPlaceholder,
+    kClassBodyCollider2DPlaceholder
 };
 
 struct ClassTableRow

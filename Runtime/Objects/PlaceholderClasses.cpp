@@ -5,15 +5,12 @@ namespace
     // The message handlers of the placeholders generated here:
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
-    X(Collider2D, kOnTransformChanged, 100000)                       \
-    X(Rigidbody2D, kOnTransformChanged, 100000)                      \
     X(Animator, kOnTransformChanged, 100000)                         \
     X(NavMeshAgent, kOnTransformChanged, 100000)                     \
     X(NavMeshObstacle, kOnTransformChanged, 100000)                  \
     X(UIRenderer, kOnTransformChanged, 100000)                       \
     X(RectTransform, kOnTransformChanged, 100000)                    \
     X(Canvas, kOnTransformChanged, 100000)                           \
-    X(Collider2D, kOnLayersChanged, 0)                               \
     X(Animator, kOnDidAddComponent, 2)                               \
     X(Tree, kOnWillRenderObject, 0)                                  \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
@@ -22,7 +19,6 @@ namespace
     X(AnimatorController, kOnDidModifyMotion, 0)                     \
     X(AnimatorOverrideController, kOnDidModifyMotion, 0)             \
     X(Animator, kOnDidModifyAvatar, 0)                               \
-    X(Rigidbody2D, kOnAnimatorMoveBuiltin, 100006)                   \
     X(NavMeshObstacle, kOnDidVelocityChange, 100005)
 
     constexpr PlaceholderMessageRow kPlaceholderMessages[] = {
@@ -71,6 +67,7 @@ bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageDat
 #define DUROZ_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_ColliderPlaceholder(name)
+#define DUROZ_PLACEHOLDER_CALLBACKS_Collider2DPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_Placeholder(name) \
     void RegisterObjectClassCallbacks_##name()        \
     {                                                 \

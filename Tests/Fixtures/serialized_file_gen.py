@@ -1753,6 +1753,77 @@ def _v9_le_rigidbodies():
     return ok("v9_le_rigidbodies.assets", serialized_file(objects))
 
 
+STRUCTS.setdefault("Vector2f", [("x", "float"), ("y", "float")])
+CLASS_IDS.update({"Physics2DSettings": 19, "Rigidbody2D": 50, "PhysicsMaterial2D": 62})
+
+
+def physics2d_settings(gravity=(0.0, -9.81), default_material=(0, 0), velocity_iterations=8, position_iterations=3,
+                       solver=(1.0, 0.2, 8.0, 100.0, 360.0, 0.2, 0.75, 0.5, 0.01, 2.0), raycasts_hit_triggers=True,
+                       delete_stops_callbacks=True, matrix=None):
+    """Physics2DSettings: gravity, the default material, two iteration counts, ten solver floats, two flags
+    (aligned), then the layer matrix as a count and its words."""
+    names = ["m_VelocityThreshold", "m_MaxLinearCorrection", "m_MaxAngularCorrection", "m_MaxTranslationSpeed",
+             "m_MaxRotationSpeed", "m_BaumgarteScale", "m_BaumgarteTimeOfImpactScale", "m_TimeToSleep",
+             "m_LinearSleepTolerance", "m_AngularSleepTolerance"]
+    return ([("m_Gravity", "Vector2f", list(gravity)), ("m_DefaultMaterial", "PPtr<PhysicsMaterial2D>", list(default_material)),
+             ("m_VelocityIterations", "int", velocity_iterations), ("m_PositionIterations", "int", position_iterations)]
+            # Text values are raw little-endian words (NaN and infinity have no JSON form).
+            + [(name, "raw" if isinstance(value, str) else "float", value) for name, value in zip(names, solver)]
+            + [("m_RaycastsHitTriggers", "bool", raycasts_hit_triggers),
+               ("m_DeleteStopsCallbacks", "bool", delete_stops_callbacks), ("(align)", "align", None),
+               ("m_LayerCollisionMatrix", "vector<unsigned int>",
+                list(matrix if matrix is not None else [0xFFFFFFFF] * 32))])
+
+
+def physics_material_2d(name="", friction=0.4, bounciness=0.0):
+    return [("m_Name", "string", name), ("friction", "float", friction), ("bounciness", "float", bounciness)]
+
+
+def rigidbody_2d(mass=1.0, linear_drag=0.0, angular_drag=0.05, gravity_scale=1.0, fixed_angle=False, kinematic=False,
+                 interpolate=0, sleeping=1, detection=0):
+    """Rigidbody2D after the owner: four floats, five bytes, aligned."""
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Mass", "float", mass), ("m_LinearDrag", "float", linear_drag),
+            ("m_AngularDrag", "float", angular_drag), ("m_GravityScale", "float", gravity_scale),
+            ("m_FixedAngle", "bool", fixed_angle), ("m_IsKinematic", "bool", kinematic),
+            ("m_Interpolate", "UInt8", interpolate), ("m_SleepingMode", "UInt8", sleeping),
+            ("m_CollisionDetection", "UInt8", detection), ("(align)", "align", None)]
+
+
+@case("v9_le_physics2d", "Version 9, little-endian: 2D physics settings, materials and rigid bodies laid out field by "
+      "field: reset ones, ones with every field set, and ones whose loaded values are clamped (\"physics\": what each "
+      "object must load as)")
+def _v9_le_physics2d():
+    solver_set = (2.0, 0.3, 9.0, 50.0, 180.0, 0.4, 0.5, 1.5, 0.02, 3.0)
+    objects = [
+        obj(1, "Physics2DSettings", physics2d_settings(), note="reset settings", physics={"round_trip": True}),
+        obj(2, "Physics2DSettings", physics2d_settings((1.5, -3.0), (0, 0), 12, 6, solver_set, False, False,
+                                                       [0xFFFFFFFF ^ (1 << 9)] + [0xFFFFFFFF] * 31),
+            note="settings with every field set", physics={"round_trip": True, "gravity": [1.5, -3.0],
+                                                              "iterations": [12, 6], "solver": [f32(v) for v in solver_set]}),
+        obj(3, "Physics2DSettings", physics2d_settings(velocity_iterations=0, position_iterations=-5,
+                                                       solver=(0.0, "0000c07f", 5000000.0, 0.00001, -1.0, 1.0, 1.0,
+                                                               "0000807f", 0.01, 2.0),
+                                                       matrix=[0x0000FFFF] * 8),
+            note="settings out of range with a matrix of 8 words",
+            physics={"iterations": [1, 1], "solver": [0.0001, 0.0001, 1000000.0, 0.0001, 0.0001, 1.0, 1.0, 1000000.0,
+                                                        f32(0.01), 2.0],
+                       "matrix": [0x0000FFFF] * 8 + [0xFFFFFFFF] * 24}),
+        obj(4, "PhysicsMaterial2D", physics_material_2d(), note="reset material", physics={"round_trip": True}),
+        obj(5, "PhysicsMaterial2D", physics_material_2d("Ice", 0.05, 0.75), note="material set",
+            physics={"round_trip": True, "friction": f32(0.05), "bounciness": 0.75}),
+        obj(6, "PhysicsMaterial2D", physics_material_2d("Wild", -2.0, 3.0), note="material out of range",
+            physics={"friction": 0.0, "bounciness": 1.0}),
+        obj(7, "Rigidbody2D", rigidbody_2d(), note="reset body", physics={"round_trip": True}),
+        obj(8, "Rigidbody2D", rigidbody_2d(2.5, 0.5, 0.25, -2.0, True, True, 2, 0, 1), note="body with every field set",
+            physics={"round_trip": True, "mass": 2.5, "linear_drag": 0.5, "angular_drag": 0.25, "gravity_scale": -2.0,
+                       "fixed_angle": True, "kinematic": True, "interpolate": 2, "sleeping": 0, "detection": 1}),
+        obj(9, "Rigidbody2D", rigidbody_2d(mass=0.0, linear_drag=-1.0, interpolate=3, sleeping=3, detection=2),
+            note="body out of range", physics={"mass": 0.0001, "linear_drag": 0.0, "interpolate": 0, "sleeping": 1,
+                                                 "detection": 0}),
+    ]
+    return ok("v9_le_physics2d.assets", serialized_file(objects))
+
+
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "
       "writes back byte for byte: a quad of four vertices and six indices, and a tight mesh of three "
       "indices whose index array needs two bytes of alignment")

@@ -722,7 +722,7 @@ namespace
             if (!settings->is_object())
                 Fail(kContentFile, "/settings", "value '" + settings->dump() + "' is not an object");
             static const char* const kManagers[] = { "PlayerSettings", "InputManager", "TimeManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
-                                                     "PhysicsManager", "AudioManager" };
+                                                     "PhysicsManager", "AudioManager", "Physics2DSettings" };
             for (json::const_iterator it = settings->begin(); it != settings->end(); ++it)
             {
                 const std::string path = "/settings/" + it.key();

@@ -18,6 +18,9 @@
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include <box2d/b2_world.h>
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Platform/AudioKit/AudioKit.h"
@@ -32,6 +35,7 @@ namespace
     const char* const kPlayContent = R"({ "levels": ["Scenes/Play.json"], "assets": ["Sounds/Sounds.json", "Physics/Physics.json"],
   "settings": {
     "PhysicsManager": { "m_Gravity": { "x": 0, "y": -4.5, "z": 0 }, "m_SolverIterationCount": 9 },
+    "Physics2DSettings": { "m_Gravity": { "x": 0.5, "y": -3 }, "m_VelocityIterations": 5 },
     "AudioManager": { "m_Volume": 0.75 } } })";
 
     const char* const kPlaySounds = R"({ "objects": [
@@ -327,5 +331,10 @@ TEST_F(DataBuilderPlayContentRoundTrip, PhysicsAudioAndParticleComponentsAndSett
 
     EXPECT_EQ(Vector3f(0, -4.5f, 0), GetPhysicsManager().GetGravity());
     EXPECT_EQ(9, GetPhysicsManager().GetSolverIterationCount());
+    ASSERT_NE(nullptr, GetPhysics2DSettingsPtr());
+    EXPECT_EQ(5, GetPhysics2DSettingsPtr()->GetVelocityIterations());
+    ASSERT_NE(nullptr, GetPhysics2DWorld());
+    EXPECT_FLOAT_EQ(0.5f, GetPhysics2DWorld()->GetGravity().x) << "the loaded settings set up the world";
+    EXPECT_FLOAT_EQ(-3.0f, GetPhysics2DWorld()->GetGravity().y);
     EXPECT_FLOAT_EQ(0.75f, GetAudioManager().GetStoredVolume());
 }

@@ -10,6 +10,7 @@ namespace
     ITerrainManager* s_TerrainManager = nullptr;
     IAudio* s_Audio = nullptr;
     IAnimation* s_Animation = nullptr;
+    IPhysics2D* s_Physics2D = nullptr;
 }
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider() { return s_AnimationStateNetworkProvider; }
@@ -24,6 +25,8 @@ IAudio* GetIAudio() { return s_Audio; }
 void SetIAudio(IAudio* audio) { s_Audio = audio; }
 IAnimation* GetIAnimation() { return s_Animation; }
 void SetIAnimation(IAnimation* animation) { s_Animation = animation; }
+IPhysics2D* GetIPhysics2D() { return s_Physics2D; }
+void SetIPhysics2D(IPhysics2D* physics) { s_Physics2D = physics; }
 
 namespace
 {

@@ -130,6 +130,15 @@ public:
     virtual ~ITerrainManager() {}
 };
 
+// The 2D physics manager, while the 2D physics module runs.
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() {}
+    virtual void FixedUpdate() = 0;
+    virtual void Interpolate() = 0;
+};
+
 // The audio module (AudioModule); what it does not override does nothing.
 class IAudio
 {
@@ -203,6 +212,8 @@ IRaycast* GetIRaycast();
 void SetIRaycast(IRaycast* raycast);
 ITerrainManager* GetITerrainManager();
 void SetITerrainManager(ITerrainManager* manager);
+IPhysics2D* GetIPhysics2D();
+void SetIPhysics2D(IPhysics2D* physics);
 IAudio* GetIAudio();
 void SetIAudio(IAudio* audio);
 IAnimation* GetIAnimation();

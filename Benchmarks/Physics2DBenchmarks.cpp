@@ -1,0 +1,297 @@
+// One fixed step of the 2D world through the manager against Box2D's own step with the same
+// transforms written directly: 500 awake bodies, each a circle of its own, in 50 chains of 10
+// where each body's game object is the child of the one before. The manager adds the previous
+// poses, the pending-move ends, the depth-ordered write-back with its transform messages (each
+// parent's write reaches its children's bodies), the collider classes' message bits and the
+// contact report.
+//
+// 400 boxes dropped in rows onto a row of ground boxes and settling over 200 steps: the module's
+// world with the contact listener (a record per collider pair, the report after each step and its
+// message sends to the boxes' game objects) against the same boxes in a world of Box2D's own
+// stepped with an empty contact listener. The baseline writes the same transforms with the same transform messages,
+// the rigid bodies' handler switched off around its loop so the writes do not move the bodies.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <cmath>
+#include <vector>
+#include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/StartEngineOnce.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+    enum
+    {
+        kChains = 50,
+        kChainLength = 10,
+        kBodies = kChains * kChainLength
+    };
+
+    struct ChainWorld
+    {
+        std::vector<Duroz::GameObject*> roots;
+        std::vector<Transform*> transforms;
+        std::vector<Rigidbody2D*> bodies;
+        TimeManager* time = nullptr;
+    };
+
+    Duroz::GameObject* ChainLink(Transform* parent, const Vector3f& position)
+    {
+        Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        AddComponent(*gameObject, kClassID_Transform, nullptr);
+        Transform* transform = gameObject->QueryComponentExact<Transform>();
+        if (parent != nullptr)
+            transform->SetParent(parent);
+        gameObject->Activate();
+        transform->SetPosition(position);
+        return gameObject;
+    }
+
+    bool MakeChains(ChainWorld& world)
+    {
+        StartEngineOnce();
+        InitializePhysics2DModule();
+        if (GetPhysics2DWorld() == nullptr)
+            return false;
+        if (GetTimeManagerPtr() == nullptr)
+        {
+            world.time = static_cast<TimeManager*>(CreateObjectFromClassID(kClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetTimeManager(world.time);
+            world.time->ResetTime();
+        }
+        for (int chain = 0; chain < kChains; chain++)
+        {
+            Transform* parent = nullptr;
+            for (int link = 0; link < kChainLength; link++)
+            {
+                Duroz::GameObject* gameObject = ChainLink(parent, Vector3f(chain * 3.0f, link * 3.0f, 0.0f));
+                if (parent == nullptr)
+                    world.roots.push_back(gameObject);
+                Rigidbody2D* body = static_cast<Rigidbody2D*>(AddComponent(*gameObject, kClassID_Rigidbody2D, nullptr));
+                if (body == nullptr || body->GetBody() == nullptr)
+                    return false;
+                body->SetSleepMode(Rigidbody2D::kNeverSleep);
+                body->SetGravityScale(0.0f);
+                b2CircleShape circle;
+                circle.m_radius = 0.5f;
+                body->GetBody()->CreateFixture(&circle, 1.0f);
+                body->UpdateMassData();
+                body->SetVelocity(Vector2f(0.5f, 0.25f * (link % 3)));
+                body->SetAngularVelocity(30.0f);
+                parent = gameObject->QueryComponentExact<Transform>();
+                world.transforms.push_back(parent);
+                world.bodies.push_back(body);
+            }
+        }
+        return true;
+    }
+
+    void DestroyChains(ChainWorld& world)
+    {
+        DestroyGameObjects(world.roots);
+        if (world.time != nullptr)
+        {
+            SetTimeManager(nullptr);
+            DestroyObjectImmediate(world.time);
+        }
+    }
+
+    // False, with the benchmark skipped, when the chains could not be made.
+    bool StartChains(benchmark::State& state, ChainWorld& world)
+    {
+        if (MakeChains(world))
+            return true;
+        state.SkipWithError("2D physics did not start");
+        DestroyChains(world);
+        return false;
+    }
+
+    // Every transform stands where its body is.
+    bool TransformsFollow(const ChainWorld& world)
+    {
+        for (size_t i = 0; i < world.bodies.size(); i++)
+        {
+            const b2Vec2 position = world.bodies[i]->GetBody()->GetPosition();
+            const Vector3f written = world.transforms[i]->GetPosition();
+            if (std::fabs(written.x - position.x) > 1e-3f || std::fabs(written.y - position.y) > 1e-3f)
+                return false;
+        }
+        return true;
+    }
+
+    void ChainStep_Physics2DManager(benchmark::State& state)
+    {
+        ChainWorld world;
+        if (!StartChains(state, world))
+            return;
+        Physics2DManager& manager = *GetPhysics2DManager();
+        for (auto _ : state)
+            manager.FixedUpdate();
+        if (!TransformsFollow(world))
+            state.SkipWithError("the transforms did not follow their bodies");
+        DestroyChains(world);
+    }
+    BENCHMARK(ChainStep_Physics2DManager);
+
+    void ChainStep_WorldStepAndTransforms(benchmark::State& state)
+    {
+        ChainWorld world;
+        if (!StartChains(state, world))
+            return;
+        b2World& box2d = *GetPhysics2DWorld();
+        const float step = GetTimeManagerPtr()->GetFixedDeltaTime();
+        MessageHandler& handler = GetMessageHandler();
+        for (auto _ : state)
+        {
+            box2d.Step(step, 8, 3);
+            handler.SetMessageCallbackEnabled(kClassID_Rigidbody2D, kOnTransformChanged.messageID, false);
+            // Parents first, as the chains were made.
+            for (size_t i = 0; i < world.bodies.size(); i++)
+            {
+                const b2Body* body = world.bodies[i]->GetBody();
+                Vector3f position = world.transforms[i]->GetPosition();
+                position.x = body->GetPosition().x;
+                position.y = body->GetPosition().y;
+                world.transforms[i]->SetPositionAndRotationNormalized(position, RotationAboutZ(body->GetAngle()));
+            }
+            handler.SetMessageCallbackEnabled(kClassID_Rigidbody2D, kOnTransformChanged.messageID, true);
+        }
+        if (!TransformsFollow(world))
+            state.SkipWithError("the transforms did not follow their bodies");
+        DestroyChains(world);
+    }
+    BENCHMARK(ChainStep_WorldStepAndTransforms);
+
+    enum
+    {
+        kSettlingBoxes = 400,
+        kSettlingColumns = 40,
+        kGroundBoxes = 20,
+        kSettlingSteps = 200
+    };
+
+    Vector2f SettlingBoxPosition(int i)
+    {
+        return Vector2f((i % kSettlingColumns) * 1.5f - 30.0f, 1.0f + (i / kSettlingColumns) * 1.2f);
+    }
+
+    Vector2f GroundBoxPosition(int i)
+    {
+        return Vector2f(i * 4.0f - 40.0f, -0.5f);
+    }
+
+    struct SettlingScene
+    {
+        std::vector<Duroz::GameObject*> gameObjects;
+    };
+
+    Duroz::GameObject* BoxObject(const Vector2f& position, const Vector2f& size, bool body)
+    {
+        Duroz::GameObject* gameObject = ChainLink(nullptr, Vector3f(position.x, position.y, 0.0f));
+        BoxCollider2D* box = static_cast<BoxCollider2D*>(AddComponent(*gameObject, kClassID_BoxCollider2D, nullptr));
+        if (box != nullptr)
+            box->SetSize(size);
+        if (body)
+            AddComponent(*gameObject, kClassID_Rigidbody2D, nullptr);
+        return gameObject;
+    }
+
+    void MakeSettlingScene(SettlingScene& scene)
+    {
+        for (int i = 0; i < kGroundBoxes; i++)
+            scene.gameObjects.push_back(BoxObject(GroundBoxPosition(i), Vector2f(4.0f, 1.0f), false));
+        for (int i = 0; i < kSettlingBoxes; i++)
+            scene.gameObjects.push_back(BoxObject(SettlingBoxPosition(i), Vector2f(1.0f, 1.0f), true));
+    }
+
+    void SettleBoxes_ContactListener(benchmark::State& state)
+    {
+        StartEngineOnce();
+        InitializePhysics2DModule();
+        b2World* world = GetPhysics2DWorld();
+        if (world == nullptr)
+        {
+            state.SkipWithError("2D physics did not start");
+            return;
+        }
+        size_t records = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            SettlingScene scene;
+            MakeSettlingScene(scene);
+            state.ResumeTiming();
+            for (int step = 0; step < kSettlingSteps; step++)
+            {
+                world->Step(0.02f, 8, 3);
+                GetCollisionListener2D().ReportContacts();
+            }
+            state.PauseTiming();
+            records = GetCollisionListener2D().GetRecordCount();
+            DestroyGameObjects(scene.gameObjects);
+            state.ResumeTiming();
+        }
+        if (records < (size_t)kSettlingBoxes)
+            state.SkipWithError("the boxes did not come to rest on each other and the ground");
+    }
+    BENCHMARK(SettleBoxes_ContactListener);
+
+    void SettleBoxes_EmptyListener(benchmark::State& state)
+    {
+        b2ContactListener empty;
+        int touching = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            b2World* world = DUROZ_NEW(b2World, kMemPhysics)(b2Vec2(0.0f, -9.81f));
+            world->SetContactListener(&empty);
+            b2PolygonShape box;
+            b2FixtureDef fixture;
+            fixture.shape = &box;
+            fixture.density = 1.0f;
+            fixture.friction = 0.4f;
+            b2BodyDef ground;
+            b2Body* groundBody = world->CreateBody(&ground);
+            for (int i = 0; i < kGroundBoxes; i++)
+            {
+                const Vector2f at = GroundBoxPosition(i);
+                box.SetAsBox(2.0f, 0.5f, b2Vec2(at.x, at.y), 0.0f);
+                groundBody->CreateFixture(&fixture);
+            }
+            box.SetAsBox(0.5f, 0.5f);
+            for (int i = 0; i < kSettlingBoxes; i++)
+            {
+                b2BodyDef definition;
+                definition.type = b2_dynamicBody;
+                const Vector2f at = SettlingBoxPosition(i);
+                definition.position.Set(at.x, at.y);
+                world->CreateBody(&definition)->CreateFixture(&fixture);
+            }
+            state.ResumeTiming();
+            for (int step = 0; step < kSettlingSteps; step++)
+                world->Step(0.02f, 8, 3);
+            state.PauseTiming();
+            touching = 0;
+            for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+                touching += contact->IsTouching() ? 1 : 0;
+            DUROZ_DELETE(world, kMemPhysics);
+            state.ResumeTiming();
+        }
+        if (touching < kSettlingBoxes)
+            state.SkipWithError("the boxes did not come to rest on each other and the ground");
+    }
+    BENCHMARK(SettleBoxes_EmptyListener);
+}

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonMath2D.h"
+#include "Runtime/Serialization/TransferUtility.h"
+#include "Tests/Support/Physics2DTestFixture.h"
+
+namespace
+{
+    struct Heard
+    {
+        std::string message;
+        std::string receiver;
+        std::string other;
+        Vector2f normal;
+        int points;
+    };
+
+    std::vector<Heard>& HeardMessages()
+    {
+        static std::vector<Heard> heard;
+        return heard;
+    }
+
+    // Set by a test: runs inside the listener's delivery.
+    std::function<void()>& OnHeard()
+    {
+        static std::function<void()> action;
+        return action;
+    }
+
+    void Listen(Object* receiver, int messageID, MessageData* data)
+    {
+        Heard heard;
+        heard.message = GetMessageHandler().MessageIDToName(messageID);
+        heard.receiver = static_cast<Duroz::Component*>(receiver)->GetName();
+        heard.points = 0;
+        if (data->parameterClassID == kMessageParameterCollision2D)
+        {
+            const Collision2DRecord* record = reinterpret_cast<const Collision2DRecord*>(data->value);
+            const Collider2D* other = record->deliverToA ? record->colliderB : record->colliderA;
+            heard.other = other->GetName();
+            const float sign = record->deliverToA ? -1.0f : 1.0f;
+            heard.normal = Vector2f(sign * record->normal.x, sign * record->normal.y);
+            heard.points = record->pointCount;
+        }
+        else
+        {
+            heard.other = reinterpret_cast<Collider2D*>(data->value)->GetName();
+        }
+        HeardMessages().push_back(heard);
+        if (OnHeard())
+            OnHeard()();
+    }
+
+    // Messages reach game objects through one of their components: a script behaviour, whose
+    // bridge hooks the tests fill.
+    const int kListenerClass = kClassID_MonoBehaviour;
+
+    bool Is2DContactMessage(int messageID)
+    {
+        for (const MessageIdentifier* message : { &kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D, &kOnTriggerEnter2D,
+                                                  &kOnTriggerStay2D, &kOnTriggerExit2D })
+        {
+            if (message->messageID == messageID)
+                return true;
+        }
+        return false;
+    }
+
+    void HandleScripted(Object* receiver, int messageID, MessageData* data)
+    {
+        if (Is2DContactMessage(messageID))
+            Listen(receiver, messageID, data);
+    }
+
+    bool CanHandleScripted(Object*, int messageID, MessageData*)
+    {
+        return Is2DContactMessage(messageID);
+    }
+
+    int ListenerRecordPoints(const Collider2D* a, const Collider2D* b)
+    {
+        const Collision2DRecord* record = GetCollisionListener2D().FindRecord(a, b);
+        return record != nullptr ? record->pointCount : -1;
+    }
+
+    int Count(const std::string& message, const std::string& receiver = "")
+    {
+        int count = 0;
+        for (const Heard& heard : HeardMessages())
+        {
+            if (heard.message == message && (receiver.empty() || heard.receiver == receiver))
+                count++;
+        }
+        return count;
+    }
+}
+
+class Collider2DTest : public Physics2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Physics2DTest::SetUp();
+        SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ &HandleScripted, &CanHandleScripted });
+        HeardMessages().clear();
+        OnHeard() = nullptr;
+    }
+
+    void TearDown() override
+    {
+        OnHeard() = nullptr;
+        Physics2DTest::TearDown();
+    }
+
+    GameObject* Listening(const char* name, const Vector3f& position, GameObject* parent = nullptr)
+    {
+        GameObject* gameObject = Placed(name, position, parent);
+        AddComponent(*gameObject, kListenerClass, nullptr);
+        return gameObject;
+    }
+
+    BoxCollider2D* Box(GameObject* gameObject, const Vector2f& size)
+    {
+        BoxCollider2D* box = Add<BoxCollider2D>(gameObject);
+        box->SetSize(size);
+        return box;
+    }
+
+    // A falling box over a wide static ground box.
+    void DropOnGround(Rigidbody2D*& body, BoxCollider2D*& falling, BoxCollider2D*& ground)
+    {
+        GameObject* groundObject = Listening("Ground", Vector3f(0.0f, 0.0f, 0.0f));
+        ground = Box(groundObject, Vector2f(10.0f, 1.0f));
+        GameObject* fallingObject = Listening("Falling", Vector3f(0.0f, 1.2f, 0.0f));
+        falling = Box(fallingObject, Vector2f(1.0f, 1.0f));
+        body = Add<Rigidbody2D>(fallingObject);
+    }
+
+    static int Steps(int count)
+    {
+        for (int i = 0; i < count; i++)
+            Step();
+        return count;
+    }
+};
+
+TEST_F(Collider2DTest, FixturesGoOnTheNearestBodyOrOnTheGround)
+{
+    GameObject* parent = Placed("Parent", Vector3f(0.0f, 5.0f, 0.0f));
+    Rigidbody2D* body = Add<Rigidbody2D>(parent);
+    GameObject* child = Placed("Child", Vector3f(1.0f, 5.0f, 0.0f), parent);
+    BoxCollider2D* childBox = Box(child, Vector2f(1.0f, 1.0f));
+    ASSERT_EQ(1, childBox->GetShapeCount());
+    EXPECT_EQ(body->GetBody(), childBox->GetFixtures()[0]->GetBody());
+    EXPECT_EQ(body, childBox->GetAttachedRigidbody());
+    const b2PolygonShape* shape = static_cast<const b2PolygonShape*>(childBox->GetFixtures()[0]->GetShape());
+    EXPECT_NEAR(1.0f, shape->m_centroid.x, 1e-5f) << "in the body's space: the child sits 1 to the right";
+    EXPECT_NEAR(0.0f, shape->m_centroid.y, 1e-5f);
+
+    BoxCollider2D* alone = Box(Placed("Alone", Vector3f(3.0f, 0.0f, 0.0f)), Vector2f(1.0f, 1.0f));
+    EXPECT_EQ(GetPhysics2DGroundBody(), alone->GetFixtures()[0]->GetBody());
+    EXPECT_EQ(nullptr, alone->GetAttachedRigidbody());
+
+    TransformOf(child)->SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    shape = static_cast<const b2PolygonShape*>(childBox->GetFixtures()[0]->GetShape());
+    EXPECT_NEAR(2.0f, shape->m_centroid.x, 1e-5f) << "rebuilt at the new offset";
+
+    // The body goes: the fixtures move to the ground.
+    DestroyObjectImmediate(body);
+    ASSERT_EQ(1, childBox->GetShapeCount());
+    EXPECT_EQ(GetPhysics2DGroundBody(), childBox->GetFixtures()[0]->GetBody());
+}
+
+TEST_F(Collider2DTest, BoundsLeaveOutTheSkinAndPointsNeedAnActiveObject)
+{
+    GameObject* gameObject = Placed("Box", Vector3f(0.0f, 0.0f, 4.0f));
+    BoxCollider2D* box = Box(gameObject, Vector2f(2.0f, 2.0f));
+    const AABB bounds = box->GetBounds();
+    EXPECT_NEAR(0.0f, bounds.m_Center.x, 1e-6f);
+    EXPECT_NEAR(0.0f, bounds.m_Center.y, 1e-6f);
+    EXPECT_EQ(4.0f, bounds.m_Center.z);
+    EXPECT_NEAR(1.0f, bounds.m_Extent.x, 1e-6f);
+    EXPECT_NEAR(1.0f, bounds.m_Extent.y, 1e-6f);
+    EXPECT_EQ(0.0f, bounds.m_Extent.z);
+    EXPECT_TRUE(box->OverlapPoint(Vector2f(0.5f, -0.5f)));
+    EXPECT_FALSE(box->OverlapPoint(Vector2f(1.5f, 0.0f)));
+    gameObject->Deactivate(0);
+    EXPECT_FALSE(box->OverlapPoint(Vector2f(0.5f, -0.5f)));
+    EXPECT_EQ(0, box->GetShapeCount());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 4.0f), box->GetBounds().m_Center);
+}
+
+TEST_F(Collider2DTest, ABoxClampsItsSizeAndADegenerateOneBuildsNothing)
+{
+    GameObject* gameObject = Placed("Box", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D* box = Add<BoxCollider2D>(gameObject);
+    EXPECT_EQ(1.0f, box->GetSize().x) << "fitted without a renderer: 1 x 1";
+    EXPECT_EQ(0.0f, box->GetCenter().x);
+    ASSERT_EQ(1, box->GetShapeCount());
+    // A mark on the fixture that a rebuild would not carry over.
+    box->GetFixtures()[0]->SetFriction(0.123f);
+    box->SetSize(Vector2f(1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(0.123f, box->GetFixtures()[0]->GetFriction()) << "the same size builds nothing";
+    box->SetSize(Vector2f(0.0f, 5.0f));
+    EXPECT_EQ(0.0001f, box->GetSize().x);
+    EXPECT_EQ(5.0f, box->GetSize().y);
+    EXPECT_EQ(0, box->GetShapeCount());
+    EXPECT_EQ(Collider2D::kNoShape, box->GetErrorState());
+    box->SetSize(Vector2f(2.0f, 5.0f));
+    EXPECT_EQ(1, box->GetShapeCount());
+    EXPECT_EQ(Collider2D::kNoError, box->GetErrorState());
+
+    // Stored bytes with a NaN size and centre.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    BoxCollider2D* stored = Create<BoxCollider2D>();
+    stored->Reset();
+    stored->SetSize(Vector2f(7.0f, 2.0f));
+    stored->SetCenter(Vector2f(9.0f, 0.0f));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*stored, bytes);
+    for (const float marker : { 7.0f, 9.0f })
+    {
+        for (size_t i = 0; i + 4 <= bytes.size(); i++)
+        {
+            if (memcmp(bytes.data() + i, &marker, 4) == 0)
+                memcpy(bytes.data() + i, &nan, 4);
+        }
+    }
+    BoxCollider2D* loaded = Create<BoxCollider2D>();
+    ReadObjectFromBuffer(*loaded, bytes);
+    ASSERT_TRUE(std::isnan(loaded->GetSize().x));
+    loaded->CheckConsistency();
+    EXPECT_EQ(1.0f, loaded->GetSize().x);
+    EXPECT_EQ(1.0f, loaded->GetSize().y);
+    EXPECT_EQ(0.0f, loaded->GetCenter().x);
+}
+
+TEST_F(Collider2DTest, ACircleTakesTheLargerScaleAndADisabledOneWaitsForItsEnable)
+{
+    GameObject* gameObject = Placed("Ball", Vector3f(0.0f, 0.0f, 0.0f));
+    TransformOf(gameObject)->SetLocalScale(Vector3f(1.0f, 3.0f, 1.0f));
+    Add<Rigidbody2D>(gameObject);
+    CircleCollider2D* circle = Add<CircleCollider2D>(gameObject);
+    EXPECT_EQ(0.5f, circle->GetRadius()) << "fitted without a renderer";
+    circle->SetRadius(2.0f);
+    circle->SetCenter(Vector2f(0.0f, 1.0f));
+    ASSERT_EQ(1, circle->GetShapeCount());
+    const b2CircleShape* shape = static_cast<const b2CircleShape*>(circle->GetFixtures()[0]->GetShape());
+    EXPECT_FLOAT_EQ(6.0f, shape->m_radius);
+    EXPECT_FLOAT_EQ(0.0f, shape->m_p.x);
+    EXPECT_FLOAT_EQ(3.0f, shape->m_p.y);
+
+    circle->SetEnabled(false);
+    EXPECT_EQ(0, circle->GetShapeCount());
+    circle->SetRadius(0.0f);
+    EXPECT_EQ(0.0001f, circle->GetRadius());
+    circle->SetRadius(1.0f);
+    EXPECT_EQ(0, circle->GetShapeCount()) << "a disabled collider builds nothing";
+    circle->SetEnabled(true);
+    ASSERT_EQ(1, circle->GetShapeCount());
+    EXPECT_FLOAT_EQ(3.0f, circle->GetFixtures()[0]->GetShape()->m_radius);
+}
+
+TEST_F(Collider2DTest, ThePolygonCheckRefusesWhatBox2DWouldAssertOn)
+{
+    const Vector2f square[] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+    const Vector2f collinear[] = { { 0, 0 }, { 1, 0 }, { 2, 0 } };
+    const Vector2f weldedToTriangle[] = { { 0, 0 }, { 0.04f, 0 }, { 1, 0 }, { 0, 1 } };
+    const Vector2f weldedToLine[] = { { 0, 0 }, { 1, 0 }, { 1.04f, 0 }, { 2, 0 } };
+    const Vector2f nine[] = { { 1, 0 }, { 0.77f, 0.64f }, { 0.17f, 0.98f }, { -0.5f, 0.87f }, { -0.94f, 0.34f },
+                              { -0.94f, -0.34f }, { -0.5f, -0.87f }, { 0.17f, -0.98f }, { 0.77f, -0.64f } };
+    const Vector2f sliver[] = { { 0, 0 }, { 1000, 0 }, { 0, 0.0000001f } };
+    const Vector2f nan[] = { { 0, 0 }, { 1, 0 }, { std::numeric_limits<float>::quiet_NaN(), 1 } };
+    const struct
+    {
+        const char* what;
+        const Vector2f* points;
+        int count;
+        bool valid;
+    } rows[] = { { "unit square", square, 4, true },       { "three collinear points", collinear, 3, false },
+                 { "a pair welds, a triangle stays", weldedToTriangle, 4, true },
+                 { "a pair welds, a line stays", weldedToLine, 4, false },
+                 { "nine points", nine, 9, false },        { "two points", square, 2, false },
+                 { "area too small", sliver, 3, false },   { "a NaN point", nan, 3, false } };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.valid, IsValidConvexPolygon2D(row.points, row.count)) << row.what;
+}
+
+TEST_F(Collider2DTest, ABoxFallsRestsAndHearsOneEnterWithTheGroundsNormal)
+{
+    Rigidbody2D* body;
+    BoxCollider2D* falling;
+    BoxCollider2D* ground;
+    DropOnGround(body, falling, ground);
+    Steps(60);
+    EXPECT_EQ(1, Count("OnCollisionEnter2D", "Falling"));
+    EXPECT_EQ(1, Count("OnCollisionEnter2D", "Ground"));
+    for (const Heard& heard : HeardMessages())
+    {
+        if (heard.message != "OnCollisionEnter2D")
+            continue;
+        const float up = heard.receiver == "Falling" ? 1.0f : -1.0f;
+        EXPECT_NEAR(0.0f, heard.normal.x, 1e-4f) << heard.receiver;
+        EXPECT_NEAR(up, heard.normal.y, 1e-4f) << "from the other towards " << heard.receiver;
+        EXPECT_EQ(2, heard.points);
+        EXPECT_EQ(heard.receiver == "Falling" ? "Ground" : "Falling", heard.other);
+    }
+    EXPECT_GT(Count("OnCollisionStay2D", "Falling"), 0);
+    EXPECT_EQ(0, Count("OnCollisionExit2D"));
+    // The body and its collider share a game object: one message, not two.
+    EXPECT_EQ(Count("OnCollisionEnter2D", "Falling"), 1);
+
+    // Asleep on the static ground: the ground side keeps hearing stays.
+    Steps(100);
+    ASSERT_TRUE(body->IsSleeping());
+    HeardMessages().clear();
+    Step();
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Ground"));
+    const float bottom = body->GetPosition().y - 0.5f;
+    EXPECT_GE(bottom, 0.5f);
+    EXPECT_LE(bottom, 0.5f + 0.02f) << "two polygon skins at most";
+}
+
+TEST_F(Collider2DTest, RebuildsKeepContactsAndSwitchingOffDropsThemWithoutAnExit)
+{
+    Rigidbody2D* body;
+    BoxCollider2D* falling;
+    BoxCollider2D* ground;
+    DropOnGround(body, falling, ground);
+    Steps(30);
+    ASSERT_EQ(1, Count("OnCollisionEnter2D", "Falling"));
+
+    HeardMessages().clear();
+    ground->SetSize(Vector2f(12.0f, 1.0f));
+    Step();
+    EXPECT_EQ(0, Count("OnCollisionExit2D")) << "a shape rebuild is no separation";
+    EXPECT_EQ(0, Count("OnCollisionEnter2D"));
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Falling"));
+
+    HeardMessages().clear();
+    falling->SetEnabled(false);
+    Step();
+    EXPECT_EQ(0, Count("OnCollisionExit2D"));
+    falling->SetEnabled(true);
+    Step();
+    EXPECT_EQ(1, Count("OnCollisionEnter2D", "Falling"));
+
+    HeardMessages().clear();
+    ground->SetIsTrigger(true);
+    Step();
+    EXPECT_EQ(0, Count("OnCollisionExit2D"));
+    EXPECT_EQ(1, Count("OnTriggerEnter2D", "Falling"));
+    EXPECT_EQ(1, Count("OnTriggerEnter2D", "Ground"));
+    EXPECT_EQ(0, ListenerRecordPoints(ground, falling)) << "a trigger counts no points";
+    HeardMessages().clear();
+    ground->SetIsTrigger(true);
+    Step();
+    EXPECT_EQ(0, Count("OnTriggerEnter2D")) << "the same value again keeps the contact";
+    EXPECT_EQ(1, Count("OnTriggerStay2D", "Falling"));
+}
+
+TEST_F(Collider2DTest, MaterialsReachNewFixturesOnlyAndTheFallbackIsTheDefault)
+{
+    BoxCollider2D* box = Box(Placed("Box", Vector3f(0.0f, 0.0f, 0.0f)), Vector2f(1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(0.4f, box->GetFixtures()[0]->GetFriction());
+    EXPECT_EQ(0.0f, box->GetFixtures()[0]->GetRestitution());
+    PhysicsMaterial2D* ice = PhysicsMaterial2D::CreateFromCode("Ice");
+    ice->SetFriction(0.05f);
+    ice->SetBounciness(0.5f);
+    box->SetMaterial(PPtr<PhysicsMaterial2D>(ice));
+    EXPECT_FLOAT_EQ(0.4f, box->GetFixtures()[0]->GetFriction()) << "until a rebuild";
+    box->SetSize(Vector2f(2.0f, 1.0f));
+    EXPECT_FLOAT_EQ(0.05f, box->GetFixtures()[0]->GetFriction());
+    EXPECT_FLOAT_EQ(0.5f, box->GetFixtures()[0]->GetRestitution());
+
+    PhysicsMaterial2D* rubber = PhysicsMaterial2D::CreateFromCode("Rubber");
+    rubber->SetFriction(0.9f);
+    m_Settings->SetDefaultMaterial(rubber);
+    BoxCollider2D* plain = Box(Placed("Plain", Vector3f(4.0f, 0.0f, 0.0f)), Vector2f(1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(0.9f, plain->GetFixtures()[0]->GetFriction());
+    m_Settings->SetDefaultMaterial(nullptr);
+    DestroySingleObject(ice);
+    DestroySingleObject(rubber);
+}
+
+TEST_F(Collider2DTest, DeleteStopsCallbacksEndsARecordsDeliveryWhenAHandlerSwitchesAColliderOff)
+{
+    for (bool stops : { true, false })
+    {
+        m_Settings->SetDeleteStopsCallbacks(stops);
+        // The ground's collider on a child of the listening object: four recipients.
+        GameObject* groundBody = Listening("GroundBody", Vector3f(0.0f, 0.0f, 0.0f));
+        Rigidbody2D* groundRigidbody = Add<Rigidbody2D>(groundBody);
+        groundRigidbody->SetIsKinematic(true);
+        GameObject* groundChild = Listening("GroundChild", Vector3f(0.0f, 0.0f, 0.0f), groundBody);
+        BoxCollider2D* ground = Box(groundChild, Vector2f(10.0f, 1.0f));
+        GameObject* fallingBody = Listening("FallingBody", Vector3f(0.0f, 0.9f, 0.0f));
+        Add<Rigidbody2D>(fallingBody);
+        GameObject* fallingChild = Listening("FallingChild", Vector3f(0.0f, 0.9f, 0.0f), fallingBody);
+        Box(fallingChild, Vector2f(1.0f, 1.0f));
+        HeardMessages().clear();
+        OnHeard() = [ground]() {
+            if (HeardMessages().size() == 1)
+                ground->SetEnabled(false);
+        };
+        Step();
+        OnHeard() = nullptr;
+        EXPECT_EQ(stops ? 1 : 4, Count("OnCollisionEnter2D")) << (stops ? "stops" : "goes on");
+        DestroyObjectImmediate(groundBody);
+        DestroyObjectImmediate(fallingBody);
+    }
+}
+
+TEST_F(Collider2DTest, TwoSleepingBodiesHearNoStayWhileTheGroundUnderThemDoes)
+{
+    Box(Listening("Ground", Vector3f(0.0f, 0.0f, 0.0f)), Vector2f(10.0f, 1.0f));
+    GameObject* lower = Listening("Lower", Vector3f(0.0f, 1.02f, 0.0f));
+    Box(lower, Vector2f(1.0f, 1.0f));
+    Rigidbody2D* lowerBody = Add<Rigidbody2D>(lower);
+    GameObject* upper = Listening("Upper", Vector3f(0.0f, 2.04f, 0.0f));
+    Box(upper, Vector2f(1.0f, 1.0f));
+    Rigidbody2D* upperBody = Add<Rigidbody2D>(upper);
+    Steps(40);
+    EXPECT_EQ(1, Count("OnCollisionEnter2D", "Upper"));
+    EXPECT_EQ(2, Count("OnCollisionEnter2D", "Lower")) << "the ground and the upper box";
+    Steps(100);
+    ASSERT_TRUE(lowerBody->IsSleeping());
+    ASSERT_TRUE(upperBody->IsSleeping());
+    HeardMessages().clear();
+    Step();
+    EXPECT_EQ(0, Count("OnCollisionStay2D", "Upper"));
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Lower")) << "from the ground only";
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Ground"));
+    upperBody->WakeUp();
+    HeardMessages().clear();
+    Step();
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Upper")) << "a woken body hears its stays again";
+}
