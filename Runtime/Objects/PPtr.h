@@ -80,7 +80,9 @@ public:
 
     bool IsNull() const { return m_Word == 0; }
     // The word is the object's pointer (or 0), good for use as it is.
-    bool IsResolved() const { return (m_Word & 1u) == 0 && (m_Word == 0 || m_Count == GetDestructionCount()); }
+    bool IsResolved() const { return IsResolvedAt(GetDestructionCount()); }
+    // The same against a count the caller read once, for walks over many references.
+    bool IsResolvedAt(uint32_t count) const { return (m_Word & 1u) == 0 && (m_Word == 0 || m_Count == count); }
     uintptr_t GetWord() const { return m_Word; }
 
     T* Resolve() const { return static_cast<T*>(ResolveObject()); }

@@ -257,10 +257,12 @@ Vector3f Transform::GetPosition() const
 bool Transform::GetPositionIfResolved(Vector3f& position) const
 {
     Vector3f world = m_LocalPosition;
+    // Nothing is destroyed during the walk: the count is read once.
+    const uint32_t count = PPtrBase::GetDestructionCount();
     for (const PPtr<Transform>* father = &m_Father; father->GetWord() != 0; father = &reinterpret_cast<const Transform*>(father->GetWord())->m_Father)
     {
         // A reference not looked up yet, or not since an object was destroyed.
-        if (!father->IsResolved())
+        if (!father->IsResolvedAt(count))
             return false;
         world = reinterpret_cast<const Transform*>(father->GetWord())->LocalPointToParent(world);
     }
