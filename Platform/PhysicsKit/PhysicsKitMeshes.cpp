@@ -172,6 +172,11 @@ namespace PhysicsKit
                 description.convexMesh->users--;
             else if (description.type == kShapeTriangleMesh && description.triangleMesh != nullptr)
                 description.triangleMesh->users--;
+            else if (description.type == kShapeHeightField && description.heightField != nullptr)
+            {
+                if (--description.heightField->users == 0)
+                    description.heightField->retired.clear();
+            }
         }
 
         btVector3 ShapeMassCentre(const ShapeDescription& description)

@@ -5,7 +5,7 @@ namespace
 {
     EngineModule gModules[kMaximumEngineModules];
     int gModuleCount = 0;
-    EngineModuleRegistrars gRegistrars = { nullptr, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, nullptr, nullptr, &RegisterAudioModule, nullptr };
+    EngineModuleRegistrars gRegistrars = { nullptr, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, &RegisterTerrainModule, nullptr, &RegisterAudioModule, nullptr };
 
     void CallRegistrar(void (*registrar)())
     {

@@ -40,9 +40,11 @@ struct EngineModuleRegistrars
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
-// The legacy-animation, 3D physics and audio registrars, installed in the table by default.
+// The legacy-animation, 3D physics, terrain and audio registrars, installed in the table by
+// default.
 void RegisterLegacyAnimationModule();
 void RegisterPhysicsModule();
+void RegisterTerrainModule();
 void RegisterAudioModule();
 
 // Test support: an empty table, as at process start.
