@@ -170,16 +170,8 @@ namespace PhysicsKit
 
         bool RayHeightFieldShape(const Shape& shape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t, btVector3& normal)
         {
-            const btVector3 to = origin + direction * maxDistance;
-            btCollisionObject object;
-            object.setCollisionShape(shape.collisionShape);
-            btCollisionWorld::ClosestRayResultCallback closest(origin, to);
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), origin), btTransform(btQuaternion::getIdentity(), to), &object,
-                                            shape.collisionShape, btTransform::getIdentity(), closest);
-            if (!closest.hasHit())
+            if (!RayBulletShape(shape.collisionShape, origin, direction, maxDistance, t, normal))
                 return false;
-            t = closest.m_closestHitFraction * maxDistance;
-            normal = closest.m_hitNormalWorld.normalized();
             // Either side of a triangle may face the ray: the normal faces where the ray came from.
             if (normal.dot(direction) > 0.0f)
                 normal = -normal;

@@ -538,6 +538,10 @@ namespace PhysicsKit
         // that sample (0, 0) at raw height 0 stands at the shape's origin.
         btCollisionShape* MakeHeightFieldShape(const ShapeDescription& description);
         void DeleteHeightFieldShape(btCollisionShape* shape);
+        // A ray against one Bullet shape at the origin of its frame: the nearest hit within the
+        // distance and its normal.
+        bool RayBulletShape(btCollisionShape* collisionShape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t,
+                            btVector3& normal);
         // A ray in the height-field shape's own frame, as RayMeshShape.
         bool RayHeightFieldShape(const Shape& shape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t, btVector3& normal);
         void ForgetMeshShape(const ShapeDescription& description);

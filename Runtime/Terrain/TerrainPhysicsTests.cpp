@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Terrain/TerrainTestFixture.h"
 #include "Tests/Support/PhysicsKitTestFixture.h"
 
@@ -28,6 +29,7 @@ namespace
                 PhysicsKit::ReleaseActor(m_Actor);
             if (m_Field != nullptr)
                 PhysicsKit::ReleaseHeightField(m_SDK, m_Field);
+            PhysicsKit::ReleaseScene(m_Scene);
             PhysicsKit::ReleaseSDK(m_SDK);
             PhysicsKit::TestControl::Reset();
             TerrainTest::TearDown();
@@ -196,4 +198,63 @@ TEST_F(TerrainPhysicsTest, FieldsAreRefusedWhileUsedAndBadDescriptionsAreRefused
     bad.samples = nullptr;
     EXPECT_EQ(nullptr, PhysicsKit::CreateHeightField(m_SDK, bad));
     EXPECT_EQ(0, PhysicsKit::GetHeightFieldCount(m_SDK));
+}
+
+namespace
+{
+    // A physics module that makes its height fields in the test's SDK and counts the calls.
+    class KitHeightFieldPhysics : public IPhysics
+    {
+    public:
+        explicit KitHeightFieldPhysics(PhysicsKit::SDK* sdk)
+            : m_SDK(sdk) {}
+        PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDescription& description) override
+        {
+            created++;
+            return PhysicsKit::CreateHeightField(m_SDK, description);
+        }
+        void ReleaseHeightField(PhysicsKit::HeightField* field) override
+        {
+            released++;
+            PhysicsKit::ReleaseHeightField(m_SDK, field);
+        }
+        int created = 0;
+        int released = 0;
+
+    private:
+        PhysicsKit::SDK* m_SDK;
+    };
+}
+
+TEST_F(TerrainPhysicsTest, TheHeightmapMakesKeepsAndReleasesItsFieldThroughThePhysicsModule)
+{
+    IPhysics* saved = GetIPhysics();
+    KitHeightFieldPhysics physics(m_SDK);
+    SetIPhysics(&physics);
+    TerrainData* terrain = MakeTerrain(33);
+    Heightmap& map = terrain->GetHeightmap();
+    terrain->AwakeFromLoad(kAwakeFromLoadQueue);
+    PhysicsKit::HeightField* field = map.GetExistingHeightField();
+    ASSERT_NE(nullptr, field);
+    EXPECT_EQ(1, physics.created);
+    EXPECT_EQ(33, PhysicsKit::GetHeightFieldRows(field));
+    EXPECT_EQ(4.0f, PhysicsKit::GetHeightFieldConvexEdgeThreshold(field));
+
+    // Writes reach the field's samples as block replacements, x as the row.
+    const float values[2] = { 0.5f, 0.25f };
+    map.SetHeights(4, 9, 1, 2, values, false);
+    EXPECT_EQ(Heightmap::MakePhysicsSample(16383, 0), PhysicsKit::GetHeightFieldSample(field, 4, 9));
+    EXPECT_EQ(Heightmap::MakePhysicsSample(8192, 0), PhysicsKit::GetHeightFieldSample(field, 4, 10));
+    // A resolution change reloads the same field at the new size.
+    map.SetResolution(65);
+    EXPECT_EQ(field, map.GetNxHeightField());
+    EXPECT_EQ(65, PhysicsKit::GetHeightFieldRows(field));
+    EXPECT_EQ(65, PhysicsKit::GetHeightFieldColumns(field));
+    EXPECT_EQ(0u, PhysicsKit::GetHeightFieldSample(field, 4, 9) & 0xFFFFu);
+    EXPECT_EQ(1, physics.created);
+
+    DestroySingleObject(terrain);
+    EXPECT_EQ(1, physics.released);
+    EXPECT_EQ(0, PhysicsKit::GetHeightFieldCount(m_SDK));
+    SetIPhysics(saved);
 }
