@@ -73,6 +73,9 @@ int Heightmap::GetTotalPatchCount(int levels)
 
 bool Heightmap::ValidateLoadedSizes(const char* assetName)
 {
+    // A heightmap that was only constructed holds nothing at all; it is stored so too.
+    if (m_Levels == 0 && m_Width == 0 && m_Height == 0 && m_Heights.empty() && m_PrecomputedError.empty() && m_MinMaxPatchHeights.empty())
+        return true;
     bool sound = m_Levels >= 1 && m_Levels <= kHeightmapMaximumLevels && m_Width == SideForLevels(m_Levels) && m_Height == m_Width;
     if (sound)
     {
@@ -437,7 +440,8 @@ void Heightmap::FreeHeightFieldDesc(PhysicsKit::HeightFieldDescription& descript
 void Heightmap::CreateNxHeightField()
 {
     IPhysics* physics = GetIPhysics();
-    if (physics == nullptr)
+    // A heightmap that was only constructed has no grid to make a field of.
+    if (physics == nullptr || m_Heights.empty())
         return;
     if (m_HeightField != nullptr)
     {
@@ -452,7 +456,7 @@ void Heightmap::CreateNxHeightField()
 
 void Heightmap::UpdateNxHeightField()
 {
-    if (m_HeightField == nullptr)
+    if (m_HeightField == nullptr || m_Heights.empty())
         return;
     PhysicsKit::HeightFieldDescription description;
     BuildHeightFieldDesc(description);

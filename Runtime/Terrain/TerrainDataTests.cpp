@@ -295,7 +295,14 @@ TEST_F(TerrainDataTest, StoredSizesThatDisagreeAreLoggedAndGiveTheEmptySmallestG
         EXPECT_EQ(0, map.GetRawHeight(5, 7));
         EXPECT_EQ(0.0f, map.GetInterpolatedHeight(0.5f, 0.5f));
     }
+    // A sound file, and the empty heightmap of an asset that was only constructed, load quietly.
     LogEntryCapture quiet;
     Load(Model("bump"));
+    TerrainData* constructed = Create<TerrainData>();
+    dynamic_array<uint8_t> empty(kMemTempAlloc);
+    WriteObjectToBuffer(*constructed, empty);
+    TerrainData* copy = Load(empty);
+    EXPECT_EQ(0, copy->GetHeightmap().GetWidth());
+    EXPECT_TRUE(copy->GetHeightmap().GetRawHeights().empty());
     EXPECT_EQ(0u, quiet.Size()) << quiet.Describe();
 }
