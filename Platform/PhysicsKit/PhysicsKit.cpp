@@ -321,6 +321,7 @@ namespace PhysicsKit
         sdk->triangleMeshCount = 0;
         sdk->convexMeshCount = 0;
         sdk->clothMeshCount = 0;
+        sdk->heightFieldCount = 0;
         for (int i = 0; i < kParameterCount; i++)
             sdk->parameters[i] = KitDefaultParameter(i);
         gSDK = sdk;

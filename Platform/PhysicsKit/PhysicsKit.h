@@ -33,6 +33,7 @@ namespace PhysicsKit
     struct ConvexMesh;
     struct ClothMesh;
     struct Cloth;
+    struct HeightField;
 
     // The version of this interface; CreateSDK refuses any other.
     const uint32_t kInterfaceVersion = 0x02080300;
@@ -229,7 +230,10 @@ namespace PhysicsKit
         // A ray-cast wheel on a body: it takes no part in contacts or queries, but casts its
         // own ray down its local y axis each step and pushes the body through its suspension
         // and tires.
-        kShapeWheel = 5
+        kShapeWheel = 5,
+        // A static grid of heights (a HeightField): rows along the local x axis, columns along
+        // z, heights up y from 0; it weighs nothing and meets no triangle mesh.
+        kShapeHeightField = 6
     };
     // Tire force over slip velocity: 0 at 0, rising to the extremum, then towards the asymptote
     // and flat beyond it, all times the stiffness factor.
@@ -322,6 +326,15 @@ namespace PhysicsKit
         TriangleMesh* triangleMesh = nullptr;
         uint32_t meshFlags = 0;
         WheelDescription wheel; // wheel
+        // Height field: the field (it cannot be released while shapes use it), the local height
+        // of one raw unit and the spacing of rows (x) and columns (z). The high material bits,
+        // the hole material and the mesh flags are kept, not simulated.
+        HeightField* heightField = nullptr;
+        float heightScale = 1.0f;
+        float rowScale = 1.0f;
+        float columnScale = 1.0f;
+        int materialIndexHighBits = 0;
+        int holeMaterial = 0;
     };
     // Finite sizes and pose, sizes not negative, a group within 0 to 31, a known type.
     bool IsShapeDescriptionValid(const ShapeDescription& description);
@@ -634,6 +647,46 @@ namespace PhysicsKit
     // The shapes that use the mesh.
     int GetTriangleMeshReferenceCount(const TriangleMesh* mesh);
     int GetConvexMeshReferenceCount(const ConvexMesh* mesh);
+
+    // Height fields: rows x columns samples of 32 bits, row major: bits 0-15 the raw height (0
+    // to 32766 are simulated), 16-22 the material index, 23 the tessellation flag, 24-30 the
+    // material index again. Each cell is cut from (row, column) to (row + 1, column + 1). Only
+    // the heights are simulated: materials, holes and the tessellation bit are kept as given.
+    enum HeightFieldFormat
+    {
+        kHeightFieldS16TM = 1
+    };
+    struct HeightFieldDescription
+    {
+        int rows = 0;
+        int columns = 0;
+        int format = kHeightFieldS16TM;
+        int sampleStride = 4;
+        const void* samples = nullptr;
+        float verticalExtent = 0.0f;
+        float thickness = 0.0f;
+        float convexEdgeThreshold = 0.0f;
+        uint32_t flags = 0;
+    };
+    // At least 2 x 2 samples, at most 8193 a side, the one format, a stride of at least 4.
+    bool IsHeightFieldDescriptionValid(const HeightFieldDescription& description);
+    // Null, with an error report, for an invalid description.
+    HeightField* CreateHeightField(SDK* sdk, const HeightFieldDescription& description);
+    // Takes every sample (and the sizes) of the description; false, changing nothing, when it
+    // is invalid. Shapes on the field see the new heights.
+    bool LoadHeightField(HeightField* field, const HeightFieldDescription& description);
+    // Replaces the samples of a block; the rows are rowStrideBytes apart in samples. False,
+    // changing nothing, when the block leaves the field or the stride is too small.
+    bool ReplaceHeightFieldBlock(HeightField* field, int startRow, int startColumn, int rows, int columns, int rowStrideBytes, const void* samples);
+    // Refused with an error report while shapes use the field.
+    void ReleaseHeightField(SDK* sdk, HeightField* field);
+    int GetHeightFieldCount(const SDK* sdk);
+    int GetHeightFieldRows(const HeightField* field);
+    int GetHeightFieldColumns(const HeightField* field);
+    // 0 outside the field.
+    uint32_t GetHeightFieldSample(const HeightField* field, int row, int column);
+    float GetHeightFieldConvexEdgeThreshold(const HeightField* field);
+    int GetHeightFieldReferenceCount(const HeightField* field);
 
     // Scene queries. They may run on any thread: each holds the scene for reading, and every
     // change to actors, shapes and poses, and every step, waits for the readers (and they for

@@ -44,6 +44,10 @@ namespace PhysicsKit
                     return description.triangleMesh != nullptr;
                 case kShapeWheel:
                     return ValidWheel(description.wheel);
+                case kShapeHeightField:
+                    return description.heightField != nullptr && std::isfinite(description.heightScale) && description.heightScale > 0.0f &&
+                           std::isfinite(description.rowScale) && description.rowScale > 0.0f && std::isfinite(description.columnScale) &&
+                           description.columnScale > 0.0f;
             }
             return false;
         }
@@ -71,6 +75,9 @@ namespace PhysicsKit
                 case kShapeWheel:
                     // Only for its bounds: no Bullet object holds it.
                     shape = Detail::New<btSphereShape>(description.wheel.radius);
+                    break;
+                case kShapeHeightField:
+                    shape = Detail::MakeHeightFieldShape(description);
                     break;
             }
             return shape;
@@ -199,7 +206,10 @@ namespace PhysicsKit
             if (Detail::IsWheel(*shape))
                 shape->actor->scene->wheelCount--;
             Detail::ForgetMeshShape(shape->description);
-            Detail::Delete(shape->collisionShape);
+            if (shape->description.type == kShapeHeightField)
+                Detail::DeleteHeightFieldShape(shape->collisionShape);
+            else
+                Detail::Delete(shape->collisionShape);
             Detail::Delete(shape);
         }
 
@@ -356,7 +366,8 @@ namespace PhysicsKit
         // Wheels hang on bodies only.
         const bool dynamic = description.dynamic || body != nullptr;
         for (int i = 0; valid && i < description.shapeCount; i++)
-            valid = ValidShape(description.shapes[i]) && (dynamic || description.shapes[i].type != kShapeWheel);
+            valid = ValidShape(description.shapes[i]) && (dynamic || description.shapes[i].type != kShapeWheel) &&
+                    (!dynamic || description.shapes[i].type != kShapeHeightField);
         if (body != nullptr)
             valid = valid && Detail::ValidBodyDescription(*body);
         else if (description.dynamic)
@@ -615,7 +626,8 @@ namespace PhysicsKit
         Detail::CountCall();
         if (actor == nullptr)
             return nullptr;
-        if (!ValidShape(description) || (description.type == kShapeWheel && actor->body == nullptr))
+        if (!ValidShape(description) || (description.type == kShapeWheel && actor->body == nullptr) ||
+            (description.type == kShapeHeightField && actor->body != nullptr))
         {
             Detail::Report(kErrorInvalidParameter, "Invalid shape description", __FILE__, __LINE__);
             return nullptr;

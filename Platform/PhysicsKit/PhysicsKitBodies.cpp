@@ -138,6 +138,7 @@ namespace PhysicsKit
                 case kShapeCapsule: return pi * shape.radius * shape.radius * shape.height + 4.0f / 3.0f * pi * shape.radius * shape.radius * shape.radius;
                 case kShapeConvex: return Detail::ConvexMeshVolume(shape);
                 case kShapeTriangleMesh:
+                case kShapeHeightField:
                 case kShapeWheel: return 0.0f;
             }
             return 0.0f;
@@ -178,6 +179,7 @@ namespace PhysicsKit
                 }
                 case kShapeConvex: return Detail::ConvexMeshInertia(shape, mass);
                 case kShapeTriangleMesh:
+                case kShapeHeightField:
                 case kShapeWheel: return btVector3(0.0f, 0.0f, 0.0f);
             }
             return btVector3(0.0f, 0.0f, 0.0f);

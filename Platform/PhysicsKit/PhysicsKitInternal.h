@@ -253,6 +253,7 @@ namespace PhysicsKit
         int triangleMeshCount;
         int convexMeshCount;
         int clothMeshCount;
+        int heightFieldCount;
     };
 
     struct CCDSkeleton
@@ -269,6 +270,23 @@ namespace PhysicsKit
         btTriangleIndexVertexArray* array;
         // Its tree is shared by the shapes of the mesh, each a Bullet shape of its own.
         btBvhTriangleMeshShape* prototype;
+        int users;
+    };
+
+    struct HeightField
+    {
+        int rows;
+        int columns;
+        float convexEdgeThreshold;
+        uint32_t flags;
+        // The samples as given, row major.
+        Detail::Vector<uint32_t> samples;
+        // Bits 0-15 in Bullet's order (column major: a row's step is one element); its shapes
+        // read them on every query, so a block replacement rewrites them in place.
+        Detail::Vector<short> heights;
+        // Height arrays of earlier sizes that shapes made before a reload still read; freed when
+        // the last shape goes.
+        Detail::Vector<Detail::Vector<short>> retired;
         int users;
     };
 
@@ -446,6 +464,14 @@ namespace PhysicsKit
             const int material = shape.description.materialIndex < kUnpackedMaterial ? shape.description.materialIndex : kUnpackedMaterial;
             shape.collisionShape->setUserIndex(shape.description.group | (material << 5));
             shape.collisionShape->setUserIndex2(sceneSerial);
+            // The narrow phase reads a height field's child, not its compound.
+            if (shape.description.type == kShapeHeightField)
+            {
+                btCollisionShape* child = static_cast<btCompoundShape*>(shape.collisionShape)->getChildShape(0);
+                child->setUserIndex(shape.collisionShape->getUserIndex());
+                child->setUserIndex2(sceneSerial);
+                child->setUserPointer(shape.collisionShape->getUserPointer());
+            }
         }
         inline int PackedGroup(const btCollisionShape* shape) { return shape->getUserIndex() & 31; }
         inline int PackedMaterial(const btCollisionShape* shape, const Shape& kitShape)
@@ -508,6 +534,16 @@ namespace PhysicsKit
         btTransform ShapeWorldTransform(const Shape& shape);
         // Mesh shapes: a Bullet shape of their own over the mesh, counted as a user of it.
         btCollisionShape* MakeMeshShape(const ShapeDescription& description);
+        // Height-field shapes: a compound whose one child is Bullet's height field, placed so
+        // that sample (0, 0) at raw height 0 stands at the shape's origin.
+        btCollisionShape* MakeHeightFieldShape(const ShapeDescription& description);
+        void DeleteHeightFieldShape(btCollisionShape* shape);
+        // A ray against one Bullet shape at the origin of its frame: the nearest hit within the
+        // distance and its normal.
+        bool RayBulletShape(btCollisionShape* collisionShape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t,
+                            btVector3& normal);
+        // A ray in the height-field shape's own frame, as RayMeshShape.
+        bool RayHeightFieldShape(const Shape& shape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t, btVector3& normal);
         void ForgetMeshShape(const ShapeDescription& description);
         // Where the mass of a shape sits in its own frame (a hull's centroid; else the origin).
         btVector3 ShapeMassCentre(const ShapeDescription& description);

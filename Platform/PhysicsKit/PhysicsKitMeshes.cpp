@@ -172,6 +172,11 @@ namespace PhysicsKit
                 description.convexMesh->users--;
             else if (description.type == kShapeTriangleMesh && description.triangleMesh != nullptr)
                 description.triangleMesh->users--;
+            else if (description.type == kShapeHeightField && description.heightField != nullptr)
+            {
+                if (--description.heightField->users == 0)
+                    description.heightField->retired.clear();
+            }
         }
 
         btVector3 ShapeMassCentre(const ShapeDescription& description)
@@ -211,16 +216,23 @@ namespace PhysicsKit
             }
             if (shape.description.type != kShapeConvex)
                 return false;
+            faceID = 0;
+            return RayBulletShape(shape.collisionShape, origin, direction, maxDistance, t, normal);
+        }
+
+        bool RayBulletShape(btCollisionShape* collisionShape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t,
+                            btVector3& normal)
+        {
+            const btVector3 to = origin + direction * maxDistance;
             btCollisionObject object;
-            object.setCollisionShape(shape.collisionShape);
+            object.setCollisionShape(collisionShape);
             btCollisionWorld::ClosestRayResultCallback closest(origin, to);
             btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), origin), btTransform(btQuaternion::getIdentity(), to), &object,
-                                            shape.collisionShape, btTransform::getIdentity(), closest);
+                                            collisionShape, btTransform::getIdentity(), closest);
             if (!closest.hasHit())
                 return false;
             t = closest.m_closestHitFraction * maxDistance;
             normal = closest.m_hitNormalWorld.normalized();
-            faceID = 0;
             return true;
         }
 

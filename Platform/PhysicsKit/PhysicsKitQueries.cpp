@@ -218,6 +218,7 @@ namespace PhysicsKit
                 case kShapeCapsule: return RayCapsule(o, d, description.radius, 0.5f * description.height, maxDistance, t, normal);
                 case kShapeConvex:
                 case kShapeTriangleMesh: return Detail::RayMeshShape(shape, o, d, maxDistance, t, normal, faceID);
+                case kShapeHeightField: return Detail::RayHeightFieldShape(shape, o, d, maxDistance, t, normal);
                 case kShapeWheel: return false;
             }
             return false;
@@ -254,6 +255,7 @@ namespace PhysicsKit
                 }
                 case kShapeConvex:
                 case kShapeTriangleMesh:
+                case kShapeHeightField:
                 {
                     const btTransform world = Detail::ShapeWorldTransform(shape);
                     return Detail::MeshShapeOverlapsCapsule(shape, world(c), world(c), r);
@@ -277,6 +279,7 @@ namespace PhysicsKit
                 }
                 case kShapeConvex:
                 case kShapeTriangleMesh:
+                case kShapeHeightField:
                 {
                     const btTransform world = Detail::ShapeWorldTransform(shape);
                     return Detail::MeshShapeOverlapsCapsule(shape, world(a), world(b), r);

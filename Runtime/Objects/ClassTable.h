@@ -125,7 +125,7 @@
     X(153, ConfigurableJoint, Global, Joint, 0, Defined)                                  \
     X(154, TerrainCollider, Global, Collider, 0, ColliderPlaceholder)                     \
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
-    X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
+    X(156, TerrainData, Global, NamedObject, 0, Defined)                                  \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
     X(158, WebCamTexture, Global, Texture, 0, Defined)                                    \
     X(161, ClothRenderer, Global, Renderer, 0, Defined)                                   \

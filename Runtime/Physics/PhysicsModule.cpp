@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/CollisionMeshData.h"
@@ -101,4 +102,17 @@ void PhysicsModule::UpdateSkinnedCloth(Duroz::Component& cloth, const void* posi
         return;
     // The skinned output is the renderer's own buffer, written back after the cloth step.
     static_cast<SkinnedCloth&>(cloth).SetUpSkinnedBuffers(const_cast<void*>(positions), const_cast<void*>(normals), const_cast<void*>(tangents), stride);
+}
+
+PhysicsKit::HeightField* PhysicsModule::CreateHeightField(const PhysicsKit::HeightFieldDescription& description)
+{
+    PhysicsKit::SDK* sdk = GetPhysicsSDK();
+    return sdk != nullptr ? PhysicsKit::CreateHeightField(sdk, description) : nullptr;
+}
+
+void PhysicsModule::ReleaseHeightField(PhysicsKit::HeightField* field)
+{
+    PhysicsKit::SDK* sdk = GetPhysicsSDK();
+    if (sdk != nullptr && field != nullptr)
+        PhysicsKit::ReleaseHeightField(sdk, field);
 }

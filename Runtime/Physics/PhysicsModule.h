@@ -16,6 +16,8 @@ public:
     void ReleaseTriangleMesh(void* mesh) override;
     void ReleaseConvexMesh(void* mesh) override;
     void DestroyCookedStream(void* stream) override;
+    PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDescription& description) override;
+    void ReleaseHeightField(PhysicsKit::HeightField* field) override;
     Vector3f GetGravity() override;
     void SetCapsuleColliderHeight(Duroz::Component& collider, float height) override;
     int GetColliderMaterial(Duroz::Component& collider) override;

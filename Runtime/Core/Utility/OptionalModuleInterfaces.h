@@ -19,6 +19,11 @@ namespace Duroz
 class Animation;
 class Mesh;
 class Object;
+namespace PhysicsKit
+{
+    struct HeightField;
+    struct HeightFieldDescription;
+}
 class WWW;
 
 // One animation state as a network view sends it, in the order of the component's states.
@@ -80,6 +85,10 @@ public:
     virtual void ReleaseTriangleMesh(void* /*mesh*/) {}
     virtual void ReleaseConvexMesh(void* /*mesh*/) {}
     virtual void DestroyCookedStream(void* /*stream*/) {}
+    // The kit's height field of a terrain, made in the module's SDK; null when none could be
+    // made (or without physics).
+    virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDescription& /*description*/) { return nullptr; }
+    virtual void ReleaseHeightField(PhysicsKit::HeightField* /*field*/) {}
 
     // Feeds a skinned-mesh renderer's skinned vertices to the cloth that follows it: positions
     // (3 floats) and the normals and tangents when present (null otherwise), one vertex every

@@ -40,10 +40,11 @@ struct EngineModuleRegistrars
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
-// The legacy-animation, 3D physics, 2D physics and audio registrars, installed in the table by
-// default.
+// The legacy-animation, 3D physics, terrain, 2D physics and audio registrars, installed in the
+// table by default.
 void RegisterLegacyAnimationModule();
 void RegisterPhysicsModule();
+void RegisterTerrainModule();
 void RegisterPhysics2DModule();
 void RegisterAudioModule();
 

@@ -1,0 +1,124 @@
+// The height field of one terrain: a square grid of raw samples (0 to 32766, x major) cut into a
+// quad tree of 17 x 17 patches, with each patch's largest drawing error and its height range,
+// and the physics kit's height field made from the samples.
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Objects/ListLinks.h"
+#include "Runtime/Objects/PPtr.h"
+
+class PhysicMaterial;
+class TerrainData;
+namespace PhysicsKit
+{
+    struct HeightField;
+    struct HeightFieldDescription;
+}
+
+// A terrain collider's place on the heightmap's list; the collider owns it.
+struct HeightmapColliderNode : ListLinks<HeightmapColliderNode>
+{
+    void* owner = nullptr;
+    // Makes the owner's shapes again after the height field changed.
+    void (*recreateShapes)(void* owner) = nullptr;
+};
+
+enum
+{
+    kHeightmapMaximumRaw = 32766,
+    kHeightmapPatchSamples = 17,
+    // The largest grid side a resolution request gives (8 levels).
+    kHeightmapMaximumResolution = 4097,
+    kHeightmapMaximumLevels = 8
+};
+
+class Heightmap
+{
+public:
+    explicit Heightmap(TerrainData* owner);
+    ~Heightmap();
+    Heightmap(const Heightmap&) = delete;
+    Heightmap& operator=(const Heightmap&) = delete;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Stored sizes that do not fit each other: logged with the asset's name, and the heightmap
+    // becomes the empty 33 x 33 grid. True when the sizes were sound.
+    bool ValidateLoadedSizes(const char* assetName);
+
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    int GetLevels() const { return m_Levels; }
+    const Vector3f& GetScale() const { return m_Scale; }
+    const dynamic_array<int16_t>& GetRawHeights() const { return m_Heights; }
+    const dynamic_array<float>& GetPrecomputedErrors() const { return m_PrecomputedError; }
+    const dynamic_array<float>& GetMinMaxPatchHeights() const { return m_MinMaxPatchHeights; }
+    int GetRawHeight(int x, int y) const;
+
+    float GetHeight(int x, int y) const;
+    float GetInterpolatedHeight(float u, float v) const;
+    void GetHeights(int x, int y, int width, int height, float* out) const;
+    void SetHeights(int x, int y, int width, int height, const float* values, bool delayLOD);
+    Vector3f GetInterpolatedNormal(float u, float v) const;
+    Vector3f CalculateNormal(int x, int y) const;
+    float GetSteepness(float u, float v) const;
+
+    Vector3f GetSize() const;
+    void SetSize(const Vector3f& size);
+    void SetResolution(int resolution);
+    static int GetAdjustedSize(int resolution);
+    // The patch count of every level together for a number of levels.
+    static int GetTotalPatchCount(int levels);
+
+    int GetPatchIndex(int px, int py, int level) const;
+    float GetMaximumHeightError(int px, int py, int level) const;
+    AABB GetPatchBounds(int px, int py, int level) const;
+    void RecomputeInvalidPatches(dynamic_array<int>& recomputed);
+
+    void SetPhysicMaterial(PPtr<PhysicMaterial> material);
+    PPtr<PhysicMaterial> GetPhysicMaterial() const { return m_DefaultPhysicMaterial; }
+    int GetMaterialIndex() const;
+    PhysicsKit::HeightField* GetNxHeightField();
+    // The kit's height field when it was made; never makes it.
+    PhysicsKit::HeightField* GetExistingHeightField() const { return m_HeightField; }
+    void AwakeFromLoad();
+
+    // One physics sample: the raw height, the material index (7 bits) twice and the
+    // tessellation bit.
+    static uint32_t MakePhysicsSample(int raw, int materialIndex);
+    // The descriptor of the whole grid; its samples are a "TempAlloc" buffer the caller frees
+    // with FreeHeightFieldDesc.
+    void BuildHeightFieldDesc(PhysicsKit::HeightFieldDescription& description) const;
+    static void FreeHeightFieldDesc(PhysicsKit::HeightFieldDescription& description);
+
+    void AddCollider(HeightmapColliderNode& node);
+    int GetColliderCount() const;
+
+private:
+    int SampleIndex(int x, int y) const { return x * m_Height + y; }
+    void ResetToSize(int levels);
+    void RecomputePatches(int x, int y, int width, int height, bool delayLOD);
+    float ComputeMaximumHeightError(int px, int py, int level) const;
+    void UpdatePatchMinMax(int px, int py, int level);
+    void FillPatchGrid(int px, int py, int level, float grid[17][17]) const;
+    void CreateNxHeightField();
+    void UpdateNxHeightField();
+    void RecreateColliders();
+    void NotifyOwner(int flags);
+
+    TerrainData* m_TerrainData;
+    dynamic_array<int16_t> m_Heights;
+    dynamic_array<float> m_PrecomputedError;
+    dynamic_array<float> m_MinMaxPatchHeights;
+    HeightmapColliderNode m_Colliders;
+    int m_Width;
+    int m_Height;
+    int m_Levels;
+    Vector3f m_Scale;
+    PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
+    PhysicsKit::HeightField* m_HeightField;
+};
