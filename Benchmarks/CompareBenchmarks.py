@@ -160,6 +160,8 @@ COMPARISONS = [
      "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
     ("one fixed step of a 32 x 32 interactive cloth with the copy into its arrays vs its btSoftBody stepped directly",
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
+    ("one million interpolated heights on a 513 x 513 heightmap vs the same two-triangle formula on a plain int16 array",
+     "InterpolatedHeights_Heightmap", "InterpolatedHeights_PlainArray", 1.5),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
@@ -183,6 +185,8 @@ PER_ITEM = [
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("a whole 513 x 513 SetHeights with patch errors and height ranges vs copying the same heights into the samples",
+     "WholeSetHeights_Heightmap", "WholeSetHeights_CopyIntoSamples"),
     ("1000 empty Update calls, behaviour manager tick vs a managed loop calling them",
      "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_ManagedLoop"),
     ("Mathf.ClosestPowerOfTwo 1000 times, internal call vs the same arithmetic in C#",
@@ -199,7 +203,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain"]
 
 
 def quantile(sorted_values, fraction):
