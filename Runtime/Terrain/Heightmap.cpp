@@ -13,8 +13,6 @@ namespace
     // The single-precision float nearest 1 / 32766.
     const float kNormalizeRaw = 3.0519441e-5f;
 
-    int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
-
     // The levels of the grid a resolution asks for (1 to 8).
     int LevelsForResolution(int resolution)
     {
@@ -104,40 +102,6 @@ void Heightmap::ResetToSize(int levels)
     m_PrecomputedError.resize_initialized((size_t)patches, 0.0f);
     m_MinMaxPatchHeights.clear();
     m_MinMaxPatchHeights.resize_initialized((size_t)patches * 2, 0.0f);
-}
-
-int Heightmap::GetRawHeight(int x, int y) const
-{
-    if (m_Heights.empty())
-        return 0;
-    x = Clamp(x, 0, m_Width - 1);
-    y = Clamp(y, 0, m_Height - 1);
-    return m_Heights[SampleIndex(x, y)];
-}
-
-float Heightmap::GetHeight(int x, int y) const
-{
-    return (float)GetRawHeight(x, y) * (m_Scale.y / (float)kHeightmapMaximumRaw);
-}
-
-float Heightmap::GetInterpolatedHeight(float u, float v) const
-{
-    const float fx = u * (float)(m_Width - 1);
-    const float fy = v * (float)(m_Height - 1);
-    const int ix = (int)fx;
-    const int iy = (int)fy;
-    const float dx = fx - (float)ix;
-    const float dy = fy - (float)iy;
-    const float h00 = GetHeight(ix, iy);
-    if (dx > dy)
-    {
-        const float h10 = GetHeight(ix + 1, iy);
-        const float h11 = GetHeight(ix + 1, iy + 1);
-        return h00 + dx * (h10 - h00) + dy * (h11 - h10);
-    }
-    const float h01 = GetHeight(ix, iy + 1);
-    const float h11 = GetHeight(ix + 1, iy + 1);
-    return h00 + dy * (h01 - h00) + dx * (h11 - h01);
 }
 
 void Heightmap::GetHeights(int x, int y, int width, int height, float* out) const

@@ -57,10 +57,36 @@ public:
     const dynamic_array<int16_t>& GetRawHeights() const { return m_Heights; }
     const dynamic_array<float>& GetPrecomputedErrors() const { return m_PrecomputedError; }
     const dynamic_array<float>& GetMinMaxPatchHeights() const { return m_MinMaxPatchHeights; }
-    int GetRawHeight(int x, int y) const;
+    // Inline: tree, detail and navigation placement ask for heights by the million.
+    int GetRawHeight(int x, int y) const
+    {
+        if (m_Heights.empty())
+            return 0;
+        x = x < 0 ? 0 : (x > m_Width - 1 ? m_Width - 1 : x);
+        y = y < 0 ? 0 : (y > m_Height - 1 ? m_Height - 1 : y);
+        return m_Heights[SampleIndex(x, y)];
+    }
 
-    float GetHeight(int x, int y) const;
-    float GetInterpolatedHeight(float u, float v) const;
+    float GetHeight(int x, int y) const { return (float)GetRawHeight(x, y) * (m_Scale.y / (float)kHeightmapMaximumRaw); }
+    // The cell is cut from (x, z) to (x + 1, z + 1).
+    float GetInterpolatedHeight(float u, float v) const
+    {
+        const float fx = u * (float)(m_Width - 1);
+        const float fy = v * (float)(m_Height - 1);
+        const int ix = (int)fx;
+        const int iy = (int)fy;
+        const float dx = fx - (float)ix;
+        const float dy = fy - (float)iy;
+        const float h00 = GetHeight(ix, iy);
+        const float h11 = GetHeight(ix + 1, iy + 1);
+        if (dx > dy)
+        {
+            const float h10 = GetHeight(ix + 1, iy);
+            return h00 + dx * (h10 - h00) + dy * (h11 - h10);
+        }
+        const float h01 = GetHeight(ix, iy + 1);
+        return h00 + dy * (h01 - h00) + dx * (h11 - h01);
+    }
     void GetHeights(int x, int y, int width, int height, float* out) const;
     void SetHeights(int x, int y, int width, int height, const float* values, bool delayLOD);
     Vector3f GetInterpolatedNormal(float u, float v) const;
