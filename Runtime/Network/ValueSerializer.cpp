@@ -22,7 +22,7 @@ ValueSerializer::ValueSerializer(netkit::BitStream& stream, netkit::ByteBuffer& 
 }
 
 template<class T, class WriteT, class ReadT>
-void ValueSerializer::SerializeNumber(T& value, int bits, WriteT write, ReadT read)
+void ValueSerializer::SerializeNumber(T& value, WriteT write, ReadT read)
 {
     if (!HasDelta())
     {
@@ -36,7 +36,6 @@ void ValueSerializer::SerializeNumber(T& value, int bits, WriteT write, ReadT re
             write(value);
             m_Changed = true;
         }
-        (void)bits;
         return;
     }
     T previous;
@@ -105,19 +104,19 @@ void ValueSerializer::Serialize(bool& value)
 
 void ValueSerializer::Serialize(char& value)
 {
-    SerializeNumber(value, 8, [this](char v) { m_Stream.WriteUInt8(uint8_t(v)); },
+    SerializeNumber(value, [this](char v) { m_Stream.WriteUInt8(uint8_t(v)); },
         [this](char& v) { uint8_t b; if (!m_Stream.ReadUInt8(b)) return false; v = char(b); return true; });
 }
 
 void ValueSerializer::Serialize(int16_t& value)
 {
-    SerializeNumber(value, 16, [this](int16_t v) { m_Stream.WriteInt16(v); },
+    SerializeNumber(value, [this](int16_t v) { m_Stream.WriteInt16(v); },
         [this](int16_t& v) { return m_Stream.ReadInt16(v); });
 }
 
 void ValueSerializer::Serialize(int32_t& value)
 {
-    SerializeNumber(value, 32, [this](int32_t v) { m_Stream.WriteInt32(v); },
+    SerializeNumber(value, [this](int32_t v) { m_Stream.WriteInt32(v); },
         [this](int32_t& v) { return m_Stream.ReadInt32(v); });
 }
 
@@ -127,7 +126,7 @@ void ValueSerializer::SerializeFloat(float& value, float maxDelta)
 {
     if (!HasDelta() || m_Reading)
     {
-        SerializeNumber(value, 32, [this](float v) { m_Stream.WriteFloat(v); },
+        SerializeNumber(value, [this](float v) { m_Stream.WriteFloat(v); },
             [this](float& v) { return m_Stream.ReadFloat(v); });
         return;
     }
@@ -174,7 +173,7 @@ void ValueSerializer::Serialize(Quaternionf& value, float maxDelta)
 
 void ValueSerializer::Serialize(NetworkViewID& value)
 {
-    SerializeNumber(value, 0, [this](const NetworkViewID& v) { WriteViewID(v, m_Stream); },
+    SerializeNumber(value, [this](const NetworkViewID& v) { WriteViewID(v, m_Stream); },
         [this](NetworkViewID& v) { return ReadViewID(m_Stream, v); });
 }
 

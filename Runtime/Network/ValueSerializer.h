@@ -57,7 +57,7 @@ private:
         std::memcpy(m_NewState->data() + at, value, size);
     }
     template<class T, class WriteT, class ReadT>
-    void SerializeNumber(T& value, int bits, WriteT write, ReadT read);
+    void SerializeNumber(T& value, WriteT write, ReadT read);
     void SerializeFloat(float& value, float maxDelta);
 
     netkit::BitStream& m_Stream;
