@@ -172,6 +172,10 @@ COMPARISONS = [
      "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
     ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same adjacency in arrays",
      "PathSearch_NavMeshQuery", "PathSearch_PlainAStar", 2.0),
+    ("planVelocity of a member with 8 circles and 8 walls at the 7 x 3 x 3 preset vs a plain loop scoring 66 candidates from arrays",
+     "PlanVelocity_VelocitySampler", "PlanVelocity_PlainLoop", 1.5),
+    ("one crowd update of 400 members on a 64 x 64-quad tile, split over the machine's workers vs forced onto one job",
+     "CrowdUpdate_Workers", "CrowdUpdate_OneJob", 1.1),
     ("value-array blend of 4 inputs of 64 positions, 64 quaternions and 64 scales vs the same arithmetic in a plain scalar loop",
      "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
 ]
