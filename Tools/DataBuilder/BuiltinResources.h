@@ -36,6 +36,10 @@ namespace BuiltinResources
 
     // Makes every resource in the file; false when one cannot be made.
     bool Add(SerializedFileBuilder& file, std::vector<BuiltinResource>& made);
+    // The built-in GUI skin, its textures and its script, once the engine assembly is loaded
+    // (its managed class holds the fields) and after Add (it draws with the default font);
+    // false with the reason when it cannot be made.
+    bool AddSkin(SerializedFileBuilder& file, std::vector<BuiltinResource>& made, std::string& error);
 
     // A dynamic font's glyph texture before its first glyph: one clear Alpha8 pixel, so that it
     // loads with an image (the font sizes it anew when it draws).
