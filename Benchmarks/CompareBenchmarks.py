@@ -90,8 +90,8 @@ COMPARISONS = [
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",
      "EventInvoke_DurozEvent", "EventInvoke_DirectAction", 10.0),
-    ("10000 GL.Vertex3 between Begin and End from a managed loop vs 10000 ImmediateVertex calls from C++, on the recording device",
-     "GLVertices_ManagedLoop", "GLVertices_NativeImmediateVertex", 2.0),
+    ("10000 GL.Vertex3 between Begin and End from a managed loop on the null device vs 10000 calls of an empty internal call of the same three floats",
+     "GLVertices_ManagedLoopOnNullDevice", "GLVertices_EmptyInternalCall", 1.3),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -189,6 +189,10 @@ PER_ITEM = [
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("10000 GL.Vertex3 between Begin and End from a managed loop on the recording device vs 10000 calls of an empty internal call of the same three floats",
+     "GLVertices_ManagedLoop", "GLVertices_EmptyInternalCall"),
+    ("10000 GL.Vertex3 between Begin and End from a managed loop vs 10000 ImmediateVertex calls from C++, on the recording device",
+     "GLVertices_ManagedLoop", "GLVertices_NativeImmediateVertex"),
     ("a whole 513 x 513 SetHeights with patch errors and height ranges vs copying the same heights into the samples",
      "WholeSetHeights_Heightmap", "WholeSetHeights_CopyIntoSamples"),
     ("1000 empty Update calls, behaviour manager tick vs a managed loop calling them",

@@ -3,7 +3,7 @@
 
     /usr/bin/python3 make_corpus.py --out DIR
 
-writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/, DIR/AssetBundle/, DIR/ShaderText/ and DIR/NavMeshData/, each input in the form its target
+writes one folder per target (DIR/SerializedFile/, DIR/AudioClip/, ...), each input in the form its target
 takes (see the comment at the top of each *Fuzzer.cpp). Valid and near-valid files both: the
 generators lay out good files and each way of breaking them.
 """
@@ -14,6 +14,7 @@ import json
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
@@ -156,6 +157,59 @@ def navigation_inputs():
         yield name + ".half", mode + data[:len(data) // 2]
 
 
+def generator_files(script, out_dir):
+    """(name, bytes) of every file a fixture generator writes with --out, its manifest left out."""
+    subprocess.run([sys.executable, "-B", os.path.join(HERE, "..", "Fixtures", script), "--out", out_dir],
+                   check=True, stdout=subprocess.DEVNULL)
+    for name in sorted(os.listdir(out_dir)):
+        if name != "manifest.json":
+            with open(os.path.join(out_dir, name), "rb") as f:
+                yield name, f.read()
+
+
+# The audio target's sound types by extension, as indexes into its table.
+AUDIO_TYPES = {".wav": 1, ".aiff": 2, ".aif": 2, ".mp3": 3, ".ogg": 4, ".mod": 5, ".xm": 6, ".it": 7, ".s3m": 8}
+
+
+def audio_inputs(files):
+    """Load mode, type and 3D bytes, then the sound: every sound file in each load mode, with
+    its own type and with the unknown type."""
+    for name, data in files:
+        own = AUDIO_TYPES.get(os.path.splitext(name)[1].lower(), 0)
+        for mode in (0, 1, 2):
+            for kind in sorted({own, 0}):
+                yield "%s_%d_%d" % (name, mode, kind), bytes([mode, kind, mode & 1]) + data
+
+
+def image_inputs(files):
+    """Format and flags bytes, then the image: each image into RGB24 and ARGB32, and a few into
+    every format and flag."""
+    for index, (name, data) in enumerate(files):
+        for fmt, flags in ((2, 0), (4, 1)) + (tuple((f, f & 3) for f in range(10)) if index < 3 else ()):
+            yield "%s_%d_%d" % (name, fmt, flags), bytes([fmt, flags]) + data
+
+
+def preferences_inputs():
+    """Stored preference files as the store writes them, and damaged ones."""
+    whole = {
+        "volume": {"kind": "integer", "type": "q", "value": 7},
+        "small": {"kind": "integer", "type": "s", "value": -3},
+        "speed": {"kind": "float", "type": "f", "value": 0.5},
+        "nan": {"kind": "float", "type": "f", "value": "NaN", "bits": 2143289344},
+        "far": {"kind": "float", "type": "f", "value": "-Infinity"},
+        "name": {"kind": "string", "value": "player \u00e9\u4e2d"},
+        "AppleLanguages": {"kind": "array", "value": [{"kind": "string", "value": "ja"}, {"kind": "integer", "value": 1}]},
+        "other": {"kind": "date", "value": "2026-12-28"},
+    }
+    text = json.dumps(whole, indent=2).encode()
+    yield "whole.json", text
+    yield "empty_object.json", b"{}"
+    yield "cut.json", text[:len(text) // 2]
+    yield "not_an_object.json", b"[1, 2, 3]"
+    yield "deep.json", json.dumps({"deep": {"kind": "array", "value": [[[["x"]]]]}}).encode()
+    yield "wrong_members.json", json.dumps({"a": {"kind": "integer"}, "b": 3, "c": {"kind": 1, "value": {}}}).encode()
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -185,9 +239,14 @@ def main(argv):
     write(os.path.join(args.out, "AssetBundle"), asset_bundle_inputs(web))
     write(os.path.join(args.out, "ShaderText"), shader_text_inputs())
     write(os.path.join(args.out, "NavMeshData"), navigation_inputs())
+    with tempfile.TemporaryDirectory() as work:
+        write(os.path.join(args.out, "AudioClip"), audio_inputs(list(generator_files("audio_fixture_gen.py", work))))
+    with tempfile.TemporaryDirectory() as work:
+        write(os.path.join(args.out, "ImageDecode"), image_inputs(list(generator_files("png_image_gen.py", work))))
+    write(os.path.join(args.out, "Preferences"), preferences_inputs())
     with open(os.path.join(args.out, "stamp"), "w", encoding="utf-8") as f:
         json.dump({name: len(os.listdir(os.path.join(args.out, name)))
-                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle", "ShaderText", "NavMeshData")}, f)
+                   for name in sorted(os.listdir(args.out)) if os.path.isdir(os.path.join(args.out, name))}, f)
         f.write("\n")
     return 0
 
