@@ -162,6 +162,8 @@ COMPARISONS = [
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
     ("one million interpolated heights on a 513 x 513 heightmap vs the same two-triangle formula on a plain int16 array",
      "InterpolatedHeights_Heightmap", "InterpolatedHeights_PlainArray", 1.5),
+    ("a 512 x 512 base map of four 256 x 256 layers by their alphamap weights, fixed-point walk vs a plain loop of floating-point floor and modulo over the same mips and weights",
+     "Basemap_SplatDatabase", "Basemap_FloatLoop", 1.0),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",

@@ -34,6 +34,10 @@ namespace BuiltinResources
     // "Hidden/Internal-GUITextureBlit"); empty for other names.
     std::string OverlayShader(const std::string& shaderName);
 
+    // The text written for a terrain shader ("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
+    // "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse"); empty for other names.
+    std::string TerrainShader(const std::string& shaderName);
+
     // Makes every resource in the file; false when one cannot be made.
     bool Add(SerializedFileBuilder& file, std::vector<BuiltinResource>& made);
     // The built-in GUI skin, its textures and its script, once the engine assembly is loaded
