@@ -12,6 +12,7 @@ import argparse
 import hashlib
 import json
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -24,6 +25,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "Fixtures"))
 import serialized_file_gen  # noqa: E402
 import webfile_gen  # noqa: E402
 import navgen  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "Servers"))
+import loopback_protocol_server as protocol_server  # noqa: E402
+import protocol_msgpack as msgpack  # noqa: E402
+import protocol_records  # noqa: E402
 
 # Piece seeds of the web-file target: 0 feeds the container at once.
 PIECE_SEEDS = (0, 1, 0x9E3779B9)
@@ -210,6 +215,66 @@ def preferences_inputs():
     yield "wrong_members.json", json.dumps({"a": {"kind": "integer"}, "b": 3, "c": {"kind": 1, "value": {}}}).encode()
 
 
+# An example value of each field kind of the reply records.
+RECORD_VALUES = {"int16": -2, "uint8": 200, "uint32": 4000000000, "int32": -70000, "int64": 1 << 40, "text": "t\u00e9xt"}
+
+
+def example_record(name, entries=2):
+    """A record of the layout with a value in every field; lists hold `entries` elements."""
+    values = []
+    for _, kind in protocol_records.BY_NAME[name][1]:
+        if isinstance(kind, tuple):
+            values.append([example_record(kind[1], 0) for _ in range(entries)])
+        else:
+            values.append(RECORD_VALUES[kind])
+    return values
+
+
+def reply_inputs():
+    """Form and class code bytes, then MessagePack: replies of every record (form 0, the entry
+    compresses and masks them), the server's own bodies (form 1) and single records in the
+    masked message form (form 2)."""
+    lit = protocol_server.Literals()
+    rng = random.Random(7)
+    header = [protocol_server.from_json(rng, value) for value in protocol_server.header_values(lit, {})]
+    codes = sorted(protocol_records.CODES.items())
+    records = [protocol_server.record_to_wire(rng, [code] + example_record(name)[1:]) for code, name in codes]
+    yield "reply_all_records", b"\x00\x00" + msgpack.pack([header] + records)
+    yield "reply_header_only", b"\x00\x00" + msgpack.pack([header])
+    for (code, name), record in zip(codes, records):
+        yield "reply_record_%d" % code, b"\x00\x00" + msgpack.pack([header, record])
+        yield "message_record_%d" % code, bytes([2, code]) + msgpack.pack(record)
+    body = protocol_server.reply_body(lit, rng, {"records": [[code] + example_record(name)[1:] for code, name in codes[:4]]})
+    yield "server_body", b"\x01\x00" + body
+
+
+def settings_inputs():
+    """Form byte, then the table's rows packed (form 0: the entry compresses and enciphers them)
+    or the server's document (form 1)."""
+    lit = protocol_server.Literals()
+    rows = [[30, 4, "http://127.0.0.1:1/", "http://127.0.0.1:2/", "notice \u00e9", "", 1, 2, 3, 4, 5, 6, 7, 11, 9],
+            [29, 0, "", "", "old", "x", 0, 0, 0, 0, 0, 0, 0, 0, 4294967295]]
+    rng = random.Random(3)
+    readable = [row[:14] + [9] for row in rows]
+    yield "table", b"\x00" + msgpack.pack([[protocol_server.from_json(rng, v) for v in row] for row in readable])
+    yield "table_out_of_range", b"\x00" + msgpack.pack([[protocol_server.from_json(rng, v) for v in row] for row in rows])
+    yield "table_empty", b"\x00" + msgpack.pack([])
+    yield "document", b"\x01" + protocol_server.settings_document(lit, rng, readable)
+
+
+def queue_inputs():
+    """Form byte, then a saved queue packed (form 0: the entry enciphers it) or the server's own
+    file (form 1): every background command with its fields empty, and a few at once."""
+    lit = protocol_server.Literals()
+    commands = [command.number for command in protocol_server.schema.COMMANDS if not command.route]
+    for number in commands[:40]:
+        packed = protocol_server.encode_queue_file(lit, [(number, {})])
+        yield "queue_%d" % number, b"\x01" + packed
+    plain = protocol_server.crypto.des_decrypt(lit["queue_key"].encode("utf-8"),
+                                               protocol_server.encode_queue_file(lit, [(n, {}) for n in commands[:8]]))
+    yield "queue_several", b"\x00" + plain
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -244,6 +309,9 @@ def main(argv):
     with tempfile.TemporaryDirectory() as work:
         write(os.path.join(args.out, "ImageDecode"), image_inputs(list(generator_files("png_image_gen.py", work))))
     write(os.path.join(args.out, "Preferences"), preferences_inputs())
+    write(os.path.join(args.out, "MsgPackReply"), reply_inputs())
+    write(os.path.join(args.out, "SettingsTable"), settings_inputs())
+    write(os.path.join(args.out, "SavedQueue"), queue_inputs())
     with open(os.path.join(args.out, "stamp"), "w", encoding="utf-8") as f:
         json.dump({name: len(os.listdir(os.path.join(args.out, name)))
                    for name in sorted(os.listdir(args.out)) if os.path.isdir(os.path.join(args.out, name))}, f)
