@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using RivizAdudiv;
 
 public enum UIPanelDebugView
@@ -510,9 +511,10 @@ public class UIBatchPanel : MonoBehaviour
         if (!(staticContent && !checkVisibility && cull == cullingWasActive))
         {
             int count = nodes.Count;
+            UITrackedTransform[] all = nodes.Items;
             for (int i = 0; i < count; i++)
             {
-                UITrackedTransform node = nodes.At(i);
+                UITrackedTransform node = all[i];
                 if (node.transform == null)
                 {
                     staleTransforms.Add(node.transform);
@@ -539,7 +541,7 @@ public class UIBatchPanel : MonoBehaviour
             for (int i = 0; i < count; i++)
             {
                 UITrackedTransform node = nodes.At(i);
-                if (node.widget == null)
+                if ((object)node.widget == null)
                     continue;
                 int visible = 1;
                 if (cull || moved)
@@ -593,13 +595,15 @@ public class UIBatchPanel : MonoBehaviour
     void RebuildVisibleWidgets()
     {
         int count = nodes.Count;
+        UITrackedTransform[] all = nodes.Items;
         for (int i = 0; i < count; i++)
         {
-            UITrackedTransform node = nodes.At(i);
-            if (node.widget != null && node.GetVisibleFlag() == 1)
+            UITrackedTransform node = all[i];
+            UIWidget w = node.widget;
+            if ((object)w != null && w.visibleFlag == 1)
             {
-                if (node.widget.RebuildGeometry(worldToLocal, node.changeFlag == 1, buildNormals))
-                    QueueMaterial(node.widget.GetMaterial());
+                if (w.RebuildGeometry(ref worldToLocal, node.changeFlag == 1, buildNormals))
+                    QueueMaterial(w.GetMaterial());
             }
             node.changeFlag = 0;
         }
@@ -698,12 +702,20 @@ public class UITrackedTransformTable
 
     public int Count
     {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         get { return inOrder.count; }
     }
 
     public UITrackedTransform At(int index)
     {
         return inOrder.items[index];
+    }
+
+    // The nodes in order, the first Count of them; valid until the table changes.
+    public UITrackedTransform[] Items
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return inOrder.items; }
     }
 
     public UITrackedTransform Find(Transform t)

@@ -27,12 +27,12 @@ public class UITrackedTransform
 
     public int GetVisibleFlag()
     {
-        return widget != null ? widget.GetVisibleFlag() : ownVisibleFlag;
+        return (object)widget != null ? widget.GetVisibleFlag() : ownVisibleFlag;
     }
 
     public void SetVisibleFlag(int value)
     {
-        if (widget != null)
+        if ((object)widget != null)
             widget.SetVisibleFlag(value);
         else
             ownVisibleFlag = value;
@@ -41,15 +41,32 @@ public class UITrackedTransform
     // Moves of an object that stays hidden are not recorded.
     public bool HasChanged()
     {
-        bool active = UIUtil.GetActive(gameObject);
-        if (widget != null)
-            active = active && widget.enabled && widget.color.a > VisibleAlpha;
+        // A widget enabled in the scene is on an active object: one look at it suffices.
+        bool active = (object)widget != null ? widget.EnabledInScene && widget.color.a > VisibleAlpha : UIUtil.GetActive(gameObject);
         if (active == lastActive)
         {
             if (!active)
                 return false;
-            if (transform.localPosition == lastPosition && transform.localRotation == lastRotation && transform.localScale == lastScale)
-                return false;
+            Vector3 position = transform.localPosition;
+            float x = position.x - lastPosition.x;
+            float y = position.y - lastPosition.y;
+            float z = position.z - lastPosition.z;
+            bool same = x * x + y * y + z * z < VectorEquality;
+            Quaternion rotation = transform.localRotation;
+            same = same && rotation.x * lastRotation.x + rotation.y * lastRotation.y + rotation.z * lastRotation.z + rotation.w * lastRotation.w > RotationEquality;
+            Vector3 scale = transform.localScale;
+            if (same)
+            {
+                x = scale.x - lastScale.x;
+                y = scale.y - lastScale.y;
+                z = scale.z - lastScale.z;
+                if (x * x + y * y + z * z < VectorEquality)
+                    return false;
+            }
+            lastPosition = position;
+            lastRotation = rotation;
+            lastScale = scale;
+            return true;
         }
         lastActive = active;
         lastPosition = transform.localPosition;
@@ -57,4 +74,9 @@ public class UITrackedTransform
         lastScale = transform.localScale;
         return true;
     }
+
+    // The engine's approximate equalities of vectors and rotations, spelled out in the change
+    // test: it runs for every tracked transform of every panel each frame.
+    const float VectorEquality = 9.99999944e-11f;
+    const float RotationEquality = 0.999999f;
 }

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using RivizAdudiv;
 
 // Which point of a widget sits at its transform's origin.
@@ -31,7 +32,16 @@ public class UIWidget : MonoBehaviour
     public UIPivot pivot = UIPivot.MiddleCenter;
     public int depth;
     protected bool changed = true;
-    protected int visibleFlag = -1;
+    protected internal int visibleFlag = -1;
+    // Between the engine's "OnEnable" and "OnDisable": enabled, on an object active in the
+    // scene. The panel's per-frame scan reads it instead of asking the engine twice per widget.
+    bool enabledInScene;
+
+    internal bool EnabledInScene
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return enabledInScene; }
+    }
 
     public UIWidgetGeometry Geometry
     {
@@ -308,6 +318,12 @@ public class UIWidget : MonoBehaviour
     // material needs a refill.
     public bool RebuildGeometry(Matrix4x4 worldToPanel, bool transformChanged, bool withNormals)
     {
+        return RebuildGeometry(ref worldToPanel, transformChanged, withNormals);
+    }
+
+    // The panel's form: its matrix is not copied for every widget of every frame.
+    internal bool RebuildGeometry(ref Matrix4x4 worldToPanel, bool transformChanged, bool withNormals)
+    {
         if (GetMaterial() == null)
             return false;
         if (CheckContentChanged() || changed)
@@ -324,7 +340,7 @@ public class UIWidget : MonoBehaviour
             }
             return true;
         }
-        if (geometry.HasGeometry && transformChanged)
+        if (transformChanged && geometry.HasGeometry)
             geometry.TransformToPanel(worldToPanel * GetCachedTransform().localToWorldMatrix, withNormals);
         return false;
     }
@@ -341,6 +357,7 @@ public class UIWidget : MonoBehaviour
 
     void OnEnable()
     {
+        enabledInScene = true;
         changed = true;
         if (!KeepsMaterial())
         {
@@ -369,6 +386,7 @@ public class UIWidget : MonoBehaviour
 
     void OnDisable()
     {
+        enabledInScene = false;
         if (!KeepsMaterial())
             SetMaterial(null);
         else if (panel != null)

@@ -3,14 +3,18 @@ using RivizAdudiv;
 namespace DurozUIPanel
 {
     // The plainest widget: one quad over its unit box in its colour, drawn with the material it
-    // names (its own, so enabling it keeps it).
+    // names.
     public class FlatWidget : UIWidget
     {
         public Material flat;
 
+        // Taken into the widget's transient material, as a sprite takes its atlas's, so that
+        // disabling the widget unregisters it.
         public override Material GetMaterial()
         {
-            return flat;
+            if (material == null && flat != null)
+                SetMaterial(flat);
+            return material;
         }
 
         protected override void OnFillHook(UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colors)
