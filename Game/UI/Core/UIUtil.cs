@@ -224,6 +224,15 @@ public static class UIUtil
         return w;
     }
 
+    // A sprite widget of the named sprite, in front of go's other widgets.
+    public static UIAtlasWidget CreateSprite(GameObject go, UISpriteAtlas atlas, string spriteName)
+    {
+        UIAtlasWidget w = CreateWidget<UIAtlasWidget>(go);
+        w.SetAtlas(atlas);
+        w.SetSpriteName(spriteName);
+        return w;
+    }
+
     // A flat trigger around go's widgets, a little nearer the camera the more widgets lie above
     // it, so the topmost widget's box is hit first.
     public static BoxCollider FitBoxCollider(GameObject go)

@@ -89,17 +89,17 @@ namespace DurozTests
             return Find(path).GetComponent<ProbeWidget>();
         }
 
-        static float F(string text)
+        internal static float F(string text)
         {
             return float.Parse(text, CultureInfo.InvariantCulture);
         }
 
-        static string Text(float value)
+        internal static string Text(float value)
         {
             return value.ToString("R", CultureInfo.InvariantCulture);
         }
 
-        static GameObject Child(string path)
+        internal static GameObject Child(string path)
         {
             int slash = path.LastIndexOf('/');
             GameObject parent = slash < 0 ? s_Root : Find(path.Substring(0, slash));
@@ -128,7 +128,7 @@ namespace DurozTests
             return answers.ToString();
         }
 
-        static string Command(string[] a)
+        internal static string Command(string[] a)
         {
             switch (a[0])
             {
@@ -385,7 +385,7 @@ namespace DurozTests
                 v.z.ToString("0.####", CultureInfo.InvariantCulture) + ")";
         }
 
-        static string Vector(Vector3 v)
+        internal static string Vector(Vector3 v)
         {
             return "(" + Text(v.x) + "," + Text(v.y) + "," + Text(v.z) + ")";
         }
