@@ -162,3 +162,19 @@ protected:
     int m_SavedWidth = 0;
     int m_SavedHeight = 0;
 };
+
+// The panel's objects with the sprite probe's commands on top (Tests/Managed/UI/SpriteProbe.cs):
+// atlases, sprites, cameras, screen roots and fitting components.
+class UISpriteProbeTest : public UIPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        UIPanelTest::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        Probe("SpriteProbe", "Make");
+    }
+    std::string Sprites(const std::string& script) { return ProbeText("SpriteProbe", "Run", { String(script) }); }
+    static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+};

@@ -18,18 +18,8 @@ void RegisterTestInternalCalls()
 
 namespace
 {
-    class UISpriteTest : public UIPanelTest
+    class UISpriteTest : public UISpriteProbeTest
     {
-    protected:
-        void SetUp() override
-        {
-            UIPanelTest::SetUp();
-            if (this->IsSkipped() || this->HasFatalFailure())
-                return;
-            Probe("SpriteProbe", "Make");
-        }
-        std::string Sprites(const std::string& script) { return ProbeText("SpriteProbe", "Run", { String(script) }); }
-        static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
     };
 }
 
