@@ -5,7 +5,9 @@
 // 10,000 rows, against its cipher, zlib and packer alone; decoding a reply of 6,000 town and
 // friend entries into records, against unpacking its bytes alone; 100,000 vectors added to the
 // UI toolkit's buffer list after a Clear, against a List of them doing the same; a draw batch's
-// fill of 2,000 quads, against setting the same arrays on a mesh directly.
+// fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
+// of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
+// against setting one mesh from the same arrays.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -138,6 +140,26 @@ namespace
     {
         RunGameBench(state, "DrawBatchBench", "SetDirectly");
     }
+
+    void PanelFrame_UIBatchPanel(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "UnchangedFrame");
+    }
+
+    void PanelFrame_ReadTransforms(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "ReadTransforms");
+    }
+
+    void PanelRefill_UIBatchPanel(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "Refill");
+    }
+
+    void PanelRefill_MeshArrays(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "SetMeshDirectly");
+    }
 }
 
 BENCHMARK(MsgPackUnpack_Packer);
@@ -154,3 +176,7 @@ BENCHMARK(BufferListFill_UIBufferList);
 BENCHMARK(BufferListFill_List);
 BENCHMARK(DrawBatchFill_UIDrawBatch);
 BENCHMARK(DrawBatchFill_MeshArrays);
+BENCHMARK(PanelFrame_UIBatchPanel);
+BENCHMARK(PanelFrame_ReadTransforms);
+BENCHMARK(PanelRefill_UIBatchPanel);
+BENCHMARK(PanelRefill_MeshArrays);
