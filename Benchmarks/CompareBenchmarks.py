@@ -146,6 +146,8 @@ COMPARISONS = [
      "ChainStep_Physics2DManager", "ChainStep_WorldStepAndTransforms", 1.3),
     ("400 boxes settling in rows on a row of ground boxes over 200 steps through the 2D world with its contact listener (pair records, the report after each step, message sends) vs the same boxes in a Box2D world of their own with an empty b2ContactListener",
      "SettleBoxes_ContactListener", "SettleBoxes_EmptyListener", 1.5),
+    ("decomposition of a 64-point star with two holes into convex pieces of at most 8 points (tessellation, merging, welding, the polygon check) vs the sprite mesh's triangulation of the same paths",
+     "DecomposeStar_PolygonCollider", "DecomposeStar_TriangulateOutline", 2.0),
     ("one fixed step of 1000 rigid bodies resting on a ground box through the fixed-step hook (depth-ordered write-back, touching reports to one native handler) vs the kit's step plus setting the same 1000 Transforms' poses directly",
      "StepBodies_FixedStepCallback", "StepBodies_KitStepAndTransforms", 1.5),
     ("Create of a mesh collider on a 10000-triangle mesh (extract, weld, cook into a stream, kit mesh, shape) vs welding the same arrays with a hash map and building a btBvhTriangleMeshShape from them",
