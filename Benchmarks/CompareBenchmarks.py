@@ -176,6 +176,8 @@ COMPARISONS = [
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
     ("gui-dispatch: a frame of 4 queued input events and the repaint through the GUI manager over 8 OnGUI behaviours vs a plain loop calling the same OnGUI stand-ins, a layout pass then the event in depth order",
      "GUIDispatch_GUIManager", "GUIDispatch_PlainLoop", 3.0),
+    ("gui-style-draw: one repaint of 200 labels and 200 buttons drawn by their styles on the null device vs a plain loop issuing the same texture draws and text renders from precomputed rects",
+     "GUIStyleDraw_Controls", "GUIStyleDraw_PlainLoop", 2.0),
     ("loadTileSet of a 16 x 16-tile set (8 x 8 quads a tile) into a new mesh vs a loop copying its records and reading their headers",
      "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
     ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same adjacency in arrays",
