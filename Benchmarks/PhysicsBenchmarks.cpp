@@ -280,17 +280,32 @@ namespace
     }
     BENCHMARK(StepBoxes_PhysicsKit);
 
-    void StepBoxes_BulletStepSimulation(benchmark::State& state)
+    float ReadBulletPoses(const DirectWorld& direct);
+
+    // Steps of the direct world, every pose read after each when asked; false (the error set)
+    // without a world.
+    bool StepDirectWorld(benchmark::State& state, DirectWorld* direct, bool readPoses)
     {
-        DirectWorld* direct = Direct();
         if (direct == nullptr)
         {
             state.SkipWithError("the kit did not start");
-            return;
+            return false;
         }
         KitCallbacksOff off;
         for (auto _ : state)
+        {
             direct->world.stepSimulation(kStep, 0);
+            if (readPoses)
+                benchmark::DoNotOptimize(ReadBulletPoses(*direct));
+        }
+        return true;
+    }
+
+    void StepBoxes_BulletStepSimulation(benchmark::State& state)
+    {
+        DirectWorld* direct = Direct();
+        if (!StepDirectWorld(state, direct, false))
+            return;
         if (std::fabs(direct->bodies[0]->getWorldTransform().getOrigin().y() - 0.5f) > 0.05f)
             state.SkipWithError("the boxes did not rest on the ground");
     }
@@ -413,17 +428,8 @@ namespace
     void PileStep_BulletPlainBodies(benchmark::State& state)
     {
         static DirectWorld* direct = MakeDirectWorld(&PilePosition, kSettleSteps, false);
-        if (direct == nullptr)
-        {
-            state.SkipWithError("the kit did not start");
+        if (!StepDirectWorld(state, direct, true))
             return;
-        }
-        KitCallbacksOff off;
-        for (auto _ : state)
-        {
-            direct->world.stepSimulation(kStep, 0);
-            benchmark::DoNotOptimize(ReadBulletPoses(*direct));
-        }
         if (std::fabs(direct->bodies[3]->getWorldTransform().getOrigin().y() - 3.5f) > 0.1f)
             state.SkipWithError("the piles did not stand");
     }
