@@ -107,16 +107,29 @@ namespace
         return GetPhysicsSDK();
     }
 
-    PhysicsKit::Scene* KitScene()
+    // 1000 unit boxes in a grid 5 m up, for the drop; in stacks of four on the ground, for the pile.
+    Vector3f DropPosition(int index)
     {
-        static PhysicsKit::Scene* scene = nullptr;
+        return Vector3f((index % kColumns) * kSpacing, 5.0f, (index / kColumns) * kSpacing);
+    }
+    Vector3f PilePosition(int index)
+    {
+        const int stack = index / 4;
+        return Vector3f((stack % 16) * kSpacing, 0.5f + (float)(index % 4), (stack / 16) * kSpacing);
+    }
+
+    // The ground and kBoxes boxes at the layout's places, stepped settleSteps times.
+    PhysicsKit::Scene* MakeKitScene(Vector3f (*position)(int), int settleSteps)
+    {
         static CountingReport report;
-        if (scene != nullptr || BenchSDK() == nullptr)
-            return scene;
+        if (BenchSDK() == nullptr)
+            return nullptr;
         PhysicsKit::SceneDescription description;
         description.gravity = Vector3f(0.0f, kGravity, 0.0f);
         description.timeStepMethod = PhysicsKit::kTimeStepVariable;
-        scene = PhysicsKit::CreateScene(BenchSDK(), description);
+        // One Bullet step a call at both rates here, as the engine's fixed step of 0.02 s makes.
+        description.maxTimestep = 0.02f;
+        PhysicsKit::Scene* scene = PhysicsKit::CreateScene(BenchSDK(), description);
         // Groups 2 and 3 (nobody's) never collide; the boxes' group 1 touches the ground's 0.
         PhysicsKit::SetGroupCollisionFlag(scene, 2, 3, false);
         PhysicsKit::SetActorGroupPairFlags(scene, 0, 1, PhysicsKit::kNotifyOnTouch | PhysicsKit::kNotifyOnStartTouch);
@@ -146,11 +159,17 @@ namespace
         boxActor.shapeCount = 1;
         for (int i = 0; i < kBoxes; i++)
         {
-            boxActor.globalPose.position = BoxPosition(i);
+            boxActor.globalPose.position = position(i);
             PhysicsKit::WakeUp(PhysicsKit::CreateActor(scene, boxActor), 1e9f);
         }
-        for (int i = 0; i < kSettleSteps; i++)
+        for (int i = 0; i < settleSteps; i++)
             PhysicsKit::Simulate(scene, kStep);
+        return scene;
+    }
+
+    PhysicsKit::Scene* KitScene()
+    {
+        static PhysicsKit::Scene* scene = MakeKitScene(&BoxPosition, kSettleSteps);
         return scene;
     }
 
@@ -189,12 +208,13 @@ namespace
         ContactAddedCallback added;
     };
 
-    DirectWorld* Direct()
+    // The same world built on Bullet directly: each box in a compound of its own, as the kit
+    // built every body before, or a plain box body.
+    DirectWorld* MakeDirectWorld(Vector3f (*position)(int), int settleSteps, bool compounds)
     {
-        static DirectWorld* direct = nullptr;
-        if (direct != nullptr || BenchSDK() == nullptr)
-            return direct;
-        direct = new DirectWorld();
+        if (BenchSDK() == nullptr)
+            return nullptr;
+        DirectWorld* direct = new DirectWorld();
         KitCallbacksOff off;
         direct->world.setGravity(btVector3(0.0f, kGravity, 0.0f));
         direct->world.getSolverInfo().m_restitutionVelocityThreshold = -PhysicsKit::GetParameter(BenchSDK(), PhysicsKit::kParameterBounceThreshold);
@@ -210,13 +230,18 @@ namespace
         for (int i = 0; i < kBoxes; i++)
         {
             btBoxShape* box = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
-            btCompoundShape* compound = new btCompoundShape();
-            compound->addChildShape(btTransform::getIdentity(), box);
+            btCompoundShape* compound = compounds ? new btCompoundShape() : nullptr;
             btVector3 inertia(0.0f, 0.0f, 0.0f);
-            compound->calculateLocalInertia(1.0f, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound, inertia);
-            const Vector3f position = BoxPosition(i);
-            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(position.x, position.y, position.z));
+            if (compound != nullptr)
+            {
+                compound->addChildShape(btTransform::getIdentity(), box);
+                compound->calculateLocalInertia(1.0f, inertia);
+            }
+            else
+                box->calculateLocalInertia(1.0f, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound != nullptr ? (btCollisionShape*)compound : box, inertia);
+            const Vector3f at = position(i);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
             info.m_linearSleepingThreshold = linearSleep;
             info.m_angularSleepingThreshold = angularSleep;
             info.m_friction = 0.6f;
@@ -225,11 +250,18 @@ namespace
             body->setActivationState(DISABLE_DEACTIVATION);
             direct->world.addRigidBody(body);
             direct->boxes.push_back(box);
-            direct->compounds.push_back(compound);
+            if (compound != nullptr)
+                direct->compounds.push_back(compound);
             direct->bodies.push_back(body);
         }
-        for (int i = 0; i < kSettleSteps; i++)
+        for (int i = 0; i < settleSteps; i++)
             direct->world.stepSimulation(kStep, 0);
+        return direct;
+    }
+
+    DirectWorld* Direct()
+    {
+        static DirectWorld* direct = MakeDirectWorld(&BoxPosition, kSettleSteps, true);
         return direct;
     }
 
@@ -248,9 +280,101 @@ namespace
     }
     BENCHMARK(StepBoxes_PhysicsKit);
 
+    float ReadBulletPoses(const DirectWorld& direct);
+
+    // Steps of the direct world, every pose read after each when asked; false (the error set)
+    // without a world.
+    bool StepDirectWorld(benchmark::State& state, DirectWorld* direct, bool readPoses)
+    {
+        if (direct == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return false;
+        }
+        KitCallbacksOff off;
+        for (auto _ : state)
+        {
+            direct->world.stepSimulation(kStep, 0);
+            if (readPoses)
+                benchmark::DoNotOptimize(ReadBulletPoses(*direct));
+        }
+        return true;
+    }
+
     void StepBoxes_BulletStepSimulation(benchmark::State& state)
     {
         DirectWorld* direct = Direct();
+        if (!StepDirectWorld(state, direct, false))
+            return;
+        if (std::fabs(direct->bodies[0]->getWorldTransform().getOrigin().y() - 0.5f) > 0.05f)
+            state.SkipWithError("the boxes did not rest on the ground");
+    }
+    BENCHMARK(StepBoxes_BulletStepSimulation);
+
+    // One-shape bodies against plain Bullet box bodies, every body's pose read after each step
+    // as the engine's write-back reads them: the first 45 steps of a drop from 5 m at 50 Hz
+    // (free fall: integration, bounds, the broadphase's pair search), and a resting pile.
+    const float kDropStep = 1.0f / 50.0f;
+    const int kDropSteps = 45;
+
+    float ReadKitPoses(PhysicsKit::Scene* scene)
+    {
+        float sum = 0.0f;
+        for (int i = 1; i <= kBoxes; i++)
+        {
+            const PhysicsKit::Pose pose = PhysicsKit::GetGlobalPose(PhysicsKit::GetActor(scene, i));
+            sum += pose.position.y + pose.rotation.w;
+        }
+        return sum;
+    }
+
+    float ReadBulletPoses(const DirectWorld& direct)
+    {
+        float sum = 0.0f;
+        for (const btRigidBody* body : direct.bodies)
+        {
+            const btTransform& transform = body->getWorldTransform();
+            sum += transform.getOrigin().y() + transform.getRotation().w();
+        }
+        return sum;
+    }
+
+    void DropBoxes_PhysicsKit(benchmark::State& state)
+    {
+        static PhysicsKit::Scene* scene = MakeKitScene(&DropPosition, 0);
+        if (scene == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            for (int i = 0; i < kBoxes; i++)
+            {
+                PhysicsKit::Actor* box = PhysicsKit::GetActor(scene, i + 1);
+                PhysicsKit::Pose pose;
+                pose.position = DropPosition(i);
+                PhysicsKit::SetGlobalPose(box, pose);
+                PhysicsKit::SetLinearVelocity(box, Vector3f());
+                PhysicsKit::SetAngularVelocity(box, Vector3f());
+            }
+            state.ResumeTiming();
+            for (int step = 0; step < kDropSteps; step++)
+            {
+                PhysicsKit::Simulate(scene, kDropStep);
+                benchmark::DoNotOptimize(ReadKitPoses(scene));
+            }
+        }
+        const float y = PhysicsKit::GetGlobalPose(PhysicsKit::GetActor(scene, 1)).position.y;
+        if (y > 1.5f || y < 0.9f)
+            state.SkipWithError("the boxes did not fall freely");
+    }
+    BENCHMARK(DropBoxes_PhysicsKit);
+
+    void DropBoxes_BulletPlainBodies(benchmark::State& state)
+    {
+        static DirectWorld* direct = MakeDirectWorld(&DropPosition, 0, false);
         if (direct == nullptr)
         {
             state.SkipWithError("the kit did not start");
@@ -258,11 +382,58 @@ namespace
         }
         KitCallbacksOff off;
         for (auto _ : state)
-            direct->world.stepSimulation(kStep, 0);
-        if (std::fabs(direct->bodies[0]->getWorldTransform().getOrigin().y() - 0.5f) > 0.05f)
-            state.SkipWithError("the boxes did not rest on the ground");
+        {
+            state.PauseTiming();
+            for (int i = 0; i < kBoxes; i++)
+            {
+                btRigidBody* body = direct->bodies[(size_t)i];
+                const Vector3f at = DropPosition(i);
+                const btTransform start(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
+                body->setWorldTransform(start);
+                body->setInterpolationWorldTransform(start);
+                body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+                body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            }
+            state.ResumeTiming();
+            for (int step = 0; step < kDropSteps; step++)
+            {
+                direct->world.stepSimulation(kDropStep, 0);
+                benchmark::DoNotOptimize(ReadBulletPoses(*direct));
+            }
+        }
+        const float y = direct->bodies[0]->getWorldTransform().getOrigin().y();
+        if (y > 1.5f || y < 0.9f)
+            state.SkipWithError("the boxes did not fall freely");
     }
-    BENCHMARK(StepBoxes_BulletStepSimulation);
+    BENCHMARK(DropBoxes_BulletPlainBodies);
+
+    void PileStep_PhysicsKit(benchmark::State& state)
+    {
+        static PhysicsKit::Scene* scene = MakeKitScene(&PilePosition, kSettleSteps);
+        if (scene == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        for (auto _ : state)
+        {
+            PhysicsKit::Simulate(scene, kStep);
+            benchmark::DoNotOptimize(ReadKitPoses(scene));
+        }
+        if (std::fabs(PhysicsKit::GetGlobalPose(PhysicsKit::GetActor(scene, 4)).position.y - 3.5f) > 0.1f)
+            state.SkipWithError("the piles did not stand");
+    }
+    BENCHMARK(PileStep_PhysicsKit);
+
+    void PileStep_BulletPlainBodies(benchmark::State& state)
+    {
+        static DirectWorld* direct = MakeDirectWorld(&PilePosition, kSettleSteps, false);
+        if (!StepDirectWorld(state, direct, true))
+            return;
+        if (std::fabs(direct->bodies[3]->getWorldTransform().getOrigin().y() - 3.5f) > 0.1f)
+            state.SkipWithError("the piles did not stand");
+    }
+    BENCHMARK(PileStep_BulletPlainBodies);
 
     // The bodies stand apart from the query grid, each on its own game object with a unit box
     // collider, kept awake, their actors in the touching-report group.

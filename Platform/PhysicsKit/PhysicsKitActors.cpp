@@ -143,6 +143,7 @@ namespace PhysicsKit
             Actor& actor = *shape.actor;
             if (Detail::IsWheel(shape))
                 return;
+            Detail::MakeCompound(actor);
             if (actor.body != nullptr && IsTriggerShape(shape.description))
                 AddTriggerObject(shape);
             else
@@ -156,7 +157,10 @@ namespace PhysicsKit
             if (shape.object != nullptr)
                 RemoveTriggerObject(shape);
             else
+            {
+                Detail::MakeCompound(*shape.actor);
                 shape.actor->compound->removeChildShape(shape.collisionShape);
+            }
         }
 
         // After the shape's size or pose changed: the compound's boxes, the world box, the mass.
@@ -169,6 +173,10 @@ namespace PhysicsKit
                     actor.body->activate(true);
                 return;
             }
+            // A body's shape is placed through its compound; it stands alone again below if it may.
+            const bool wasStandalone = actor.body != nullptr && actor.compound == nullptr;
+            if (actor.body != nullptr && shape.object == nullptr)
+                Detail::MakeCompound(actor);
             const int child = ChildIndexOf(shape);
             if (shape.object != nullptr)
             {
@@ -182,6 +190,10 @@ namespace PhysicsKit
             if (actor.body != nullptr)
                 actor.body->activate(true);
             actor.scene->world->updateSingleAabb(actor.object);
+            Detail::StandAloneIfOne(actor);
+            // Pairs made for the body's old shape would keep their old collision algorithm.
+            if (actor.body != nullptr && wasStandalone != (actor.compound == nullptr) && actor.body->getBroadphaseHandle() != nullptr)
+                Detail::RefreshActorProxies(actor);
         }
 
         Shape* MakeShape(Actor& actor, const ShapeDescription& description)
@@ -239,7 +251,9 @@ namespace PhysicsKit
             if (actor.body == nullptr || !actor.automaticMass)
                 return;
             btVector3 inertia(0.0f, 0.0f, 0.0f);
-            if (actor.compound->getNumChildShapes() > 0)
+            if (actor.compound == nullptr)
+                inertia = Detail::StandaloneInertia(actor);
+            else if (actor.compound->getNumChildShapes() > 0)
                 actor.compound->calculateLocalInertia(actor.mass, inertia);
             actor.inertia = Detail::FromBullet(inertia);
             if ((actor.bodyFlags & kBodyKinematic) == 0)
@@ -247,20 +261,9 @@ namespace PhysicsKit
             actor.body->updateInertiaTensor();
         }
 
-        // A static actor's one shape stands alone until it gets company.
-        void MakeCompound(Actor& actor)
-        {
-            if (actor.compound != nullptr)
-                return;
-            actor.compound = Detail::New<btCompoundShape>();
-            for (Shape* shape : actor.shapes)
-                actor.compound->addChildShape(Detail::ToBullet(shape->description.localPose), shape->collisionShape);
-            actor.object->setCollisionShape(actor.compound);
-            actor.object->setWorldTransform(Detail::ToBullet(actor.globalPose));
-        }
-
         void ShapesChanged(Actor& actor)
         {
+            Detail::StandAloneIfOne(actor);
             UpdateMass(actor);
             UpdateContactResponse(actor);
             actor.scene->world->updateSingleAabb(actor.object);
@@ -302,6 +305,45 @@ namespace PhysicsKit
 
     namespace Detail
     {
+        void MakeCompound(Actor& actor)
+        {
+            if (actor.compound != nullptr)
+                return;
+            actor.compound = Detail::New<btCompoundShape>();
+            for (Shape* shape : actor.shapes)
+            {
+                // A body's triggers stand apart and its wheels are Bullet's business alone.
+                if (actor.body == nullptr || (shape->object == nullptr && !IsWheel(*shape) && !IsTriggerShape(shape->description)))
+                    actor.compound->addChildShape(ChildTransform(*shape), shape->collisionShape);
+            }
+            actor.object->setCollisionShape(actor.compound);
+            if (actor.body == nullptr)
+                actor.object->setWorldTransform(Detail::ToBullet(actor.globalPose));
+        }
+
+        bool StandAloneIfOne(Actor& actor)
+        {
+            if (actor.body == nullptr || actor.compound == nullptr || actor.compound->getNumChildShapes() != 1)
+                return false;
+            const btTransform& child = actor.compound->getChildTransform(0);
+            if (!(child.getBasis() == btMatrix3x3::getIdentity()) || !(child.getOrigin() == btVector3(0.0f, 0.0f, 0.0f)))
+                return false;
+            actor.object->setCollisionShape(actor.compound->getChildShape(0));
+            Detail::Delete(actor.compound);
+            actor.compound = nullptr;
+            return true;
+        }
+
+        btVector3 StandaloneInertia(const Actor& actor)
+        {
+            // As the one-child compound weighs it, so that a body's mass reads the same either way.
+            btCompoundShape weighing(false, 1);
+            weighing.addChildShape(btTransform::getIdentity(), const_cast<btCollisionShape*>(actor.object->getCollisionShape()));
+            btVector3 inertia(0.0f, 0.0f, 0.0f);
+            weighing.calculateLocalInertia(actor.mass, inertia);
+            return inertia;
+        }
+
         Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
         {
             const btCollisionShape* shape = object != nullptr ? object->getCollisionShape() : nullptr;
@@ -416,6 +458,7 @@ namespace PhysicsKit
             info.m_startWorldTransform = pose * actor->massLocal;
             actor->body = Detail::New<btRigidBody>(info);
             actor->object = actor->body;
+            Detail::StandAloneIfOne(*actor);
         }
         else
         {
@@ -633,7 +676,7 @@ namespace PhysicsKit
             return nullptr;
         }
         const Detail::SceneWriteLock lock(*actor->scene);
-        MakeCompound(*actor);
+        Detail::MakeCompound(*actor);
         Shape* shape = MakeShape(*actor, description);
         actor->shapes.push_back(shape);
         Attach(*shape);
@@ -650,7 +693,7 @@ namespace PhysicsKit
         Actor& actor = *shape->actor;
         const Detail::SceneWriteLock lock(*actor.scene);
         Detail::ForgetShape(*actor.scene, *shape);
-        MakeCompound(actor);
+        Detail::MakeCompound(actor);
         Detach(*shape);
         actor.shapes.erase(std::find(actor.shapes.begin(), actor.shapes.end(), shape));
         DestroyShape(shape);

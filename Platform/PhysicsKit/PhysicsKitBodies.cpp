@@ -104,6 +104,8 @@ namespace PhysicsKit
         void SetMassFrame(Actor& actor, const btTransform& massLocal, const Vector3f& inertia, float mass)
         {
             const btTransform actorWorld = Detail::ActorWorldTransform(actor);
+            const bool wasStandalone = actor.compound == nullptr;
+            Detail::MakeCompound(actor);
             actor.massLocal = massLocal;
             actor.inertia = inertia;
             actor.mass = mass;
@@ -119,6 +121,9 @@ namespace PhysicsKit
                 }
             }
             actor.compound->recalculateLocalAabb();
+            Detail::StandAloneIfOne(actor);
+            if (wasStandalone != (actor.compound == nullptr) && actor.body->getBroadphaseHandle() != nullptr)
+                Detail::RefreshActorProxies(actor);
             const btTransform centre = actorWorld * massLocal;
             actor.body->setWorldTransform(centre);
             actor.body->setInterpolationWorldTransform(centre);

@@ -511,6 +511,17 @@ namespace PhysicsKit
         void PlaceTriggerObjects(Actor& actor);
         // Pairs of the actor's objects are found again under the filters of now.
         void RefreshActorProxies(Actor& actor);
+        // An actor's one shape stands alone until it gets company: a static actor's at its
+        // pose in the object's transform, a body's only while it sits at the centre of mass.
+        // The compound of the actor's shapes (a body's triggers and wheels left out) when it
+        // has none yet.
+        void MakeCompound(Actor& actor);
+        // A body whose compound holds one shape at the centre of mass carries the shape itself:
+        // Bullet's compound paths (compound against compound, the compound's bounds) cost a
+        // quarter of a step of resting boxes for nothing. Whether the body's shape changed.
+        bool StandAloneIfOne(Actor& actor);
+        // The inertia of a standalone body's shape, as the one-child compound weighs it.
+        btVector3 StandaloneInertia(const Actor& actor);
         // The body's per-step work around Bullet's step: forces and targets before, damping and
         // the angular speed limit each internal step.
         void ApplyPendingBodyWork(Actor& actor);

@@ -463,7 +463,9 @@ namespace PhysicsKit
         btTransform ShapeWorldTransform(const Shape& shape)
         {
             const Actor& actor = *shape.actor;
-            if (actor.compound == nullptr)
+            // A static actor's one shape is placed by its object; a body's standalone shape sits
+            // where its pose in the actor says too, and its wheels only there.
+            if (actor.compound == nullptr && actor.body == nullptr)
                 return actor.object->getWorldTransform();
             return ActorWorldTransform(actor) * ToBullet(shape.description.localPose);
         }

@@ -9,6 +9,30 @@ namespace PhysicsKit
     {
         bool IsTrigger(const Shape& shape) { return (shape.description.flags & kShapeTrigger) != 0; }
 
+        // Whether the object is one Bullet made contacts with as a compound before a body's
+        // one shape stood alone: every body's own object, and a static actor's of several.
+        bool CarriedCompound(const btCollisionObject* object)
+        {
+            const Actor* actor = Detail::ActorOf(object);
+            return actor != nullptr && actor->object == object && (actor->body != nullptr || actor->compound != nullptr);
+        }
+
+        // Pairs are reported in the order they always were: an object that carried a compound
+        // before one that did not (Bullet made a compound's contacts with it first), else the
+        // broadphase's (the older proxy first).
+        bool ReportedSwapped(const btPersistentManifold& manifold)
+        {
+            const btCollisionObject* first = manifold.getBody0();
+            const btCollisionObject* second = manifold.getBody1();
+            const bool firstCarried = CarriedCompound(first);
+            const bool secondCarried = CarriedCompound(second);
+            if (firstCarried != secondCarried)
+                return secondCarried;
+            const btBroadphaseProxy* firstProxy = first->getBroadphaseHandle();
+            const btBroadphaseProxy* secondProxy = second->getBroadphaseHandle();
+            return firstProxy != nullptr && secondProxy != nullptr && firstProxy->m_uniqueId > secondProxy->m_uniqueId;
+        }
+
         void NoteTrigger(Scene& scene, Shape* trigger, Shape* other)
         {
             const Detail::PairKey key(trigger, other);
@@ -205,6 +229,8 @@ namespace PhysicsKit
                         end++;
                     Actor* a = ActorOf(all[begin].manifold->getBody0());
                     Actor* b = ActorOf(all[begin].manifold->getBody1());
+                    if (ReportedSwapped(*all[begin].manifold))
+                        std::swap(a, b);
                     Scene::TouchingPair* touching = scene.touchingPairs.Find(all[begin].key);
                     const bool wasTouching = touching != nullptr;
                     scene.touchingPairsSeen++;
