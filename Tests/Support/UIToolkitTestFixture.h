@@ -37,6 +37,13 @@ protected:
         this->RunFrame();
         this->m_Calls->Update(kEndOfFrame);
     }
+    // The same, a frame of the given length.
+    void FrameOf(double seconds)
+    {
+        this->m_Time->SetCurTime(this->m_Time->GetCurTime() + seconds);
+        this->RunFrameWork();
+        this->m_Calls->Update(kEndOfFrame);
+    }
 
     static MonoImage* ProbeImage()
     {

@@ -6,9 +6,10 @@ only, the same bytes on every run.
 
     /usr/bin/python3 Content/Game/Atlases/make_atlas.py [SCENE ...]
 
-Writes TestAtlas.png and TestAtlas.json here; each SCENE file named gets the entries written into
+Writes TestAtlas.png, TestAtlas.json and TestImage.png (a 256 x 128 picture) here; each SCENE file named gets the entries written into
 its sprite atlas components: "entries" of the object "Atlas" in pixels, of "AtlasUV" in texture
-coordinates (an "Atlases" folder holding TestAtlas.png beside the scene's folder is updated too).
+coordinates (an "Atlases" folder beside the scene's folder gets a copy of TestAtlas.png, and of
+TestImage.png where the content's assets name it).
 """
 
 import json
@@ -41,6 +42,11 @@ def nine(x, y):
     return WHITE
 
 
+def sides(x, y):
+    """24 x 24: a red band 10 wide on the left, a blue one on the right, white between."""
+    return RED if x < 10 else BLUE if x >= 14 else WHITE
+
+
 def tile(x, y):
     """30 x 30: the left half one colour, the right half another."""
     return (230, 120, 20) if x < 15 else (20, 120, 230)
@@ -56,7 +62,17 @@ CELLS = [
     ("walk2", 40, 32, 8, 8, (40, 50, 60), (0, 0, 0, 0), None),
     ("walk10", 48, 32, 8, 8, (70, 80, 90), (0, 0, 0, 0), None),
     ("run1", 56, 32, 8, 8, (100, 110, 120), (0, 0, 0, 0), None),
+    ("sides", 100, 0, 24, 24, sides, (0, 0, 0, 0), (110, 0, 4, 24)),
+    ("white", 64, 32, 16, 16, WHITE, (0, 0, 0, 0), None),
 ]
+
+IMAGE_SIZE = (256, 128)
+
+
+def image_pixel(x, y):
+    """256 x 128, top row y = 0: the bottom-left 128 x 32 teal, the rest grey, so that a
+    rectangle of (0, 0, 0.5, 0.25) in texture coordinates shows teal only."""
+    return (0, 160, 160, 255) if x < 128 and y >= 96 else (90, 90, 90, 255)
 
 
 def write_png(path, width, height, rows):
@@ -128,9 +144,22 @@ def update_scene(path, pixels, uv):
         f.write("\n")
 
 
+def uses_picture(content):
+    """Whether an asset file of the content folder names the picture."""
+    assets = os.path.join(content, "Assets")
+    for name in os.listdir(assets) if os.path.isdir(assets) else []:
+        with open(os.path.join(assets, name)) as f:
+            if "TestImage.png" in f.read():
+                return True
+    return False
+
+
 def main():
     png = os.path.join(HERE, "TestAtlas.png")
     write_png(png, SIZE, SIZE, image())
+    picture = os.path.join(HERE, "TestImage.png")
+    width, height = IMAGE_SIZE
+    write_png(picture, width, height, [[image_pixel(x, y) for x in range(width)] for y in range(height)])
     pixels, uv = entries(False), entries(True)
     with open(os.path.join(HERE, "TestAtlas.json"), "w") as f:
         json.dump({"pixels": pixels, "uv": uv}, f, indent=2)
@@ -140,6 +169,8 @@ def main():
         textures = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(scene))), "Atlases")
         if os.path.isdir(textures):
             shutil.copyfile(png, os.path.join(textures, "TestAtlas.png"))
+            if uses_picture(os.path.dirname(textures)):
+                shutil.copyfile(picture, os.path.join(textures, "TestImage.png"))
 
 
 if __name__ == "__main__":

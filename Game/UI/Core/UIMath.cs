@@ -259,10 +259,44 @@ public static class UIMath
         return LocalWidgetBounds(t, t);
     }
 
-    // With the widgets below w.
+    // A bordered sprite alone, inside its border; any other widget with the widgets below it.
     public static Bounds LocalWidgetBounds(Transform root, UIWidget w)
     {
+        UIBorderedAtlasWidget bordered = w as UIBorderedAtlasWidget;
+        if (bordered != null)
+            return LocalInnerSpriteBounds(root, bordered);
         return LocalWidgetBounds(root, w.GetCachedTransform());
+    }
+
+    // The widget's box shrunk by its border, the border's pixels taken to local units.
+    public static Bounds LocalInnerSpriteBounds(Transform root, UIBorderedAtlasWidget w)
+    {
+        Vector3[] corners = new Vector3[4];
+        WidgetCorners(w, corners);
+        Transform t = w.GetCachedTransform();
+        Vector3 scale = t.localScale;
+        Vector4 border = w.GetBorder();
+        if (scale.x != 0f)
+        {
+            border.x /= scale.x;
+            border.z /= scale.x;
+        }
+        if (scale.y != 0f)
+        {
+            border.y /= scale.y;
+            border.w /= scale.y;
+        }
+        // The top border lowers the top, the bottom border raises the bottom.
+        float left = corners[0].x + border.x;
+        float right = corners[2].x - border.z;
+        float bottom = corners[0].y + border.w;
+        float top = corners[2].y - border.y;
+        Matrix4x4 toRoot = root.worldToLocalMatrix;
+        Bounds bounds = new Bounds(toRoot.MultiplyPoint3x4(t.TransformPoint(new Vector3(left, bottom, 0f))), Vector3.zero);
+        bounds.Encapsulate(toRoot.MultiplyPoint3x4(t.TransformPoint(new Vector3(left, top, 0f))));
+        bounds.Encapsulate(toRoot.MultiplyPoint3x4(t.TransformPoint(new Vector3(right, top, 0f))));
+        bounds.Encapsulate(toRoot.MultiplyPoint3x4(t.TransformPoint(new Vector3(right, bottom, 0f))));
+        return bounds;
     }
 
     static Bounds WidgetBounds(UIWidget[] widgets, Transform root)

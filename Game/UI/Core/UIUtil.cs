@@ -224,10 +224,12 @@ public static class UIUtil
         return w;
     }
 
-    // A sprite widget of the named sprite, in front of go's other widgets.
+    // A sprite widget of the named sprite, in front of go's other widgets: bordered when the
+    // sprite has an inner rectangle of its own.
     public static UIAtlasWidget CreateSprite(GameObject go, UISpriteAtlas atlas, string spriteName)
     {
-        UIAtlasWidget w = CreateWidget<UIAtlasWidget>(go);
+        SpriteEntry entry = atlas != null && !string.IsNullOrEmpty(spriteName) ? atlas.FindEntry(spriteName) : null;
+        UIAtlasWidget w = entry == null || entry.centerRect == entry.frameRect ? CreateWidget<UIAtlasWidget>(go) : CreateWidget<UIBorderedAtlasWidget>(go);
         w.SetAtlas(atlas);
         w.SetSpriteName(spriteName);
         return w;

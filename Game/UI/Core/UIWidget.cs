@@ -78,6 +78,23 @@ public class UIWidget : MonoBehaviour
 
     public virtual Vector2 GetPivotFraction()
     {
+        return PlainPivotFraction();
+    }
+
+    // Each channel clamped to 0..1, times 255, truncated.
+    protected static Color32 ToColor32(Color value)
+    {
+        return new Color32(Channel(value.r), Channel(value.g), Channel(value.b), Channel(value.a));
+    }
+
+    static byte Channel(float value)
+    {
+        return (byte)(Mathf.Clamp01(value) * 255f);
+    }
+
+    // The pivot's fractions of the unit box, for kinds that ignore what their content adds.
+    protected Vector2 PlainPivotFraction()
+    {
         Vector2 fraction = Vector2.zero;
         if (pivot == UIPivot.UpperCenter || pivot == UIPivot.MiddleCenter || pivot == UIPivot.LowerCenter)
             fraction.x = -0.5f;
@@ -394,10 +411,16 @@ public class UIWidget : MonoBehaviour
         panel = null;
     }
 
+    // What a kind made for itself goes with it.
+    protected virtual void OnWidgetDestroy()
+    {
+    }
+
     void OnDestroy()
     {
         if (panel != null)
             panel.UnregisterWidget(this);
         panel = null;
+        OnWidgetDestroy();
     }
 }

@@ -224,15 +224,10 @@ public class UIAtlasWidget : UIWidget
         uvs.Add(new Vector2(frameUV.xMax, frameUV.yMin));
         uvs.Add(new Vector2(frameUV.xMin, frameUV.yMin));
         uvs.Add(new Vector2(frameUV.xMin, frameUV.yMax));
-        Color32 c = new Color32(Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
+        Color32 c = ToColor32(color);
         colors.Add(c);
         colors.Add(c);
         colors.Add(c);
         colors.Add(c);
-    }
-
-    static byte Channel(float value)
-    {
-        return (byte)(Mathf.Clamp01(value) * 255f);
     }
 }

@@ -64,31 +64,31 @@ namespace DurozTests
                 if (line.Length == 0)
                     continue;
                 string[] a = line.Split(' ');
-                string answer = Command(a) ?? PanelProbe.Command(a);
+                string answer = Command(a) ?? SpriteKindsProbe.Command(a) ?? PanelProbe.Command(a);
                 if (answer != null && answer != Handled)
                     answers.Append(answer).Append('\n');
             }
             return answers.ToString();
         }
 
-        const string Handled = "\u0001";
+        internal const string Handled = "\u0001";
 
-        static float F(string text)
+        internal static float F(string text)
         {
             return PanelProbe.F(text);
         }
 
-        static int I(string text)
+        internal static int I(string text)
         {
             return int.Parse(text, CultureInfo.InvariantCulture);
         }
 
-        static string Text(float value)
+        internal static string Text(float value)
         {
             return PanelProbe.Text(value);
         }
 
-        static string RectText(Rect r)
+        internal static string RectText(Rect r)
         {
             return "(" + Text(r.x) + "," + Text(r.y) + "," + Text(r.width) + "," + Text(r.height) + ")";
         }
@@ -103,7 +103,7 @@ namespace DurozTests
             return PanelProbe.Find(path).GetComponent<ProbeSprite>();
         }
 
-        static UISpriteAtlas Atlas(string name)
+        internal static UISpriteAtlas Atlas(string name)
         {
             return name == "none" ? null : s_Atlases[name];
         }
@@ -113,7 +113,7 @@ namespace DurozTests
             return atlas != null ? atlas.name : "none";
         }
 
-        static string Named(string text)
+        internal static string Named(string text)
         {
             return text == "none" ? null : text == "\"\"" ? "" : text;
         }
@@ -123,7 +123,7 @@ namespace DurozTests
             return text == null ? "none" : text.Length == 0 ? "\"\"" : text;
         }
 
-        static Material MakeMaterial(string name, int width, int height)
+        internal static Material MakeMaterial(string name, int width, int height)
         {
             Material m = new Material(Shader.Find("Toolkit/Widgets"));
             m.name = name;
@@ -222,10 +222,10 @@ namespace DurozTests
                     return w.GetType().Name + " " + w.name + " depth " + w.depth + " " + AtlasName(w.GetAtlas()) + " " + Shown(w.GetSpriteName());
                 }
                 case "set-name":
-                    Sprite(a[1]).SetSpriteName(Named(a[2]));
+                    PanelProbe.Find(a[1]).GetComponent<UIAtlasWidget>().SetSpriteName(Named(a[2]));
                     return Handled;
                 case "set-atlas":
-                    Sprite(a[1]).SetAtlas(Atlas(a[2]));
+                    PanelProbe.Find(a[1]).GetComponent<UIAtlasWidget>().SetAtlas(Atlas(a[2]));
                     return Handled;
                 case "sprite-color":
                     Sprite(a[1]).SetColor(new Color(F(a[2]), F(a[3]), F(a[4]), F(a[5])));
