@@ -17,6 +17,9 @@
 #include "Runtime/Serialization/FileIdentifier.h"
 
 class NetworkView;
+class Transform;
+struct Quaternionf;
+struct Vector3f;
 namespace Duroz
 {
     class GameObject;
@@ -45,6 +48,12 @@ struct NetworkAssetGUID : DurozGUID
     }
 };
 
+// A group has a bit only from 0 to 31.
+inline uint32_t NetworkGroupBit(int group)
+{
+    return group >= 0 && group < 32 ? 1u << group : 0u;
+}
+
 struct PlayerEntry
 {
     int playerIndex = -1;
@@ -56,6 +65,11 @@ struct PlayerEntry
     bool relayed = false;
     std::string guid;
 };
+
+extern const char* const kNetworkInstantiateRPC;
+extern const char* const kNetworkDestroyRPC;
+// Every script method name with the RPC attribute seen so far; each new manager registers them.
+std::vector<std::string>& RegisteredRPCNames();
 
 // NetworkConnectionError numbers the connect family returns.
 enum NetworkConnectionResult
@@ -173,6 +187,7 @@ public:
     netkit::SystemAddress GetPlayerAddress(int player) const;
     std::vector<PlayerEntry> CopyPlayers() const { return m_Players; }
     int AllocatePlayerSlot();
+    size_t GetPlayerSlotCount() const { return m_PlayerSlots.size(); }
     // NetworkPlayer queries.
     std::string GetIPAddress(int player) const;
     int GetPort(int player) const;
@@ -203,6 +218,49 @@ public:
     void RemoveFromViewLists(NetworkView* view, bool allViewsToo);
     NetworkView* FindView(const NetworkViewID& id) const;
 
+    // Remote procedure calls: routing, relay and the buffer for late joiners.
+    enum RPCMode
+    {
+        kRPCServer = 0,
+        kRPCOthers = 1,
+        kRPCAll = 2,
+        kRPCPlayer = 3,
+        kRPCBuffered = 4
+    };
+    struct BufferedRPC
+    {
+        std::string name;
+        NetworkViewID viewID;
+        int sender;
+        uint32_t group;
+        netkit::BitStream payload;
+    };
+    void RegisterRPC(const char* name, netkit::RpcCallback callback);
+    // A script method's name: arriving calls reach ReceiveRPC.
+    void RegisterRPC(const char* name);
+    // An arriving call on a view: relayed, buffered and invoked as its mode asks.
+    void ReceiveRPC(const netkit::RpcCall& call);
+    void SendRPC(const char* name, int mode, const netkit::BitStream& payload, const NetworkViewID& viewID, uint32_t group);
+    void SendRPCToPlayer(const char* name, const PlayerEntry& entry, const netkit::BitStream& payload, uint32_t group);
+    void SendRPCToAll(const char* name, const netkit::BitStream& payload, netkit::Priority priority, const netkit::SystemAddress& except,
+                      uint64_t stamp, uint32_t group);
+    void RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t stamp, const netkit::SystemAddress& sender,
+                  const netkit::BitStream& payload);
+    void RelayRPCToPlayer(const char* name, const netkit::BitStream& payload, int player);
+    void AddToRPCBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group, const netkit::BitStream& payload);
+    void SendBufferedRPCs(const PlayerEntry& entry);
+    void RemoveRPCs(int player, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // Network instantiation and destruction.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    Object* InstantiateFromMessage(netkit::BitStream& payload, const netkit::SystemAddress& sender, uint64_t stamp);
+    // Walks the views of the hierarchy in order: counting adds one per view; assigning hands out
+    // the IDs from ids, taking one from count per view, and sets count to -1 when they run out.
+    void CountOrAssignViewIDs(Transform& transform, const NetworkViewID*& ids, int& count, bool assign);
+    void Destroy(const NetworkViewID& viewID);
+    void DestroyPlayerObjects(int player);
+
     // Test control: the whole seconds of the clock the address-list time-out counts.
     static void SetClockForTesting(time_t (*clock)());
 
@@ -226,8 +284,16 @@ private:
     void FailedToConnect(int error);
     void ReceiveViewIDBatchRequest(const netkit::RpcCall& call);
     void ReceiveViewIDBatch(const netkit::RpcCall& call);
+    void ReceiveNetworkInstantiate(const netkit::RpcCall& call);
+    void ReceiveNetworkDestroy(const netkit::RpcCall& call);
+    void SendNetworkInstantiate(Transform& transform, uint64_t stamp, const netkit::SystemAddress& sender);
     bool SendToSender(int messageId);
     void ResetSessionState();
+    void SendStateRound();
+    void HandleRemoveRPCs();
+    // A call to one address, behind the relay header 134 through the proxy when relayed.
+    bool CallRpcAt(const char* name, const netkit::BitStream& payload, netkit::Priority priority, const PlayerEntry& entry, bool stamped,
+                   uint64_t stamp);
 
     std::unique_ptr<netkit::Peer> m_Peer;
     netkit::BitStream m_Stream;
@@ -237,6 +303,7 @@ private:
     std::vector<NetworkView*> m_SyncedViews;
     std::vector<NetworkView*> m_UnsyncedViews;
     std::vector<NetworkView*> m_AllViews;
+    std::vector<BufferedRPC> m_RPCBuffer;
     ViewIDAllocator m_ViewIDAllocator;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
