@@ -22,34 +22,17 @@
 // Every message here is a hard error.
 namespace
 {
-    // The managed NetworkViewID: level prefix, number, type.
-    struct ManagedViewID
-    {
-        int32_t levelPrefix;
-        int32_t id;
-        int32_t type;
-    };
-    // The managed NetworkMessageInfo, laid out as the runtime lays it out: the double first.
-    struct ManagedMessageInfo
-    {
-        double timeStamp;
-        int32_t sender;
-        ManagedViewID viewID;
-    };
-    static_assert(sizeof(ManagedMessageInfo) == 24, "NetworkMessageInfo crosses as 24 bytes");
+    using ManagedViewID = NetworkViewIDNative;
+    using ManagedMessageInfo = NetworkMessageInfoNative;
 
     NetworkViewID ToNative(const ManagedViewID& id)
     {
-        NetworkViewID result;
-        result.m_LevelPrefix = uint32_t(id.levelPrefix);
-        result.m_ID = uint32_t(id.id);
-        result.m_Type = uint32_t(id.type);
-        return result;
+        return ToNativeViewID(id);
     }
 
     ManagedViewID ToManaged(const NetworkViewID& id)
     {
-        return ManagedViewID{ int32_t(id.m_LevelPrefix), int32_t(id.m_ID), int32_t(id.m_Type) };
+        return ToManagedViewID(id);
     }
 
     // What a parameter of an RPC method may be.
@@ -391,6 +374,51 @@ namespace
             behaviour.StartCoroutineIfEnumerator(&method, result);
         return true;
     }
+}
+
+NetworkViewID ToNativeViewID(const NetworkViewIDNative& id)
+{
+    NetworkViewID result;
+    result.m_LevelPrefix = uint32_t(id.a);
+    result.m_ID = uint32_t(id.b);
+    result.m_Type = uint32_t(id.c);
+    return result;
+}
+
+NetworkViewIDNative ToManagedViewID(const NetworkViewID& id)
+{
+    return NetworkViewIDNative{ int32_t(id.m_LevelPrefix), int32_t(id.m_ID), int32_t(id.m_Type) };
+}
+
+bool SerializeScriptState(Duroz::Component& component, ValueSerializer& serializer, const NetworkMessageInfo& info)
+{
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+    Duroz::GameObject* gameObject = behaviour.GetGameObject();
+    MonoObject* instance = behaviour.GetInstance();
+    ScriptingMethod* method = behaviour.GetScriptCache() != nullptr ? behaviour.GetScriptCache()->GetMethod(kSlotSerializeNetView) : nullptr;
+    if (gameObject == nullptr || !gameObject->IsActive() || instance == nullptr || method == nullptr || !MonoManagerExists())
+        return false;
+    MonoClass* streamClass = GetMonoManager()->GetCommonClasses().bitStream;
+    if (streamClass == nullptr)
+        return false;
+    if (!IsScriptingThreadAttached())
+    {
+        NET_HARD_ERROR("Thread is not attached to scripting runtime");
+        return false;
+    }
+    MonoObject* stream = mono_object_new(mono_domain_get(), streamClass);
+    MonoClassField* pointer = mono_class_get_field_from_name(streamClass, "m_Ptr");
+    ValueSerializer* attached = &serializer;
+    mono_field_set_value(stream, pointer, &attached);
+    ManagedMessageInfo managedInfo = { info.timeStamp, info.sender, ToManaged(info.viewID) };
+    void* arguments[] = { stream, &managedInfo };
+    MonoObject* raised = nullptr;
+    mono_runtime_invoke(method->method, instance, arguments, &raised);
+    ValueSerializer* detached = nullptr;
+    mono_field_set_value(stream, pointer, &detached);
+    if (raised != nullptr)
+        LogManagedException(raised, behaviour.GetInstanceID(), "");
+    return serializer.IsChanged();
 }
 
 bool PackRPCArguments(Duroz::GameObject& gameObject, const char* name, netkit::BitStream& stream, MonoArray* arguments, NetworkView& view)

@@ -133,12 +133,6 @@ void NetworkView::CleanupClass()
     SetRPCRegistrationHook(nullptr);
 }
 
-NetworkViewScriptHooks& GetNetworkViewScriptHooks()
-{
-    static NetworkViewScriptHooks hooks = {};
-    return hooks;
-}
-
 NetworkView::~NetworkView()
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())
@@ -321,10 +315,7 @@ bool NetworkView::SerializeObserved(ValueSerializer& serializer, const NetworkMe
     if (observed->IsDerivedFrom(kClassID_Animation))
         return SerializeAnimation(*static_cast<Animation*>(observed), serializer, reading);
     if (observed->IsDerivedFrom(kClassID_MonoBehaviour))
-    {
-        bool (*serializeScript)(Duroz::Component&, ValueSerializer&, const NetworkMessageInfo&) = GetNetworkViewScriptHooks().serializeScript;
-        return serializeScript != nullptr && serializeScript(*observed, serializer, info);
-    }
+        return SerializeScriptState(*observed, serializer, info);
     if (reading)
         NET_HARD_ERROR_OBJ(this, "Network View synchronization error. Received packet but the observed class is not supported as a synchronization type");
     else

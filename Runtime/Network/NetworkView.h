@@ -21,15 +21,6 @@ struct NetworkMessageInfo
     NetworkViewID viewID;
 };
 
-// The script part of state synchronization: an observed behaviour's "OnSerializeNetworkView"
-// (filled where the managed classes are bound; without it a script observes nothing).
-struct NetworkViewScriptHooks
-{
-    // Answers the serializer's changed flag.
-    bool (*serializeScript)(Duroz::Component& behaviour, ValueSerializer& serializer, const NetworkMessageInfo& info);
-};
-NetworkViewScriptHooks& GetNetworkViewScriptHooks();
-
 // Calls a script method of the view's game object with the arguments read from the stream.
 void InvokeRPC(Duroz::GameObject& gameObject, const char* name, netkit::BitStream& stream, const netkit::SystemAddress& sender,
                const NetworkViewID& viewID, uint64_t timeStamp, NetworkView& view);

@@ -454,3 +454,95 @@ TEST_F(NetworkViewTest, DestroyFindsTheViewOrSaysWhy)
     Settle({ &a, &b });
     EXPECT_EQ(2u, atA.size()) << "not back to its sender";
 }
+
+TEST_F(NetworkViewTest, InstantiateCreatesListedPrefabsHereAndEverywhere)
+{
+    GameObject* prefab = MakeGameObject("Prefab");
+    NetworkView* prefabView = static_cast<NetworkView*>(AddComponent(*prefab, kClassID_NetworkView, nullptr));
+    (void)prefabView;
+    GameObject* unlisted = MakeGameObject("Unlisted");
+    NetworkManager::AssetToPrefab prefabs;
+    NetworkAssetGUID guid;
+    guid.data[0] = 9;
+    prefabs[guid] = PPtr<GameObject>(prefab);
+    m_Manager->SetAssetToPrefab(prefabs);
+
+    {
+        LogEntryCapture log;
+        EXPECT_EQ(nullptr, m_Manager->Instantiate(*prefab, Vector3f(), Quaternionf::identity, 0));
+        EXPECT_EQ(1, log.Count("Failed Network.Instantiate because we are not connected."));
+    }
+    const uint16_t port = StartServer();
+    std::vector<ReceivedCall> calls;
+    KitPeer client(1);
+    Listen(client, calls, { "__RPCNetworkInstantiate" });
+    ASSERT_TRUE(Join(client, port));
+    {
+        LogEntryCapture log;
+        EXPECT_EQ(nullptr, m_Manager->Instantiate(*unlisted, Vector3f(), Quaternionf::identity, 0));
+        EXPECT_EQ(1, log.Count("The object Unlisted must be a prefab in the project view."));
+    }
+
+    Object* made = m_Manager->Instantiate(*prefab, Vector3f(1.0f, 2.0f, 3.0f), Quaternionf::identity, 0);
+    ASSERT_NE(nullptr, made);
+    ASSERT_TRUE(made->IsDerivedFrom(kClassID_GameObject)) << "index 255 returns the game object";
+    GameObject* clone = static_cast<GameObject*>(made);
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), clone->QueryComponentExact<Transform>()->GetPosition());
+    NetworkView* cloneView = clone->QueryComponent<NetworkView>();
+    ASSERT_NE(nullptr, cloneView);
+    EXPECT_EQ(NetworkViewID::AllocatedID(1), cloneView->GetViewID());
+    ASSERT_EQ(1u, m_Manager->GetRPCBuffer().size());
+    EXPECT_EQ(NetworkViewID::AllocatedID(1), m_Manager->GetRPCBuffer().front().viewID) << "the server's own, under its first ID";
+    ASSERT_TRUE(Until({ &client }, [&]() { return calls.size() == 1; }));
+
+    // The payload: group, GUID, index, position, rotation, count, IDs.
+    netkit::BitStream payload(calls[0].payload.data(), calls[0].payload.size(), calls[0].bits);
+    int32_t words[5] = {};
+    for (int32_t& word : words)
+        payload.ReadInt32(word);
+    EXPECT_EQ(0, words[0]);
+    EXPECT_EQ(9, words[1]);
+    uint8_t index = 0;
+    payload.ReadUInt8(index);
+    EXPECT_EQ(255, index);
+    float pose[7] = {};
+    for (float& value : pose)
+        payload.ReadFloat(value);
+    int32_t count = 0;
+    payload.ReadInt32(count);
+    EXPECT_EQ(1, count);
+
+    // A client's instantiation whose view-ID count the message cannot hold makes nothing.
+    netkit::BitStream bad;
+    bad.WriteInt32(0);
+    for (int i = 0; i < 4; i++)
+        bad.WriteInt32(i == 0 ? 9 : 0);
+    bad.WriteUInt8(255);
+    for (int i = 0; i < 7; i++)
+        bad.WriteFloat(0.0f);
+    bad.WriteInt32(1000000);
+    LogEntryCapture log;
+    client.peer.CallRpc("__RPCNetworkInstantiate", bad, netkit::kHighPriority, netkit::kReliableOrdered, 0, client.Find(kIdPlayerWelcome)->sender, false, true);
+    ASSERT_TRUE(Until({ &client }, [&]() { return log.Size() > 0; }));
+    EXPECT_EQ(1, log.Count("Network.Instantiate received a malformed message from 127.0.0.1:" + std::to_string(client.Port()))) << log.Describe();
+    EXPECT_EQ(1u, m_Manager->GetRPCBuffer().size()) << "nothing buffered";
+
+    // A well-formed one from the client is created and buffered under the unassigned ID.
+    netkit::BitStream good;
+    good.WriteInt32(0);
+    for (int i = 0; i < 4; i++)
+        good.WriteInt32(i == 0 ? 9 : 0);
+    good.WriteUInt8(255);
+    for (int i = 0; i < 7; i++)
+        good.WriteFloat(i == 6 ? 1.0f : 0.0f);
+    good.WriteInt32(2);
+    WriteViewID(NetworkViewID::AllocatedID(50), good);
+    WriteViewID(NetworkViewID::AllocatedID(51), good);
+    LogEntryCapture mismatch;
+    client.peer.CallRpc("__RPCNetworkInstantiate", good, netkit::kHighPriority, netkit::kReliableOrdered, 0, client.Find(kIdPlayerWelcome)->sender, false, true);
+    ASSERT_TRUE(Until({ &client }, [&]() { return m_Manager->GetRPCBuffer().size() == 2; }));
+    EXPECT_EQ(NetworkViewID::Unassigned(), m_Manager->GetRPCBuffer().back().viewID);
+    EXPECT_EQ(1, m_Manager->GetRPCBuffer().back().sender);
+    EXPECT_EQ(1, mismatch.Count("Network.Instantiate received non-matching number of view id's as contained in prefab")) << "two IDs for one view";
+    EXPECT_NE(nullptr, m_Manager->FindView(NetworkViewID::AllocatedID(50))) << "the clone stays";
+}
