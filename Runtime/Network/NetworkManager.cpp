@@ -3,6 +3,8 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Network/NetworkHooks.h"
 #include "Runtime/Network/NetworkLog.h"
+#include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -86,6 +88,7 @@ namespace
 NetworkManager::NetworkManager(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_Peer(new netkit::Peer())
+    , m_PingThread(new Thread())
     , m_FacilitatorAddress(Endpoint(kFacilitatorPort))
     , m_TesterAddress(Endpoint(kTesterPort))
     , m_ProxyAddress(Endpoint(kProxyPort))
@@ -101,7 +104,25 @@ NetworkManager::NetworkManager(MemoryLabel label, CreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    for (PingTime* ping : m_PendingPings)
+        ping->Release();
+    m_PendingPings.clear();
+    m_PingThread->WaitForExit(true);
     m_Peer->Shutdown(0);
+}
+
+void NetworkManager::QueuePing(PingTime& ping)
+{
+    ping.Retain();
+    if (m_PingThread->IsRunning())
+        m_PendingPings.push_back(&ping);
+    else
+        m_PingThread->Run(&PingWorker, &ping);
+}
+
+bool NetworkManager::IsPinging() const
+{
+    return m_PingThread->IsRunning();
 }
 
 void NetworkManager::InitializeClass()
@@ -319,6 +340,12 @@ void NetworkManager::NetworkUpdate()
         NET_ERROR("Unable to connect internally to NAT target(s), no response.");
         FailedToConnect(kNetworkInternalDirectConnectFailed);
     }
+    if (!m_PendingPings.empty() && !m_PingThread->IsRunning())
+    {
+        PingTime* ping = m_PendingPings.front();
+        m_PendingPings.pop_front();
+        m_PingThread->Run(&PingWorker, ping);
+    }
     netkit::Packet packet;
     while (m_MessageQueueRunning && m_Peer->Receive(packet))
     {
@@ -374,6 +401,7 @@ void NetworkManager::ResetOnQuit()
     m_TesterAddress = Endpoint(kTesterPort);
     m_MaxConnections = 0;
     m_TestResult = -1;
+    m_PingThread->WaitForExit(true);
     m_ProxyAddress = Endpoint(kProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "Runtime/Serialization/FileIdentifier.h"
 
 class NetworkView;
+class PingTime;
+class Thread;
 class Transform;
 struct Quaternionf;
 struct Vector3f;
@@ -261,6 +264,11 @@ public:
     void Destroy(const NetworkViewID& viewID);
     void DestroyPlayerObjects(int player);
 
+    // Takes a reference on the ping, and runs it on the ping thread now or after the running one.
+    void QueuePing(PingTime& ping);
+    size_t GetPendingPingCount() const { return m_PendingPings.size(); }
+    bool IsPinging() const;
+
     // Test control: the whole seconds of the clock the address-list time-out counts.
     static void SetClockForTesting(time_t (*clock)());
 
@@ -304,6 +312,8 @@ private:
     std::vector<NetworkView*> m_UnsyncedViews;
     std::vector<NetworkView*> m_AllViews;
     std::vector<BufferedRPC> m_RPCBuffer;
+    std::unique_ptr<Thread> m_PingThread;
+    std::deque<PingTime*> m_PendingPings;
     ViewIDAllocator m_ViewIDAllocator;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
