@@ -195,7 +195,14 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNA
     m_ViewIDAllocator.AddOwnBatch(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
     m_PeerType = kNetworkServer;
     NET_INFO("Running as server. Player ID is 0.");
-    SendToEveryone(kOnServerInitialized, m_PlayerID);
+    if (!m_UseProxy)
+    {
+        SendToEveryone(kOnServerInitialized, m_PlayerID);
+        return kNetworkNoError;
+    }
+    // "OnServerInitialized" follows the proxy's answer.
+    if (ConnectToProxy() != kNetworkNoError)
+        NET_HARD_ERROR("Failed to connect to proxy server at %s.", m_ProxyAddress.ToString().c_str());
     return kNetworkNoError;
 }
 
@@ -210,10 +217,53 @@ int NetworkManager::Connect(const std::string& host, int remotePort, int localPo
     return ConnectDirect(host, remotePort, password);
 }
 
+bool NetworkManager::ResolveEndpoint(netkit::SystemAddress& address, const std::string& host, const char* message)
+{
+    if (address.ip != 0)
+        return true;
+    uint32_t ip = 0;
+    if (!netkit::ResolveHost(host.c_str(), ip))
+    {
+        ErrorString(message);
+        return false;
+    }
+    address.ip = ip;
+    return true;
+}
+
+int NetworkManager::ConnectToProxy()
+{
+    if (!ResolveEndpoint(m_ProxyAddress, m_ProxyHost, "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server."))
+        return kNetworkCreateSocketOrThreadFailure;
+    const std::string ip = IpText(m_ProxyAddress);
+    return m_Peer->Connect(ip.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(), int(m_ProxyPassword.size())) ? kNetworkNoError : kNetworkCreateSocketOrThreadFailure;
+}
+
 int NetworkManager::ConnectDirect(const std::string& host, int port, const std::string& password)
 {
     if (m_UseNAT)
         SetUseNAT(false);
+    if (m_UseProxy)
+    {
+        if (ConnectToProxy() != kNetworkNoError)
+        {
+            NET_HARD_ERROR("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
+            return kNetworkCreateSocketOrThreadFailure;
+        }
+        NET_INFO("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        uint32_t ip = 0;
+        if (port < 0 || port > 0xFFFF || !netkit::ResolveHost(host.c_str(), ip))
+        {
+            NET_HARD_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+            return kNetworkIncorrectParameters;
+        }
+        m_ServerAddress.ip = ip;
+        m_ServerAddress.port = uint16_t(port);
+        if (!password.empty())
+            m_ServerPassword = password;
+        NET_INFO("Running as client. No player ID set yet.");
+        return kNetworkNoError;
+    }
     if (port < 0 || port > 0xFFFF || !m_Peer->Connect(host.c_str(), uint16_t(port), password.data(), int(password.size())))
     {
         NET_HARD_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
@@ -491,7 +541,21 @@ void NetworkManager::ProcessPacket(int id)
             HandleWelcome();
             break;
         case kIdJoinRequest:
-            HandleJoinRequest(netkit::SystemAddress());
+        {
+            m_Stream = netkit::BitStream(m_Packet->data.data(), m_Packet->data.size());
+            uint8_t join = 0;
+            int32_t version = 0;
+            if (!m_Stream.ReadUInt8(join) || !m_Stream.ReadInt32(version))
+                NET_ERROR("Received a malformed join request from %s. Packet was ignored.", senderText.c_str());
+            else
+                HandleJoinRequest(netkit::SystemAddress(), version);
+            break;
+        }
+        case kIdRelayedFromClient:
+            HandleRelayedFromClient();
+            break;
+        case kIdRelayService:
+            HandleRelayService();
             break;
         case kIdDropBufferedRPCs:
             HandleRemoveRPCs();
@@ -505,6 +569,43 @@ void NetworkManager::ProcessPacket(int id)
 void NetworkManager::HandleConnectionAccepted()
 {
     const netkit::SystemAddress& sender = m_Packet->sender;
+    if (m_PeerType == kNetworkServer)
+    {
+        // Only the relay proxy accepts a server's connection.
+        if (!m_UseProxy)
+        {
+            NET_HARD_ERROR("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        m_Stream.Reset();
+        m_Stream.WriteUInt8(kIdRelayService);
+        m_Stream.WriteInt32(1);
+        if (!m_Peer->Send(m_Stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, sender, false))
+            NET_HARD_ERROR("Failed to send server init to proxy server.");
+        NET_INFO("Sending init req. to proxy server at %s", sender.ToString().c_str());
+        return;
+    }
+    m_AwaitingWelcome = true;
+    if (m_UseProxy)
+    {
+        m_Stream.Reset();
+        m_Stream.WriteUInt8(kIdRelayJoinRequest);
+        m_Stream.WriteInt32(1);
+        m_Stream.WriteAddress(m_ServerAddress);
+        m_Stream.WriteBit(!m_ServerPassword.empty());
+        if (!m_ServerPassword.empty())
+        {
+            m_Stream.WriteInt32(int32_t(m_ServerPassword.size()));
+            m_Stream.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+        }
+        m_Stream.WriteBit(m_UseNAT);
+        m_Stream.WriteInt32(kProtocolVersion);
+        NET_INFO("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
+        if (!m_Peer->Send(m_Stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, sender, false))
+            NET_HARD_ERROR("Failed to send client init to server.");
+        NET_INFO("Connected to %s\n", sender.ToString().c_str());
+        return;
+    }
     m_ServerAddress = sender;
     m_AwaitingWelcome = true;
     m_Stream.Reset();
@@ -520,6 +621,13 @@ void NetworkManager::HandleDisconnection(int id)
     const netkit::SystemAddress& sender = m_Packet->sender;
     if ((m_PeerType == kNetworkServer && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress)) || sender == m_TesterAddress)
         return;
+    if (m_UseProxy && sender == m_ProxyAddress)
+    {
+        NET_DETAIL("Lost connection to proxy server at %s", sender.ToString().c_str());
+        if (m_PeerType != kNetworkServer)
+            SendToEveryone(kOnDisconnectedFromServer, id);
+        return;
+    }
     if (m_PeerType == kNetworkServer)
     {
         const int player = FindPlayerIndex(sender);
@@ -532,6 +640,105 @@ void NetworkManager::HandleDisconnection(int id)
     m_PeerType = kNetworkDisconnected;
     m_AwaitingWelcome = false;
     m_Players.clear();
+}
+
+void NetworkManager::HandleRelayService()
+{
+    // Only the proxy this server connected to grants a relay port.
+    if (m_PeerType != kNetworkServer || !m_UseProxy || m_Packet->sender != m_ProxyAddress)
+    {
+        NET_ERROR("Received an unexpected relay service message from %s. Packet was ignored.", m_Packet->sender.ToString().c_str());
+        return;
+    }
+    m_Stream = netkit::BitStream(m_Packet->data.data(), m_Packet->data.size());
+    uint8_t id = 0;
+    int32_t version = 0;
+    uint16_t port = 0;
+    if (!m_Stream.ReadUInt8(id) || !m_Stream.ReadInt32(version) || !m_Stream.ReadUInt16(port))
+    {
+        NET_ERROR("Received a malformed relay service message from %s. Packet was ignored.", m_Packet->sender.ToString().c_str());
+        return;
+    }
+    NET_DETAIL("Proxy version %d", version);
+    if (port != 0)
+    {
+        m_RelayPort = port;
+        NET_DETAIL("Successfully initialized relay service from proxy server. Using port %u.", unsigned(port));
+        SendToEveryone(kOnServerInitialized, -2);
+    }
+    else
+    {
+        NET_DETAIL("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToEveryone(kOnServerInitialized, -1);
+    }
+}
+
+void NetworkManager::HandleRelayedFromClient()
+{
+    const netkit::Packet& packet = *m_Packet;
+    // Only the proxy this peer connected to relays, and only to a server that uses it.
+    if (m_PeerType != kNetworkServer || !m_UseProxy || packet.sender != m_ProxyAddress)
+    {
+        NET_ERROR("Received an unexpected relayed message from %s. Packet was ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    m_ProxyAddress = packet.sender;
+    netkit::BitStream stream(packet.data.data(), packet.data.size());
+    uint8_t header = 0;
+    netkit::SystemAddress client;
+    if (!stream.ReadUInt8(header) || !stream.ReadAddress(client) || packet.data.size() < 8)
+    {
+        NET_ERROR("Received a malformed relayed message from %s. Packet was ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    const size_t body = 7;
+    int id = packet.data[body];
+    if (id == netkit::kIdTimestamp && packet.data.size() > body + 9)
+        id = packet.data[body + 9];
+    netkit::Packet inner;
+    inner.sender = client;
+    inner.guid = packet.guid;
+    inner.data.assign(packet.data.begin() + body, packet.data.end());
+    switch (id)
+    {
+        case netkit::kIdRpc:
+        {
+            std::string error;
+            if (!m_Peer->HandleRpc(inner, error))
+                NET_ERROR("Error receiving proxy RPC: %s", error.c_str());
+            break;
+        }
+        case netkit::kIdDisconnectionNotification:
+            NET_INFO("A proxied client has disconnected from this server. Player ID %d, IP %s", FindPlayerIndex(client), client.ToString().c_str());
+            RemovePlayer(client);
+            break;
+        case kIdViewStateUpdate:
+        case kIdViewStateFull:
+        {
+            NET_DETAIL("State update from client %s, through proxy", client.ToString().c_str());
+            m_Packet = &inner;
+            HandleStateUpdate();
+            m_Packet = &packet;
+            break;
+        }
+        case kIdJoinRequest:
+        {
+            netkit::BitStream join(inner.data.data(), inner.data.size());
+            uint8_t skipped = 0;
+            int32_t proxyVersion = 0, version = 0;
+            if (!join.ReadUInt8(skipped) || !join.ReadInt32(proxyVersion) || !join.ReadInt32(version))
+            {
+                NET_ERROR("Received a malformed join request from %s. Packet was ignored.", client.ToString().c_str());
+                break;
+            }
+            NET_DETAIL("Proxy version %d", proxyVersion);
+            HandleJoinRequest(client, version);
+            break;
+        }
+        default:
+            NET_ERROR("Unhandled relayed message %d from %s", id, m_ProxyAddress.ToString().c_str());
+            break;
+    }
 }
 
 void NetworkManager::HandleStateUpdate()
@@ -588,7 +795,7 @@ void NetworkManager::HandleStateUpdate()
 
 // Players --------------------------------------------------------------------------------------
 
-void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddress)
+void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddress, int32_t version)
 {
     const netkit::SystemAddress& sender = m_Packet->sender;
     const bool relayed = !relayedAddress.IsUnassigned();
@@ -597,14 +804,6 @@ void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddre
     if (m_PeerType != kNetworkServer || FindPlayerByAddress(address) != nullptr)
     {
         NET_ERROR("Received an unexpected join request from %s. Packet was ignored.", address.ToString().c_str());
-        return;
-    }
-    m_Stream = netkit::BitStream(m_Packet->data.data(), m_Packet->data.size());
-    uint8_t id = 0;
-    int32_t version = 0;
-    if (!m_Stream.ReadUInt8(id) || !m_Stream.ReadInt32(version))
-    {
-        NET_ERROR("Received a malformed join request from %s. Packet was ignored.", address.ToString().c_str());
         return;
     }
     m_HighestPlayerID++;
@@ -625,6 +824,11 @@ void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddre
     // A minimum of none still gives the new player one batch.
     const int count = m_MinimumViewIDs >= 1 && size > 0 ? (m_MinimumViewIDs - 1) / size + 1 : 1;
     m_Stream.Reset();
+    if (relayed)
+    {
+        m_Stream.WriteUInt8(kIdRelayToClient);
+        m_Stream.WriteAddress(address);
+    }
     m_Stream.WriteUInt8(kIdPlayerWelcome);
     m_Stream.WriteInt32(1);
     m_Stream.WriteInt32(m_PlayerID);
@@ -646,7 +850,8 @@ void NetworkManager::HandleWelcome()
 {
     const netkit::SystemAddress& sender = m_Packet->sender;
     // Only the server this client connected to welcomes it, once.
-    if (m_PeerType != kNetworkDisconnected || !m_AwaitingWelcome || sender != m_ServerAddress)
+    const netkit::SystemAddress& expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+    if (m_PeerType != kNetworkDisconnected || !m_AwaitingWelcome || sender != expected)
     {
         NET_ERROR("Received an unexpected welcome from %s. Packet was ignored.", sender.ToString().c_str());
         return;

@@ -171,6 +171,11 @@ public:
     void SetUseProxy(bool use) { m_UseProxy = use; }
     const std::string& GetProxyPassword() const { return m_ProxyPassword; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The host names an endpoint whose IP is 0 resolves to (settings).
+    void SetProxyHost(const std::string& host) { m_ProxyHost = host; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    // An address with IP 0 takes the host's; false with the message when the host does not resolve.
+    static bool ResolveEndpoint(netkit::SystemAddress& address, const std::string& host, const char* message);
     int GetTestResult() const { return m_TestResult; }
 
     netkit::Peer& GetPeer() { return *m_Peer; }
@@ -286,7 +291,10 @@ private:
     void HandleConnectionAccepted();
     void HandleDisconnection(int id);
     void HandleStateUpdate();
-    void HandleJoinRequest(const netkit::SystemAddress& relayedAddress);
+    void HandleJoinRequest(const netkit::SystemAddress& relayedAddress, int32_t version);
+    void HandleRelayedFromClient();
+    void HandleRelayService();
+    int ConnectToProxy();
     void HandleWelcome();
     void RemovePlayer(const netkit::SystemAddress& address);
     void FailedToConnect(int error);
@@ -325,6 +333,7 @@ private:
     netkit::SystemAddress m_ProxyAddress;
     std::string m_ServerPassword;
     std::string m_ProxyPassword;
+    std::string m_ProxyHost = "127.0.0.1";
     time_t m_PingStartTime = 0;
     float m_Sendrate = 15.0f;
     float m_LastSendTime = -1.0f;
