@@ -2,6 +2,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Network/NetworkHooks.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -166,6 +167,38 @@ void NetworkManager::SetAssetToPrefab(const AssetToPrefab& map)
 void NetworkManager::SetClockForTesting(time_t (*clock)())
 {
     gClock = clock != nullptr ? clock : &SystemClock;
+}
+
+time_t NetworkManager::Now()
+{
+    return gClock();
+}
+
+int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
+{
+    if (m_TestResult != -1 && !forceTest)
+        return m_TestResult;
+    if (m_Tester == nullptr)
+    {
+        if (!ResolveEndpoint(m_TesterAddress, m_TesterHost,
+                             "Cannot resolve connection tester address, you must be connected to the internet before performing this or set the address to something accessible to you."))
+            return m_TestResult;
+        m_Tester.reset(new ConnectionTester(*this, m_TesterAddress));
+    }
+    m_TestResult = m_Tester->Test(forceNAT);
+    return m_TestResult;
+}
+
+void NetworkManager::SetTesterAddress(const std::string& ip, int port)
+{
+    uint32_t resolved = 0;
+    netkit::ResolveHost(ip.c_str(), resolved);
+    m_TesterAddress.ip = resolved;
+    m_TesterAddress.port = uint16_t(port);
+    if (m_Tester == nullptr)
+        m_Tester.reset(new ConnectionTester(*this, m_TesterAddress));
+    m_Tester->SetAddress(m_TesterAddress);
+    m_TestResult = -1;
 }
 
 // Sessions -------------------------------------------------------------------------------------
@@ -390,6 +423,8 @@ void NetworkManager::NetworkUpdate()
         NET_ERROR("Unable to connect internally to NAT target(s), no response.");
         FailedToConnect(kNetworkInternalDirectConnectFailed);
     }
+    if (m_Tester != nullptr)
+        m_TestResult = m_Tester->Update();
     if (!m_PendingPings.empty() && !m_PingThread->IsRunning())
     {
         PingTime* ping = m_PendingPings.front();
@@ -449,6 +484,7 @@ void NetworkManager::ResetOnQuit()
         SetUseNAT(false);
     m_FacilitatorAddress = Endpoint(kFacilitatorPort);
     m_TesterAddress = Endpoint(kTesterPort);
+    m_Tester.reset();
     m_MaxConnections = 0;
     m_TestResult = -1;
     m_PingThread->WaitForExit(true);
@@ -491,7 +527,16 @@ void NetworkManager::ProcessPacket(int id)
             FailedToConnect(id);
             break;
         case netkit::kIdNewIncomingConnection:
-            if (m_PeerType == kNetworkServer)
+            if (sender == m_TesterAddress)
+            {
+                // The tester reached this peer from outside.
+                if (m_Tester != nullptr)
+                {
+                    m_TestResult = 2;
+                    m_Tester->ConnectedBack();
+                }
+            }
+            else if (m_PeerType == kNetworkServer)
                 NET_INFO("New connection established (%s)", senderText.c_str());
             else
             {

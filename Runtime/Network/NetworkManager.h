@@ -17,6 +17,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/FileIdentifier.h"
 
+class ConnectionTester;
 class NetworkView;
 class PingTime;
 class Thread;
@@ -274,8 +275,15 @@ public:
     size_t GetPendingPingCount() const { return m_PendingPings.size(); }
     bool IsPinging() const;
 
-    // Test control: the whole seconds of the clock the address-list time-out counts.
+    // The connection test: the stored result unless forced; a new tester when none exists.
+    int TestConnection(bool forceNAT, bool forceTest);
+    void SetTesterAddress(const std::string& ip, int port);
+    void SetTesterHost(const std::string& host) { m_TesterHost = host; }
+
+    // Test control: the whole seconds of the clock the address-list time-out and the connection
+    // test count.
     static void SetClockForTesting(time_t (*clock)());
+    static time_t Now();
 
 private:
     template<class... Args>
@@ -321,6 +329,8 @@ private:
     std::vector<NetworkView*> m_AllViews;
     std::vector<BufferedRPC> m_RPCBuffer;
     std::unique_ptr<Thread> m_PingThread;
+    std::unique_ptr<ConnectionTester> m_Tester;
+    std::string m_TesterHost = "127.0.0.1";
     std::deque<PingTime*> m_PendingPings;
     ViewIDAllocator m_ViewIDAllocator;
     AssetToPrefab m_AssetToPrefab;
