@@ -1,4 +1,5 @@
 #include "Runtime/Network/NetworkManager.h"
+#include <cstdlib>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Network/NetworkHooks.h"
@@ -228,6 +229,8 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNA
     m_ViewIDAllocator.AddOwnBatch(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
     m_PeerType = kNetworkServer;
     NET_INFO("Running as server. Player ID is 0.");
+    if (m_UseNAT && !m_Peer->IsConnected(m_FacilitatorAddress) && ConnectToFacilitator() != kNetworkNoError)
+        NET_HARD_ERROR("Failed to connect to NAT facilitator\n");
     if (!m_UseProxy)
     {
         SendToEveryone(kOnServerInitialized, m_PlayerID);
@@ -262,6 +265,104 @@ bool NetworkManager::ResolveEndpoint(netkit::SystemAddress& address, const std::
     }
     address.ip = ip;
     return true;
+}
+
+int NetworkManager::ConnectToFacilitator()
+{
+    if (!ResolveEndpoint(m_FacilitatorAddress, m_FacilitatorHost,
+                         "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a server with NAT punchthrough enabled"))
+        return kNetworkCreateSocketOrThreadFailure;
+    const std::string ip = IpText(m_FacilitatorAddress);
+    return m_Peer->Connect(ip.c_str(), m_FacilitatorAddress.port, "", 0) ? kNetworkNoError : kNetworkCreateSocketOrThreadFailure;
+}
+
+int NetworkManager::ConnectByGUID(const std::string& guid, const std::string& password)
+{
+    if (!m_UseNAT)
+        SetUseNAT(true);
+    Disconnect(200, true);
+    if (StartPeer(2, 0) != kNetworkNoError)
+    {
+        NET_HARD_ERROR("Failed to initialize network connection before connecting.");
+        return kNetworkCreateSocketOrThreadFailure;
+    }
+    if (ConnectToFacilitator() != kNetworkNoError)
+    {
+        NET_HARD_ERROR("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+        return kNetworkCreateSocketOrThreadFailure;
+    }
+    NET_INFO("Sent connect request to facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+    if (!password.empty())
+        m_ServerPassword = password;
+    // Decimal text; what does not parse is GUID 0.
+    char* end = nullptr;
+    const unsigned long long value = strtoull(guid.c_str(), &end, 10);
+    m_NATTarget = end != nullptr && *end == '\0' && !guid.empty() ? uint64_t(value) : 0;
+    return kNetworkNoError;
+}
+
+void NetworkManager::HandleNatMessage(int id)
+{
+    const netkit::Packet& packet = *m_Packet;
+    // Only the facilitator this peer connected to reports punch-through results.
+    if (packet.sender != m_FacilitatorAddress)
+    {
+        NET_ERROR("Unhandled message %d from %s", id, packet.sender.ToString().c_str());
+        return;
+    }
+    netkit::BitStream stream(packet.data.data(), packet.data.size());
+    uint8_t skipped = 0;
+    stream.ReadUInt8(skipped);
+    uint64_t guid = 0;
+    switch (id)
+    {
+        case kIdNatPunchthroughSucceeded:
+        {
+            uint8_t initiated = 0;
+            netkit::SystemAddress remote;
+            if (!stream.ReadUInt8(initiated) || !stream.ReadAddress(remote))
+                break;
+            if (initiated == 0)
+            {
+                NET_INFO("Successfully accepted NAT punchthrough connection from %s\n", remote.ToString().c_str());
+                break;
+            }
+            NET_INFO("Successfully performed NAT punchthrough to %s\n", remote.ToString().c_str());
+            m_ServerAddress = remote;
+            const std::string ip = IpText(remote);
+            if (!m_Peer->Connect(ip.c_str(), remote.port, m_ServerPassword.data(), int(m_ServerPassword.size())))
+                NET_HARD_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+            break;
+        }
+        case kIdNatPunchthroughFailed:
+        {
+            bool initiated = false;
+            if (!stream.ReadBit(initiated) || !stream.ReadUInt64(guid))
+                break;
+            if (initiated)
+            {
+                NET_HARD_ERROR("Initiating NAT punchthrough attempt to target %s failed\n", std::to_string(guid).c_str());
+                FailedToConnect(id);
+            }
+            else
+                NET_HARD_ERROR("Receiving NAT punchthrough attempt from target %s failed\n", std::to_string(guid).c_str());
+            break;
+        }
+        case kIdNatTargetNotConnected:
+            if (!stream.ReadUInt64(guid))
+                break;
+            NET_HARD_ERROR("NAT target %s not connected to NAT facilitator %s\n", std::to_string(guid).c_str(), packet.sender.ToString().c_str());
+            FailedToConnect(id);
+            break;
+        case kIdNatTargetUnresponsive:
+            if (!stream.ReadUInt64(guid))
+                break;
+            NET_HARD_ERROR("Connection to target %s lost\n", std::to_string(guid).c_str());
+            FailedToConnect(id);
+            break;
+        default:
+            break;
+    }
 }
 
 int NetworkManager::ConnectToProxy()
@@ -599,6 +700,12 @@ void NetworkManager::ProcessPacket(int id)
         case kIdRelayedFromClient:
             HandleRelayedFromClient();
             break;
+        case kIdNatTargetNotConnected:
+        case kIdNatTargetUnresponsive:
+        case kIdNatPunchthroughFailed:
+        case kIdNatPunchthroughSucceeded:
+            HandleNatMessage(id);
+            break;
         case kIdRelayService:
             HandleRelayService();
             break;
@@ -614,6 +721,18 @@ void NetworkManager::ProcessPacket(int id)
 void NetworkManager::HandleConnectionAccepted()
 {
     const netkit::SystemAddress& sender = m_Packet->sender;
+    if (sender == m_FacilitatorAddress && m_UseNAT)
+    {
+        NET_INFO("Connected to facilitator at %s\n", sender.ToString().c_str());
+        if (m_PeerType == kNetworkServer)
+            return;
+        NET_INFO("Doing NAT punch through to %s using %s\n", std::to_string(m_NATTarget).c_str(), sender.ToString().c_str());
+        m_Stream.Reset();
+        m_Stream.WriteUInt8(kIdNatPunchthroughRequest);
+        m_Stream.WriteUInt64(m_NATTarget);
+        m_Peer->Send(m_Stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, sender, false);
+        return;
+    }
     if (m_PeerType == kNetworkServer)
     {
         // Only the relay proxy accepts a server's connection.
@@ -666,6 +785,14 @@ void NetworkManager::HandleDisconnection(int id)
     const netkit::SystemAddress& sender = m_Packet->sender;
     if ((m_PeerType == kNetworkServer && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress)) || sender == m_TesterAddress)
         return;
+    if (m_PeerType == kNetworkServer && sender == m_FacilitatorAddress)
+    {
+        if (ConnectToFacilitator() == kNetworkNoError)
+            NET_LOG("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            NET_HARD_ERROR("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str());
+        return;
+    }
     if (m_UseProxy && sender == m_ProxyAddress)
     {
         NET_DETAIL("Lost connection to proxy server at %s", sender.ToString().c_str());

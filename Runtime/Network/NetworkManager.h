@@ -98,6 +98,12 @@ enum NetworkMessageID
     kIdRelayToClient = 134,
     kIdRelayedFromClient = 135,
     kIdRelayService = 136,
+    // The punch-through client's request to the facilitator: the target's 64-bit GUID.
+    kIdNatPunchthroughRequest = 70,
+    kIdNatTargetNotConnected = 69,
+    kIdNatTargetUnresponsive = 71,
+    kIdNatPunchthroughFailed = 73,
+    kIdNatPunchthroughSucceeded = 74,
     kIdTesterPortRequest = 253,
     kIdTesterPortBlocked = 254,
 };
@@ -128,6 +134,9 @@ public:
     int InitializeServer(int connections, int listenPort, bool useNAT);
     int Connect(const std::string& host, int remotePort, int localPort, const std::string& password);
     int ConnectToAddresses(const std::vector<std::string>& hosts, int remotePort, int localPort, const std::string& password);
+    // Through the NAT facilitator to the server with that GUID (decimal text; anything else is 0).
+    int ConnectByGUID(const std::string& guid, const std::string& password);
+    void SetFacilitatorHost(const std::string& host) { m_FacilitatorHost = host; }
     void Disconnect(int timeoutMs, bool resetSecurity);
     void InitializeSecurity();
     void SetUseNAT(bool useNAT);
@@ -303,6 +312,8 @@ private:
     void HandleRelayedFromClient();
     void HandleRelayService();
     int ConnectToProxy();
+    int ConnectToFacilitator();
+    void HandleNatMessage(int id);
     void HandleWelcome();
     void RemovePlayer(const netkit::SystemAddress& address);
     void FailedToConnect(int error);
@@ -344,6 +355,8 @@ private:
     std::string m_ServerPassword;
     std::string m_ProxyPassword;
     std::string m_ProxyHost = "127.0.0.1";
+    std::string m_FacilitatorHost = "127.0.0.1";
+    uint64_t m_NATTarget = 0;
     time_t m_PingStartTime = 0;
     float m_Sendrate = 15.0f;
     float m_LastSendTime = -1.0f;
