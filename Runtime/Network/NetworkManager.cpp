@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Network/NetworkHooks.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -78,12 +79,16 @@ namespace
     {
         if (manager.GetClassIDVirtual() == kClassID_NetworkManager)
             static_cast<NetworkManager&>(manager).NetworkUpdate();
+        else if (manager.GetClassIDVirtual() == kClassID_MasterServerInterface)
+            static_cast<MasterServerInterface&>(manager).NetworkUpdate();
     }
 
     void ShutdownNetworking(Object& manager)
     {
         if (manager.GetClassIDVirtual() == kClassID_NetworkManager)
             static_cast<NetworkManager&>(manager).ResetOnQuit();
+        else if (manager.GetClassIDVirtual() == kClassID_MasterServerInterface)
+            static_cast<MasterServerInterface&>(manager).ResetOnQuit();
     }
 }
 
@@ -301,6 +306,15 @@ int NetworkManager::ConnectByGUID(const std::string& guid, const std::string& pa
     return kNetworkNoError;
 }
 
+void NetworkManager::ChangeFacilitator(const netkit::SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_OldFacilitatorAddress) && ConnectToFacilitator() != kNetworkNoError)
+        NET_HARD_ERROR("Internal problem connecting to new facilitator address");
+}
+
 void NetworkManager::HandleNatMessage(int id)
 {
     const netkit::Packet& packet = *m_Packet;
@@ -437,6 +451,11 @@ int NetworkManager::ConnectToAddresses(const std::vector<std::string>& hosts, in
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->Disconnect();
+    }
     m_Peer->Shutdown(timeoutMs > 0 ? unsigned(timeoutMs) : 0u, true);
     if (m_PeerType == kNetworkServer || m_PeerType == kNetworkClient)
         SendToEveryone(kOnDisconnectedFromServer, netkit::kIdDisconnectionNotification);
@@ -541,7 +560,11 @@ void NetworkManager::NetworkUpdate()
         int id = packet.data[0];
         if (id == netkit::kIdTimestamp && packet.data.size() > 9)
             id = packet.data[9];
-        ProcessPacket(id);
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && packet.sender == master->GetAddress())
+            master->ProcessPacket(packet);
+        else
+            ProcessPacket(id);
         m_Packet = nullptr;
     }
     m_Packet = nullptr;

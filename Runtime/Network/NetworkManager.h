@@ -137,6 +137,10 @@ public:
     // Through the NAT facilitator to the server with that GUID (decimal text; anything else is 0).
     int ConnectByGUID(const std::string& guid, const std::string& password);
     void SetFacilitatorHost(const std::string& host) { m_FacilitatorHost = host; }
+    // The master server moved this peer: a new facilitator, and the old master server whose
+    // disconnect a server ignores.
+    void ChangeFacilitator(const netkit::SystemAddress& address);
+    void SetOldMasterServer(const netkit::SystemAddress& address) { m_OldMasterServerAddress = address; }
     void Disconnect(int timeoutMs, bool resetSecurity);
     void InitializeSecurity();
     void SetUseNAT(bool useNAT);
