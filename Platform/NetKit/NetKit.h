@@ -143,10 +143,11 @@ namespace netkit
         void RegisterRpc(const char* name, RpcCallback callback);
         void UnregisterRpc(const char* name);
         // relayId 0 sends the call; 133 puts that byte first, 134 that byte and finalTarget, and
-        // the message goes to address (the relay).
+        // the message goes to address (the relay). A stamp carries stampTime, or the kit's time
+        // now when it is 0 (a relayed call keeps the stamp it came with).
         bool CallRpc(const char* name, const BitStream& parameters, Priority priority, Reliability reliability,
                      int channel, const SystemAddress& address, bool broadcast, bool timestamp,
-                     uint8_t relayId = 0, const SystemAddress& finalTarget = SystemAddress());
+                     uint8_t relayId = 0, const SystemAddress& finalTarget = SystemAddress(), uint64_t stampTime = 0);
         // A packet of identifier 11 to its registered callback; false with the reason otherwise.
         bool HandleRpc(const Packet& packet, std::string& error);
 

@@ -720,7 +720,7 @@ namespace netkit
 
     bool Peer::CallRpc(const char* name, const BitStream& parameters, Priority priority, Reliability reliability,
                        int channel, const SystemAddress& address, bool broadcast, bool timestamp,
-                       uint8_t relayId, const SystemAddress& finalTarget)
+                       uint8_t relayId, const SystemAddress& finalTarget, uint64_t stampTime)
     {
         if (name == nullptr || name[0] == '\0' || std::strlen(name) > kMaxRpcNameLength)
             return false;
@@ -734,7 +734,7 @@ namespace netkit
         call.WriteUInt8(kIdRpc);
         call.WriteUInt8(timestamp ? 1 : 0);
         if (timestamp)
-            call.WriteUInt64(GetTime());
+            call.WriteUInt64(stampTime != 0 ? stampTime : GetTime());
         call.WriteCompressedString(name, kMaxRpcNameLength);
         call.WriteUInt32(uint32_t(parameters.GetNumberOfBitsUsed()));
         call.WriteStream(parameters);

@@ -62,4 +62,5 @@ void RegisterAllInternalCalls()
     RegisterWWWBindings();
     RegisterCachingBindings();
     RegisterPhysicsBindings();
+    RegisterBitStreamBindings();
 }

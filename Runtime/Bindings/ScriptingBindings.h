@@ -95,6 +95,8 @@ void RegisterVector3Bindings();
 void RegisterQuaternionBindings();
 void RegisterMatrix4x4Bindings();
 void RegisterBoundsBindings();
+// "RivizAdudiv.BitStream": the serializer of "OnSerializeNetworkView".
+void RegisterBitStreamBindings();
 // "RivizAdudiv.Graphics", "RivizAdudiv.MaterialPropertyBlock" and "RivizAdudiv.GeometryUtility".
 void RegisterGraphicsBindings();
 void RegisterGLBindings();

@@ -20,6 +20,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
@@ -75,6 +76,11 @@ namespace
               { DUROZ_MIRROR_FIELD(CacheIndexNative, name, "name"), DUROZ_MIRROR_FIELD(CacheIndexNative, bytesUsed, "bytesUsed"),
                 DUROZ_MIRROR_FIELD(CacheIndexNative, expires, "expires") } },
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
+            { "NetworkViewID", sizeof(NetworkViewIDNative), { DUROZ_MIRROR_FIELD(NetworkViewIDNative, a, "a"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, b, "b"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, c, "c") } },
+            { "NetworkMessageInfo",
+              sizeof(NetworkMessageInfoNative),
+              { DUROZ_MIRROR_FIELD(NetworkMessageInfoNative, m_TimeStamp, "m_TimeStamp"), DUROZ_MIRROR_FIELD(NetworkMessageInfoNative, m_Sender, "m_Sender"),
+                DUROZ_MIRROR_FIELD(NetworkMessageInfoNative, m_ViewID, "m_ViewID") } },
             { "Vector3", sizeof(Vector3f), { DUROZ_MIRROR_FIELD(Vector3f, x, "x"), DUROZ_MIRROR_FIELD(Vector3f, y, "y"), DUROZ_MIRROR_FIELD(Vector3f, z, "z") } },
             { "Vector4",
               sizeof(Vector4f),

@@ -1,7 +1,13 @@
 #include "Runtime/Network/NetworkManager.h"
+#include <cstdlib>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Network/NetworkHooks.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkLog.h"
+#include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -9,32 +15,13 @@
 #include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(NetworkManager)
 
-// The five kinds of the layer's messages: informational (level 1 and up), detailed (2 and up),
-// errors (while the level is not negative), hard errors and log messages (always).
-#define NET_INFO(...)                          \
-    do                                         \
-    {                                          \
-        if (m_DebugLevel >= 1)                 \
-            LogString(Format(__VA_ARGS__));    \
-    } while (0)
-#define NET_DETAIL(...)                        \
-    do                                         \
-    {                                          \
-        if (m_DebugLevel >= 2)                 \
-            LogString(Format(__VA_ARGS__));    \
-    } while (0)
-#define NET_ERROR(...)                         \
-    do                                         \
-    {                                          \
-        if (m_DebugLevel >= 0)                 \
-            ErrorString(Format(__VA_ARGS__));  \
-    } while (0)
-#define NET_HARD_ERROR(...) ErrorString(Format(__VA_ARGS__))
-#define NET_LOG(...) LogString(Format(__VA_ARGS__))
+#undef NETWORK_LOG_LEVEL
+#define NETWORK_LOG_LEVEL m_DebugLevel
 
 namespace
 {
@@ -61,12 +48,6 @@ namespace
         address.ip = 0;
         address.port = port;
         return address;
-    }
-
-    // A group has a bit only from 0 to 31.
-    uint32_t GroupBit(int group)
-    {
-        return group >= 0 && group < 32 ? 1u << group : 0u;
     }
 
     std::string IpText(const netkit::SystemAddress& address)
@@ -98,30 +79,57 @@ namespace
     {
         if (manager.GetClassIDVirtual() == kClassID_NetworkManager)
             static_cast<NetworkManager&>(manager).NetworkUpdate();
+        else if (manager.GetClassIDVirtual() == kClassID_MasterServerInterface)
+            static_cast<MasterServerInterface&>(manager).NetworkUpdate();
     }
 
     void ShutdownNetworking(Object& manager)
     {
         if (manager.GetClassIDVirtual() == kClassID_NetworkManager)
             static_cast<NetworkManager&>(manager).ResetOnQuit();
+        else if (manager.GetClassIDVirtual() == kClassID_MasterServerInterface)
+            static_cast<MasterServerInterface&>(manager).ResetOnQuit();
     }
 }
 
 NetworkManager::NetworkManager(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_Peer(new netkit::Peer())
+    , m_PingThread(new Thread())
     , m_FacilitatorAddress(Endpoint(kFacilitatorPort))
     , m_TesterAddress(Endpoint(kTesterPort))
     , m_ProxyAddress(Endpoint(kProxyPort))
 {
     m_Peer->RegisterRpc(kRequestViewIDBatch, [this](const netkit::RpcCall& call) { ReceiveViewIDBatchRequest(call); });
     m_Peer->RegisterRpc(kReceiveViewIDBatch, [this](const netkit::RpcCall& call) { ReceiveViewIDBatch(call); });
+    m_Peer->RegisterRpc(kNetworkInstantiateRPC, [this](const netkit::RpcCall& call) { ReceiveNetworkInstantiate(call); });
+    m_Peer->RegisterRpc(kNetworkDestroyRPC, [this](const netkit::RpcCall& call) { ReceiveNetworkDestroy(call); });
+    for (const std::string& name : RegisteredRPCNames())
+        RegisterRPC(name.c_str());
     Disconnect(0, true);
 }
 
 NetworkManager::~NetworkManager()
 {
+    for (PingTime* ping : m_PendingPings)
+        ping->Release();
+    m_PendingPings.clear();
+    m_PingThread->WaitForExit(true);
     m_Peer->Shutdown(0);
+}
+
+void NetworkManager::QueuePing(PingTime& ping)
+{
+    ping.Retain();
+    if (m_PingThread->IsRunning())
+        m_PendingPings.push_back(&ping);
+    else
+        m_PingThread->Run(&PingWorker, &ping);
+}
+
+bool NetworkManager::IsPinging() const
+{
+    return m_PingThread->IsRunning();
 }
 
 void NetworkManager::InitializeClass()
@@ -167,6 +175,38 @@ void NetworkManager::SetClockForTesting(time_t (*clock)())
     gClock = clock != nullptr ? clock : &SystemClock;
 }
 
+time_t NetworkManager::Now()
+{
+    return gClock();
+}
+
+int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
+{
+    if (m_TestResult != -1 && !forceTest)
+        return m_TestResult;
+    if (m_Tester == nullptr)
+    {
+        if (!ResolveEndpoint(m_TesterAddress, m_TesterHost,
+                             "Cannot resolve connection tester address, you must be connected to the internet before performing this or set the address to something accessible to you."))
+            return m_TestResult;
+        m_Tester.reset(new ConnectionTester(*this, m_TesterAddress));
+    }
+    m_TestResult = m_Tester->Test(forceNAT);
+    return m_TestResult;
+}
+
+void NetworkManager::SetTesterAddress(const std::string& ip, int port)
+{
+    uint32_t resolved = 0;
+    netkit::ResolveHost(ip.c_str(), resolved);
+    m_TesterAddress.ip = resolved;
+    m_TesterAddress.port = uint16_t(port);
+    if (m_Tester == nullptr)
+        m_Tester.reset(new ConnectionTester(*this, m_TesterAddress));
+    m_Tester->SetAddress(m_TesterAddress);
+    m_TestResult = -1;
+}
+
 // Sessions -------------------------------------------------------------------------------------
 
 int NetworkManager::StartPeer(int connections, int port)
@@ -194,7 +234,16 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNA
     m_ViewIDAllocator.AddOwnBatch(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
     m_PeerType = kNetworkServer;
     NET_INFO("Running as server. Player ID is 0.");
-    SendToEveryone(kOnServerInitialized, m_PlayerID);
+    if (m_UseNAT && !m_Peer->IsConnected(m_FacilitatorAddress) && ConnectToFacilitator() != kNetworkNoError)
+        NET_HARD_ERROR("Failed to connect to NAT facilitator\n");
+    if (!m_UseProxy)
+    {
+        SendToEveryone(kOnServerInitialized, m_PlayerID);
+        return kNetworkNoError;
+    }
+    // "OnServerInitialized" follows the proxy's answer.
+    if (ConnectToProxy() != kNetworkNoError)
+        NET_HARD_ERROR("Failed to connect to proxy server at %s.", m_ProxyAddress.ToString().c_str());
     return kNetworkNoError;
 }
 
@@ -209,10 +258,160 @@ int NetworkManager::Connect(const std::string& host, int remotePort, int localPo
     return ConnectDirect(host, remotePort, password);
 }
 
+bool NetworkManager::ResolveEndpoint(netkit::SystemAddress& address, const std::string& host, const char* message)
+{
+    if (address.ip != 0)
+        return true;
+    uint32_t ip = 0;
+    if (!netkit::ResolveHost(host.c_str(), ip))
+    {
+        ErrorString(message);
+        return false;
+    }
+    address.ip = ip;
+    return true;
+}
+
+int NetworkManager::ConnectToFacilitator()
+{
+    if (!ResolveEndpoint(m_FacilitatorAddress, m_FacilitatorHost,
+                         "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a server with NAT punchthrough enabled"))
+        return kNetworkCreateSocketOrThreadFailure;
+    const std::string ip = IpText(m_FacilitatorAddress);
+    return m_Peer->Connect(ip.c_str(), m_FacilitatorAddress.port, "", 0) ? kNetworkNoError : kNetworkCreateSocketOrThreadFailure;
+}
+
+int NetworkManager::ConnectByGUID(const std::string& guid, const std::string& password)
+{
+    if (!m_UseNAT)
+        SetUseNAT(true);
+    Disconnect(200, true);
+    if (StartPeer(2, 0) != kNetworkNoError)
+    {
+        NET_HARD_ERROR("Failed to initialize network connection before connecting.");
+        return kNetworkCreateSocketOrThreadFailure;
+    }
+    if (ConnectToFacilitator() != kNetworkNoError)
+    {
+        NET_HARD_ERROR("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+        return kNetworkCreateSocketOrThreadFailure;
+    }
+    NET_INFO("Sent connect request to facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+    if (!password.empty())
+        m_ServerPassword = password;
+    // Decimal text; what does not parse is GUID 0.
+    char* end = nullptr;
+    const unsigned long long value = strtoull(guid.c_str(), &end, 10);
+    m_NATTarget = end != nullptr && *end == '\0' && !guid.empty() ? uint64_t(value) : 0;
+    return kNetworkNoError;
+}
+
+void NetworkManager::ChangeFacilitator(const netkit::SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_OldFacilitatorAddress) && ConnectToFacilitator() != kNetworkNoError)
+        NET_HARD_ERROR("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::HandleNatMessage(int id)
+{
+    const netkit::Packet& packet = *m_Packet;
+    // Only the facilitator this peer connected to reports punch-through results.
+    if (packet.sender != m_FacilitatorAddress)
+    {
+        NET_ERROR("Unhandled message %d from %s", id, packet.sender.ToString().c_str());
+        return;
+    }
+    netkit::BitStream stream(packet.data.data(), packet.data.size());
+    uint8_t skipped = 0;
+    stream.ReadUInt8(skipped);
+    uint64_t guid = 0;
+    switch (id)
+    {
+        case kIdNatPunchthroughSucceeded:
+        {
+            uint8_t initiated = 0;
+            netkit::SystemAddress remote;
+            if (!stream.ReadUInt8(initiated) || !stream.ReadAddress(remote))
+                break;
+            if (initiated == 0)
+            {
+                NET_INFO("Successfully accepted NAT punchthrough connection from %s\n", remote.ToString().c_str());
+                break;
+            }
+            NET_INFO("Successfully performed NAT punchthrough to %s\n", remote.ToString().c_str());
+            m_ServerAddress = remote;
+            const std::string ip = IpText(remote);
+            if (!m_Peer->Connect(ip.c_str(), remote.port, m_ServerPassword.data(), int(m_ServerPassword.size())))
+                NET_HARD_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+            break;
+        }
+        case kIdNatPunchthroughFailed:
+        {
+            bool initiated = false;
+            if (!stream.ReadBit(initiated) || !stream.ReadUInt64(guid))
+                break;
+            if (initiated)
+            {
+                NET_HARD_ERROR("Initiating NAT punchthrough attempt to target %s failed\n", std::to_string(guid).c_str());
+                FailedToConnect(id);
+            }
+            else
+                NET_HARD_ERROR("Receiving NAT punchthrough attempt from target %s failed\n", std::to_string(guid).c_str());
+            break;
+        }
+        case kIdNatTargetNotConnected:
+            if (!stream.ReadUInt64(guid))
+                break;
+            NET_HARD_ERROR("NAT target %s not connected to NAT facilitator %s\n", std::to_string(guid).c_str(), packet.sender.ToString().c_str());
+            FailedToConnect(id);
+            break;
+        case kIdNatTargetUnresponsive:
+            if (!stream.ReadUInt64(guid))
+                break;
+            NET_HARD_ERROR("Connection to target %s lost\n", std::to_string(guid).c_str());
+            FailedToConnect(id);
+            break;
+        default:
+            break;
+    }
+}
+
+int NetworkManager::ConnectToProxy()
+{
+    if (!ResolveEndpoint(m_ProxyAddress, m_ProxyHost, "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server."))
+        return kNetworkCreateSocketOrThreadFailure;
+    const std::string ip = IpText(m_ProxyAddress);
+    return m_Peer->Connect(ip.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(), int(m_ProxyPassword.size())) ? kNetworkNoError : kNetworkCreateSocketOrThreadFailure;
+}
+
 int NetworkManager::ConnectDirect(const std::string& host, int port, const std::string& password)
 {
     if (m_UseNAT)
         SetUseNAT(false);
+    if (m_UseProxy)
+    {
+        if (ConnectToProxy() != kNetworkNoError)
+        {
+            NET_HARD_ERROR("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
+            return kNetworkCreateSocketOrThreadFailure;
+        }
+        NET_INFO("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        uint32_t ip = 0;
+        if (port < 0 || port > 0xFFFF || !netkit::ResolveHost(host.c_str(), ip))
+        {
+            NET_HARD_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+            return kNetworkIncorrectParameters;
+        }
+        m_ServerAddress.ip = ip;
+        m_ServerAddress.port = uint16_t(port);
+        if (!password.empty())
+            m_ServerPassword = password;
+        NET_INFO("Running as client. No player ID set yet.");
+        return kNetworkNoError;
+    }
     if (port < 0 || port > 0xFFFF || !m_Peer->Connect(host.c_str(), uint16_t(port), password.data(), int(password.size())))
     {
         NET_HARD_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
@@ -252,6 +451,11 @@ int NetworkManager::ConnectToAddresses(const std::vector<std::string>& hosts, in
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->Disconnect();
+    }
     m_Peer->Shutdown(timeoutMs > 0 ? unsigned(timeoutMs) : 0u, true);
     if (m_PeerType == kNetworkServer || m_PeerType == kNetworkClient)
         SendToEveryone(kOnDisconnectedFromServer, netkit::kIdDisconnectionNotification);
@@ -277,6 +481,7 @@ void NetworkManager::ResetSessionState()
     m_LastSendTime = -1.0f;
     m_PingingHosts = false;
     m_AwaitingWelcome = false;
+    m_RPCBuffer.clear();
     m_PlayerSlots.clear();
     for (NetworkView* view : m_AllViews)
         view->ClearInitialState();
@@ -338,6 +543,14 @@ void NetworkManager::NetworkUpdate()
         NET_ERROR("Unable to connect internally to NAT target(s), no response.");
         FailedToConnect(kNetworkInternalDirectConnectFailed);
     }
+    if (m_Tester != nullptr)
+        m_TestResult = m_Tester->Update();
+    if (!m_PendingPings.empty() && !m_PingThread->IsRunning())
+    {
+        PingTime* ping = m_PendingPings.front();
+        m_PendingPings.pop_front();
+        m_PingThread->Run(&PingWorker, ping);
+    }
     netkit::Packet packet;
     while (m_MessageQueueRunning && m_Peer->Receive(packet))
     {
@@ -347,10 +560,41 @@ void NetworkManager::NetworkUpdate()
         int id = packet.data[0];
         if (id == netkit::kIdTimestamp && packet.data.size() > 9)
             id = packet.data[9];
-        ProcessPacket(id);
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && packet.sender == master->GetAddress())
+            master->ProcessPacket(packet);
+        else
+            ProcessPacket(id);
         m_Packet = nullptr;
     }
     m_Packet = nullptr;
+    if (!m_Peer->IsActive())
+        return;
+    SendStateRound();
+}
+
+void NetworkManager::SendStateRound()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    const float now = time != nullptr ? float(time->GetRealtimeSinceStartup()) : 0.0f;
+    if (!(now > m_LastSendTime + 1.0f / m_Sendrate) || m_Players.empty())
+        return;
+    const netkit::SystemAddress own = GetOwnAddress();
+    // A view may leave the list while it sends (its object destroyed from a handler).
+    const std::vector<NetworkView*> views = m_SyncedViews;
+    for (NetworkView* view : views)
+    {
+        if (std::find(m_SyncedViews.begin(), m_SyncedViews.end(), view) == m_SyncedViews.end() || !IsSendingGroupEnabled(view->GetGroup()))
+            continue;
+        if (m_PeerType == kNetworkClient)
+        {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        }
+        else if (m_PeerType == kNetworkServer)
+            view->SendState(view->GetOwnerAddress(), true);
+    }
+    m_LastSendTime = now;
 }
 
 void NetworkManager::ResetOnQuit()
@@ -364,8 +608,10 @@ void NetworkManager::ResetOnQuit()
         SetUseNAT(false);
     m_FacilitatorAddress = Endpoint(kFacilitatorPort);
     m_TesterAddress = Endpoint(kTesterPort);
+    m_Tester.reset();
     m_MaxConnections = 0;
     m_TestResult = -1;
+    m_PingThread->WaitForExit(true);
     m_ProxyAddress = Endpoint(kProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
@@ -405,7 +651,16 @@ void NetworkManager::ProcessPacket(int id)
             FailedToConnect(id);
             break;
         case netkit::kIdNewIncomingConnection:
-            if (m_PeerType == kNetworkServer)
+            if (sender == m_TesterAddress)
+            {
+                // The tester reached this peer from outside.
+                if (m_Tester != nullptr)
+                {
+                    m_TestResult = 2;
+                    m_Tester->ConnectedBack();
+                }
+            }
+            else if (m_PeerType == kNetworkServer)
                 NET_INFO("New connection established (%s)", senderText.c_str());
             else
             {
@@ -455,7 +710,30 @@ void NetworkManager::ProcessPacket(int id)
             HandleWelcome();
             break;
         case kIdJoinRequest:
-            HandleJoinRequest(netkit::SystemAddress());
+        {
+            m_Stream = netkit::BitStream(m_Packet->data.data(), m_Packet->data.size());
+            uint8_t join = 0;
+            int32_t version = 0;
+            if (!m_Stream.ReadUInt8(join) || !m_Stream.ReadInt32(version))
+                NET_ERROR("Received a malformed join request from %s. Packet was ignored.", senderText.c_str());
+            else
+                HandleJoinRequest(netkit::SystemAddress(), version);
+            break;
+        }
+        case kIdRelayedFromClient:
+            HandleRelayedFromClient();
+            break;
+        case kIdNatTargetNotConnected:
+        case kIdNatTargetUnresponsive:
+        case kIdNatPunchthroughFailed:
+        case kIdNatPunchthroughSucceeded:
+            HandleNatMessage(id);
+            break;
+        case kIdRelayService:
+            HandleRelayService();
+            break;
+        case kIdDropBufferedRPCs:
+            HandleRemoveRPCs();
             break;
         default:
             NET_ERROR("Unhandled message %d from %s", id, senderText.c_str());
@@ -466,6 +744,55 @@ void NetworkManager::ProcessPacket(int id)
 void NetworkManager::HandleConnectionAccepted()
 {
     const netkit::SystemAddress& sender = m_Packet->sender;
+    if (sender == m_FacilitatorAddress && m_UseNAT)
+    {
+        NET_INFO("Connected to facilitator at %s\n", sender.ToString().c_str());
+        if (m_PeerType == kNetworkServer)
+            return;
+        NET_INFO("Doing NAT punch through to %s using %s\n", std::to_string(m_NATTarget).c_str(), sender.ToString().c_str());
+        m_Stream.Reset();
+        m_Stream.WriteUInt8(kIdNatPunchthroughRequest);
+        m_Stream.WriteUInt64(m_NATTarget);
+        m_Peer->Send(m_Stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, sender, false);
+        return;
+    }
+    if (m_PeerType == kNetworkServer)
+    {
+        // Only the relay proxy accepts a server's connection.
+        if (!m_UseProxy)
+        {
+            NET_HARD_ERROR("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        m_Stream.Reset();
+        m_Stream.WriteUInt8(kIdRelayService);
+        m_Stream.WriteInt32(1);
+        if (!m_Peer->Send(m_Stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, sender, false))
+            NET_HARD_ERROR("Failed to send server init to proxy server.");
+        NET_INFO("Sending init req. to proxy server at %s", sender.ToString().c_str());
+        return;
+    }
+    m_AwaitingWelcome = true;
+    if (m_UseProxy)
+    {
+        m_Stream.Reset();
+        m_Stream.WriteUInt8(kIdRelayJoinRequest);
+        m_Stream.WriteInt32(1);
+        m_Stream.WriteAddress(m_ServerAddress);
+        m_Stream.WriteBit(!m_ServerPassword.empty());
+        if (!m_ServerPassword.empty())
+        {
+            m_Stream.WriteInt32(int32_t(m_ServerPassword.size()));
+            m_Stream.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+        }
+        m_Stream.WriteBit(m_UseNAT);
+        m_Stream.WriteInt32(kProtocolVersion);
+        NET_INFO("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
+        if (!m_Peer->Send(m_Stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, sender, false))
+            NET_HARD_ERROR("Failed to send client init to server.");
+        NET_INFO("Connected to %s\n", sender.ToString().c_str());
+        return;
+    }
     m_ServerAddress = sender;
     m_AwaitingWelcome = true;
     m_Stream.Reset();
@@ -481,6 +808,21 @@ void NetworkManager::HandleDisconnection(int id)
     const netkit::SystemAddress& sender = m_Packet->sender;
     if ((m_PeerType == kNetworkServer && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress)) || sender == m_TesterAddress)
         return;
+    if (m_PeerType == kNetworkServer && sender == m_FacilitatorAddress)
+    {
+        if (ConnectToFacilitator() == kNetworkNoError)
+            NET_LOG("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            NET_HARD_ERROR("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str());
+        return;
+    }
+    if (m_UseProxy && sender == m_ProxyAddress)
+    {
+        NET_DETAIL("Lost connection to proxy server at %s", sender.ToString().c_str());
+        if (m_PeerType != kNetworkServer)
+            SendToEveryone(kOnDisconnectedFromServer, id);
+        return;
+    }
     if (m_PeerType == kNetworkServer)
     {
         const int player = FindPlayerIndex(sender);
@@ -493,6 +835,105 @@ void NetworkManager::HandleDisconnection(int id)
     m_PeerType = kNetworkDisconnected;
     m_AwaitingWelcome = false;
     m_Players.clear();
+}
+
+void NetworkManager::HandleRelayService()
+{
+    // Only the proxy this server connected to grants a relay port.
+    if (m_PeerType != kNetworkServer || !m_UseProxy || m_Packet->sender != m_ProxyAddress)
+    {
+        NET_ERROR("Received an unexpected relay service message from %s. Packet was ignored.", m_Packet->sender.ToString().c_str());
+        return;
+    }
+    m_Stream = netkit::BitStream(m_Packet->data.data(), m_Packet->data.size());
+    uint8_t id = 0;
+    int32_t version = 0;
+    uint16_t port = 0;
+    if (!m_Stream.ReadUInt8(id) || !m_Stream.ReadInt32(version) || !m_Stream.ReadUInt16(port))
+    {
+        NET_ERROR("Received a malformed relay service message from %s. Packet was ignored.", m_Packet->sender.ToString().c_str());
+        return;
+    }
+    NET_DETAIL("Proxy version %d", version);
+    if (port != 0)
+    {
+        m_RelayPort = port;
+        NET_DETAIL("Successfully initialized relay service from proxy server. Using port %u.", unsigned(port));
+        SendToEveryone(kOnServerInitialized, -2);
+    }
+    else
+    {
+        NET_DETAIL("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToEveryone(kOnServerInitialized, -1);
+    }
+}
+
+void NetworkManager::HandleRelayedFromClient()
+{
+    const netkit::Packet& packet = *m_Packet;
+    // Only the proxy this peer connected to relays, and only to a server that uses it.
+    if (m_PeerType != kNetworkServer || !m_UseProxy || packet.sender != m_ProxyAddress)
+    {
+        NET_ERROR("Received an unexpected relayed message from %s. Packet was ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    m_ProxyAddress = packet.sender;
+    netkit::BitStream stream(packet.data.data(), packet.data.size());
+    uint8_t header = 0;
+    netkit::SystemAddress client;
+    if (!stream.ReadUInt8(header) || !stream.ReadAddress(client) || packet.data.size() < 8)
+    {
+        NET_ERROR("Received a malformed relayed message from %s. Packet was ignored.", packet.sender.ToString().c_str());
+        return;
+    }
+    const size_t body = 7;
+    int id = packet.data[body];
+    if (id == netkit::kIdTimestamp && packet.data.size() > body + 9)
+        id = packet.data[body + 9];
+    netkit::Packet inner;
+    inner.sender = client;
+    inner.guid = packet.guid;
+    inner.data.assign(packet.data.begin() + body, packet.data.end());
+    switch (id)
+    {
+        case netkit::kIdRpc:
+        {
+            std::string error;
+            if (!m_Peer->HandleRpc(inner, error))
+                NET_ERROR("Error receiving proxy RPC: %s", error.c_str());
+            break;
+        }
+        case netkit::kIdDisconnectionNotification:
+            NET_INFO("A proxied client has disconnected from this server. Player ID %d, IP %s", FindPlayerIndex(client), client.ToString().c_str());
+            RemovePlayer(client);
+            break;
+        case kIdViewStateUpdate:
+        case kIdViewStateFull:
+        {
+            NET_DETAIL("State update from client %s, through proxy", client.ToString().c_str());
+            m_Packet = &inner;
+            HandleStateUpdate();
+            m_Packet = &packet;
+            break;
+        }
+        case kIdJoinRequest:
+        {
+            netkit::BitStream join(inner.data.data(), inner.data.size());
+            uint8_t skipped = 0;
+            int32_t proxyVersion = 0, version = 0;
+            if (!join.ReadUInt8(skipped) || !join.ReadInt32(proxyVersion) || !join.ReadInt32(version))
+            {
+                NET_ERROR("Received a malformed join request from %s. Packet was ignored.", client.ToString().c_str());
+                break;
+            }
+            NET_DETAIL("Proxy version %d", proxyVersion);
+            HandleJoinRequest(client, version);
+            break;
+        }
+        default:
+            NET_ERROR("Unhandled relayed message %d from %s", id, m_ProxyAddress.ToString().c_str());
+            break;
+    }
 }
 
 void NetworkManager::HandleStateUpdate()
@@ -523,8 +964,7 @@ void NetworkManager::HandleStateUpdate()
     }
     if (!IsReceivingEnabled(sender, view->GetGroup()))
     {
-        if (m_DebugLevel >= 1)
-            LogMessage(Format("Received state update for view '%s' and ignored it because the channel %d is disabled.\n", viewID.ToString().c_str(), view->GetGroup()).c_str(), 0, "", __LINE__, kLogModeLog, view->GetInstanceID(), 0);
+        NET_INFO_OBJ(view, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n", viewID.ToString().c_str(), view->GetGroup());
         return;
     }
     if (m_PeerType == kNetworkClient)
@@ -541,12 +981,16 @@ void NetworkManager::HandleStateUpdate()
             return;
         }
     }
-    (void)stamp;
+    NetworkMessageInfo info;
+    info.timeStamp = stamp;
+    info.sender = FindPlayerIndex(sender);
+    info.viewID = viewID;
+    view->ReceiveState(m_Stream, info, id);
 }
 
 // Players --------------------------------------------------------------------------------------
 
-void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddress)
+void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddress, int32_t version)
 {
     const netkit::SystemAddress& sender = m_Packet->sender;
     const bool relayed = !relayedAddress.IsUnassigned();
@@ -555,14 +999,6 @@ void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddre
     if (m_PeerType != kNetworkServer || FindPlayerByAddress(address) != nullptr)
     {
         NET_ERROR("Received an unexpected join request from %s. Packet was ignored.", address.ToString().c_str());
-        return;
-    }
-    m_Stream = netkit::BitStream(m_Packet->data.data(), m_Packet->data.size());
-    uint8_t id = 0;
-    int32_t version = 0;
-    if (!m_Stream.ReadUInt8(id) || !m_Stream.ReadInt32(version))
-    {
-        NET_ERROR("Received a malformed join request from %s. Packet was ignored.", address.ToString().c_str());
         return;
     }
     m_HighestPlayerID++;
@@ -583,6 +1019,11 @@ void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddre
     // A minimum of none still gives the new player one batch.
     const int count = m_MinimumViewIDs >= 1 && size > 0 ? (m_MinimumViewIDs - 1) / size + 1 : 1;
     m_Stream.Reset();
+    if (relayed)
+    {
+        m_Stream.WriteUInt8(kIdRelayToClient);
+        m_Stream.WriteAddress(address);
+    }
     m_Stream.WriteUInt8(kIdPlayerWelcome);
     m_Stream.WriteInt32(1);
     m_Stream.WriteInt32(m_PlayerID);
@@ -596,6 +1037,7 @@ void NetworkManager::HandleJoinRequest(const netkit::SystemAddress& relayedAddre
         NET_INFO("Sent initalization to player %d", player);
     else
         NET_HARD_ERROR("Failed to send initialization message to new client");
+    SendBufferedRPCs(m_Players.back());
     SendToEveryone(kOnPlayerConnected, player);
 }
 
@@ -603,7 +1045,8 @@ void NetworkManager::HandleWelcome()
 {
     const netkit::SystemAddress& sender = m_Packet->sender;
     // Only the server this client connected to welcomes it, once.
-    if (m_PeerType != kNetworkDisconnected || !m_AwaitingWelcome || sender != m_ServerAddress)
+    const netkit::SystemAddress& expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+    if (m_PeerType != kNetworkDisconnected || !m_AwaitingWelcome || sender != expected)
     {
         NET_ERROR("Received an unexpected welcome from %s. Packet was ignored.", sender.ToString().c_str());
         return;
@@ -885,14 +1328,14 @@ NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkView* view, const
 void NetworkManager::SetSendingGlobal(int group, bool enabled)
 {
     if (enabled)
-        m_SendingGroups |= GroupBit(group);
+        m_SendingGroups |= NetworkGroupBit(group);
     else
-        m_SendingGroups &= ~GroupBit(group);
+        m_SendingGroups &= ~NetworkGroupBit(group);
 }
 
 bool NetworkManager::IsSendingGroupEnabled(int group) const
 {
-    return (m_SendingGroups & GroupBit(group)) != 0;
+    return (m_SendingGroups & NetworkGroupBit(group)) != 0;
 }
 
 void NetworkManager::SetSendingSpecific(int player, int group, bool enabled)
@@ -905,12 +1348,12 @@ void NetworkManager::SetSendingSpecific(int player, int group, bool enabled)
     }
     if (enabled)
     {
-        entry->sendingGroups |= GroupBit(group);
+        entry->sendingGroups |= NetworkGroupBit(group);
         NET_INFO("Enabling sending group %d for player %d", group, player);
     }
     else
     {
-        entry->sendingGroups &= ~GroupBit(group);
+        entry->sendingGroups &= ~NetworkGroupBit(group);
         NET_INFO("Disabling sending group %d for player %d", group, player);
     }
 }
@@ -924,16 +1367,16 @@ void NetworkManager::SetReceivingEnabled(int player, int group, bool enabled)
         return;
     }
     if (enabled)
-        entry->receivingGroups |= GroupBit(group);
+        entry->receivingGroups |= NetworkGroupBit(group);
     else
-        entry->receivingGroups &= ~GroupBit(group);
+        entry->receivingGroups &= ~NetworkGroupBit(group);
 }
 
 bool NetworkManager::IsReceivingEnabled(const netkit::SystemAddress& address, int group) const
 {
     for (const PlayerEntry& entry : m_Players)
     {
-        if (entry.address == address && (entry.receivingGroups & GroupBit(group)) != 0)
+        if (entry.address == address && (entry.receivingGroups & NetworkGroupBit(group)) != 0)
             return true;
     }
     return false;
@@ -944,7 +1387,7 @@ bool NetworkManager::IsSendingEnabled(const netkit::SystemAddress& address, int 
     for (const PlayerEntry& entry : m_Players)
     {
         if (entry.address == address)
-            return (entry.sendingGroups & GroupBit(group)) != 0;
+            return (entry.sendingGroups & NetworkGroupBit(group)) != 0;
     }
     NET_INFO("NetworkPlayer instance not found for address %s, probably not connected", address.ToString().c_str());
     return false;
@@ -991,6 +1434,254 @@ NetworkView* NetworkManager::FindView(const NetworkViewID& id) const
     return nullptr;
 }
 
+// Remote procedure calls ---------------------------------------------------------------------
+
+void NetworkManager::RegisterRPC(const char* name, netkit::RpcCallback callback)
+{
+    m_Peer->RegisterRpc(name, std::move(callback));
+}
+
+bool NetworkManager::CallRpcAt(const char* name, const netkit::BitStream& payload, netkit::Priority priority, const PlayerEntry& entry, bool stamped,
+                               uint64_t stamp)
+{
+    if (entry.relayed)
+        return m_Peer->CallRpc(name, payload, priority, netkit::kReliableOrdered, 0, m_ProxyAddress, false, stamped, kIdRelayToClient, entry.address, stamp);
+    return m_Peer->CallRpc(name, payload, priority, netkit::kReliableOrdered, 0, entry.address, false, stamped, 0, netkit::SystemAddress(), stamp);
+}
+
+void NetworkManager::RegisterRPC(const char* name)
+{
+    m_Peer->RegisterRpc(name, [this](const netkit::RpcCall& call) { ReceiveRPC(call); });
+}
+
+void NetworkManager::ReceiveRPC(const netkit::RpcCall& call)
+{
+    netkit::BitStream stream(call.payload, (call.bitCount + 7) / 8, call.bitCount);
+    NetworkViewID viewID;
+    uint64_t mode = 0;
+    if (!ReadViewID(stream, viewID) || !stream.ReadBits(mode, 3))
+    {
+        NET_ERROR("Received a malformed RPC '%s' from %s", call.name, call.sender.ToString().c_str());
+        return;
+    }
+    NET_DETAIL("Received RPC '%s'- mode %d - sender %s", call.name, int(mode & 3), call.sender.ToString().c_str());
+    if ((mode & 3) == kRPCPlayer)
+    {
+        bool relay = false;
+        uint32_t target = 0;
+        if (!stream.ReadBit(relay) || (relay && !stream.ReadUInt32(target)))
+        {
+            NET_ERROR("Received a malformed RPC '%s' from %s", call.name, call.sender.ToString().c_str());
+            return;
+        }
+        if (relay)
+        {
+            // Only the server forwards, and only for its players.
+            if (m_PeerType != kNetworkServer || FindPlayerByAddress(call.sender) == nullptr)
+            {
+                NET_ERROR("Received an RPC '%s' to relay from %s, but this peer relays nothing for it.", call.name, call.sender.ToString().c_str());
+                return;
+            }
+            NET_DETAIL("Relay RPC to specifc target - player ID %d", int32_t(target));
+            netkit::BitStream forward;
+            WriteViewID(viewID, forward);
+            forward.WriteBits(mode, 3);
+            forward.WriteBit(false);
+            while (stream.GetNumberOfUnreadBits() > 0)
+            {
+                uint64_t bits = 0;
+                const int count = stream.GetNumberOfUnreadBits() >= 32 ? 32 : int(stream.GetNumberOfUnreadBits());
+                stream.ReadBits(bits, count);
+                forward.WriteBits(bits, count);
+            }
+            RelayRPCToPlayer(call.name, forward, int32_t(target));
+            return;
+        }
+    }
+    NetworkView* view = FindView(viewID);
+    if (view == nullptr)
+    {
+        NET_ERROR("Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", call.name, viewID.ToString().c_str());
+        return;
+    }
+    if (!IsReceivingEnabled(call.sender, view->GetGroup()))
+    {
+        NET_INFO("RPC %s is ignored since the group of the network view is disabled.", call.name);
+        return;
+    }
+    const netkit::BitStream whole(call.payload, (call.bitCount + 7) / 8, call.bitCount);
+    RelayRPC(call.name, int(mode), viewID, uint32_t(view->GetGroup()), call.remoteTime, call.sender, whole);
+    if (Duroz::GameObject* gameObject = view->GetGameObject())
+        InvokeRPC(*gameObject, call.name, stream, call.sender, viewID, call.remoteTime, *view);
+}
+
+void NetworkManager::SendRPC(const char* name, int mode, const netkit::BitStream& payload, const NetworkViewID& viewID, uint32_t group)
+{
+    const uint64_t stamp = netkit::GetTime();
+    if (m_PeerType == kNetworkServer)
+    {
+        SendRPCToAll(name, payload, netkit::kHighPriority, netkit::SystemAddress(), stamp, group);
+        NET_INFO("Sent RPC call '%s' to all connected clients\n", name);
+        if ((mode & kRPCBuffered) != 0)
+            AddToRPCBuffer(name, m_PlayerID, viewID, group, payload);
+    }
+    else if (m_PeerType == kNetworkClient && m_UseProxy && IsSendingEnabled(m_ServerAddress, int(group)))
+    {
+        NET_DETAIL("Performing proxied RPC '%s' to server %s", name, m_ServerAddress.ToString().c_str());
+        if (!m_Peer->CallRpc(name, payload, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_ProxyAddress, false, true, kIdRelayToServer, netkit::SystemAddress(), stamp))
+            NET_ERROR("Couldn't send proxied RPC function '%s' to proxy server\n", name);
+    }
+    else if (m_PeerType == kNetworkClient)
+    {
+        if (!m_Peer->CallRpc(name, payload, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_ServerAddress, false, true, 0, netkit::SystemAddress(), stamp))
+            NET_ERROR("Couldn't send RPC function '%s' to server\n", name);
+    }
+}
+
+void NetworkManager::SendRPCToPlayer(const char* name, const PlayerEntry& entry, const netkit::BitStream& payload, uint32_t group)
+{
+    const uint64_t stamp = netkit::GetTime();
+    if (!IsSendingEnabled(entry.address, int(group)))
+        return;
+    bool sent;
+    if (m_PeerType == kNetworkServer && entry.relayed)
+    {
+        NET_DETAIL("Server sending specific target RPC '%s' to %s", name, entry.address.ToString().c_str());
+        sent = CallRpcAt(name, payload, netkit::kHighPriority, entry, true, stamp);
+    }
+    else if (m_PeerType == kNetworkClient && m_UseProxy)
+    {
+        NET_DETAIL("Client sending specific target RPC '%s' to %s", name, entry.address.ToString().c_str());
+        sent = m_Peer->CallRpc(name, payload, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_ProxyAddress, false, true, kIdRelayToServer, netkit::SystemAddress(), stamp);
+    }
+    else
+        sent = m_Peer->CallRpc(name, payload, netkit::kHighPriority, netkit::kReliableOrdered, 0, entry.address, false, true, 0, netkit::SystemAddress(), stamp);
+    if (!sent)
+        NET_ERROR("Couldn't send RPC function '%s'\n", name);
+}
+
+void NetworkManager::SendRPCToAll(const char* name, const netkit::BitStream& payload, netkit::Priority priority, const netkit::SystemAddress& except,
+                                  uint64_t stamp, uint32_t group)
+{
+    const std::vector<PlayerEntry> players = m_Players;
+    for (const PlayerEntry& entry : players)
+    {
+        if (entry.address == except || entry.removing || (entry.sendingGroups & NetworkGroupBit(int(group))) == 0)
+            continue;
+        // A stamp of 0 is a call without one.
+        if (!CallRpcAt(name, payload, priority, entry, stamp != 0, stamp))
+        {
+            if (entry.relayed)
+                NET_ERROR("Couldn't send RPC function '%s' through proxy\n", name);
+            else
+                NET_ERROR("Couldn't send RPC function '%s'\n", name);
+        }
+    }
+}
+
+void NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t stamp, const netkit::SystemAddress& sender,
+                              const netkit::BitStream& payload)
+{
+    NET_DETAIL("Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, sender.ToString().c_str());
+    if (m_PeerType != kNetworkServer)
+        return;
+    const int routing = mode & 3;
+    if (routing == kRPCOthers || routing == kRPCAll)
+        SendRPCToAll(name, payload, netkit::kHighPriority, sender, stamp, group);
+    if ((mode & kRPCBuffered) != 0)
+        AddToRPCBuffer(name, FindPlayerIndex(sender), viewID, group, payload);
+}
+
+void NetworkManager::RelayRPCToPlayer(const char* name, const netkit::BitStream& payload, int player)
+{
+    const PlayerEntry* entry = FindPlayer(player);
+    if (entry == nullptr)
+    {
+        NET_ERROR("Couldn't relay RPC call '%s' because the player %d is not connected", name, player);
+        return;
+    }
+    if (entry->relayed)
+        NET_DETAIL("Server sending proxied relay specific target RPC '%s' to %s", name, entry->address.ToString().c_str());
+    if (!CallRpcAt(name, payload, netkit::kHighPriority, *entry, true, netkit::GetTime()))
+        NET_ERROR("Couldn't relay RPC call '%s'", name);
+}
+
+void NetworkManager::AddToRPCBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group, const netkit::BitStream& payload)
+{
+    BufferedRPC call;
+    call.name = name;
+    call.viewID = viewID;
+    call.sender = sender;
+    call.group = group;
+    call.payload = netkit::BitStream(payload.GetData(), payload.GetNumberOfBytesUsed());
+    m_RPCBuffer.push_back(std::move(call));
+    NET_INFO("Added RPC '%s' to buffer.", name);
+}
+
+void NetworkManager::SendBufferedRPCs(const PlayerEntry& entry)
+{
+    const uint64_t stamp = netkit::GetTime();
+    for (const BufferedRPC& call : m_RPCBuffer)
+    {
+        if (!CallRpcAt(call.name.c_str(), call.payload, netkit::kHighPriority, entry, true, stamp))
+            NET_HARD_ERROR(entry.relayed ? "Couldn't send buffered RPCs to proxied client" : "Couldn't send buffered RPCs to client");
+    }
+}
+
+void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (m_PeerType == kNetworkClient)
+    {
+        m_Stream.Reset();
+        m_Stream.WriteUInt8(kIdDropBufferedRPCs);
+        m_Stream.WriteInt32(player);
+        WriteViewID(viewID, m_Stream);
+        m_Stream.WriteUInt32(groupMask);
+        if (m_Peer->Send(m_Stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_ServerAddress, false))
+            NET_INFO("Sent remove RPCs player command to server");
+        else
+            NET_ERROR("Failed to send remove RPCs command to network");
+        return;
+    }
+    int removed = 0;
+    for (auto call = m_RPCBuffer.begin(); call != m_RPCBuffer.end();)
+    {
+        const bool matches = (groupMask & NetworkGroupBit(int(call->group))) != 0 && (call->viewID == viewID || viewID == NetworkViewID::Unassigned()) &&
+                             (call->sender == player || player == -1);
+        if (!matches)
+        {
+            ++call;
+            continue;
+        }
+        NET_INFO("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", call->name.c_str(), call->viewID.ToString().c_str(), call->sender, int(call->group));
+        call = m_RPCBuffer.erase(call);
+        removed++;
+    }
+    NET_INFO("%d RPC function were removed with RemoveRPC", removed);
+}
+
+void NetworkManager::HandleRemoveRPCs()
+{
+    const netkit::SystemAddress& sender = m_Packet->sender;
+    // Only a server keeps a buffer, and only its players may change it.
+    if (m_PeerType != kNetworkServer || FindPlayerByAddress(sender) == nullptr)
+    {
+        NET_ERROR("Received an unexpected remove RPCs command from %s. Packet was ignored.", sender.ToString().c_str());
+        return;
+    }
+    m_Stream = netkit::BitStream(m_Packet->data.data(), m_Packet->data.size());
+    uint8_t id = 0;
+    int32_t player = 0;
+    NetworkViewID viewID;
+    uint32_t mask = 0;
+    if (!m_Stream.ReadUInt8(id) || !m_Stream.ReadInt32(player) || !ReadViewID(m_Stream, viewID) || !m_Stream.ReadUInt32(mask))
+    {
+        NET_ERROR("Received a malformed remove RPCs command from %s. Packet was ignored.", sender.ToString().c_str());
+        return;
+    }
+    RemoveRPCs(player, viewID, mask);
+}
+
 NetworkManager* GetNetworkManagerPtr()
 {
     Object* manager = GetManagerFromContext(ManagerContext::kNetworkManager);
@@ -1003,3 +1694,5 @@ NetworkManager& GetNetworkManager()
 {
     return *GetNetworkManagerPtr();
 }
+
+#undef NETWORK_LOG_LEVEL

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,13 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/FileIdentifier.h"
 
+class ConnectionTester;
 class NetworkView;
+class PingTime;
+class Thread;
+class Transform;
+struct Quaternionf;
+struct Vector3f;
 namespace Duroz
 {
     class GameObject;
@@ -45,6 +52,12 @@ struct NetworkAssetGUID : DurozGUID
     }
 };
 
+// A group has a bit only from 0 to 31.
+inline uint32_t NetworkGroupBit(int group)
+{
+    return group >= 0 && group < 32 ? 1u << group : 0u;
+}
+
 struct PlayerEntry
 {
     int playerIndex = -1;
@@ -56,6 +69,11 @@ struct PlayerEntry
     bool relayed = false;
     std::string guid;
 };
+
+extern const char* const kNetworkInstantiateRPC;
+extern const char* const kNetworkDestroyRPC;
+// Every script method name with the RPC attribute seen so far; each new manager registers them.
+std::vector<std::string>& RegisteredRPCNames();
 
 // NetworkConnectionError numbers the connect family returns.
 enum NetworkConnectionResult
@@ -80,6 +98,12 @@ enum NetworkMessageID
     kIdRelayToClient = 134,
     kIdRelayedFromClient = 135,
     kIdRelayService = 136,
+    // The punch-through client's request to the facilitator: the target's 64-bit GUID.
+    kIdNatPunchthroughRequest = 70,
+    kIdNatTargetNotConnected = 69,
+    kIdNatTargetUnresponsive = 71,
+    kIdNatPunchthroughFailed = 73,
+    kIdNatPunchthroughSucceeded = 74,
     kIdTesterPortRequest = 253,
     kIdTesterPortBlocked = 254,
 };
@@ -110,6 +134,13 @@ public:
     int InitializeServer(int connections, int listenPort, bool useNAT);
     int Connect(const std::string& host, int remotePort, int localPort, const std::string& password);
     int ConnectToAddresses(const std::vector<std::string>& hosts, int remotePort, int localPort, const std::string& password);
+    // Through the NAT facilitator to the server with that GUID (decimal text; anything else is 0).
+    int ConnectByGUID(const std::string& guid, const std::string& password);
+    void SetFacilitatorHost(const std::string& host) { m_FacilitatorHost = host; }
+    // The master server moved this peer: a new facilitator, and the old master server whose
+    // disconnect a server ignores.
+    void ChangeFacilitator(const netkit::SystemAddress& address);
+    void SetOldMasterServer(const netkit::SystemAddress& address) { m_OldMasterServerAddress = address; }
     void Disconnect(int timeoutMs, bool resetSecurity);
     void InitializeSecurity();
     void SetUseNAT(bool useNAT);
@@ -154,6 +185,11 @@ public:
     void SetUseProxy(bool use) { m_UseProxy = use; }
     const std::string& GetProxyPassword() const { return m_ProxyPassword; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The host names an endpoint whose IP is 0 resolves to (settings).
+    void SetProxyHost(const std::string& host) { m_ProxyHost = host; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    // An address with IP 0 takes the host's; false with the message when the host does not resolve.
+    static bool ResolveEndpoint(netkit::SystemAddress& address, const std::string& host, const char* message);
     int GetTestResult() const { return m_TestResult; }
 
     netkit::Peer& GetPeer() { return *m_Peer; }
@@ -173,6 +209,7 @@ public:
     netkit::SystemAddress GetPlayerAddress(int player) const;
     std::vector<PlayerEntry> CopyPlayers() const { return m_Players; }
     int AllocatePlayerSlot();
+    size_t GetPlayerSlotCount() const { return m_PlayerSlots.size(); }
     // NetworkPlayer queries.
     std::string GetIPAddress(int player) const;
     int GetPort(int player) const;
@@ -203,8 +240,63 @@ public:
     void RemoveFromViewLists(NetworkView* view, bool allViewsToo);
     NetworkView* FindView(const NetworkViewID& id) const;
 
-    // Test control: the whole seconds of the clock the address-list time-out counts.
+    // Remote procedure calls: routing, relay and the buffer for late joiners.
+    enum RPCMode
+    {
+        kRPCServer = 0,
+        kRPCOthers = 1,
+        kRPCAll = 2,
+        kRPCPlayer = 3,
+        kRPCBuffered = 4
+    };
+    struct BufferedRPC
+    {
+        std::string name;
+        NetworkViewID viewID;
+        int sender;
+        uint32_t group;
+        netkit::BitStream payload;
+    };
+    void RegisterRPC(const char* name, netkit::RpcCallback callback);
+    // A script method's name: arriving calls reach ReceiveRPC.
+    void RegisterRPC(const char* name);
+    // An arriving call on a view: relayed, buffered and invoked as its mode asks.
+    void ReceiveRPC(const netkit::RpcCall& call);
+    void SendRPC(const char* name, int mode, const netkit::BitStream& payload, const NetworkViewID& viewID, uint32_t group);
+    void SendRPCToPlayer(const char* name, const PlayerEntry& entry, const netkit::BitStream& payload, uint32_t group);
+    void SendRPCToAll(const char* name, const netkit::BitStream& payload, netkit::Priority priority, const netkit::SystemAddress& except,
+                      uint64_t stamp, uint32_t group);
+    void RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t stamp, const netkit::SystemAddress& sender,
+                  const netkit::BitStream& payload);
+    void RelayRPCToPlayer(const char* name, const netkit::BitStream& payload, int player);
+    void AddToRPCBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group, const netkit::BitStream& payload);
+    void SendBufferedRPCs(const PlayerEntry& entry);
+    void RemoveRPCs(int player, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // Network instantiation and destruction.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    Object* InstantiateFromMessage(netkit::BitStream& payload, const netkit::SystemAddress& sender, uint64_t stamp);
+    // Walks the views of the hierarchy in order: counting adds one per view; assigning hands out
+    // the IDs from ids, taking one from count per view, and sets count to -1 when they run out.
+    void CountOrAssignViewIDs(Transform& transform, const NetworkViewID*& ids, int& count, bool assign);
+    void Destroy(const NetworkViewID& viewID);
+    void DestroyPlayerObjects(int player);
+
+    // Takes a reference on the ping, and runs it on the ping thread now or after the running one.
+    void QueuePing(PingTime& ping);
+    size_t GetPendingPingCount() const { return m_PendingPings.size(); }
+    bool IsPinging() const;
+
+    // The connection test: the stored result unless forced; a new tester when none exists.
+    int TestConnection(bool forceNAT, bool forceTest);
+    void SetTesterAddress(const std::string& ip, int port);
+    void SetTesterHost(const std::string& host) { m_TesterHost = host; }
+
+    // Test control: the whole seconds of the clock the address-list time-out and the connection
+    // test count.
     static void SetClockForTesting(time_t (*clock)());
+    static time_t Now();
 
 private:
     template<class... Args>
@@ -220,14 +312,27 @@ private:
     void HandleConnectionAccepted();
     void HandleDisconnection(int id);
     void HandleStateUpdate();
-    void HandleJoinRequest(const netkit::SystemAddress& relayedAddress);
+    void HandleJoinRequest(const netkit::SystemAddress& relayedAddress, int32_t version);
+    void HandleRelayedFromClient();
+    void HandleRelayService();
+    int ConnectToProxy();
+    int ConnectToFacilitator();
+    void HandleNatMessage(int id);
     void HandleWelcome();
     void RemovePlayer(const netkit::SystemAddress& address);
     void FailedToConnect(int error);
     void ReceiveViewIDBatchRequest(const netkit::RpcCall& call);
     void ReceiveViewIDBatch(const netkit::RpcCall& call);
+    void ReceiveNetworkInstantiate(const netkit::RpcCall& call);
+    void ReceiveNetworkDestroy(const netkit::RpcCall& call);
+    void SendNetworkInstantiate(Transform& transform, uint64_t stamp, const netkit::SystemAddress& sender);
     bool SendToSender(int messageId);
     void ResetSessionState();
+    void SendStateRound();
+    void HandleRemoveRPCs();
+    // A call to one address, behind the relay header 134 through the proxy when relayed.
+    bool CallRpcAt(const char* name, const netkit::BitStream& payload, netkit::Priority priority, const PlayerEntry& entry, bool stamped,
+                   uint64_t stamp);
 
     std::unique_ptr<netkit::Peer> m_Peer;
     netkit::BitStream m_Stream;
@@ -237,6 +342,11 @@ private:
     std::vector<NetworkView*> m_SyncedViews;
     std::vector<NetworkView*> m_UnsyncedViews;
     std::vector<NetworkView*> m_AllViews;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    std::unique_ptr<Thread> m_PingThread;
+    std::unique_ptr<ConnectionTester> m_Tester;
+    std::string m_TesterHost = "127.0.0.1";
+    std::deque<PingTime*> m_PendingPings;
     ViewIDAllocator m_ViewIDAllocator;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
@@ -248,6 +358,9 @@ private:
     netkit::SystemAddress m_ProxyAddress;
     std::string m_ServerPassword;
     std::string m_ProxyPassword;
+    std::string m_ProxyHost = "127.0.0.1";
+    std::string m_FacilitatorHost = "127.0.0.1";
+    uint64_t m_NATTarget = 0;
     time_t m_PingStartTime = 0;
     float m_Sendrate = 15.0f;
     float m_LastSendTime = -1.0f;

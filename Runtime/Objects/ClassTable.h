@@ -123,7 +123,7 @@
     X(150, PreloadData, Global, NamedObject, 0, Defined)                                  \
     X(153, ConfigurableJoint, Global, Joint, 0, Defined)                                  \
     X(154, TerrainCollider, Global, Collider, 0, ColliderPlaceholder)                     \
-    X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
+    X(155, MasterServerInterface, Global, GlobalGameManager, 0, Defined)                  \
     X(156, TerrainData, Global, NamedObject, 0, Defined)                                  \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
     X(158, WebCamTexture, Global, Texture, 0, Defined)                                    \

@@ -29,7 +29,8 @@ namespace NetworkTesting
     inline std::function<void(const Event&)> gOnEvent;
 
     inline const MessageIdentifier* const kSessionMessages[] = { &kOnServerInitialized, &kOnPlayerConnected, &kOnPlayerDisconnected,
-                                                                 &kOnConnectedToServer, &kOnDisconnectedFromServer, &kOnFailedToConnect };
+                                                                 &kOnConnectedToServer, &kOnDisconnectedFromServer, &kOnFailedToConnect,
+                                                                 &kOnMasterServerEvent, &kOnFailedToConnectToMasterServer, &kOnDisconnectedFromMasterServer };
 
     inline const MessageIdentifier* SessionMessage(int messageID)
     {

@@ -1,6 +1,7 @@
 // The legacy networking module: its classes come from the class table; registering the manager
 // turns its class start-up on, which hands the player loop's network step and the quit
 // sequence's reset to the manager.
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Player/Main/EngineModules.h"
@@ -11,6 +12,7 @@ namespace
     {
         RegisterObjectClassCallbacks_NetworkManager();
         RegisterObjectClassCallbacks_NetworkView();
+        RegisterObjectClassCallbacks_MasterServerInterface();
     }
 }
 

@@ -1,0 +1,259 @@
+// RPCs and script state of network views with the runtime hosted: the session's far side is a
+// bare kit peer on 127.0.0.1.
+#include <gtest/gtest.h>
+#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/ValueSerializer.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/NetworkTestFixture.h"
+
+// The runtime's own allocations stay until the process ends: only what mono itself holds is
+// left out of the leak report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
+// The behaviours used here call none of the test assembly's internal calls.
+void RegisterTestInternalCalls()
+{
+}
+
+namespace
+{
+    using NetworkTesting::KitPeer;
+
+    struct Call
+    {
+        std::vector<uint8_t> payload;
+        size_t bits;
+    };
+
+    class NetworkScriptingTest : public ScriptBehaviourTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            m_Manager = Make<NetworkManager>();
+            SetManagerPtrInContext(ManagerContext::kNetworkManager, m_Manager);
+            ASSERT_EQ(0, m_Manager->InitializeServer(4, 0, false));
+            m_Holder = MakeGameObject();
+            m_Holder->SetName("Caller");
+            m_Script = AddBehaviour(m_Holder, MakeScript("NetworkCalls"));
+            m_View = static_cast<NetworkView*>(AddComponent(*m_Holder, kClassID_NetworkView, nullptr));
+            m_View->SetViewID(m_Manager->AllocateViewID());
+            m_Client.reset(new KitPeer(1));
+            for (const char* name : { "Count", "Text", "Arrays", "Pair" })
+            {
+                m_Manager->RegisterRPC(name);
+                m_Client->peer.RegisterRpc(name, [this](const netkit::RpcCall& call) {
+                    m_Calls.push_back(Call{ std::vector<uint8_t>(call.payload, call.payload + (call.bitCount + 7) / 8), call.bitCount });
+                });
+            }
+            ASSERT_TRUE(m_Client->peer.Connect("127.0.0.1", m_Manager->GetOwnAddress().port, "", 0));
+            ASSERT_TRUE(Until([&]() { return m_Client->Find(netkit::kIdConnectionRequestAccepted) != nullptr; }));
+            m_Server = m_Client->Find(netkit::kIdConnectionRequestAccepted)->sender;
+            netkit::BitStream join;
+            join.WriteUInt8(kIdJoinRequest);
+            join.WriteInt32(1);
+            m_Client->Send(join, m_Server);
+            ASSERT_TRUE(Until([&]() { return m_Manager->GetConnectionCount() == 1; }));
+            TakeRecorded();
+        }
+        void TearDown() override
+        {
+            if (m_Manager != nullptr)
+            {
+                m_Manager->Disconnect(0, true);
+                SetManagerPtrInContext(ManagerContext::kNetworkManager, nullptr);
+            }
+            m_Client.reset();
+            ScriptBehaviourTest::TearDown();
+        }
+
+        bool Until(const std::function<bool()>& done, double seconds = 5.0)
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (!done())
+            {
+                if (std::chrono::steady_clock::now() > giveUp)
+                    return false;
+                m_Manager->NetworkUpdate();
+                m_Client->Pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return true;
+        }
+        // What the scripts record by the time they recorded something (or 5 s passed).
+        std::string UntilRecorded()
+        {
+            std::string recorded;
+            Until([&]() {
+                recorded += TakeRecorded();
+                return !recorded.empty();
+            });
+            return recorded;
+        }
+        void Settle()
+        {
+            Until([]() { return false; }, 0.3);
+        }
+
+        // object[] of boxed values.
+        static MonoArray* Arguments(std::initializer_list<MonoObject*> values)
+        {
+            MonoArray* array = mono_array_new(mono_domain_get(), mono_get_object_class(), values.size());
+            int i = 0;
+            for (MonoObject* value : values)
+                mono_array_setref(array, i++, value);
+            return array;
+        }
+        static MonoObject* Int(int32_t value) { return mono_value_box(mono_domain_get(), mono_get_int32_class(), &value); }
+        static MonoObject* Float(float value) { return mono_value_box(mono_domain_get(), mono_get_single_class(), &value); }
+        static MonoObject* Text(const std::string& text) { return reinterpret_cast<MonoObject*>(mono_string_new_len(mono_domain_get(), text.data(), unsigned(text.size()))); }
+
+        // The payload a client sends: view ID, mode, then what write adds.
+        netkit::BitStream Payload(int mode, const std::function<void(ValueSerializer&)>& write)
+        {
+            netkit::BitStream stream;
+            WriteViewID(m_View->GetViewID(), stream);
+            stream.WriteBits(uint64_t(mode), 3);
+            ValueSerializer serializer(stream, false);
+            write(serializer);
+            return stream;
+        }
+        void Send(const char* name, const netkit::BitStream& payload)
+        {
+            ASSERT_TRUE(m_Client->peer.CallRpc(name, payload, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_Server, false, true));
+        }
+
+        NetworkManager* m_Manager = nullptr;
+        GameObject* m_Holder = nullptr;
+        MonoBehaviour* m_Script = nullptr;
+        NetworkView* m_View = nullptr;
+        std::unique_ptr<KitPeer> m_Client;
+        netkit::SystemAddress m_Server;
+        std::vector<Call> m_Calls;
+    };
+}
+
+TEST_F(NetworkScriptingTest, ArgumentsAreCheckedBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        const char* method;
+        std::function<MonoArray*()> arguments;
+        const char* logged;
+    };
+    const Case kCases[] = {
+        { "Count", [] { return Arguments({}); }, "Sending RPC 'Count' failed because the number of supplied parameters doesn't match the rpc declaration. Expected 2 but got 0 parameters." },
+        { "Pair", [] { return Arguments({ Int(1) }); }, "Sending RPC 'Pair' failed because the number of supplied parameters doesn't match the RPC declaration. Expected 2 but got 1 parameters." },
+        { "Count", [] { return Arguments({ Float(1.0f) }); }, "Sending RPC failed because 'Count' parameter 0 didn't match the RPC declaration. Expected 'Int32' but got 'Single'" },
+        { "Count", [] { return Arguments({ nullptr }); }, "Sending RPC failed because 'Count' parameter 0 was null" },
+        { "Strings", [] { return Arguments({ reinterpret_cast<MonoObject*>(mono_array_new(mono_domain_get(), mono_get_string_class(), 1)) }); },
+          "Sending RPC failed because 'Strings' parameter 0 (String[]) is not supported." },
+        { "Unmarked", [] { return Arguments({ Int(1) }); },
+          "RPC call failed because the function 'Unmarked' in 'NetworkCalls' does not have the RPC attribute. You need to add the RPC attribute in front of the function declaration" },
+        { "Missing", [] { return Arguments({}); }, "RPC call failed because the function 'Missing' does not exist in the any script attached to'Caller'" },
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.logged);
+        LogEntryCapture log;
+        m_View->RPCCall(c.method, NetworkManager::kRPCOthers, c.arguments());
+        EXPECT_EQ(1, log.Count(c.logged)) << log.Describe();
+    }
+    Settle();
+    EXPECT_TRUE(m_Calls.empty()) << "nothing was sent";
+}
+
+TEST_F(NetworkScriptingTest, CallsArePackedOnceAndInvokedWithTheMessageInformation)
+{
+    AddBehaviour(m_Holder, MakeScript("NetworkCallsSecond"));
+    TakeRecorded();
+    m_View->RPCCall("Count", NetworkManager::kRPCOthers, Arguments({ Int(5) }));
+    ASSERT_TRUE(Until([&]() { return m_Calls.size() == 1; }));
+    netkit::BitStream expected = Payload(NetworkManager::kRPCOthers, [](ValueSerializer& s) {
+        int32_t value = 5;
+        s.Serialize(value);
+    });
+    EXPECT_EQ(expected.GetNumberOfBitsUsed(), m_Calls[0].bits) << "the int alone, no message information";
+    EXPECT_EQ(NetworkTesting::Hex(expected.GetData(), expected.GetNumberOfBytesUsed()), NetworkTesting::Hex(m_Calls[0].payload.data(), m_Calls[0].payload.size()));
+
+    // Mode "all" runs here first, as a local call.
+    m_View->RPCCall("Count", NetworkManager::kRPCAll, Arguments({ Int(3) }));
+    EXPECT_EQ("Count(3 from -1 stamped)", TakeRecorded()) << "only the first script with the method runs";
+
+    Send("Count", Payload(NetworkManager::kRPCServer, [](ValueSerializer& s) {
+        int32_t value = 9;
+        s.Serialize(value);
+    }));
+    EXPECT_EQ("Count(9 from 1 stamped)", UntilRecorded());
+}
+
+TEST_F(NetworkScriptingTest, StringsArraysCoroutinesAndMismatches)
+{
+    LogEntryCapture log;
+    m_View->RPCCall("Text", NetworkManager::kRPCAll, Arguments({ Text(std::string(5000, 'a')) }));
+    EXPECT_EQ(1, log.Count("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"));
+    EXPECT_EQ("Text(4096)", TakeRecorded());
+
+    Send("Arrays", Payload(NetworkManager::kRPCServer, [](ValueSerializer& s) {
+        int32_t count = 3;
+        int32_t numbers[] = { 1, 2, 3 };
+        s.Serialize(count);
+        s.Serialize(reinterpret_cast<uint8_t*>(numbers), sizeof(numbers));
+        int32_t points = 2;
+        float xyz[] = { 1.5f, 0, 0, 2.0f, 0, 0 };
+        s.Serialize(points);
+        s.Serialize(reinterpret_cast<uint8_t*>(xyz), sizeof(xyz));
+    }));
+    EXPECT_EQ("Arrays(6 3.5)", UntilRecorded());
+
+    Send("Arrays", Payload(NetworkManager::kRPCServer, [](ValueSerializer& s) {
+        int32_t count = 1000;
+        s.Serialize(count);
+    }));
+    ASSERT_TRUE(Until([&]() { return log.Count("Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Arrays' of 'NetworkCalls'.") == 1; }))
+        << log.Describe();
+    EXPECT_EQ("", TakeRecorded());
+
+    m_View->RPCCall("Later", NetworkManager::kRPCAll, Arguments({}));
+    EXPECT_EQ("Later:1", TakeRecorded()) << "an IEnumerator method starts as a coroutine";
+    RunFrame();
+    EXPECT_EQ("Later:2", TakeRecorded());
+
+    m_View->RPCCall("Throws", NetworkManager::kRPCAll, Arguments({ Int(4) }));
+    bool thrown = false;
+    for (const LogEntryCapture::Entry& entry : log.Entries())
+        thrown = thrown || (entry.message.find("thrown 4") != std::string::npos && entry.context == m_Script->GetInstanceID());
+    EXPECT_TRUE(thrown) << log.Describe();
+}
+
+TEST_F(NetworkScriptingTest, AScriptSerializesItsOwnState)
+{
+    m_View->SetObserved(m_Script);
+    netkit::BitStream stream;
+    netkit::ByteBuffer recorded;
+    EXPECT_TRUE(m_View->PackState(stream, &recorded, nullptr, 0, kIdViewStateFull));
+    EXPECT_EQ("write 7 -1", TakeRecorded());
+    EXPECT_EQ(4u, recorded.size());
+
+    // Read back into another value.
+    int32_t zero = 0;
+    mono_field_set_value(m_Script->GetInstance(), mono_class_get_field_from_name(m_Script->GetClass(), "state"), &zero);
+    uint8_t stamp = 0, id = 0;
+    uint64_t time = 0;
+    NetworkViewID viewID;
+    ASSERT_TRUE(stream.ReadUInt8(stamp) && stream.ReadUInt64(time) && stream.ReadUInt8(id) && ReadViewID(stream, viewID));
+    NetworkMessageInfo info;
+    info.sender = 3;
+    info.viewID = viewID;
+    m_View->ReceiveState(stream, info, kIdViewStateFull);
+    EXPECT_EQ("read 7 3", TakeRecorded());
+}
