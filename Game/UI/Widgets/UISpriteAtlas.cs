@@ -221,7 +221,8 @@ public class UISpriteAtlas : MonoBehaviour
         return false;
     }
 
-    // Users rebuild by being given their atlas anew.
+    // Users rebuild by being given their atlas anew: active sprites, and every loaded font, on
+    // an active object or not (a font is an asset of a prefab as often as of a scene).
     public void RefreshUsers()
     {
         UIAtlasWidget[] sprites = UIUtil.FindAllActive<UIAtlasWidget>();
@@ -232,6 +233,16 @@ public class UISpriteAtlas : MonoBehaviour
             {
                 sprites[i].SetAtlas(null);
                 sprites[i].SetAtlas(used);
+            }
+        }
+        UIBitmapFont[] fonts = Resources.FindObjectsOfTypeAll<UIBitmapFont>();
+        for (int i = 0; i < fonts.Length; i++)
+        {
+            UISpriteAtlas used = fonts[i].GetAtlas();
+            if (IsRelated(used, this))
+            {
+                fonts[i].SetAtlas(null);
+                fonts[i].SetAtlas(used);
             }
         }
     }
