@@ -3,7 +3,7 @@
 
     /usr/bin/python3 make_corpus.py --out DIR
 
-writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/, DIR/AssetBundle/, DIR/ShaderText/ and DIR/NavMeshData/, each input in the form its target
+writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/, DIR/AssetBundle/, DIR/ShaderText/, DIR/NavMeshData/ and DIR/ControllerConstant/, each input in the form its target
 takes (see the comment at the top of each *Fuzzer.cpp). Valid and near-valid files both: the
 generators lay out good files and each way of breaking them.
 """
@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "Fixtures"))
 import serialized_file_gen  # noqa: E402
 import webfile_gen  # noqa: E402
 import navgen  # noqa: E402
+import controller_constant_gen  # noqa: E402
 
 # Piece seeds of the web-file target: 0 feeds the container at once.
 PIECE_SEEDS = (0, 1, 0x9E3779B9)
@@ -156,6 +157,14 @@ def navigation_inputs():
         yield name + ".half", mode + data[:len(data) // 2]
 
 
+def controller_inputs():
+    """Every stored controller case, valid or broken, whole and cut short."""
+    for name, case, _ in controller_constant_gen.cases():
+        data = controller_constant_gen.controller(case)
+        yield name, data
+        yield name + ".half", data[:len(data) // 2]
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -185,9 +194,11 @@ def main(argv):
     write(os.path.join(args.out, "AssetBundle"), asset_bundle_inputs(web))
     write(os.path.join(args.out, "ShaderText"), shader_text_inputs())
     write(os.path.join(args.out, "NavMeshData"), navigation_inputs())
+    write(os.path.join(args.out, "ControllerConstant"), controller_inputs())
     with open(os.path.join(args.out, "stamp"), "w", encoding="utf-8") as f:
         json.dump({name: len(os.listdir(os.path.join(args.out, name)))
-                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle", "ShaderText", "NavMeshData")}, f)
+                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle", "ShaderText", "NavMeshData",
+                                "ControllerConstant")}, f)
         f.write("\n")
     return 0
 
