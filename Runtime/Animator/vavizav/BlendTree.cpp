@@ -141,89 +141,146 @@ namespace blendtree
         // The gradient-band value of child i against neighbour j at the input.
         struct FreeformBands
         {
-            const Blend2dDataConstant& data;
+            FreeformBands(const Blend2dDataConstant& data, bool directional, float x, float y, Vector2f* work)
+                : n(data.m_ChildCount)
+                , directional(directional)
+                , q(x, y)
+                , positions(data.m_ChildPositionArray.Get())
+                , magnitudes(data.m_ChildMagnitudeArray.Get())
+                , pairs(data.m_ChildPairVectorArray.Get())
+                , factors(data.m_ChildPairAvgMagInvArray.Get())
+                , work(work)
+            {
+            }
+
+            uint32_t n;
             bool directional;
             Vector2f q;
+            const Vector2f* positions;
+            const float* magnitudes;
+            const Vector2f* pairs;
+            const float* factors;
             Vector2f* work; // per child: cartesian q - p; directional (angle, magnitude difference)
+
+            // The stored magnitudes stand for |p| (one square root fewer per child and frame).
+            bool ChildAtOrigin(uint32_t i) const { return magnitudes[i] == 0.0f; }
 
             void Prepare()
             {
-                const uint32_t n = data.m_ChildCount;
-                const Vector2f* p = data.m_ChildPositionArray.Get();
                 const float r = Length2(q);
                 for (uint32_t i = 0; i < n; i++)
                 {
+                    const Vector2f& p = positions[i];
                     if (!directional)
                     {
-                        work[i] = Vector2f(q.x - p[i].x, q.y - p[i].y);
+                        work[i] = Vector2f(q.x - p.x, q.y - p.y);
                         continue;
                     }
                     float angle = 0.0f;
-                    if (!AtOrigin(q) && !AtOrigin(p[i]))
+                    if (r != 0.0f && !ChildAtOrigin(i))
                     {
-                        const float cosine = Dot2(p[i], q) / (Length2(p[i]) * r);
+                        const float cosine = Dot2(p, q) / (magnitudes[i] * r);
                         angle = std::acos(std::min(std::max(cosine, -1.0f), 1.0f));
-                        if (p[i].x * q.y - p[i].y * q.x < 0.0f)
+                        if (p.x * q.y - p.y * q.x < 0.0f)
                             angle = -angle;
                     }
-                    work[i] = Vector2f(angle, r - data.m_ChildMagnitudeArray[i]);
+                    work[i] = Vector2f(angle, r - magnitudes[i]);
                 }
+            }
+
+            // The directional band is 1 - numerator / denominator.
+            void DirectionalParts(uint32_t i, uint32_t j, float& numerator, float& denominator) const
+            {
+                const Vector2f& v = pairs[i + j * n];
+                const float f = factors[i + j * n];
+                float g = v.x;
+                const float h = v.y;
+                float a = work[i].x;
+                if (ChildAtOrigin(i))
+                    g = work[j].x;
+                else if (ChildAtOrigin(j))
+                    g = work[i].x;
+                else if (g == 0.0f || AtOrigin(q))
+                    a = g;
+                numerator = a * g + work[i].y * f * h;
+                denominator = g * g + h * h;
             }
 
             float Band(uint32_t i, uint32_t j) const
             {
-                const uint32_t n = data.m_ChildCount;
-                const Vector2f& v = data.m_ChildPairVectorArray[i + j * n];
-                const float f = data.m_ChildPairAvgMagInvArray[i + j * n];
                 if (!directional)
-                    return 1.0f - f * Dot2(work[i], v);
-                const Vector2f* p = data.m_ChildPositionArray.Get();
-                float g = v.x;
-                const float h = v.y;
-                float a = work[i].x;
-                if (AtOrigin(p[i]))
-                    g = work[j].x;
-                else if (AtOrigin(p[j]))
-                    g = work[i].x;
-                else if (g == 0.0f || AtOrigin(q))
-                    a = g;
-                return 1.0f - (a * g + work[i].y * f * h) / (g * g + h * h);
+                    return 1.0f - factors[i + j * n] * Dot2(work[i], pairs[i + j * n]);
+                float numerator, denominator;
+                DirectionalParts(i, j, numerator, denominator);
+                return 1.0f - numerator / denominator;
             }
 
             // Directional caps a child's weight by how far it lies from the input's direction.
             float Cap(uint32_t i) const { return directional ? 1.0f - std::fabs(std::trunc(work[i].x)) / kPi : 1.0f; }
         };
 
+        // One child's weight: its cap lowered by every neighbour's band, 0 once a band reaches 0
+        // (below 0 for cartesian). Written per kind so the inner loop carries no kind test.
+        template<bool Directional>
+        float FreeformChildWeight(const FreeformBands& bands, const MotionNeighborList& list, uint32_t i)
+        {
+            const uint32_t n = bands.n;
+            const Vector2f* work = bands.work;
+            const uint32_t* neighbors = list.m_NeighborArray.Get();
+            const bool childAtOrigin = bands.ChildAtOrigin(i);
+            const bool inputAtOrigin = AtOrigin(bands.q);
+            float weight = bands.Cap(i);
+            for (uint32_t k = 0; k < list.m_Count; k++)
+            {
+                const uint32_t j = neighbors[k];
+                if (j == i)
+                    continue;
+                const Vector2f& v = bands.pairs[i + j * n];
+                const float f = bands.factors[i + j * n];
+                float band;
+                if (Directional)
+                {
+                    float g = v.x;
+                    const float h = v.y;
+                    float a = work[i].x;
+                    if (childAtOrigin)
+                        g = work[j].x;
+                    else if (bands.ChildAtOrigin(j))
+                        g = work[i].x;
+                    else if (g == 0.0f || inputAtOrigin)
+                        a = g;
+                    band = 1.0f - (a * g + work[i].y * f * h) / (g * g + h * h);
+                    if (band <= 0.0f)
+                        return 0.0f;
+                }
+                else
+                {
+                    band = 1.0f - f * Dot2(work[i], v);
+                    if (band < 0.0f)
+                        return 0.0f;
+                }
+                weight = std::min(weight, band);
+            }
+            return weight;
+        }
+
         void WeightsFreeform(const Blend2dDataConstant& data, BlendTreeWorkspace& workspace, float* w, float x, float y, bool directional)
         {
             const uint32_t n = data.m_ChildCount;
-            FreeformBands bands{ data, directional, Vector2f(x, y), workspace.m_WorkVectors };
+            FreeformBands bands(data, directional, x, y, workspace.m_WorkVectors);
             bands.Prepare();
+            const MotionNeighborList* lists = data.m_ChildNeighborListArray.Get();
             float sum = 0.0f;
             for (uint32_t i = 0; i < n; i++)
             {
-                float weight = bands.Cap(i);
-                const MotionNeighborList& list = data.m_ChildNeighborListArray[i];
-                for (uint32_t k = 0; k < list.m_Count; k++)
-                {
-                    const uint32_t j = list.m_NeighborArray[k];
-                    if (j == i)
-                        continue;
-                    const float band = bands.Band(i, j);
-                    if (directional ? band <= 0.0f : band < 0.0f)
-                    {
-                        weight = 0.0f;
-                        break;
-                    }
-                    weight = std::min(weight, band);
-                }
-                w[i] = weight;
-                sum += weight;
+                w[i] = directional ? FreeformChildWeight<true>(bands, lists[i], i) : FreeformChildWeight<false>(bands, lists[i], i);
+                sum += w[i];
             }
             if (sum > 0.0f)
             {
+                const float inverse = 1.0f / sum;
                 for (uint32_t i = 0; i < n; i++)
-                    w[i] /= sum;
+                    w[i] *= inverse;
             }
             else if (directional)
             {
@@ -259,7 +316,7 @@ namespace blendtree
         if (node.m_BlendType != kBlendFreeformDirectional2D && node.m_BlendType != kBlendFreeformCartesian2D)
             return;
         const Blend2dDataConstant& data = *node.m_Blend2dData;
-        FreeformBands bands{ data, node.m_BlendType == kBlendFreeformDirectional2D, Vector2f(x, y), workspace.m_WorkVectors };
+        FreeformBands bands(data, node.m_BlendType == kBlendFreeformDirectional2D, x, y, workspace.m_WorkVectors);
         bands.Prepare();
         const uint32_t n = data.m_ChildCount;
         for (uint32_t i = 0; i < n; i++)
