@@ -1,5 +1,6 @@
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 
+#include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Serialization/BinaryReadTransfer.h"
 
 namespace vavizav
@@ -372,6 +373,10 @@ namespace animation
             info.m_IndexOffset = counter;
             counter += info.m_Count;
         });
+#ifndef NDEBUG
+        if (!ValidateControllerConstant(controller))
+            AssertString("CreateControllerConstant: the parts do not make a sound controller");
+#endif
         return controller;
     }
 
