@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include "Runtime/Animator/vavizav/AvatarConstant.h"
+#include "Runtime/Animator/vavizav/MotionState.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
 
 namespace vavizav
@@ -13,20 +14,6 @@ namespace animation
 {
     struct ControllerMemory;
     struct ControllerWorkspace;
-
-    // Root motion of a frame: eight transforms and the gravity weight.
-    struct MotionState
-    {
-        math::xform m_DX;
-        math::xform m_MotionX;
-        math::xform m_MotionStartX;
-        math::xform m_MotionStopX;
-        math::xform m_PrevRootX;
-        math::xform m_PrevLeftFootX;
-        math::xform m_PrevRightFootX;
-        math::xform m_TargetX;
-        float m_GravityWeight = 0.0f;
-    };
 
     struct AnimatorInput
     {

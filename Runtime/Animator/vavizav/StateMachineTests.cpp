@@ -320,11 +320,11 @@ TEST_F(StateMachineTest, JumpRequestsStartATransitionToTheNamedState)
 TEST_F(StateMachineTest, MotionSetsListTheirLeavesAndWeighTheDuration)
 {
     // One state, two motion sets: set 0 a 1D tree over two leaves, set 1 one leaf.
-    BlendTreeConstant* first = cb::Tree({ cb::Node1D(kSmSpeed, { 1, 2 }, { 0.0f, 1.0f }, m_Allocator), cb::Leaf(10, 1.0f, m_Allocator, true, 0.25f),
+    blendtree::BlendTreeConstant* first = cb::Tree({ cb::Node1D(kSmSpeed, { 1, 2 }, { 0.0f, 1.0f }, m_Allocator), cb::Leaf(10, 1.0f, m_Allocator, true, 0.25f),
                                       cb::Leaf(20, 1.0f, m_Allocator) },
                                     m_Allocator);
-    BlendTreeConstant* second = blendtree::CreateSingleClipBlendTree(30, m_Allocator);
-    BlendTreeConstant* trees[2] = { first, second };
+    blendtree::BlendTreeConstant* second = blendtree::CreateSingleClipBlendTree(30, m_Allocator);
+    blendtree::BlendTreeConstant* trees[2] = { first, second };
     StateConstant* state = CreateStateConstant(nullptr, 0, -1.0f, true, true, 0.5f, trees, 2, 1, 2, 3, true, m_Allocator);
     m_Machine = CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 2, m_Allocator);
     animation::LayerConstant* layers[2] = { animation::CreateLayerConstant(0, 0, m_Allocator), animation::CreateLayerConstant(0, 1, m_Allocator) };
