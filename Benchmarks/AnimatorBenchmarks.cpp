@@ -1,10 +1,14 @@
-// Skeleton pose conversion and the value-array blend, each against a plain scalar loop of the
-// same arithmetic.
+// Skeleton pose conversion, the value-array blend and a state machine step over a 2D freeform
+// tree, each against a plain loop of the same arithmetic.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
+#include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/Skeleton.h"
+#include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
+#include "Tests/Support/ControllerBuilder.h"
 
 namespace
 {
@@ -257,7 +261,193 @@ namespace
     }
 }
 
+namespace
+{
+    const uint32_t kStepX = 1, kStepY = 2, kStepGate = 3;
+    const int kStepChildren = 9;
+
+    // A centre and eight children on a ring of radius 1 (the even ones) or 2 (the odd ones).
+    std::vector<Vector2f> StepPositions()
+    {
+        std::vector<Vector2f> positions = { Vector2f(0.0f, 0.0f) };
+        for (int i = 0; i < kStepChildren - 1; i++)
+        {
+            const float angle = float(i) * 0.785398163f;
+            const float radius = (i & 1) ? 2.0f : 1.0f;
+            positions.push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+        }
+        return positions;
+    }
+
+    // One layer, one state: the freeform directional tree and two transitions that test a
+    // float and an exit time every frame without firing.
+    struct StepSetup
+    {
+        memory::ChainedAllocator allocator;
+        ControllerBuilder::Parameters parameters;
+        statemachine::StateMachineConstant* machine = nullptr;
+        statemachine::StateMachineMemory* memory = nullptr;
+        statemachine::StateMachineOutput* output = nullptr;
+        statemachine::StateMachineWorkspace* workspace = nullptr;
+        ValueArray* values = nullptr;
+        float timing[1] = { 1.0f };
+        statemachine::GotoStateInfo request;
+        statemachine::StateMachineInput input;
+
+        StepSetup()
+        {
+            namespace cb = ControllerBuilder;
+            parameters = cb::MakeParameters({ { kStepX, kFloatType }, { kStepY, kFloatType }, { kStepGate, kFloatType } }, allocator);
+            std::vector<blendtree::BlendTreeNodeConstant*> nodes;
+            std::vector<uint32_t> children;
+            for (int i = 0; i < kStepChildren; i++)
+                children.push_back(uint32_t(i + 1));
+            nodes.push_back(cb::Node2D(blendtree::kBlendFreeformDirectional2D, kStepX, kStepY, children, StepPositions(), allocator));
+            for (int i = 0; i < kStepChildren; i++)
+                nodes.push_back(cb::Leaf(uint32_t(100 + i), 1.0f, allocator));
+            blendtree::BlendTreeConstant* tree = cb::Tree(nodes, allocator);
+            statemachine::TransitionConstant* transitions[2] = {
+                cb::Transition({ cb::Condition(statemachine::kConditionGreater, kStepGate, 100.0f, allocator) }, 0, 0.25f, allocator),
+                cb::Transition({ cb::Condition(statemachine::kConditionExitTime, 0, 0.0f, allocator, 5.0f) }, 0, 0.25f, allocator),
+            };
+            statemachine::StateConstant* state =
+                statemachine::CreateStateConstant(transitions, 2, 1.0f, true, false, 0.0f, &tree, 1, 1, 2, 0, true, allocator);
+            machine = statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 1, allocator);
+            memory = statemachine::CreateStateMachineMemory(machine, allocator);
+            output = statemachine::CreateStateMachineOutput(machine, kStepChildren, allocator);
+            workspace = statemachine::CreateStateMachineWorkspace(machine, kStepChildren, allocator);
+            workspace->m_ValuesConstant = parameters.constant;
+            values = CreateValueArray(parameters.constant, allocator);
+            values->m_FloatValues[0] = 0.6f;
+            values->m_FloatValues[1] = 1.1f;
+            input.m_DeltaTime = 0.0001f;
+            input.m_Values = values;
+            input.m_MotionSetTimingWeightArray = timing;
+            input.m_GotoStateInfo = &request;
+        }
+    };
+
+    void StateMachineStep_Vavizav(benchmark::State& state)
+    {
+        StepSetup setup;
+        for (auto _ : state)
+        {
+            statemachine::EvaluateStateMachine(*setup.machine, setup.input, *setup.output, *setup.memory, *setup.workspace, nullptr);
+            benchmark::DoNotOptimize(setup.output->m_CurrentState.m_Motions[0].m_Weight);
+            benchmark::ClobberMemory();
+        }
+    }
+
+    // The same step on plain arrays: the directional band weights of the nine children, the
+    // leaf list, the time advance and the two conditions.
+    struct PlainStep
+    {
+        std::vector<Vector2f> positions = StepPositions();
+        std::vector<float> magnitudes, pairAngle, pairMagnitude, pairFactor, weights, outWeights;
+        std::vector<uint32_t> outIndex;
+        std::vector<float> angle, difference;
+        float time = 0.0f;
+
+        PlainStep()
+        {
+            const int n = kStepChildren;
+            for (const Vector2f& p : positions)
+                magnitudes.push_back(std::sqrt(p.x * p.x + p.y * p.y));
+            pairAngle.resize(size_t(n * n));
+            pairMagnitude.resize(size_t(n * n));
+            pairFactor.resize(size_t(n * n));
+            for (int j = 0; j < n; j++)
+            {
+                for (int i = 0; i < n; i++)
+                {
+                    const float average = 0.5f * (magnitudes[size_t(i)] + magnitudes[size_t(j)]);
+                    const float inverse = average > 0.0f ? 1.0f / average : 0.0f;
+                    const bool origin = magnitudes[size_t(i)] == 0.0f || magnitudes[size_t(j)] == 0.0f;
+                    pairAngle[size_t(i + j * n)] = origin ? 0.0f : ControllerBuilder::SignedAngle(positions[size_t(i)], positions[size_t(j)]);
+                    pairMagnitude[size_t(i + j * n)] = (magnitudes[size_t(j)] - magnitudes[size_t(i)]) * inverse;
+                    pairFactor[size_t(i + j * n)] = inverse;
+                }
+            }
+            weights.resize(size_t(n));
+            outWeights.resize(size_t(n));
+            outIndex.resize(size_t(n));
+            angle.resize(size_t(n));
+            difference.resize(size_t(n));
+        }
+
+        int Step(float x, float y, float gate, float dt)
+        {
+            const int n = kStepChildren;
+            const float r = std::sqrt(x * x + y * y);
+            for (int i = 0; i < n; i++)
+            {
+                const Vector2f& p = positions[size_t(i)];
+                float a = 0.0f;
+                if (r > 0.0f && magnitudes[size_t(i)] > 0.0f)
+                {
+                    const float c = std::min(std::max((p.x * x + p.y * y) / (magnitudes[size_t(i)] * r), -1.0f), 1.0f);
+                    a = std::acos(c);
+                    if (p.x * y - p.y * x < 0.0f)
+                        a = -a;
+                }
+                angle[size_t(i)] = a;
+                difference[size_t(i)] = r - magnitudes[size_t(i)];
+            }
+            float sum = 0.0f;
+            for (int i = 0; i < n; i++)
+            {
+                float w = 1.0f - std::fabs(std::trunc(angle[size_t(i)])) / 3.14159265f;
+                for (int j = 0; j < n && w > 0.0f; j++)
+                {
+                    if (j == i)
+                        continue;
+                    float g = pairAngle[size_t(i + j * n)];
+                    const float h = pairMagnitude[size_t(i + j * n)];
+                    float a = angle[size_t(i)];
+                    if (magnitudes[size_t(i)] == 0.0f)
+                        g = angle[size_t(j)];
+                    else if (magnitudes[size_t(j)] == 0.0f)
+                        g = angle[size_t(i)];
+                    else if (g == 0.0f || r == 0.0f)
+                        a = g;
+                    const float band = 1.0f - (a * g + difference[size_t(i)] * pairFactor[size_t(i + j * n)] * h) / (g * g + h * h);
+                    w = band <= 0.0f ? 0.0f : std::min(w, band);
+                }
+                weights[size_t(i)] = w;
+                sum += w;
+            }
+            int count = 0;
+            for (int i = 0; i < n; i++)
+            {
+                const float w = sum > 0.0f ? weights[size_t(i)] / sum : 1.0f / float(n);
+                if (w > 0.0f)
+                {
+                    outIndex[size_t(count)] = uint32_t(i);
+                    outWeights[size_t(count++)] = w;
+                }
+            }
+            const float previous = time;
+            time += dt;
+            const bool greater = gate > 100.0f;
+            const bool exit = previous < 5.0f && 5.0f <= time;
+            return count + (greater || exit ? 1 : 0);
+        }
+    };
+
+    void StateMachineStep_PlainLoop(benchmark::State& state)
+    {
+        PlainStep plain;
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(plain.Step(0.6f, 1.1f, 0.0f, 0.0001f));
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
 BENCHMARK(SkeletonPoseLocalToGlobal_Vavizav);
 BENCHMARK(SkeletonPoseLocalToGlobal_ScalarLoop);
 BENCHMARK(ValueArrayBlend_Vavizav);
 BENCHMARK(ValueArrayBlend_ScalarLoop);
+BENCHMARK(StateMachineStep_Vavizav);
+BENCHMARK(StateMachineStep_PlainLoop);

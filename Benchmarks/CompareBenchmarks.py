@@ -192,6 +192,8 @@ COMPARISONS = [
      "CrowdUpdate_Workers", "CrowdUpdate_OneJob", 1.1),
     ("value-array blend of 4 inputs of 64 positions, 64 quaternions and 64 scales vs the same arithmetic in a plain scalar loop",
      "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
+    ("one state machine step over a 2D freeform directional tree of 9 children with two transitions vs the same weights, leaf list, time and conditions in a plain loop",
+     "StateMachineStep_Vavizav", "StateMachineStep_PlainLoop", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

@@ -85,6 +85,17 @@ struct AnimatorAnimationSet
     // Per value of the controller's own layout: the generic binding that drives it, or -1.
     std::vector<int> controllerValueBinding;
     int gravityWeightIndex = -1;
+    // Per controller-wide leaf slot: the entry of clips that plays there, or -1.
+    std::vector<int> leafClips;
+
+    // Stop minus start time of the slot's clip; 0 when the slot has none.
+    float LeafClipLength(uint32_t slot) const
+    {
+        if (slot >= leafClips.size() || leafClips[slot] < 0 || size_t(leafClips[slot]) >= clips.size())
+            return 0.0f;
+        const ClipMuscleConstant* clip = clips[size_t(leafClips[slot])].muscleClip;
+        return clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+    }
 };
 
 struct AnimationSetTransformBinding

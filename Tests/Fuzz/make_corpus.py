@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "Servers"))
 import loopback_protocol_server as protocol_server  # noqa: E402
 import protocol_msgpack as msgpack  # noqa: E402
 import protocol_records  # noqa: E402
+import controller_constant_gen  # noqa: E402
 
 # Piece seeds of the web-file target: 0 feeds the container at once.
 PIECE_SEEDS = (0, 1, 0x9E3779B9)
@@ -275,6 +276,14 @@ def queue_inputs():
     yield "queue_several", b"\x00" + plain
 
 
+def controller_inputs():
+    """Every stored controller case, valid or broken, whole and cut short."""
+    for name, case, _ in controller_constant_gen.cases():
+        data = controller_constant_gen.controller(case)
+        yield name, data
+        yield name + ".half", data[:len(data) // 2]
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -304,6 +313,7 @@ def main(argv):
     write(os.path.join(args.out, "AssetBundle"), asset_bundle_inputs(web))
     write(os.path.join(args.out, "ShaderText"), shader_text_inputs())
     write(os.path.join(args.out, "NavMeshData"), navigation_inputs())
+    write(os.path.join(args.out, "ControllerConstant"), controller_inputs())
     with tempfile.TemporaryDirectory() as work:
         write(os.path.join(args.out, "AudioClip"), audio_inputs(list(generator_files("audio_fixture_gen.py", work))))
     with tempfile.TemporaryDirectory() as work:

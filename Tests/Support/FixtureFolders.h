@@ -46,6 +46,12 @@ inline std::string AvatarConstantFixtureFolder()
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/avatar";
 }
 
+inline std::string ControllerConstantFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/controller";
+}
+
 // The muscle-curve slot names and the value names with their hashes (Tests/Fixtures/animator_names_gen.py).
 inline std::string AnimatorNameFixtureFolder()
 {

@@ -282,6 +282,16 @@ namespace transfer
         using T = typename PointeeOf<Pointer>::type;
         OffsetPtrField(transfer, target, name, T::GetTypeString(), [&](T& record) { record.Transfer(transfer); });
     }
+
+    // A counted array of pointers to records allocated one by one: a "vector" of "OffsetPtr"
+    // elements, each holding its record inline.
+    template<class TransferFunction, class T>
+    void PointerVector(TransferFunction& transfer, uint32_t& count, OffsetPtr<OffsetPtr<T>>& data, const char* name)
+    {
+        BlobVector(transfer, count, data, name, 4, [&transfer](OffsetPtr<T>& element, const char* elementName) {
+            OffsetPtrField(transfer, element, elementName != nullptr ? elementName : "data");
+        });
+    }
 }
 }
 
@@ -297,6 +307,35 @@ struct BlobAlignment<vavizav::transfer::BlobPointerField<T>>
     enum
     {
         value = alignof(vavizav::OffsetPtr<T>)
+    };
+};
+
+// An element of a pointer array in the blob form: a pointer to one record.
+template<class T>
+struct BlobAlignment<vavizav::OffsetPtr<T>>
+{
+    enum
+    {
+        value = alignof(vavizav::OffsetPtr<T>)
+    };
+};
+
+template<class T>
+struct SerializeTraits<vavizav::OffsetPtr<T>>
+{
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template<class TransferFunction>
+    static void Transfer(vavizav::OffsetPtr<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferRelativePointer(data.Get(), data.IsNull() ? 0u : 1u);
+    }
+    enum
+    {
+        kIsBasicType = 0
+    };
+    enum
+    {
+        kMinimumSerializedSize = 4
     };
 };
 
