@@ -130,6 +130,8 @@ COMPARISONS = [
      "BufferListFill_UIBufferList", "BufferListFill_List", 1.3),
     ("fill a draw batch with 2,000 quads vs setting the same five arrays, the indices and the bounds on a Mesh directly",
      "DrawBatchFill_UIDrawBatch", "DrawBatchFill_MeshArrays", 1.3),
+    ("a frame of 1,000 running position tweens (looping, real time) vs 1,000 behaviours doing the same lerp on their transforms",
+     "PositionTweenFrame_Tweens", "PositionTweenFrame_LerpBehaviours", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
     ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",

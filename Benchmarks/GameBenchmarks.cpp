@@ -5,7 +5,8 @@
 // 10,000 rows, against its cipher, zlib and packer alone; decoding a reply of 6,000 town and
 // friend entries into records, against unpacking its bytes alone; 100,000 vectors added to the
 // UI toolkit's buffer list after a Clear, against a List of them doing the same; a draw batch's
-// fill of 2,000 quads, against setting the same arrays on a mesh directly.
+// fill of 2,000 quads, against setting the same arrays on a mesh directly; a frame of 1,000
+// running position tweens, against 1,000 behaviours doing the same lerp.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 #include "Benchmarks/ManagedBenchHost.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Objects/BehaviourManager.h"
 
 namespace
 {
@@ -138,6 +140,35 @@ namespace
     {
         RunGameBench(state, "DrawBatchBench", "SetDirectly");
     }
+
+    // The behaviour manager's Update over the side the selector enabled; the first one, outside
+    // the timing, starts what was enabled.
+    void RunBehaviourFrames(benchmark::State& state, const char* className, const char* selector, int behaviours)
+    {
+        MonoMethod* select = BenchReady(className) ? FindBenchMethod(className, selector) : nullptr;
+        MonoObject* raised = nullptr;
+        if (select != nullptr)
+            Invoke(select, &raised);
+        if (select == nullptr || raised != nullptr)
+        {
+            state.SkipWithError("the input could not be made, or the two sides disagree");
+            return;
+        }
+        GetBehaviourManager().Update();
+        for (auto _ : state)
+            GetBehaviourManager().Update();
+        state.SetItemsProcessed(state.iterations() * behaviours);
+    }
+
+    void PositionTweenFrame_Tweens(benchmark::State& state)
+    {
+        RunBehaviourFrames(state, "TweenBench", "UseTweens", 1000);
+    }
+
+    void PositionTweenFrame_LerpBehaviours(benchmark::State& state)
+    {
+        RunBehaviourFrames(state, "TweenBench", "UseMovers", 1000);
+    }
 }
 
 BENCHMARK(MsgPackUnpack_Packer);
@@ -154,3 +185,5 @@ BENCHMARK(BufferListFill_UIBufferList);
 BENCHMARK(BufferListFill_List);
 BENCHMARK(DrawBatchFill_UIDrawBatch);
 BENCHMARK(DrawBatchFill_MeshArrays);
+BENCHMARK(PositionTweenFrame_Tweens);
+BENCHMARK(PositionTweenFrame_LerpBehaviours);

@@ -12,7 +12,7 @@ public class RotationTween : UITweener
     {
         get
         {
-            if (cachedTransform == null)
+            if (ReferenceEquals(cachedTransform, null))
                 cachedTransform = transform;
             return cachedTransform;
         }

@@ -15,7 +15,7 @@ public class ScaleTween : UITweener
     {
         get
         {
-            if (cachedTransform == null)
+            if (ReferenceEquals(cachedTransform, null))
                 cachedTransform = transform;
             return cachedTransform;
         }

@@ -18,7 +18,7 @@ public class TransformTween : UITweener
     {
         if (to == null)
             return;
-        if (cachedTransform == null)
+        if (ReferenceEquals(cachedTransform, null))
             cachedTransform = transform;
         if (!startStateKept)
         {

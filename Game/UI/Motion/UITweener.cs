@@ -89,9 +89,21 @@ public abstract class UITweener : UIRealTimeBehaviour
 
     void Update()
     {
-        float delta = useRealTime ? AdvanceRealTime() : Time.deltaTime;
+        float delta;
+        float now;
+        if (useRealTime)
+        {
+            // The measure leaves the clock's reading in lastRealTime.
+            delta = AdvanceRealTime();
+            now = lastRealTime;
+        }
+        else
+        {
+            delta = Time.deltaTime;
+            now = Time.realtimeSinceStartup;
+        }
         // The delay always counts in real time.
-        if (Time.realtimeSinceStartup < startTime)
+        if (now < startTime)
             return;
 
         progress += GetRate() * delta;
