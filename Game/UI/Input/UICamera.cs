@@ -572,6 +572,13 @@ public class UICamera : MonoBehaviour
         return finger;
     }
 
+    // The record of the finger, or null; for the tests.
+    internal MouseOrTouch FingerRecord(int id)
+    {
+        MouseOrTouch finger;
+        return fingers.TryGetValue(id, out finger) ? finger : null;
+    }
+
     public void DropFinger(int id)
     {
         MouseOrTouch finger;
