@@ -4,4 +4,8 @@ using RivizAdudiv;
 // navigation.
 public class UITextEntry : MonoBehaviour
 {
+    // The character to insert for c typed after text, or 0 to drop it.
+    public delegate char Validator(string text, char c);
+
+    public Validator validator;
 }
