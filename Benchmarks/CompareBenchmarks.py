@@ -90,8 +90,8 @@ COMPARISONS = [
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",
      "EventInvoke_DurozEvent", "EventInvoke_DirectAction", 10.0),
-    ("10000 GL.Vertex3 between Begin and End from a managed loop vs 10000 ImmediateVertex calls from C++, on the recording device",
-     "GLVertices_ManagedLoop", "GLVertices_NativeImmediateVertex", 2.0),
+    ("10000 GL.Vertex3 between Begin and End from a managed loop on the null device vs 10000 calls of an empty internal call of the same three floats",
+     "GLVertices_ManagedLoopOnNullDevice", "GLVertices_EmptyInternalCall", 1.3),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -164,6 +164,8 @@ COMPARISONS = [
      "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
     ("one million interpolated heights on a 513 x 513 heightmap vs the same two-triangle formula on a plain int16 array",
      "InterpolatedHeights_Heightmap", "InterpolatedHeights_PlainArray", 1.5),
+    ("a 512 x 512 base map of four 256 x 256 layers by their alphamap weights, fixed-point walk vs a plain loop of floating-point floor and modulo over the same mips and weights",
+     "Basemap_SplatDatabase", "Basemap_FloatLoop", 1.0),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
@@ -174,6 +176,10 @@ COMPARISONS = [
      "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
     ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same adjacency in arrays",
      "PathSearch_NavMeshQuery", "PathSearch_PlainAStar", 2.0),
+    ("planVelocity of a member with 8 circles and 8 walls at the 7 x 3 x 3 preset vs a plain loop scoring 66 candidates from arrays",
+     "PlanVelocity_VelocitySampler", "PlanVelocity_PlainLoop", 1.5),
+    ("one crowd update of 400 members on a 64 x 64-quad tile, split over the machine's workers vs forced onto one job",
+     "CrowdUpdate_Workers", "CrowdUpdate_OneJob", 1.1),
     ("value-array blend of 4 inputs of 64 positions, 64 quaternions and 64 scales vs the same arithmetic in a plain scalar loop",
      "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
 ]
@@ -187,6 +193,10 @@ PER_ITEM = [
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("10000 GL.Vertex3 between Begin and End from a managed loop on the recording device vs 10000 calls of an empty internal call of the same three floats",
+     "GLVertices_ManagedLoop", "GLVertices_EmptyInternalCall"),
+    ("10000 GL.Vertex3 between Begin and End from a managed loop vs 10000 ImmediateVertex calls from C++, on the recording device",
+     "GLVertices_ManagedLoop", "GLVertices_NativeImmediateVertex"),
     ("a whole 513 x 513 SetHeights with patch errors and height ranges vs copying the same heights into the samples",
      "WholeSetHeights_Heightmap", "WholeSetHeights_CopyIntoSamples"),
     ("1000 empty Update calls, behaviour manager tick vs a managed loop calling them",

@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <algorithm>
 #include <cmath>
+#include <cfloat>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Navigation/Runtime/Crowd.h"
 #include "Runtime/Navigation/Runtime/NavMeshGeometry.h"
 #include "Runtime/Navigation/Runtime/NavMeshQuery.h"
 #include "Runtime/Navigation/Runtime/NavMeshTiles.h"
+#include "Runtime/Navigation/Runtime/ObstacleAvoidance.h"
 #include "Runtime/Navigation/Runtime/TileSet.h"
 
 namespace
@@ -353,3 +358,268 @@ static void PathSearch_PlainAStar(benchmark::State& state)
 
 BENCHMARK(PathSearch_NavMeshQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(PathSearch_PlainAStar)->Unit(benchmark::kMillisecond);
+
+// Velocity planning of one member with 8 circles and 8 walls at the richest preset (7 divisions,
+// 3 rings, 3 levels: 66 candidates), against a plain loop scoring 66 candidates from arrays with
+// the same penalty.
+
+namespace
+{
+    const int kCircles = 8;
+    const int kWalls = 8;
+
+    struct AvoidanceScene
+    {
+        float position[3] = { 0.0f, 0.0f, 0.0f };
+        float velocity[3] = { 0.8f, 0.0f, 0.3f };
+        float desired[3] = { 1.5f, 0.0f, 0.0f };
+        float circlePositions[kCircles][3];
+        float circleVelocities[kCircles][3];
+        float walls[kWalls][6];
+
+        AvoidanceScene()
+        {
+            for (int i = 0; i < kCircles; i++)
+            {
+                const float a = 0.785f * float(i) + 0.2f;
+                navSet(circlePositions[i], 1.5f * std::cos(a), 0.0f, 1.5f * std::sin(a));
+                navSet(circleVelocities[i], -0.5f * std::sin(a), 0.0f, 0.5f * std::cos(a));
+            }
+            for (int i = 0; i < kWalls; i++)
+            {
+                const float a = 0.785f * float(i);
+                const float r = 2.0f + 0.1f * float(i);
+                const float w[6] = { r * std::cos(a), 0.0f, r * std::sin(a), r * std::cos(a + 0.6f), 0.0f, r * std::sin(a + 0.6f) };
+                std::memcpy(walls[i], w, sizeof(w));
+            }
+        }
+    };
+}
+
+static void PlanVelocity_VelocitySampler(benchmark::State& state)
+{
+    const AvoidanceScene scene;
+    dtAvoidanceQuality quality = dtDefaultAvoidanceQuality();
+    dtVelocitySampler sampler;
+    float planned[3];
+    int scored = 0;
+    for (auto _ : state)
+    {
+        sampler.clear();
+        for (int i = 0; i < kCircles; i++)
+            sampler.addDisc(scene.circlePositions[i], 0.5f, 0.5f, scene.circleVelocities[i], scene.circleVelocities[i]);
+        for (int i = 0; i < kWalls; i++)
+            sampler.addWall(scene.walls[i], scene.walls[i] + 3);
+        scored += sampler.planVelocity(scene.position, 0.5f, 1.5f, scene.velocity, scene.desired, quality, planned);
+        benchmark::DoNotOptimize(planned);
+    }
+    benchmark::DoNotOptimize(scored);
+}
+
+static void PlanVelocity_PlainLoop(benchmark::State& state)
+{
+    const AvoidanceScene scene;
+    const dtAvoidanceQuality q = dtDefaultAvoidanceQuality();
+    const float vmax = 1.5f, radius = 0.5f;
+    // The candidates: the 22 points of the pattern at the three scales round one centre.
+    float candidates[66][2];
+    {
+        float pattern[dtVelocitySampler::kMaxPattern * 2];
+        const int n = dtVelocityPattern(q, scene.desired, pattern);
+        float scale = vmax * (1.0f - q.velocityBias);
+        for (int level = 0, k = 0; level < 3; level++, scale *= 0.5f)
+            for (int e = 0; e < n && k < 66; e++, k++)
+            {
+                candidates[k][0] = q.velocityBias * scene.desired[0] + scale * pattern[e * 2];
+                candidates[k][1] = q.velocityBias * scene.desired[2] + scale * pattern[e * 2 + 1];
+            }
+    }
+    float cx[kCircles], cz[kCircles], cvx[kCircles], cvz[kCircles], dirX[kCircles], dirZ[kCircles], snX[kCircles], snZ[kCircles];
+    for (int i = 0; i < kCircles; i++)
+    {
+        cx[i] = scene.circlePositions[i][0];
+        cz[i] = scene.circlePositions[i][2];
+        cvx[i] = scene.circleVelocities[i][0];
+        cvz[i] = scene.circleVelocities[i][2];
+        const float l = std::sqrt(cx[i] * cx[i] + cz[i] * cz[i]);
+        dirX[i] = cx[i] / l;
+        dirZ[i] = cz[i] / l;
+        snX[i] = -dirZ[i];
+        snZ[i] = dirX[i];
+    }
+    float best[2] = { 0.0f, 0.0f };
+    for (auto _ : state)
+    {
+        float lowest = FLT_MAX;
+        for (int k = 0; k < 66; k++)
+        {
+            const float vx = candidates[k][0], vz = candidates[k][1];
+            float tmin = q.horizonTime, side = 0.0f;
+            for (int i = 0; i < kCircles; i++)
+            {
+                const float ax = vx - (scene.velocity[0] + 0.5f * (cvx[i] - scene.velocity[0]));
+                const float az = vz - (scene.velocity[2] + 0.5f * (cvz[i] - scene.velocity[2]));
+                const float s = std::min(0.5f + 0.5f * (dirX[i] * ax + dirZ[i] * az), 2.0f * (snX[i] * ax + snZ[i] * az));
+                side += s >= 0.0f ? std::min(1.0f, s) : 0.0f;
+                const float a = ax * ax + az * az;
+                if (a < 1e-4f)
+                    continue;
+                const float rs = 0.5f + radius;
+                const float b = ax * cx[i] + az * cz[i];
+                const float c = cx[i] * cx[i] + cz[i] * cz[i] - rs * rs;
+                const float disc = b * b - a * c;
+                if (disc < 0.0f)
+                    continue;
+                const float root = std::sqrt(disc);
+                float t0 = (b - root) / a;
+                const float t1 = (b + root) / a;
+                if (t0 < 0.0f && t1 > 0.0f)
+                    t0 = -t0 * 0.5f;
+                if (t0 >= 0.0f && t0 < tmin)
+                    tmin = t0;
+            }
+            side /= float(kCircles);
+            float wt = q.horizonTime;
+            for (int i = 0; i < kWalls; i++)
+            {
+                const float* w = scene.walls[i];
+                const float ex = w[3] - w[0], ez = w[5] - w[2];
+                const float den = ex * vz - ez * vx;
+                if (std::fabs(den) < 1e-6f)
+                    continue;
+                const float wx = -w[0], wz = -w[2];
+                const float t = (ez * wx - ex * wz) / den;
+                const float u = (wx * vz - wz * vx) / den;
+                if (t >= 0.0f && u >= 0.0f && u <= 1.0f)
+                    wt = std::min(wt, t);
+            }
+            tmin = std::min(tmin, 2.0f * wt);
+            const float dx = vx - scene.desired[0], dz = vz - scene.desired[2];
+            const float ux = vx - scene.velocity[0], uz = vz - scene.velocity[2];
+            const float penalty = q.desiredWeight * std::sqrt(dx * dx + dz * dz) / vmax + q.currentWeight * std::sqrt(ux * ux + uz * uz) / vmax + q.sideWeight * side +
+                                  q.impactWeight / (0.1f + tmin / q.horizonTime);
+            if (penalty < lowest)
+            {
+                lowest = penalty;
+                best[0] = vx;
+                best[1] = vz;
+            }
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+
+BENCHMARK(PlanVelocity_VelocitySampler)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlanVelocity_PlainLoop)->Unit(benchmark::kMicrosecond);
+
+// One crowd update of 400 members walking on a 64 x 64-quad tile with walls, with the machine's
+// workers against the same update forced onto one job.
+namespace
+{
+    struct CrowdBench
+    {
+        std::vector<uint8_t> tile;
+        dtNavMesh* mesh = nullptr;
+        dtAgentCrowd* crowd = nullptr;
+        JobScheduler* scheduler = nullptr;
+        dtPolyRef base = 0;
+        uint32_t seed = 4242;
+
+        float next()
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return float((seed >> 8) % 6300) / 100.0f + 0.5f;
+        }
+
+        bool plan(int member)
+        {
+            const float p[3] = { next(), 0.0f, next() };
+            const float extents[3] = { 0.5f, 1.0f, 0.5f };
+            dtPolyRef ref = 0;
+            float nearest[3];
+            crowd->query()->findNearestPoly(p, extents, dtQueryFilter(), &ref, nearest);
+            return ref != 0 && crowd->planTo(member, ref, nearest);
+        }
+
+        explicit CrowdBench(bool workers)
+            : tile(MakeQuadTile(kGrid, 0, 0, float(kGrid), false, WallEast))
+        {
+            mesh = dtCreateNavMesh();
+            const dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, float(kGrid), float(kGrid), 1, kGrid * kGrid };
+            if (mesh->initialize(params, 1) != kNavSuccess || mesh->insertTile(tile.data(), int(tile.size()), 0, 0, &base) != kNavSuccess)
+                return;
+            crowd = dtCreateAgentCrowd();
+            crowd->initialize(4, 100);
+            crowd->attachMesh(mesh, 5.0f);
+            const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+            scheduler = new JobScheduler(int(std::min(std::max(processors - 1, 0L), 128L)), 16);
+            crowd->useScheduler(scheduler, !workers);
+            dtMemberParams p = {};
+            p.radius = 0.3f;
+            p.height = 2.0f;
+            p.maxAcceleration = 8.0f;
+            p.maxSpeed = 2.0f;
+            p.separationPriority = 49;
+            p.updateFlags = kMemberAvoidObstacles | kMemberTraverseLinks | kMemberAutoBrake;
+            p.avoidanceType = 4;
+            p.includeMask = 0xFFFFFFFFu;
+            for (int i = 0; i < 400; i++)
+            {
+                const float at[3] = { next(), 0.0f, next() };
+                int index;
+                if (crowd->addMember(at, p, &index))
+                    plan(index);
+            }
+            for (int i = 0; i < 60; i++)
+                crowd->update(1.0f / 30.0f, nullptr);
+        }
+
+        ~CrowdBench()
+        {
+            dtDestroyAgentCrowd(crowd);
+            delete scheduler;
+            if (base != 0)
+                mesh->detachTile(base, nullptr, nullptr);
+            dtDestroyNavMesh(mesh);
+        }
+
+        // One frame; members that arrived get a new target, so the load stays alike.
+        void frame()
+        {
+            crowd->update(1.0f / 30.0f, nullptr);
+            for (int k = 0; k < crowd->activeMemberCount(); k++)
+            {
+                const int i = crowd->activeMembers()[k];
+                const dtCrowdMember& m = crowd->member(i);
+                if (m.remainingDistance >= 0.0f && m.remainingDistance < 0.5f && !m.requestPending)
+                    plan(i);
+            }
+        }
+    };
+
+    void RunCrowdBench(benchmark::State& state, bool workers)
+    {
+        CrowdBench bench(workers);
+        if (bench.crowd == nullptr || bench.crowd->activeMemberCount() < 400)
+        {
+            state.SkipWithError("the crowd did not form");
+            return;
+        }
+        for (auto _ : state)
+            bench.frame();
+        state.counters["jobs"] = bench.crowd->jobStats().jobCount;
+    }
+}
+
+static void CrowdUpdate_Workers(benchmark::State& state)
+{
+    RunCrowdBench(state, true);
+}
+
+static void CrowdUpdate_OneJob(benchmark::State& state)
+{
+    RunCrowdBench(state, false);
+}
+
+BENCHMARK(CrowdUpdate_Workers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrowdUpdate_OneJob)->Unit(benchmark::kMicrosecond);

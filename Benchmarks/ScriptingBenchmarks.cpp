@@ -884,10 +884,29 @@ namespace
 }
 
 // The game's lines: GL.Vertex3 once per vertex from a managed loop against the same
-// ImmediateVertex calls from C++, both on the recording device.
+// ImmediateVertex calls from C++, both on the recording device; and, on the null device (whose
+// vertex call does nothing), against a managed loop calling an internal call of the same three
+// floats that does nothing: what the binding adds over the runtime's own call, entered the
+// same way (raw, as GL.Vertex3 is), without the recording device's own storing.
 namespace
 {
     const int32_t kImmediateVertices = 10000;
+
+    void GLCalls_EmptyVertex(float, float, float)
+    {
+    }
+
+    void GLVertices_EmptyInternalCall(benchmark::State& state)
+    {
+        // Bound before the managed loop that calls it is first compiled.
+        MonoMethod* method = FindBenchLoop("GLCalls", "EmptyVertices", 1);
+        static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.GLCalls::EmptyVertex", &GLCalls_EmptyVertex, kScriptingCallRaw } };
+        static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+        (void)bound;
+        int32_t count = kImmediateVertices;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, method, arguments, kImmediateVertices, "a call was lost");
+    }
 
     void GLVertices_ManagedLoop(benchmark::State& state)
     {
@@ -898,6 +917,15 @@ namespace
         RunCountingLoop(state, FindBenchLoop("GLCalls", "Vertices", 1), arguments, kImmediateVertices, "a vertex was lost");
         if (device.GetImmediateVertexCount() != (size_t)kImmediateVertices)
             state.SkipWithError("the device did not get every vertex");
+    }
+
+    void GLVertices_ManagedLoopOnNullDevice(benchmark::State& state)
+    {
+        NullGfxDevice device;
+        UseGfxDevice use(device);
+        int32_t count = kImmediateVertices;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, FindBenchLoop("GLCalls", "Vertices", 1), arguments, kImmediateVertices, "a vertex was lost");
     }
 
     void GLVertices_NativeImmediateVertex(benchmark::State& state)
@@ -1706,6 +1734,8 @@ BENCHMARK(EventInvoke_DurozEvent);
 BENCHMARK(EventInvoke_DirectAction);
 BENCHMARK(GLVertices_ManagedLoop);
 BENCHMARK(GLVertices_NativeImmediateVertex);
+BENCHMARK(GLVertices_ManagedLoopOnNullDevice);
+BENCHMARK(GLVertices_EmptyInternalCall);
 BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);

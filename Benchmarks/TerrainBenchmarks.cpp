@@ -1,10 +1,17 @@
 // Interpolated heights on a 513 x 513 heightmap against the same two-triangle formula on a plain
-// int16 array, and a whole SetHeights with its errors and ranges for information.
+// int16 array, and a whole SetHeights with its errors and ranges for information; the base map of
+// four layers against a plain floating-point blend of the same texels.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include "Benchmarks/StartEngineOnce.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -119,7 +126,114 @@ namespace
     }
 }
 
+namespace
+{
+    const int kBasemapSide = 512;
+    const int kLayerSide = 256;
+    const int kLayers = 4;
+
+    // A 1000 x 1000 terrain with four 256 x 256 layers tiled every 62.5 units (so one tile
+    // covers 32 base-map texels and mip 3 is read), their weights a smooth blend over the
+    // 512 alphamap.
+    struct SplatScene
+    {
+        SplatScene()
+        {
+            StartEngineOnce();
+            terrain = CreateTerrainDataFromCode();
+            terrain->GetHeightmap().SetSize(Vector3f(1000.0f, 100.0f, 1000.0f));
+            std::vector<SplatPrototype> layers(kLayers);
+            for (int l = 0; l < kLayers; ++l)
+            {
+                Texture2D* texture = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+                texture->InitTexture(kLayerSide, kLayerSide, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, 0);
+                std::vector<ColorRGBA32> pixels(size_t(kLayerSide) * kLayerSide);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = ColorRGBA32(uint8_t(i * 7 + l * 50), uint8_t(i / 256 + l), uint8_t(i % 256), 255);
+                texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+                texture->RebuildMipMap();
+                textures.push_back(texture);
+                layers[size_t(l)].texture = PPtr<Texture2D>(texture);
+                layers[size_t(l)].tileSize = Vector2f(62.5f, 62.5f);
+                layers[size_t(l)].tileOffset = Vector2f(3.0f * float(l), 1.0f);
+            }
+            SplatDatabase& splats = terrain->GetSplatDatabase();
+            splats.SetBaseMapResolution(kBasemapSide);
+            splats.SetSplatPrototypes(layers.data(), kLayers);
+            const int side = splats.GetAlphamapResolution();
+            std::vector<float> weights(size_t(side) * side * kLayers);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                {
+                    float* w = &weights[(size_t(y) * side + size_t(x)) * kLayers];
+                    const float a = float(x) / float(side), b = float(y) / float(side);
+                    w[0] = (1 - a) * (1 - b), w[1] = a * (1 - b), w[2] = (1 - a) * b, w[3] = a * b;
+                }
+            splats.SetAlphamaps(0, 0, side, side, weights.data());
+        }
+        ~SplatScene()
+        {
+            DestroySingleObject(terrain);
+            for (Texture2D* texture : textures)
+                DestroySingleObject(texture);
+        }
+        TerrainData* terrain = nullptr;
+        std::vector<Texture2D*> textures;
+    };
+
+    void Basemap_SplatDatabase(benchmark::State& state)
+    {
+        SplatScene scene;
+        for (auto _ : state)
+        {
+            scene.terrain->GetSplatDatabase().RecalculateBasemap(false);
+            benchmark::DoNotOptimize(scene.terrain->GetSplatDatabase().GetBasemap()->GetRawImageData());
+        }
+    }
+
+    // The same blend with the inputs read once beforehand: per texel and layer a floating-point
+    // position, floor and modulo into the same mip's pixels, and the weighted sum.
+    void Basemap_FloatLoop(benchmark::State& state)
+    {
+        SplatScene scene;
+        SplatDatabase& splats = scene.terrain->GetSplatDatabase();
+        const int mip = 3, side = kLayerSide >> mip;
+        std::vector<std::vector<ColorRGBA32>> pixels(kLayers, std::vector<ColorRGBA32>(size_t(side) * side));
+        for (int l = 0; l < kLayers; ++l)
+            scene.textures[size_t(l)]->GetPixels32(mip, pixels[size_t(l)].data());
+        dynamic_array<uint8_t> weights(kMemTempAlloc);
+        splats.GetSplatWeights(weights);
+        const int alphaSide = splats.GetAlphamapResolution();
+        const float tiles = 1000.0f / 62.5f;
+        std::vector<uint8_t> out(size_t(kBasemapSide) * kBasemapSide * 4);
+        for (auto _ : state)
+        {
+            for (int r = 0; r < kBasemapSide; ++r)
+                for (int c = 0; c < kBasemapSide; ++c)
+                {
+                    const size_t weightIndex = (size_t(r * alphaSide / kBasemapSide) * alphaSide + size_t(c * alphaSide / kBasemapSide)) * kLayers;
+                    float sum[3] = { 0, 0, 0 };
+                    for (int l = 0; l < kLayers; ++l)
+                    {
+                        const float u = (float(c) + 0.5f) / kBasemapSide * tiles + tiles * (3.0f * float(l) / 1000.0f);
+                        const float v = (float(r) + 0.5f) / kBasemapSide * tiles + tiles * (1.0f / 1000.0f);
+                        const int x = int(std::fmod(std::floor(u * float(side)), float(side)));
+                        const int y = int(std::fmod(std::floor(v * float(side)), float(side)));
+                        const ColorRGBA32 p = pixels[size_t(l)][size_t(y) * side + size_t(x)];
+                        const float w = float(weights[weightIndex + size_t(l)]) / 256.0f;
+                        sum[0] += w * p.r, sum[1] += w * p.g, sum[2] += w * p.b;
+                    }
+                    uint8_t* o = &out[(size_t(r) * kBasemapSide + size_t(c)) * 4];
+                    o[0] = uint8_t(sum[0]), o[1] = uint8_t(sum[1]), o[2] = uint8_t(sum[2]), o[3] = 0;
+                }
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+
 BENCHMARK(InterpolatedHeights_Heightmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(InterpolatedHeights_PlainArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSetHeights_Heightmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSetHeights_CopyIntoSamples)->Unit(benchmark::kMillisecond);
+BENCHMARK(Basemap_SplatDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(Basemap_FloatLoop)->Unit(benchmark::kMillisecond);

@@ -514,9 +514,20 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
-    // The game draws its lines one GL.Vertex3 per vertex.
+    // The game draws its lines one GL.Vertex3 per vertex; EmptyVertices is the same loop over an
+    // internal call of three floats that does nothing.
     public static class GLCalls
     {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void EmptyVertex(float x, float y, float z);
+
+        public static int EmptyVertices(int count)
+        {
+            for (int i = 0; i < count; i++)
+                EmptyVertex(i, 0, 0);
+            return count;
+        }
+
         public static int Vertices(int count)
         {
             RivizAdudiv.GL.Begin(RivizAdudiv.GL.LINES);

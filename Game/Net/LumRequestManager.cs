@@ -291,6 +291,27 @@ public class LumRequestManager : MonoBehaviour
 
     // The whole file is read before anything changes: a file that does not read is logged and
     // deleted, and the pending list stays as it was.
+    // The requests of a saved queue file's bytes, in their saved order; raises when the file
+    // does not decipher or read.
+    public static List<LumNetRequest> ReadSavedQueue(byte[] file)
+    {
+        byte[] plain = CryptoUtil.DesDecrypt(QueueKeyEncoding.GetBytes(GameConfig.QueueKeyText), file);
+        object[] items = MsgPackHelper.UnpackArray(plain);
+        List<LumNetRequest> restored = new List<LumNetRequest>();
+        for (int i = 0; i < items.Length / 2; i++)
+        {
+            int command = Convert.ToInt32(items[2 * i], CultureInfo.InvariantCulture);
+            object[] form = items[2 * i + 1] as object[];
+            if (form == null)
+                throw new InvalidDataException("Saved entry " + i + " has no array form");
+            LumNetRequest request = LumNetRequestTable.Create(command);
+            int index = 0;
+            request.FromArray(form, ref index);
+            restored.Add(request);
+        }
+        return restored;
+    }
+
     public bool LoadSavedQueue()
     {
         string path;
@@ -306,22 +327,10 @@ public class LumRequestManager : MonoBehaviour
         if (!File.Exists(path))
             return false;
         LogUtil.Log("LumRequestManager loads the saved queue");
-        List<LumNetRequest> restored = new List<LumNetRequest>();
+        List<LumNetRequest> restored;
         try
         {
-            byte[] plain = CryptoUtil.DesDecrypt(QueueKeyEncoding.GetBytes(GameConfig.QueueKeyText), File.ReadAllBytes(path));
-            object[] items = MsgPackHelper.UnpackArray(plain);
-            for (int i = 0; i < items.Length / 2; i++)
-            {
-                int command = Convert.ToInt32(items[2 * i], CultureInfo.InvariantCulture);
-                object[] form = items[2 * i + 1] as object[];
-                if (form == null)
-                    throw new InvalidDataException("Saved entry " + i + " has no array form");
-                LumNetRequest request = LumNetRequestTable.Create(command);
-                int index = 0;
-                request.FromArray(form, ref index);
-                restored.Add(request);
-            }
+            restored = ReadSavedQueue(File.ReadAllBytes(path));
         }
         catch (Exception error)
         {

@@ -20,7 +20,9 @@ namespace netkit
 
     void BitStream::Reset()
     {
-        std::memset(m_Data.data(), 0, GetNumberOfBytesUsed());
+        // A stream that never held a byte has no buffer to clear.
+        if (!m_Data.empty())
+            std::memset(m_Data.data(), 0, GetNumberOfBytesUsed());
         m_BitsUsed = 0;
         m_ReadOffset = 0;
     }

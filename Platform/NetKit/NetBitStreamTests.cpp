@@ -139,4 +139,13 @@ TEST(NetBitStreamTest, AResetStreamIsWrittenFromCleanBytes)
     partial.WriteBit(false);
     partial.WriteBit(true);
     EXPECT_EQ("E8", HexOf(partial));
+    // Streams that never held a byte: a fresh one and one made from no bytes.
+    for (netkit::BitStream empty : { netkit::BitStream(), netkit::BitStream(nullptr, 0, 0) })
+    {
+        empty.Reset();
+        EXPECT_EQ(0u, empty.GetNumberOfBitsUsed());
+        uint8_t value = 7;
+        EXPECT_FALSE(empty.ReadUInt8(value));
+        EXPECT_EQ(7, value);
+    }
 }

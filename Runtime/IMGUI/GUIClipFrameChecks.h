@@ -79,6 +79,8 @@ protected:
         const uint8_t black[4] = { 0, 0, 0, 255 };
         DrawWhiteInClip(Rectf(4.0f, 2.0f, 12.0f, 10.0f));
         EXPECT_TRUE(this->FrameShowsRectangle(4, 15, 20, 29, white, black));
+        // The frame as its reference holds it (made from this frame once the check above held).
+        EXPECT_TRUE(this->FrameMatchesReference("/Tests/Golden/IMGUI/ClippedQuad.png"));
         ClearFrame();
         DrawWhiteInClip(Rectf(8.0f, 8.0f, 0.0f, 10.0f));
         EXPECT_TRUE(this->RegionIs(0, 0, this->kFramebufferSize, this->kFramebufferSize, black));

@@ -119,8 +119,8 @@
     X(145, SpringJoint, Global, Joint, 0, Defined)                                        \
     X(146, WheelCollider, Global, Collider, 0, Defined)                                   \
     X(147, ResourceManager, Global, GlobalGameManager, 0, Defined)                        \
-    X(148, NetworkView, Global, Behaviour, 0, Placeholder)                                \
-    X(149, NetworkManager, Global, GlobalGameManager, 0, Placeholder)                     \
+    X(148, NetworkView, Global, Behaviour, 0, Defined)                                    \
+    X(149, NetworkManager, Global, GlobalGameManager, 0, Defined)                         \
     X(150, PreloadData, Global, NamedObject, 0, Defined)                                  \
     X(153, ConfigurableJoint, Global, Joint, 0, Defined)                                  \
     X(154, TerrainCollider, Global, Collider, 0, ColliderPlaceholder)                     \

@@ -37,8 +37,9 @@ namespace
     std::atomic<bool> gMainThreadLookup(false);
     std::atomic<int> gOtherThreadChanges(0);
     std::atomic<bool> gLookupsWithoutLock(false);
-    // Set on the main thread, which created the map.
-    thread_local bool tIsLookupThread = false;
+    // Set on the main thread, which created the map. Initial-exec: every reference resolution
+    // reads it, and the general model is a call into the dynamic loader each time.
+    __attribute__((tls_model("initial-exec"))) thread_local bool tIsLookupThread = false;
 
     // Once registered, the command has no failure left to report.
     void ProcessWideBarrier()

@@ -71,6 +71,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
         m_TreeDatabase.RefreshPrototypes();
         NotifyUsers(kTerrainFlushAll);
         m_Heightmap.AwakeFromLoad();
+        m_SplatDatabase.UploadBasemap();
     }
     else
     {

@@ -175,29 +175,67 @@ GENERIC = {
 AXES = {"pre": (0.0, 0.0, 0.0, 1.0), "post": (0.0, 0.70710677, 0.0, 0.70710677), "sgn": (1.0, -1.0, 1.0, 1.0),
         "min": (-0.5, -0.25, -1.0, 0.0), "max": (0.5, 0.25, 1.0, 0.0), "length": 0.5, "type": 1}
 
+# Every bone a human rig must have, one node each under a root above the hips: hips, legs and
+# feet, spine, head, arms and hands (bone, parent bone).
+HUMAN_BONES = [(0, -1), (1, 0), (2, 0), (3, 1), (4, 2), (5, 3), (6, 4), (7, 0), (10, 7),
+               (13, 7), (14, 7), (15, 13), (16, 14), (17, 15), (18, 16)]
+
+
+def human_skeleton():
+    node_of = {}
+    parents = [(-1, -1)]
+    for axes_id, (bone, parent) in enumerate(HUMAN_BONES):
+        node_of[bone] = len(parents)
+        parents.append((node_of[parent] if parent >= 0 else 0, axes_id))
+    bones = [node_of.get(b, -1) for b in range(24)]
+    return parents, bones, node_of
+
+
+HUMAN_PARENTS, HUMAN_BONE_NODES, HUMAN_NODE_OF = human_skeleton()
+HUMAN_NODE_COUNT = len(HUMAN_PARENTS)
+
 HUMAN = dict(GENERIC)
 HUMAN.update({
     "root_motion_bone": -1,
     "root_motion_x": IDENTITY,
     "chain": [],
     "human": {
-        "parents": [(-1, -1), (0, 0), (1, 1)],
-        "ids": IDS[0:3],
-        "axes": [AXES, AXES],
-        "pose": POSE[0:3],
+        "parents": HUMAN_PARENTS,
+        "ids": [crc("human/%d" % i) for i in range(HUMAN_NODE_COUNT)],
+        "axes": [AXES] * len(HUMAN_BONES),
+        "pose": [moved(0, 0.1 * i, 0) for i in range(HUMAN_NODE_COUNT)],
         # A short left hand keeps its new values past the stored ones; a long right hand's
         # surplus is read and dropped.
         "left": [2, 2, 1],
         "right": [1] * 15 + [7, 7],
         "colliders": 2,
-        "bones": [1, 2] + [-1] * 22,
+        "bones": HUMAN_BONE_NODES,
         "collider_index": [0, 1] + [-1] * 22,
         "scale": 1.25,
         "has_left": True,
     },
-    "human_index": [0, 1, 2],
+    "human_index": [0, 1, 2, 3] + [-1] * (HUMAN_NODE_COUNT - 4),
     "human_reverse": [0, 1, 2, -1],
 })
+
+
+def human_variant(change):
+    c = json.loads(json.dumps(HUMAN))
+    change(c["human"])
+    return c
+
+
+def set_bone(bone, node):
+    def change(h):
+        h["bones"][bone] = node
+    return change
+
+
+def set_node(bone, parent=None, axes=None):
+    def change(h):
+        node = h["parents"][HUMAN_NODE_OF[bone]]
+        h["parents"][HUMAN_NODE_OF[bone]] = [node[0] if parent is None else parent, node[1] if axes is None else axes]
+    return change
 
 
 def variant(base, **changes):
@@ -212,17 +250,20 @@ def cases():
                                "root_motion_bone": 2, "root_motion_y": 1.5, "chain": [0, 1, 2],
                                "masses": default_masses()}
     yield "human", HUMAN, {"valid": True, "round_trip": False, "human": True, "nodes": 4,
-                           "human_nodes": 3, "left": [2, 2, 1] + [-1] * 12, "right": [1] * 15,
+                           "human_nodes": HUMAN_NODE_COUNT, "axes_count": len(HUMAN_BONES),
+                           "left": [2, 2, 1] + [-1] * 12, "right": [1] * 15, "bones": HUMAN_BONE_NODES,
                            "axes_post_y": 0.70710677, "axes_type": 1, "scale": 1.25}
     # Parent at or after its own node: a loop for every chain walk.
     yield "parent_cycle", variant(GENERIC, parents=[(-1, -1), (2, -1), (1, -1), (2, -1)]), {"valid": False}
     yield "axes_out_of_range", variant(GENERIC, parents=[(-1, -1), (0, 0), (1, -1), (2, -1)]), {"valid": False}
     yield "root_motion_bone_out_of_range", variant(GENERIC, root_motion_bone=4), {"valid": False}
-    bad_bone = json.loads(json.dumps(HUMAN))
-    bad_bone["human"]["bones"] = [1, 5] + [-1] * 22
-    yield "human_bone_out_of_range", bad_bone, {"valid": False}
+    yield "human_bone_out_of_range", human_variant(set_bone(1, HUMAN_NODE_COUNT)), {"valid": False}
+    # The head is required; the limb code reads limb nodes' axes and their parents' rotations.
+    yield "required_bone_missing", human_variant(set_bone(10, -1)), {"valid": False}
+    yield "limb_without_axes", human_variant(set_node(3, axes=-1)), {"valid": False}
+    yield "limb_end_without_parent", human_variant(set_node(17, parent=-1)), {"valid": False}
     bad_finger = json.loads(json.dumps(HUMAN))
-    bad_finger["human"]["left"] = [3]
+    bad_finger["human"]["left"] = [HUMAN_NODE_COUNT]
     yield "finger_out_of_range", bad_finger, {"valid": False}
     yield "index_out_of_range", variant(HUMAN, human_index=[0, 1, 9]), {"valid": False}
     yield "short_pose", variant(GENERIC, pose=POSE[0:3]), {"valid": False}

@@ -293,6 +293,21 @@ def cases():
     missing = {"start": (1.0, 0.0, 1.0), "end": (1.0, 0.0, -0.5), "radius": 0.1, "side": 0xFF}
     out["tile_2x2_offmesh_miss"] = Tile(offmesh=[missing]).build()
 
+    # For the crowd: an open 16 x 16 grid of 1-unit quads; the same with a wall along x = 8 from
+    # z = 0 to z = 12; a 32 x 32 grid with short walls; a 14 x 1 strip cut at x = 2 whose only way
+    # across is a one-way connection 10 units long.
+    out["tile_16x16"] = Tile(columns=16, rows=16, size=1.0).build()
+    crowd_wall = [(r * 16 + 7, 2) for r in range(12)] + [(r * 16 + 8, 0) for r in range(12)]
+    out["tile_16x16_wall"] = Tile(columns=16, rows=16, size=1.0, walls=crowd_wall).build()
+    grid_walls = []
+    for r in range(32):
+        for c in range(3, 31, 8):
+            if r % 8 < 5:
+                grid_walls += [(r * 32 + c, 2), (r * 32 + c + 1, 0)]
+    out["tile_32x32_walls"] = Tile(columns=32, rows=32, size=1.0, walls=grid_walls).build()
+    jump = {"start": (1.5, 0.0, 0.5), "end": (11.5, 0.0, 0.5), "radius": 0.5, "bidirectional": False, "side": 0xFF}
+    out["tile_strip_link"] = Tile(columns=14, rows=1, size=1.0, walls=((1, 2), (2, 0)), offmesh=[jump]).build()
+
     # Corrupt tiles: each breaks one rule of the format.
     base = Tile()
     o = base.offsets()

@@ -12,7 +12,8 @@ Usage: terrain_data_stored_gen.py CASE [KEY=VALUE ...]
   CASE: flat (33 x 33 zeros), ramp (65 x 65, raw = 100 x), bump (33 x 33, one raised sample at
   x = 5, z = 7), big (513 x 513, raw = (37 x + 11 z) mod 32767).
   Overrides, to make broken files: width, height, levels, samples (count of heights written),
-  errors, ranges (counts of the two float arrays).
+  errors, ranges (counts of the two float arrays); splat0, splat1 (instance IDs of the layers'
+  textures), alpha (instance ID of each alphamap texture), alphas (count of alphamap entries).
 """
 
 import struct
@@ -41,8 +42,8 @@ class Writer:
         while len(self.out) % 4:
             self.out.append(0)
 
-    def reference(self):
-        self.i32(0)
+    def reference(self, instance_id=0):
+        self.i32(instance_id)
         self.i32(0)
 
     def string(self, text):
@@ -72,15 +73,18 @@ def height_formula(case):
     raise SystemExit("unknown case " + case)
 
 
-def splat_database(w):
+def splat_database(w, overrides):
     w.u32(2)                                    # m_Splats
-    for tile, offset in (((15.0, 15.0), (0.0, 0.0)), ((20.0, 25.0), (5.0, 5.0))):
-        w.reference()                           # texture
+    layers = (((15.0, 15.0), (0.0, 0.0)), ((20.0, 25.0), (5.0, 5.0)))
+    for index, (tile, offset) in enumerate(layers):
+        w.reference(int(overrides.get("splat%d" % index, 0)))  # texture
         w.reference()                           # normalMap
         w.raw("2f", *tile)                      # tileSize
         w.raw("2f", *offset)                    # tileOffset
-    w.u32(1)                                    # m_AlphaTextures
-    w.reference()
+    alphas = int(overrides.get("alphas", 1))
+    w.u32(alphas)                               # m_AlphaTextures
+    for _ in range(alphas):
+        w.reference(int(overrides.get("alpha", 0)))
     w.i32(256)                                  # m_AlphamapResolution
     w.i32(128)                                  # m_BaseMapResolution
 
@@ -151,7 +155,7 @@ def heightmap(w, case, overrides):
 def build(case, overrides):
     w = Writer()
     w.string("Hills")                           # m_Name
-    splat_database(w)
+    splat_database(w, overrides)
     detail_database(w)
     heightmap(w, case, overrides)
     return bytes(w.out)

@@ -40,3 +40,7 @@ const char* FuzzWriteDiskFile(const uint8_t* data, size_t size, const char* file
 // the read transfer knows (the engine classes' own walks may read little or nothing yet).
 // Answers whether the header and metadata were accepted.
 bool FuzzReadSerializedFile(const uint8_t* data, size_t size, FuzzFileSource source, int options);
+
+// The build folder of this configuration (Tests/Fuzz/FuzzBuildFolder.cpp), where the managed
+// targets find the game's assemblies.
+const char* FuzzBuildFolder();

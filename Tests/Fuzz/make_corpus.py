@@ -3,7 +3,7 @@
 
     /usr/bin/python3 make_corpus.py --out DIR
 
-writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/, DIR/AssetBundle/, DIR/ShaderText/ and DIR/NavMeshData/, each input in the form its target
+writes one folder per target (DIR/SerializedFile/, DIR/AudioClip/, ...), each input in the form its target
 takes (see the comment at the top of each *Fuzzer.cpp). Valid and near-valid files both: the
 generators lay out good files and each way of breaking them.
 """
@@ -12,8 +12,10 @@ import argparse
 import hashlib
 import json
 import os
+import random
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
@@ -23,6 +25,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "Fixtures"))
 import serialized_file_gen  # noqa: E402
 import webfile_gen  # noqa: E402
 import navgen  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "Servers"))
+import loopback_protocol_server as protocol_server  # noqa: E402
+import protocol_msgpack as msgpack  # noqa: E402
+import protocol_records  # noqa: E402
 
 # Piece seeds of the web-file target: 0 feeds the container at once.
 PIECE_SEEDS = (0, 1, 0x9E3779B9)
@@ -156,6 +162,119 @@ def navigation_inputs():
         yield name + ".half", mode + data[:len(data) // 2]
 
 
+def generator_files(script, out_dir):
+    """(name, bytes) of every file a fixture generator writes with --out, its manifest left out."""
+    subprocess.run([sys.executable, "-B", os.path.join(HERE, "..", "Fixtures", script), "--out", out_dir],
+                   check=True, stdout=subprocess.DEVNULL)
+    for name in sorted(os.listdir(out_dir)):
+        if name != "manifest.json":
+            with open(os.path.join(out_dir, name), "rb") as f:
+                yield name, f.read()
+
+
+# The audio target's sound types by extension, as indexes into its table.
+AUDIO_TYPES = {".wav": 1, ".aiff": 2, ".aif": 2, ".mp3": 3, ".ogg": 4, ".mod": 5, ".xm": 6, ".it": 7, ".s3m": 8}
+
+
+def audio_inputs(files):
+    """Load mode, type and 3D bytes, then the sound: every sound file in each load mode, with
+    its own type and with the unknown type."""
+    for name, data in files:
+        own = AUDIO_TYPES.get(os.path.splitext(name)[1].lower(), 0)
+        for mode in (0, 1, 2):
+            for kind in sorted({own, 0}):
+                yield "%s_%d_%d" % (name, mode, kind), bytes([mode, kind, mode & 1]) + data
+
+
+def image_inputs(files):
+    """Format and flags bytes, then the image: each image into RGB24 and ARGB32, and a few into
+    every format and flag."""
+    for index, (name, data) in enumerate(files):
+        for fmt, flags in ((2, 0), (4, 1)) + (tuple((f, f & 3) for f in range(10)) if index < 3 else ()):
+            yield "%s_%d_%d" % (name, fmt, flags), bytes([fmt, flags]) + data
+
+
+def preferences_inputs():
+    """Stored preference files as the store writes them, and damaged ones."""
+    whole = {
+        "volume": {"kind": "integer", "type": "q", "value": 7},
+        "small": {"kind": "integer", "type": "s", "value": -3},
+        "speed": {"kind": "float", "type": "f", "value": 0.5},
+        "nan": {"kind": "float", "type": "f", "value": "NaN", "bits": 2143289344},
+        "far": {"kind": "float", "type": "f", "value": "-Infinity"},
+        "name": {"kind": "string", "value": "player \u00e9\u4e2d"},
+        "AppleLanguages": {"kind": "array", "value": [{"kind": "string", "value": "ja"}, {"kind": "integer", "value": 1}]},
+        "other": {"kind": "date", "value": "2026-12-28"},
+    }
+    text = json.dumps(whole, indent=2).encode()
+    yield "whole.json", text
+    yield "empty_object.json", b"{}"
+    yield "cut.json", text[:len(text) // 2]
+    yield "not_an_object.json", b"[1, 2, 3]"
+    yield "deep.json", json.dumps({"deep": {"kind": "array", "value": [[[["x"]]]]}}).encode()
+    yield "wrong_members.json", json.dumps({"a": {"kind": "integer"}, "b": 3, "c": {"kind": 1, "value": {}}}).encode()
+
+
+# An example value of each field kind of the reply records.
+RECORD_VALUES = {"int16": -2, "uint8": 200, "uint32": 4000000000, "int32": -70000, "int64": 1 << 40, "text": "t\u00e9xt"}
+
+
+def example_record(name, entries=2):
+    """A record of the layout with a value in every field; lists hold `entries` elements."""
+    values = []
+    for _, kind in protocol_records.BY_NAME[name][1]:
+        if isinstance(kind, tuple):
+            values.append([example_record(kind[1], 0) for _ in range(entries)])
+        else:
+            values.append(RECORD_VALUES[kind])
+    return values
+
+
+def reply_inputs():
+    """Form and class code bytes, then MessagePack: replies of every record (form 0, the entry
+    compresses and masks them), the server's own bodies (form 1) and single records in the
+    masked message form (form 2)."""
+    lit = protocol_server.Literals()
+    rng = random.Random(7)
+    header = [protocol_server.from_json(rng, value) for value in protocol_server.header_values(lit, {})]
+    codes = sorted(protocol_records.CODES.items())
+    records = [protocol_server.record_to_wire(rng, [code] + example_record(name)[1:]) for code, name in codes]
+    yield "reply_all_records", b"\x00\x00" + msgpack.pack([header] + records)
+    yield "reply_header_only", b"\x00\x00" + msgpack.pack([header])
+    for (code, name), record in zip(codes, records):
+        yield "reply_record_%d" % code, b"\x00\x00" + msgpack.pack([header, record])
+        yield "message_record_%d" % code, bytes([2, code]) + msgpack.pack(record)
+    body = protocol_server.reply_body(lit, rng, {"records": [[code] + example_record(name)[1:] for code, name in codes[:4]]})
+    yield "server_body", b"\x01\x00" + body
+
+
+def settings_inputs():
+    """Form byte, then the table's rows packed (form 0: the entry compresses and enciphers them)
+    or the server's document (form 1)."""
+    lit = protocol_server.Literals()
+    rows = [[30, 4, "http://127.0.0.1:1/", "http://127.0.0.1:2/", "notice \u00e9", "", 1, 2, 3, 4, 5, 6, 7, 11, 9],
+            [29, 0, "", "", "old", "x", 0, 0, 0, 0, 0, 0, 0, 0, 4294967295]]
+    rng = random.Random(3)
+    readable = [row[:14] + [9] for row in rows]
+    yield "table", b"\x00" + msgpack.pack([[protocol_server.from_json(rng, v) for v in row] for row in readable])
+    yield "table_out_of_range", b"\x00" + msgpack.pack([[protocol_server.from_json(rng, v) for v in row] for row in rows])
+    yield "table_empty", b"\x00" + msgpack.pack([])
+    yield "document", b"\x01" + protocol_server.settings_document(lit, rng, readable)
+
+
+def queue_inputs():
+    """Form byte, then a saved queue packed (form 0: the entry enciphers it) or the server's own
+    file (form 1): every background command with its fields empty, and a few at once."""
+    lit = protocol_server.Literals()
+    commands = [command.number for command in protocol_server.schema.COMMANDS if not command.route]
+    for number in commands[:40]:
+        packed = protocol_server.encode_queue_file(lit, [(number, {})])
+        yield "queue_%d" % number, b"\x01" + packed
+    plain = protocol_server.crypto.des_decrypt(lit["queue_key"].encode("utf-8"),
+                                               protocol_server.encode_queue_file(lit, [(n, {}) for n in commands[:8]]))
+    yield "queue_several", b"\x00" + plain
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -185,9 +304,17 @@ def main(argv):
     write(os.path.join(args.out, "AssetBundle"), asset_bundle_inputs(web))
     write(os.path.join(args.out, "ShaderText"), shader_text_inputs())
     write(os.path.join(args.out, "NavMeshData"), navigation_inputs())
+    with tempfile.TemporaryDirectory() as work:
+        write(os.path.join(args.out, "AudioClip"), audio_inputs(list(generator_files("audio_fixture_gen.py", work))))
+    with tempfile.TemporaryDirectory() as work:
+        write(os.path.join(args.out, "ImageDecode"), image_inputs(list(generator_files("png_image_gen.py", work))))
+    write(os.path.join(args.out, "Preferences"), preferences_inputs())
+    write(os.path.join(args.out, "MsgPackReply"), reply_inputs())
+    write(os.path.join(args.out, "SettingsTable"), settings_inputs())
+    write(os.path.join(args.out, "SavedQueue"), queue_inputs())
     with open(os.path.join(args.out, "stamp"), "w", encoding="utf-8") as f:
         json.dump({name: len(os.listdir(os.path.join(args.out, name)))
-                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle", "ShaderText", "NavMeshData")}, f)
+                   for name in sorted(os.listdir(args.out)) if os.path.isdir(os.path.join(args.out, name))}, f)
         f.write("\n")
     return 0
 

@@ -1,5 +1,6 @@
 #include "Tests/Support/GLTestFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <sys/stat.h>
@@ -164,4 +165,18 @@ std::string GLTestFixture::DumpFrame(const char* suffix) const
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GLTestFixture::FrameMatchesReference(const char* sourcePath)
+{
+    const std::string path = std::string(DUROZ_SOURCE_DIR) + sourcePath;
+    int width = 0, height = 0;
+    dynamic_array<uint8_t> topDown(kMemTempAlloc);
+    if (!ReadPNGAsRGBA8(path.c_str(), width, height, topDown) || width != kFramebufferSize || height != kFramebufferSize)
+        return ::testing::AssertionFailure() << "no 32 x 32 reference at " << sourcePath << "; frame: " << DumpFrame("");
+    const size_t row = size_t(kFramebufferSize) * 4;
+    std::vector<uint8_t> bottomUp(topDown.size());
+    for (int y = 0; y < kFramebufferSize; y++)
+        std::copy(topDown.begin() + y * row, topDown.begin() + (y + 1) * row, bottomUp.begin() + (kFramebufferSize - 1 - y) * row);
+    return FrameMatches(bottomUp);
 }

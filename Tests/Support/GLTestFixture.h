@@ -53,6 +53,9 @@ protected:
     ::testing::AssertionResult FrameShowsRectangle(int x0, int x1, int y0, int y1, const uint8_t inside[4], const uint8_t outside[4]);
     // The whole framebuffer within kTolerance of expected (bottom-up RGBA rows).
     ::testing::AssertionResult FrameMatches(const std::vector<uint8_t>& expected);
+    // The whole framebuffer against a 32 x 32 PNG of the source tree ("/Tests/Golden/..."),
+    // whose rows run top-down as the file stores them.
+    ::testing::AssertionResult FrameMatchesReference(const char* sourcePath);
     std::string DumpFrame(const char* suffix) const;
 
 private:

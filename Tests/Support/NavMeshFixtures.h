@@ -34,11 +34,11 @@ struct NavMeshDeleter
 };
 typedef std::unique_ptr<dtNavMesh, NavMeshDeleter> NavMeshPtr;
 
-// A mesh over the fixtures' grid: origin (0, 0, 0), 4 x 4 cells.
-inline NavMeshPtr MakeNavMesh(int slots, int maxTiles = 64, int maxPolygons = 1024)
+// A mesh over the fixtures' grid: origin (0, 0, 0), 4 x 4 cells unless a larger tile needs more.
+inline NavMeshPtr MakeNavMesh(int slots, int maxTiles = 64, int maxPolygons = 1024, float cellSize = 4.0f)
 {
     NavMeshPtr mesh(dtCreateNavMesh());
-    dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, 4.0f, 4.0f, maxTiles, maxPolygons };
+    dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, cellSize, cellSize, maxTiles, maxPolygons };
     EXPECT_EQ(kNavSuccess, mesh->initialize(params, slots));
     return mesh;
 }

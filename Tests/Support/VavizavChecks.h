@@ -28,6 +28,12 @@ namespace VavizavChecks
         ExpectNear(expected.s, actual.s, tolerance, what);
     }
 
+    // The same rotation, of either sign.
+    inline void ExpectSameRotation(const vavizav::math::float4& expected, const vavizav::math::float4& actual, float tolerance, const char* what)
+    {
+        ExpectNear(expected, vavizav::math::dot(expected, actual) < 0.0f ? -actual : actual, tolerance, what);
+    }
+
     // Bit for bit.
     inline bool Identical(const vavizav::math::xform& a, const vavizav::math::xform& b) { return memcmp(&a, &b, sizeof(a)) == 0; }
 

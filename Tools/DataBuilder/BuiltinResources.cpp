@@ -244,6 +244,88 @@ void main ()
                program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) + "\" }\n  }\n }\n}\n}\n";
     }
 
+    // The words that differ between the GL ES 2.0 and 3.0 dialects of a program.
+    struct GLSLDialect
+    {
+        explicit GLSLDialect(bool three)
+            : in(three ? "in " : "attribute ")
+            , out(three ? "out " : "varying ")
+            , fragmentIn(three ? "in " : "varying ")
+            , sample(three ? "texture" : "texture2D")
+            , header(three ? "!!GLES3#version 300 es\n" : "!!GLES\n") {}
+        std::string in, out, fragmentIn, sample, header;
+    };
+
+    // The terrain's shaders, lit by the main directional light: the splat passes blend four
+    // layers by the control texture's channels (each layer tiled by its texture's scale and
+    // offset over the terrain's 0..1 uv), the first pass opaque, the add pass added on top;
+    // "Diffuse" is one texture.
+    std::string TerrainShaderText(const char* name, bool splat, bool addPass)
+    {
+        auto program = [&](bool three) {
+            const GLSLDialect dialect(three);
+            const std::string &in = dialect.in, &out = dialect.out, &fragmentIn = dialect.fragmentIn, &sample = dialect.sample;
+            std::string source = dialect.header;
+            source += "#ifdef VERTEX\n" + in + "vec4 _glesVertex;\n" + in + "vec3 _glesNormal;\n" + in + "vec4 _glesMultiTexCoord0;\n";
+            source += "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\nuniform highp vec4 _WorldSpaceLightPos0;\n";
+            source += "uniform lowp vec4 _LightColor0;\nuniform lowp vec4 glstate_lightmodel_ambient;\n";
+            if (!splat)
+                source += "uniform highp vec4 _MainTex_ST;\n";
+            source += out + "lowp vec3 light;\n" + out + "highp vec2 uv;\n";
+            source += "void main ()\n{\n  highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n";
+            source += "  light = glstate_lightmodel_ambient.rgb + _LightColor0.rgb * max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));\n";
+            source += splat ? "  uv = _glesMultiTexCoord0.xy;\n" : "  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n";
+            source += "  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n#ifdef FRAGMENT\n";
+            source += fragmentIn + "lowp vec3 light;\n" + fragmentIn + "highp vec2 uv;\n";
+            if (three)
+                source += "out mediump vec4 _glesFragData;\n";
+            if (splat)
+            {
+                source += "uniform sampler2D _Control;\n";
+                for (int k = 0; k < 4; ++k)
+                {
+                    const std::string layer = "_Splat" + std::to_string(k);
+                    source += "uniform sampler2D " + layer + ";\nuniform highp vec4 " + layer + "_ST;\n";
+                }
+                source += "void main ()\n{\n  lowp vec4 weights = " + sample + " (_Control, uv);\n  lowp vec3 c = vec3(0.0);\n";
+                const char* channels = "rgba";
+                for (int k = 0; k < 4; ++k)
+                {
+                    const std::string layer = "_Splat" + std::to_string(k);
+                    source += std::string("  c += weights.") + channels[k] + " * " + sample + " (" + layer + ", uv * " + layer + "_ST.xy + " + layer +
+                              "_ST.zw).rgb;\n";
+                }
+                source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = vec4(c * light, 0.0);\n}\n#endif\n";
+            }
+            else
+            {
+                source += "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\n";
+                source += "void main ()\n{\n  lowp vec4 t = " + sample + " (_MainTex, uv) * _Color;\n";
+                source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = vec4(t.rgb * light, t.a);\n}\n#endif\n";
+            }
+            return source;
+        };
+        std::string properties;
+        if (splat)
+        {
+            properties = " _Control (\"Control\", 2D) = \"red\" {}\n";
+            for (int k = 3; k >= 0; --k)
+                properties += " _Splat" + std::to_string(k) + " (\"Layer " + std::to_string(k) + "\", 2D) = \"white\" {}\n";
+        }
+        else
+            properties = " _Color (\"Main Color\", Color) = (1,1,1,1)\n _MainTex (\"Base\", 2D) = \"white\" {}\n";
+        std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n" + properties + "}\n";
+        text += splat ? "SubShader {\n Tags { \"SplatCount\"=\"4\" \"RenderType\"=\"Opaque\" }\n Pass {\n  Tags { \"LightMode\"=\"ForwardBase\" }\n"
+                      : "SubShader {\n Tags { \"RenderType\"=\"Opaque\" }\n Pass {\n  Tags { \"LightMode\"=\"ForwardBase\" }\n";
+        if (addPass)
+            text += "  ZWrite Off ZTest LEqual Blend One One\n";
+        text += "  Program \"vp\" {\n   SubProgram \"gles \" { \"" + program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) +
+                "\" }\n  }\n }\n}\n";
+        if (splat && !addPass)
+            text += "Dependency \"AddPassShader\" = \"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass\"\nDependency \"BaseMapShader\" = \"Diffuse\"\n";
+        return text + "}\n";
+    }
+
     // The immediate-mode GUI's shaders: the texture times the vertex colour; with the clip, the
     // alpha times the global clip texture sampled at the eye position through the clip matrix, a
     // coordinate that is not finite (an empty clip rect) counting as outside. The text variant
@@ -252,11 +334,9 @@ void main ()
     std::string GUITextureShaderText(const char* name, bool clipped, bool text)
     {
         auto program = [&](bool three) {
-            const std::string in = three ? "in " : "attribute ";
-            const std::string out = three ? "out " : "varying ";
-            const std::string fragmentIn = three ? "in " : "varying ";
-            const std::string sample = three ? "texture" : "texture2D";
-            std::string source = three ? "!!GLES3#version 300 es\n" : "!!GLES\n";
+            const GLSLDialect dialect(three);
+            const std::string &in = dialect.in, &out = dialect.out, &fragmentIn = dialect.fragmentIn, &sample = dialect.sample;
+            std::string source = dialect.header;
             source += "#ifdef VERTEX\n" + in + "vec4 _glesVertex;\n" + in + "vec4 _glesColor;\n" + in + "vec4 _glesMultiTexCoord0;\n";
             source += "uniform highp mat4 glstate_matrix_mvp;\n";
             if (clipped)
@@ -661,6 +741,17 @@ void main ()
     }
 }
 
+std::string BuiltinResources::TerrainShader(const std::string& shaderName)
+{
+    if (shaderName == "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass")
+        return TerrainShaderText("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", true, false);
+    if (shaderName == "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass")
+        return TerrainShaderText("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", true, true);
+    if (shaderName == "Diffuse")
+        return TerrainShaderText("Diffuse", false, false);
+    return std::string();
+}
+
 std::string BuiltinResources::OverlayShader(const std::string& shaderName)
 {
     // GUI textures: their colour 0.5 shows the texture as it is.
@@ -718,6 +809,13 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
                     BuiltinResources::OverlayShader("Hidden/Internal-GUITextureBlit").c_str());
     maker.AddShader(102, "Internal-Flare", "Internal-Flare.shader", "Hidden/Internal-Flare", BuiltinResources::OverlayShader("Hidden/Internal-Flare").c_str());
     maker.AddShader(105, "Internal-Halo", "Internal-Halo.shader", "Hidden/Internal-Halo", BuiltinResources::OverlayShader("Hidden/Internal-Halo").c_str());
+
+    // Terrains look their shaders up by name; "Diffuse" also draws their base map.
+    maker.AddShader(30000, "Diffuse", "Diffuse.shader", "Diffuse", BuiltinResources::TerrainShader("Diffuse").c_str());
+    maker.AddShader(30001, "TerrainSplatFirstPass", "TerrainSplatFirstPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass").c_str());
+    maker.AddShader(30002, "TerrainSplatAddPass", "TerrainSplatAddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass").c_str());
 
     if (Object* cookie = maker.Add(kClassID_Texture2D, 10001, "Soft", "Soft.psd"))
         MakeSoftCookie(*static_cast<Texture2D*>(cookie));

@@ -34,8 +34,16 @@ namespace BuiltinResources
     // "Hidden/Internal-GUITextureBlit"); empty for other names.
     std::string OverlayShader(const std::string& shaderName);
 
+    // The text written for a terrain shader ("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
+    // "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse"); empty for other names.
+    std::string TerrainShader(const std::string& shaderName);
+
     // Makes every resource in the file; false when one cannot be made.
     bool Add(SerializedFileBuilder& file, std::vector<BuiltinResource>& made);
+    // The built-in GUI skin, its textures and its script, once the engine assembly is loaded
+    // (its managed class holds the fields) and after Add (it draws with the default font);
+    // false with the reason when it cannot be made.
+    bool AddSkin(SerializedFileBuilder& file, std::vector<BuiltinResource>& made, std::string& error);
 
     // A dynamic font's glyph texture before its first glyph: one clear Alpha8 pixel, so that it
     // loads with an image (the font sizes it anew when it draws).

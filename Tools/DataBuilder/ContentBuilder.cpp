@@ -215,6 +215,9 @@ namespace
             if (!m_Data->AddDefaultBuiltinResources())
                 Fail(kContentFile, "", "the engine's built-in resources could not be made");
             LoadAssemblies();
+            std::string skinError;
+            if (!m_Data->AddBuiltinSkin(skinError))
+                Fail(kContentFile, "", "the engine's built-in GUI skin could not be made: " + skinError);
             ReadTagsAndLayers();
             ReadSources();
             FillSettings();

@@ -11,7 +11,13 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/IMGUI/GUIDefaultResources.h"
+#include "Runtime/IMGUI/Style/GUIStyle.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/Main/PlayerCleanup.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
@@ -546,6 +552,9 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         { "Sprites/Default", table.GetResource<Shader>("Sprites-Default.shader") },
         { "Hidden/BlitCopy", table.GetResource<Shader>("Internal-BlitCopy.shader") },
         { "Hidden/Internal-GUITexture", table.GetResource<Shader>("Internal-GUITexture.shader") },
+        { "Hidden/Internal-GUITextureClip", table.GetResource<Shader>("Internal-GUITextureClip.shader") },
+        { "Hidden/Internal-GUITextureClipText", table.GetResource<Shader>("Internal-GUITextureClipText.shader") },
+        { "Hidden/Internal-GUITextureBlit", table.GetResource<Shader>("Internal-GUITextureBlit.shader") },
         { "Hidden/Internal-Flare", table.GetResource<Shader>("Internal-Flare.shader") },
         { "Hidden/Internal-Halo", table.GetResource<Shader>("Internal-Halo.shader") },
         { "Hidden/Shadow-ScreenBlur", table.GetResource<Shader>("Shadow-ScreenBlur.shader") },
@@ -562,4 +571,116 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         EXPECT_EQ(s.expected, mapper->FindShader(s.declared)) << s.declared;
         EXPECT_EQ(s.declared, std::string(s.expected->GetShaderName().c_str())) << "the text parses to its name";
     }
+}
+
+TEST_F(DataBuilderAssetsRoundTrip, TheBuiltInSkinLoadsWithItsRoleStylesTexturesFontAndEmptyCustomList)
+{
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    Object* skinObject = table.GetResource(kClassID_MonoBehaviour, "RiziVoru/RiziVoru.guiskin");
+    ASSERT_NE(nullptr, skinObject);
+    EXPECT_EQ(skinObject, GetBuiltinSkin(0));
+    EXPECT_EQ(skinObject, GetDefaultSkin());
+    EXPECT_EQ(nullptr, GetBuiltinSkin(1)) << "only slot 0 is ever filled";
+    MonoBehaviour& skin = *static_cast<MonoBehaviour*>(skinObject);
+    EXPECT_EQ("RivizAdudiv.GUISkin", std::string(skin.GetScriptClassName().c_str()));
+    MonoObject* instance = skin.GetInstance();
+    ASSERT_NE(nullptr, instance);
+    auto field = [](MonoObject* object, const char* name) -> MonoObject* {
+        MonoClassField* found = mono_class_get_field_from_name(mono_object_get_class(object), name);
+        EXPECT_NE(nullptr, found) << name;
+        MonoObject* value = nullptr;
+        if (found != nullptr)
+            mono_field_get_value(object, found, &value);
+        return value;
+    };
+
+    Font* arial = table.GetResource<Font>("Arial.ttf");
+    ASSERT_NE(nullptr, arial);
+    EXPECT_EQ(GetScriptingObject(arial), field(instance, "m_Font"));
+
+    // Each slot's style is named by its role key and draws its normal state with the texture the
+    // table names.
+    const struct
+    {
+        const char* field;
+        const char* role;
+        const char* normal;
+    } slots[] = {
+        { "m_Box", "box", "RiziVoru/box.png" },
+        { "m_Button", "button", "RiziVoru/button.png" },
+        { "m_Toggle", "toggle", "RiziVoru/toggle.png" },
+        { "m_Label", "label", nullptr },
+        { "m_TextField", "textField", "RiziVoru/textfield.png" },
+        { "m_TextArea", "textArea", "RiziVoru/textfield.png" },
+        { "m_Window", "window", "RiziVoru/window.png" },
+        { "m_HorizontalSlider", "horizontalSlider", "RiziVoru/horizontalslider.png" },
+        { "m_HorizontalSliderThumb", "horizontalSliderThumb", "RiziVoru/slider thumb.png" },
+        { "m_VerticalSlider", "verticalSlider", "RiziVoru/verticalslider.png" },
+        { "m_VerticalSliderThumb", "verticalSliderThumb", "RiziVoru/slider thumb.png" },
+        { "m_HorizontalScrollbar", "horizontalScrollbar", "RiziVoru/horizontal scrollbar.png" },
+        { "m_HorizontalScrollbarThumb", "horizontalScrollbarThumb", "RiziVoru/horizontal scrollbar thumb.png" },
+        { "m_HorizontalScrollbarLeftButton", "horizontalScrollbarLeftButton", nullptr },
+        { "m_HorizontalScrollbarRightButton", "horizontalScrollbarRightButton", nullptr },
+        { "m_VerticalScrollbar", "verticalScrollbar", "RiziVoru/vertical scrollbar.png" },
+        { "m_VerticalScrollbarThumb", "verticalScrollbarThumb", "RiziVoru/vertical scrollbar thumb.png" },
+        { "m_VerticalScrollbarUpButton", "verticalScrollbarUpButton", nullptr },
+        { "m_VerticalScrollbarDownButton", "verticalScrollbarDownButton", nullptr },
+        { "m_ScrollView", "scrollView", nullptr },
+    };
+    for (const auto& slot : slots)
+    {
+        SCOPED_TRACE(slot.field);
+        GUIStyle* style = GetScriptEngineValue<GUIStyle>(field(instance, slot.field));
+        ASSERT_NE(nullptr, style);
+        EXPECT_EQ(slot.role, std::string(style->name.c_str()));
+        Object* normal = slot.normal != nullptr ? table.GetResource(kClassID_Texture2D, slot.normal) : nullptr;
+        if (slot.normal != nullptr)
+        {
+            ASSERT_NE(nullptr, normal) << slot.normal;
+        }
+        EXPECT_EQ(normal, (Object*)style->states[0].background);
+        EXPECT_EQ(0, style->font.GetInstanceID()) << "styles draw with the skin's or the default font";
+    }
+    GUIStyle* button = GetScriptEngineValue<GUIStyle>(field(instance, "m_Button"));
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(table.GetResource(kClassID_Texture2D, "RiziVoru/button hover.png"), (Object*)button->states[1].background);
+    EXPECT_EQ(table.GetResource(kClassID_Texture2D, "RiziVoru/button on.png"), (Object*)button->states[4].background);
+    EXPECT_EQ(3, button->border.left);
+    EXPECT_EQ(3, button->border.bottom);
+
+    MonoArray* custom = reinterpret_cast<MonoArray*>(field(instance, "m_CustomStyles"));
+    ASSERT_NE(nullptr, custom) << "an empty list, not a missing one";
+    EXPECT_EQ(0u, (unsigned)mono_array_length(custom));
+    MonoObject* settings = field(instance, "m_Settings");
+    ASSERT_NE(nullptr, settings);
+    MonoClassField* flash = mono_class_get_field_from_name(mono_object_get_class(settings), "m_CursorFlashSpeed");
+    ASSERT_NE(nullptr, flash);
+    float flashSpeed = 0.0f;
+    mono_field_get_value(settings, flash, &flashSpeed);
+    EXPECT_EQ(-1.0f, flashSpeed);
+
+    // Every texture of the table is an 8 x 8 nine-slice image: clear corners, an opaque edge.
+    const char* const textures[] = { "box", "button", "button active", "button hover", "button on", "button on hover", "toggle", "toggle active",
+                                     "toggle hover", "toggle on", "toggle on hover", "toggle on active", "textfield", "textfield hover",
+                                     "textfield on", "window", "window on", "horizontalslider", "verticalslider", "slider thumb",
+                                     "slider thumb active", "slidert humb hover", "horizontal scrollbar", "horizontal scrollbar thumb",
+                                     "vertical scrollbar", "vertical scrollbar thumb" };
+    for (const char* name : textures)
+    {
+        SCOPED_TRACE(name);
+        Texture2D* texture = table.GetResource<Texture2D>((std::string("RiziVoru/") + name + ".png").c_str());
+        ASSERT_NE(nullptr, texture);
+        ASSERT_EQ(kTexFormatRGBA32, texture->GetTextureFormat());
+        ASSERT_EQ(8, texture->GetDataWidth());
+        ASSERT_EQ(8, texture->GetDataHeight());
+        const uint8_t* texels = texture->GetRawImageData();
+        ASSERT_NE(nullptr, texels);
+        EXPECT_EQ(0, texels[3]) << "corner";
+        EXPECT_EQ(0, texels[(7 * 8 + 7) * 4 + 3]) << "corner";
+        EXPECT_GE(texels[(0 * 8 + 3) * 4 + 3], 200) << "edge";
+    }
+    // The "on" toggles carry their mark; the plain one does not.
+    const uint8_t* on = table.GetResource<Texture2D>("RiziVoru/toggle on.png")->GetRawImageData();
+    const uint8_t* off = table.GetResource<Texture2D>("RiziVoru/toggle.png")->GetRawImageData();
+    EXPECT_GT(on[(3 * 8 + 3) * 4], off[(3 * 8 + 3) * 4] + 100);
 }

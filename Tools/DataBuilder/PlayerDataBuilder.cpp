@@ -159,6 +159,11 @@ bool PlayerDataBuilder::AddDefaultBuiltinResources()
     return BuiltinResources::Add(builtinResources, m_Builtins);
 }
 
+bool PlayerDataBuilder::AddBuiltinSkin(std::string& error)
+{
+    return BuiltinResources::AddSkin(builtinResources, m_Builtins, error);
+}
+
 // The default font is dynamic and renders with Liberation Sans Regular, metric twin of the
 // family it is named after.
 void PlayerDataBuilder::MakeDefaultFont(Font& font, Object* texture)

@@ -101,6 +101,9 @@ public:
     // The engine's built-in resources (BuiltinResources.h), once; false when one could not be
     // made.
     bool AddDefaultBuiltinResources();
+    // The built-in GUI skin, after them and once the engine assembly is loaded; false with
+    // the reason when it could not be made.
+    bool AddBuiltinSkin(std::string& error);
     const std::vector<BuiltinResource>& GetBuiltinResources() const { return m_Builtins; }
     static void MakeDefaultFont(Font& font, Object* texture);
     // The PreloadData of the shared assets lists these.

@@ -1,5 +1,8 @@
 #include "Runtime/Animator/vavizav/AvatarConstant.h"
 
+#include "Runtime/Animator/vavizav/HumanGoalRotation.h"
+#include "Runtime/Animator/vavizav/HumanTrait.h"
+
 #include "Runtime/Serialization/BinaryReadTransfer.h"
 
 namespace vavizav
@@ -105,8 +108,25 @@ namespace animation
                 return false;
             if (!IndicesInRange(human.m_ColliderIndex, human::kLastBone, human.m_ColliderCount))
                 return false;
-            // A human rig always has its hips.
-            return nodes == 0 || human.m_HumanBoneIndex[0] != -1;
+            if (nodes == 0)
+                return true;
+            // The set-up, inverse kinematics and limb code index these without testing for -1.
+            for (int32_t bone = 0; bone < human::kLastBone; bone++)
+            {
+                if (human::RequiredBone(bone) && human.m_HumanBoneIndex[bone] == -1)
+                    return false;
+            }
+            // Limb nodes have axes; the lower and end nodes a parent, whose rotation they read.
+            for (const int32_t* limb : human::HumanLimbGoalTable)
+            {
+                for (int column = 1; column < 4; column++)
+                {
+                    const skeleton::Node& node = human.m_Skeleton->m_Node[human.m_HumanBoneIndex[limb[column]]];
+                    if (node.m_AxesId == -1 || (column > 1 && node.m_ParentId == -1))
+                        return false;
+                }
+            }
+            return true;
         }
     }
 

@@ -209,7 +209,7 @@ TEST(AvatarConstantTest, StoredConstantsReadAsTheGeneratorWroteThem)
         {
             const human::Human& human = *constant->m_Human;
             EXPECT_EQ(c["human_nodes"].get<uint32_t>(), human.m_Skeleton->m_Count);
-            ASSERT_EQ(2u, human.m_Skeleton->m_AxesCount);
+            ASSERT_EQ(c["axes_count"].get<uint32_t>(), human.m_Skeleton->m_AxesCount);
             EXPECT_EQ(c["axes_type"].get<uint32_t>(), human.m_Skeleton->m_AxesArray[1].m_Type);
             EXPECT_EQ(c["axes_post_y"].get<float>(), human.m_Skeleton->m_AxesArray[1].m_PostQ.y);
             EXPECT_EQ(c["scale"].get<float>(), human.m_Scale);
@@ -223,14 +223,15 @@ TEST(AvatarConstantTest, StoredConstantsReadAsTheGeneratorWroteThem)
             EXPECT_EQ(right, std::vector<int32_t>(human.m_RightHand->m_HandBoneIndex, human.m_RightHand->m_HandBoneIndex + 15));
             ASSERT_EQ(2u, human.m_ColliderCount);
             EXPECT_EQ(1u, human.m_ColliderArray[1].m_Type);
-            EXPECT_EQ(2, human.m_HumanBoneIndex[1]);
+            EXPECT_EQ(c["bones"].get<std::vector<int32_t>>(),
+                      std::vector<int32_t>(human.m_HumanBoneIndex, human.m_HumanBoneIndex + human::kLastBone));
         }
         if (c["round_trip"].get<bool>())
         {
             EXPECT_EQ(ToBytes(bytes), ToBytes(WriteFields(const_cast<AvatarConstant&>(*constant))));
         }
     }
-    EXPECT_EQ(10, checked);
+    EXPECT_EQ(13, checked);
 }
 
 TEST(AvatarConstantTest, AGenericConstantGainsAnEmptyHumanWhenStoredAndStaysGeneric)

@@ -13,10 +13,6 @@ namespace human
 
     namespace
     {
-        const int kLeftFootBone = 5;
-        const int kRightFootBone = 6;
-
-
         // The product of the two transforms, the rotation left as it comes.
         xform XformMul(const xform& a, const xform& b)
         {
@@ -266,7 +262,7 @@ namespace human
         if (human == nullptr || human->m_Skeleton.IsNull())
             return 0.0f;
         const skeleton::Skeleton& skeleton = *human->m_Skeleton;
-        const int32_t node = human->m_HumanBoneIndex[left ? kLeftFootBone : kRightFootBone];
+        const int32_t node = human->m_HumanBoneIndex[left ? kLeftFoot : kRightFoot];
         if (node < 0 || static_cast<uint32_t>(node) >= skeleton.m_Count)
             return 0.0f;
         const int32_t axes = skeleton.m_Node[node].m_AxesId;

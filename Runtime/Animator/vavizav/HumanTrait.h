@@ -23,6 +23,35 @@ namespace human
         kFirstRightHandMuscle = kBodyMuscleCount + kHandMuscleCount
     };
 
+    // The body bones in index order.
+    enum BodyBoneIndex
+    {
+        kHips = 0,
+        kLeftUpperLeg,
+        kRightUpperLeg,
+        kLeftLowerLeg,
+        kRightLowerLeg,
+        kLeftFoot,
+        kRightFoot,
+        kSpine,
+        kChest,
+        kNeck,
+        kHead,
+        kLeftShoulder,
+        kRightShoulder,
+        kLeftUpperArm,
+        kRightUpperArm,
+        kLeftLowerArm,
+        kRightLowerArm,
+        kLeftHand,
+        kRightHand,
+        kLeftToes,
+        kRightToes,
+        kLeftEye,
+        kRightEye,
+        kJaw
+    };
+
     // -1 outside 0..53 or 0..2, or where the bone has no muscle on that axis.
     int32_t MuscleFromBone(int32_t bone, int32_t dof);
     // -1 outside 0..91.

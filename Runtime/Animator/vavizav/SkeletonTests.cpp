@@ -10,6 +10,7 @@ using namespace vavizav;
 using namespace vavizav::math;
 using namespace vavizav::skeleton;
 using VavizavChecks::ExpectNear;
+using VavizavChecks::ExpectSameRotation;
 using VavizavChecks::Identical;
 
 namespace
@@ -61,12 +62,6 @@ namespace
         std::vector<Skeleton*> m_Skeletons;
         std::vector<SkeletonPose*> m_Poses;
     };
-
-    // Same rotation: q or -q.
-    void ExpectSameRotation(const float4& expected, const float4& actual, float tolerance, const char* what)
-    {
-        EXPECT_NEAR(1.0f, std::fabs(dot(expected, actual)), tolerance) << what;
-    }
 
     const xform kSentinel(float4(9.0f), float4(9.0f), float4(9.0f));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 const float kPI = 3.14159265358979323846f;
 const float kDeg2Rad = kPI / 180.0f;
@@ -17,6 +18,19 @@ inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Lerp(float from, float to, float t) { return from + (to - from) * t; }
 inline bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// NaN and values out of range would be undefined in a plain conversion: NaN is 0, the rest
+// saturates.
+inline int32_t SaturateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= (double)INT32_MAX)
+        return INT32_MAX;
+    if (value <= (double)INT32_MIN)
+        return INT32_MIN;
+    return (int32_t)value;
+}
 
 inline bool CompareApproximately(float a, float b, float epsilon = kEpsilon)
 {

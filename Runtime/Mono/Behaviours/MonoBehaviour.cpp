@@ -162,6 +162,8 @@ void MonoBehaviour::InitializeClass()
     SetScriptExecutionOrderCallback(&ExecutionOrderOf);
     SetCopyScriptToCloneFunction(&CopyScriptToClone);
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    // Skins stored before the custom styles took their field name.
+    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
 }
 
 void MonoBehaviour::CleanupClass()

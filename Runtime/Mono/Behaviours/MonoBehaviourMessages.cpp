@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/Behaviours/CollisionConversionHooks.h"
@@ -21,18 +22,6 @@ namespace
 {
     ScriptingCollisionConversion gConvertCollision = nullptr;
     ScriptingCollisionConversion gConvertCollision2D = nullptr;
-
-    // NaN and values out of range would be undefined in a plain conversion.
-    int32_t SaturateToInt32(double value)
-    {
-        if (std::isnan(value))
-            return 0;
-        if (value >= (double)INT32_MAX)
-            return INT32_MAX;
-        if (value <= (double)INT32_MIN)
-            return INT32_MIN;
-        return (int32_t)value;
-    }
 
     bool IsNumeric(int typeCode)
     {

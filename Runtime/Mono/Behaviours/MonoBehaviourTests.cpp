@@ -511,15 +511,27 @@ TEST_F(MonoBehaviourTest, RemovingABehaviourWhoseInstanceIsNoLongerAliveCallsNoO
     EXPECT_EQ("OnDisable", TakeRecorded());
 }
 
-TEST_F(MonoBehaviourTest, TheOldClassIdentifierNameIsRegisteredAsARename)
+TEST_F(MonoBehaviourTest, TheOldClassIdentifierAndSkinFieldNamesAreRegisteredAsRenames)
 {
     // A persistent manager that went earlier in the process took every rename with it; the
-    // class's start-up registers this one.
+    // class's start-up registers these.
     MonoBehaviour::InitializeClass();
-    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>> oldNames;
-    ASSERT_TRUE(GetFieldRenames("MonoBehaviour", "m_ScriptingClassIdentifier", oldNames));
-    ASSERT_EQ(1u, oldNames.size());
-    EXPECT_EQ("m_EditorClassIdentifier", oldNames.front());
+    const struct
+    {
+        const char* className;
+        const char* newName;
+        const char* oldName;
+    } renames[] = {
+        { "MonoBehaviour", "m_ScriptingClassIdentifier", "m_EditorClassIdentifier" },
+        { "GUISkin", "m_CustomStyles", "customStyles" },
+    };
+    for (const auto& rename : renames)
+    {
+        std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>> oldNames;
+        ASSERT_TRUE(GetFieldRenames(rename.className, rename.newName, oldNames)) << rename.className;
+        ASSERT_EQ(1u, oldNames.size()) << rename.className;
+        EXPECT_EQ(rename.oldName, oldNames.front());
+    }
 }
 
 namespace

@@ -41,6 +41,8 @@ public:
     // Builds the small pool, and with maxNodes above 0 the node pool and the open list.
     NavStatus initialize(const dtNavMesh* mesh, int maxNodes);
     const dtNavMesh* navMesh() const { return m_Mesh; }
+    void setHeightQuery(const dtHeightQuery* heightQuery) { m_HeightQuery = heightQuery; }
+    const dtHeightQuery* heightQuery() const { return m_HeightQuery; }
 
     NavStatus findNearestPoly(const float* center, const float* extents, const dtQueryFilter& filter, dtPolyRef* outRef, float* outPoint) const;
     NavStatus closestPointOnPolygon(dtPolyRef ref, const float* pos, float* out) const;
@@ -86,8 +88,8 @@ private:
     NavStatus writePath(dtSearchNode* last, NavStatus status, dtPolyRef* outPath, int* outCount, int maxPath);
 
     const dtNavMesh* m_Mesh;
-    // Ground heights from outside the mesh; none is attached yet, so heights come from the
-    // polygons and their detail meshes.
+    // Ground heights from outside the mesh, attached by the query's owner; the height routines
+    // here read the polygons and their detail meshes.
     const dtHeightQuery* m_HeightQuery;
     NavStatus m_Status;
     dtSearchNode* m_LastBestNode;

@@ -118,6 +118,22 @@ void dtPolyCorridor::release()
     m_Capacity = 0;
 }
 
+void dtPolyCorridor::takeFrom(dtPolyCorridor& other)
+{
+    release();
+    navCopy(m_Position, other.m_Position);
+    navCopy(m_Target, other.m_Target);
+    m_Mesh = other.m_Mesh;
+    m_Path = other.m_Path;
+    m_Count = other.m_Count;
+    m_Capacity = other.m_Capacity;
+    m_Flags = other.m_Flags;
+    m_Stamp = other.m_Stamp;
+    other.m_Path = nullptr;
+    other.m_Count = 0;
+    other.m_Capacity = 0;
+}
+
 void dtPolyCorridor::restart(dtPolyRef polygon, const float* point)
 {
     navCopy(m_Position, point);
@@ -293,6 +309,11 @@ void dtPolyCorridor::validate(const dtNavMeshQuery& query, const dtPolyRef* corn
         }
     }
     setValid(valid);
+}
+
+void dtPolyCorridor::setPosition(const float* point)
+{
+    navCopy(m_Position, point);
 }
 
 void dtPolyCorridor::setValid(bool valid)

@@ -24,6 +24,8 @@ public:
 
     bool prepare(const dtNavMesh* mesh, int capacity);
     void release();
+    // Takes the other's fields and path array; the other is left empty.
+    void takeFrom(dtPolyCorridor& other);
     void restart(dtPolyRef polygon, const float* point);
     void assign(const float* target, const dtNavMeshQuery& query, const dtPolyRef* polygons, int count, bool partial);
     void collapseToTarget();
@@ -37,6 +39,7 @@ public:
     // The member's corners name the polygon whose reachability is checked.
     void validate(const dtNavMeshQuery& query, const dtPolyRef* cornerPolygons, int cornerCount, const dtQueryFilter& filter);
 
+    void setPosition(const float* point);
     void setValid(bool valid);
     void setPartial(bool partial);
     void markStale(bool stale);

@@ -168,3 +168,9 @@ void dtSearchQueue::invalidate(uint32_t handle)
         if (handle != 0 && slot.handle == handle && NavStatusInProgress(slot.status))
             slot.stamp = 0;
 }
+
+void dtSearchQueue::setHeightQuery(const dtHeightQuery* heightQuery)
+{
+    if (m_Query != nullptr)
+        m_Query->setHeightQuery(heightQuery);
+}

@@ -21,6 +21,7 @@ public:
     NavStatus statusOf(uint32_t handle) const;
     NavStatus collect(uint32_t handle, dtPolyRef* outPath, int* outCount, uint32_t* outStamp, int maxPath);
     void invalidate(uint32_t handle);
+    void setHeightQuery(const dtHeightQuery* heightQuery);
 
 private:
     struct Slot

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <string>
 #include <vector>
-#include "Platform/Graphics/PNGDump.h"
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -135,29 +133,7 @@ namespace
             renderer->Render(0, *channels);
         }
 
-        // The reference's rows are top-down, as the file stores them; the frame's bottom-up.
-        static bool ReadReference(std::vector<uint8_t>& bottomUp, const char* reference)
-        {
-            const std::string path = std::string(DUROZ_SOURCE_DIR) + reference;
-            int width = 0, height = 0;
-            dynamic_array<uint8_t> topDown(kMemTempAlloc);
-            if (!ReadPNGAsRGBA8(path.c_str(), width, height, topDown) || width != kFramebufferSize || height != kFramebufferSize)
-                return false;
-            const size_t row = size_t(kFramebufferSize) * 4;
-            bottomUp.resize(topDown.size());
-            for (int y = 0; y < kFramebufferSize; y++)
-                std::copy(topDown.begin() + y * row, topDown.begin() + (y + 1) * row, bottomUp.begin() + (kFramebufferSize - 1 - y) * row);
-            return true;
-        }
-
-        // The frame against the reference PNG; a missing or mismatched reference names the frame
-        // written.
-        void ExpectFrameMatchesReference(const char* referencePath)
-        {
-            std::vector<uint8_t> reference;
-            ASSERT_TRUE(ReadReference(reference, referencePath)) << "no 32 x 32 reference at " << referencePath << "; frame: " << DumpFrame("");
-            EXPECT_TRUE(FrameMatches(reference));
-        }
+        void ExpectFrameMatchesReference(const char* referencePath) { EXPECT_TRUE(FrameMatchesReference(referencePath)); }
 
         // An emitter that emits nothing by itself, with its renderer, holding the given particles.
         ParticleRenderer* MakeLegacy(const std::vector<Particle>& particles)

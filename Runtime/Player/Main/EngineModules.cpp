@@ -5,7 +5,7 @@ namespace
 {
     EngineModule gModules[kMaximumEngineModules];
     int gModuleCount = 0;
-    EngineModuleRegistrars gRegistrars = { nullptr, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, &RegisterTerrainModule, &RegisterPhysics2DModule, &RegisterAudioModule, nullptr };
+    EngineModuleRegistrars gRegistrars = { nullptr, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, &RegisterTerrainModule, &RegisterPhysics2DModule, &RegisterAudioModule, nullptr, &RegisterNetworkModule };
 
     void CallRegistrar(void (*registrar)())
     {
@@ -36,6 +36,7 @@ void RegisterEngineModules()
     CallRegistrar(gRegistrars.physics2D);
     CallRegistrar(gRegistrars.audio);
     CallRegistrar(gRegistrars.immediateModeGUI);
+    CallRegistrar(gRegistrars.network);
 }
 
 void RunModuleClassRegistrations(void* argument)

@@ -1,5 +1,5 @@
 // The optional engine modules (navigation, legacy animation, 3D physics, terrain, 2D physics,
-// audio and the immediate-mode GUI): each adds its classes and its internal calls through two
+// audio, the immediate-mode GUI and legacy networking): each adds its classes and its internal calls through two
 // callbacks, so the core never names them. The table is filled once, by the first run.
 #pragma once
 
@@ -18,7 +18,7 @@ enum
 
 // Appends the module; the new count. A full table refuses it with an error.
 int RegisterEngineModule(const EngineModule& module);
-// Calls the seven registrars in their order, when the table is empty.
+// Calls the eight registrars in their order, when the table is empty.
 void RegisterEngineModules();
 // Both fill the table on first use, then run every entry's callback in table order.
 void RunModuleClassRegistrations(void* argument);
@@ -26,7 +26,7 @@ void RunModuleIcallRegistrations();
 
 int GetEngineModuleCount();
 
-// The seven module registrars, each filled by its own module and calling RegisterEngineModule
+// The eight module registrars, each filled by its own module and calling RegisterEngineModule
 // (the audio one also installs the audio module with SetIAudio); empty ones are skipped.
 struct EngineModuleRegistrars
 {
@@ -37,16 +37,18 @@ struct EngineModuleRegistrars
     void (*physics2D)();        // 2D physics
     void (*audio)();            // audio
     void (*immediateModeGUI)(); // immediate-mode GUI
+    void (*network)();          // legacy networking
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
-// The legacy-animation, 3D physics, terrain, 2D physics and audio registrars, installed in the
-// table by default.
+// The legacy-animation, 3D physics, terrain, 2D physics, audio and networking registrars,
+// installed in the table by default.
 void RegisterLegacyAnimationModule();
 void RegisterPhysicsModule();
 void RegisterTerrainModule();
 void RegisterPhysics2DModule();
 void RegisterAudioModule();
+void RegisterNetworkModule();
 
 // Test support: an empty table, as at process start.
 void ClearEngineModulesForTests();

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Utility/RunHook.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManager.h"
@@ -85,6 +86,8 @@ void CleanupEngine()
         device.EndFrame();
     // Nothing may still be drawing from what is destroyed below.
     device.FinishRendering();
+    // Cached text meshes are destroyed by their entries, while their fonts still live.
+    TextMeshGenerator::Flush();
 
     DestroyPass(
         kClassID_GameObject, [](Object& o) { return !IsFileObject(o) && !IsDontSave(o); }, &DestroyImmediate);

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Runtime/IMGUI/TextMeshGenerator.h"
+#include "Runtime/IMGUI/UTF16String.h"
 #include "Runtime/Player/Main/PlayerCleanup.h"
+#include "Runtime/Renderers/Font.h"
 #include "Tests/Support/PlayerStateTestFixture.h"
 
 using namespace PlayerStateTesting;
@@ -101,6 +104,9 @@ TEST_F(PlayerCleanupOwnProcess, AForcedFullCleanupDestroysGameObjectsThenOtherOb
     dontSaveAsset->SetHideFlags(kDontSave);
     m_Asset = asset->GetInstanceID();
     m_DontSaveAsset = dontSaveAsset->GetInstanceID();
+    Font* font = static_cast<Font*>(CreateObjectFromClassID(kClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
+    TextMeshGenerator::Get(UTF16String("cached"), font, 0, 0, 0.0f, 16.0f, 1.0f, false, true, ColorRGBA32(255, 255, 255, 255), 0, 0);
+    ASSERT_EQ(1u, TextMeshGenerator::GetEntryCount());
     FinishCountingDevice device;
     SetGfxDevice(&device);
     InstallTestScreenManager();
@@ -132,6 +138,7 @@ TEST_F(PlayerCleanupOwnProcess, AForcedFullCleanupDestroysGameObjectsThenOtherOb
         EXPECT_TRUE(snapshot.buildSettingsAlive) << snapshot.gameObject << ": managers go last";
     }
     EXPECT_EQ(0, FindObjectsOfType(kClassID_Object, nullptr, false)) << "nothing outlives the engine";
+    EXPECT_EQ(0u, TextMeshGenerator::GetEntryCount()) << "cached text meshes go with the engine";
     for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
         EXPECT_EQ(nullptr, GetManagerFromContext(slot)) << slot;
 }
