@@ -6,19 +6,6 @@ public class PositionTween : UITweener
     public Vector3 from = Vector3.zero;
     public Vector3 to = Vector3.zero;
 
-    // An object's own transform goes only with the tween, so a plain reference test serves.
-    Transform cachedTransform;
-
-    public Transform cachedTarget
-    {
-        get
-        {
-            if (ReferenceEquals(cachedTransform, null))
-                cachedTransform = transform;
-            return cachedTransform;
-        }
-    }
-
     public Vector3 position
     {
         get { return cachedTarget.localPosition; }

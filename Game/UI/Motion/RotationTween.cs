@@ -6,18 +6,6 @@ public class RotationTween : UITweener
     public Vector3 from = Vector3.zero;
     public Vector3 to = Vector3.zero;
 
-    Transform cachedTransform;
-
-    public Transform cachedTarget
-    {
-        get
-        {
-            if (ReferenceEquals(cachedTransform, null))
-                cachedTransform = transform;
-            return cachedTransform;
-        }
-    }
-
     public Quaternion rotation
     {
         get { return cachedTarget.localRotation; }

@@ -8,18 +8,7 @@ public class ScaleTween : UITweener
     public Vector3 to = Vector3.one;
     public bool updateTable;
 
-    Transform cachedTransform;
     UITableLayout table;
-
-    public Transform cachedTarget
-    {
-        get
-        {
-            if (ReferenceEquals(cachedTransform, null))
-                cachedTransform = transform;
-            return cachedTransform;
-        }
-    }
 
     public Vector3 scale
     {

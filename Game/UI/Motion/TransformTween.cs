@@ -8,7 +8,6 @@ public class TransformTween : UITweener
     public Transform to;
     public bool parentWhenFinished;
 
-    Transform cachedTransform;
     bool startStateKept;
     Vector3 startPosition;
     Quaternion startRotation;
@@ -18,23 +17,22 @@ public class TransformTween : UITweener
     {
         if (to == null)
             return;
-        if (ReferenceEquals(cachedTransform, null))
-            cachedTransform = transform;
+        Transform own = cachedTarget;
         if (!startStateKept)
         {
             startStateKept = true;
-            startPosition = cachedTransform.position;
-            startRotation = cachedTransform.rotation;
-            startScale = cachedTransform.localScale;
+            startPosition = own.position;
+            startRotation = own.rotation;
+            startScale = own.localScale;
         }
         Vector3 p0 = from != null ? from.position : startPosition;
         Vector3 s0 = from != null ? from.localScale : startScale;
         Quaternion r0 = from != null ? from.rotation : startRotation;
-        cachedTransform.position = p0 * (1f - value) + to.position * value;
-        cachedTransform.localScale = s0 * (1f - value) + to.localScale * value;
-        cachedTransform.rotation = Quaternion.Slerp(r0, to.rotation, value);
+        own.position = p0 * (1f - value) + to.position * value;
+        own.localScale = s0 * (1f - value) + to.localScale * value;
+        own.rotation = Quaternion.Slerp(r0, to.rotation, value);
         if (isFinished && parentWhenFinished)
-            cachedTransform.parent = to;
+            own.parent = to;
     }
 
     public static TransformTween Begin(GameObject go, float duration, Transform to)

@@ -47,6 +47,19 @@ public abstract class UITweener : UIRealTimeBehaviour
     float rate = 1f;
     float progress;
 
+    // An object's own transform goes only with the tween, so a plain reference test serves.
+    Transform ownTransform;
+
+    public Transform cachedTarget
+    {
+        get
+        {
+            if (ReferenceEquals(ownTransform, null))
+                ownTransform = transform;
+            return ownTransform;
+        }
+    }
+
     // The tests place a tween anywhere in its run.
     internal float Progress
     {
