@@ -5,8 +5,10 @@
 // 10,000 rows, against its cipher, zlib and packer alone; decoding a reply of 6,000 town and
 // friend entries into records, against unpacking its bytes alone; 100,000 vectors added to the
 // UI toolkit's buffer list after a Clear, against a List of them doing the same; a draw batch's
-// fill of 2,000 quads, against setting the same arrays on a mesh directly; a frame of 1,000
-// running position tweens, against 1,000 behaviours doing the same lerp.
+// fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
+// of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
+// against setting one mesh from the same arrays; a frame of 1,000 running position tweens,
+// against 1,000 behaviours doing the same lerp.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -141,6 +143,26 @@ namespace
         RunGameBench(state, "DrawBatchBench", "SetDirectly");
     }
 
+    void PanelFrame_UIBatchPanel(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "UnchangedFrame");
+    }
+
+    void PanelFrame_ReadTransforms(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "ReadTransforms");
+    }
+
+    void PanelRefill_UIBatchPanel(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "Refill");
+    }
+
+    void PanelRefill_MeshArrays(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelBench", "SetMeshDirectly");
+    }
+
     // The behaviour manager's Update over the side the selector enabled; the first one, outside
     // the timing, starts what was enabled.
     void RunBehaviourFrames(benchmark::State& state, const char* className, const char* selector, int behaviours)
@@ -185,5 +207,9 @@ BENCHMARK(BufferListFill_UIBufferList);
 BENCHMARK(BufferListFill_List);
 BENCHMARK(DrawBatchFill_UIDrawBatch);
 BENCHMARK(DrawBatchFill_MeshArrays);
+BENCHMARK(PanelFrame_UIBatchPanel);
+BENCHMARK(PanelFrame_ReadTransforms);
+BENCHMARK(PanelRefill_UIBatchPanel);
+BENCHMARK(PanelRefill_MeshArrays);
 BENCHMARK(PositionTweenFrame_Tweens);
 BENCHMARK(PositionTweenFrame_LerpBehaviours);

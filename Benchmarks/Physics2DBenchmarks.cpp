@@ -10,13 +10,19 @@
 // message sends to the boxes' game objects) against the same boxes in a world of Box2D's own
 // stepped with an empty contact listener. The baseline writes the same transforms with the same transform messages,
 // the rigid bodies' handler switched off around its loop so the writes do not move the bodies.
+//
+// A 64-point star with two holes decomposed into convex pieces for a polygon collider
+// (tessellation, merging into pieces of at most 8 points, welding and the polygon check) against
+// the sprite mesh's triangulation of the same paths.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <cmath>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/StartEngineOnce.h"
+#include "Runtime/Core/Math/ContourTessellator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/SpriteOutline.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -27,6 +33,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PolygonMath2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/TimeManager.h"
@@ -294,4 +301,75 @@ namespace
             state.SkipWithError("the boxes did not come to rest on each other and the ground");
     }
     BENCHMARK(SettleBoxes_EmptyListener);
+
+    // The star's points alternate between radii 10 and 6; the holes are octagons of radius 1.5
+    // left and right of the centre, wound the other way.
+    std::vector<std::vector<Vector2f>> StarWithHoles()
+    {
+        std::vector<std::vector<Vector2f>> paths(3);
+        for (int i = 0; i < 64; i++)
+        {
+            const float angle = 6.2831855f * (float)i / 64.0f;
+            const float radius = (i % 2) == 0 ? 10.0f : 6.0f;
+            paths[0].push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+        }
+        for (int hole = 0; hole < 2; hole++)
+        {
+            const float centre = hole == 0 ? -3.0f : 3.0f;
+            for (int i = 0; i < 8; i++)
+            {
+                const float angle = -6.2831855f * (float)i / 8.0f;
+                paths[1 + hole].push_back(Vector2f(centre + 1.5f * std::cos(angle), 1.5f * std::sin(angle)));
+            }
+        }
+        return paths;
+    }
+
+    void DecomposeStar_PolygonCollider(benchmark::State& state)
+    {
+        const std::vector<std::vector<Vector2f>> paths = StarWithHoles();
+        size_t pieceCount = 0;
+        for (auto _ : state)
+        {
+            ContourTessellator tessellator;
+            for (const std::vector<Vector2f>& path : paths)
+                tessellator.AddContour(path.data(), path.size());
+            dynamic_array<ConvexPolygon2D> pieces(kMemTempAlloc);
+            int dropped = 0;
+            DecomposeContours2D(tessellator, pieces, dropped);
+            pieceCount = pieces.size();
+            benchmark::DoNotOptimize(pieces.data());
+        }
+        if (pieceCount < 10)
+            state.SkipWithError("the star did not decompose");
+    }
+    BENCHMARK(DecomposeStar_PolygonCollider);
+
+    void DecomposeStar_TriangulateOutline(benchmark::State& state)
+    {
+        OutlinePaths outline;
+        for (const std::vector<Vector2f>& path : StarWithHoles())
+        {
+            outline.emplace_back();
+            for (const Vector2f& point : path)
+            {
+                OutlinePoint outlinePoint = {};
+                outlinePoint.x = point.x;
+                outlinePoint.y = point.y;
+                outline.back().points.push_back(outlinePoint);
+            }
+        }
+        size_t indexCount = 0;
+        for (auto _ : state)
+        {
+            dynamic_array<Vector2f> vertices(kMemTempAlloc);
+            dynamic_array<uint32_t> indices(kMemTempAlloc);
+            TriangulateOutline(outline, vertices, indices);
+            indexCount = indices.size();
+            benchmark::DoNotOptimize(indices.data());
+        }
+        if (indexCount == 0)
+            state.SkipWithError("the star did not triangulate");
+    }
+    BENCHMARK(DecomposeStar_TriangulateOutline);
 }

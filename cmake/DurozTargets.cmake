@@ -72,6 +72,9 @@ set(DUROZ_OWN_PROCESS_SUITES
   RecordedDefaultsOwnProcess
   # The animator's name-ID table is built by the first call of the process.
   NameIDFirstUseOwnProcess
+  # The global GUI clip texture keeps what the device of the process's first case published.
+  GUIClipGLES20Test
+  GUIClipGLES30Test
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

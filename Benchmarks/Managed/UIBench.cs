@@ -1,4 +1,6 @@
+using System;
 using System.Collections.Generic;
+using System.Reflection;
 using RivizAdudiv;
 
 namespace DurozBenchmarks
@@ -124,6 +126,141 @@ namespace DurozBenchmarks
             mesh.tangents = tangents.items;
             mesh.uv = texCoords.items;
             mesh.colors32 = colors.items;
+            mesh.triangles = indices;
+            mesh.RecalculateBounds();
+            return mesh;
+        }
+    }
+}
+
+namespace DurozBenchmarks
+{
+    // One quad over the unit box in the widget's colour, with a material of its own.
+    public class BenchWidget : UIWidget
+    {
+        public Material own;
+
+        // Taken into the widget's transient material, as a sprite takes its atlas's, so that
+        // disabling the widget unregisters it.
+        public override Material GetMaterial()
+        {
+            if (material == null && own != null)
+                SetMaterial(own);
+            return material;
+        }
+
+        protected override void OnFillHook(UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colors)
+        {
+            positions.Add(new Vector3(0f, -1f, 0f));
+            positions.Add(new Vector3(0f, 0f, 0f));
+            positions.Add(new Vector3(1f, 0f, 0f));
+            positions.Add(new Vector3(1f, -1f, 0f));
+            Color32 c = color;
+            for (int i = 0; i < 4; i++)
+            {
+                uvs.Add(new Vector2(i & 1, i >> 1));
+                colors.Add(c);
+            }
+        }
+    }
+
+    // A panel of 500 widgets of one material in a 25 x 20 grid. Its frame when nothing changed,
+    // against reading the 500 transforms' local position, rotation and scale; and its refill of
+    // the material's batch (500 quads copied from the widgets), against setting one mesh from the
+    // same vertices, texture coordinates, colours and indices directly.
+    public static class PanelBench
+    {
+        const int Widgets = 500;
+
+        static UIBatchPanel panel;
+        static Material material;
+        static Action frame;
+        static Action<Material> refill;
+        static readonly Transform[] transforms = new Transform[Widgets];
+        static Vector3[] positions;
+        static Vector2[] texCoords;
+        static Color32[] colors;
+        static int[] indices;
+        static Mesh mesh;
+
+        public static bool Setup()
+        {
+            GameObject root = new GameObject("PanelBench");
+            GameObject holder = new GameObject("Panel");
+            holder.transform.parent = root.transform;
+            panel = holder.AddComponent<UIBatchPanel>();
+            material = new Material("Shader \"Bench/Widgets\" { SubShader { Pass { } } }");
+            material.name = "Bench";
+            for (int i = 0; i < Widgets; i++)
+            {
+                GameObject go = new GameObject("W" + i);
+                go.transform.parent = holder.transform;
+                go.transform.localPosition = new Vector3((i % 25) * 12f - 150f, (i / 25) * 12f - 120f, 0f);
+                go.transform.localScale = new Vector3(10f, 10f, 1f);
+                BenchWidget w = go.AddComponent<BenchWidget>();
+                w.own = material;
+                w.depth = i;
+                w.FindOrCreatePanel();
+                transforms[i] = go.transform;
+            }
+            const BindingFlags hidden = BindingFlags.Instance | BindingFlags.NonPublic;
+            frame = (Action)Delegate.CreateDelegate(typeof(Action), panel, typeof(UIBatchPanel).GetMethod("LateUpdate", hidden));
+            refill = (Action<Material>)Delegate.CreateDelegate(typeof(Action<Material>), panel, typeof(UIBatchPanel).GetMethod("FillBatch", hidden));
+            frame();
+            if (panel.GetWidgetList().count != Widgets || panel.GetBatchList().count != 1)
+                return false;
+            Mesh filled = panel.GetBatchList()[0].GetComponent<MeshFilter>().sharedMesh;
+            positions = filled.vertices;
+            texCoords = filled.uv;
+            colors = filled.colors32;
+            indices = filled.triangles;
+            if (positions.Length != Widgets * 4 || indices.Length != Widgets * 6)
+                return false;
+            mesh = new Mesh();
+            SetMeshDirectly();
+            Refill();
+            Vector3[] again = panel.GetBatchList()[0].GetComponent<MeshFilter>().sharedMesh.vertices;
+            if (again.Length != positions.Length)
+                return false;
+            for (int i = 0; i < again.Length; i++)
+            {
+                if (!again[i].Equals(positions[i]))
+                    return false;
+            }
+            return true;
+        }
+
+        public static object UnchangedFrame()
+        {
+            frame();
+            return panel;
+        }
+
+        public static object ReadTransforms()
+        {
+            Vector3 sum = Vector3.zero;
+            float w = 0f;
+            for (int i = 0; i < Widgets; i++)
+            {
+                Transform t = transforms[i];
+                sum += t.localPosition;
+                w += t.localRotation.w;
+                sum += t.localScale;
+            }
+            return sum.x + w;
+        }
+
+        public static object Refill()
+        {
+            refill(material);
+            return panel;
+        }
+
+        public static object SetMeshDirectly()
+        {
+            mesh.vertices = positions;
+            mesh.uv = texCoords;
+            mesh.colors32 = colors;
             mesh.triangles = indices;
             mesh.RecalculateBounds();
             return mesh;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/UTF16String.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Player/GUIManagerHooks.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Textures/Texture2D.h"
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -189,4 +193,29 @@ TEST_F(HostedRuntimeTest, AManagedStringIsBorrowedInPlaceAndACopyOwnsItsUnits)
     EXPECT_TRUE(copy.owns);
     EXPECT_NE(text.text, copy.text);
     EXPECT_EQ(0xe9, copy.text[1]);
+}
+
+TEST_F(HostedRuntimeTest, AManagedContentConvertsItsTextTooltipAndImage)
+{
+    MonoClass* contentClass = EngineClass("GUIContent");
+    ASSERT_NE(nullptr, contentClass);
+    MonoObject* content = mono_object_new(mono_domain_get(), contentClass);
+    mono_runtime_object_init(content);
+    mono_field_set_value(content, mono_class_get_field_from_name(contentClass, "m_Text"), mono_string_new(mono_domain_get(), "Play"));
+    mono_field_set_value(content, mono_class_get_field_from_name(contentClass, "m_Tooltip"), mono_string_new(mono_domain_get(), "starts"));
+    Texture2D* texture = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    mono_field_set_value(content, mono_class_get_field_from_name(contentClass, "m_Image"), GetScriptingObject(texture));
+
+    const GUIContent& converted = ConvertGUIContent(content);
+    EXPECT_TRUE(converted.text == UTF16String("Play"));
+    EXPECT_TRUE(converted.tooltip == UTF16String("starts"));
+    EXPECT_EQ(texture->GetInstanceID(), converted.image);
+    EXPECT_EQ(texture, converted.GetImage());
+
+    // A content without an image, made by its constructor: empty texts.
+    MonoObject* plain = mono_object_new(mono_domain_get(), contentClass);
+    mono_runtime_object_init(plain);
+    const GUIContent& empty = ConvertGUIContent(plain);
+    EXPECT_EQ(0, empty.text.length);
+    EXPECT_EQ(0, empty.image);
 }

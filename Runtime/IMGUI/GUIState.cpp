@@ -1,6 +1,8 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/Style/GUIStyle.h"
 #include "Runtime/IMGUI/UTF16String.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
@@ -21,6 +23,22 @@ namespace
     {
         return type == kEventMouseDown || type == kEventMouseUp || type == 9 || type == 10;
     }
+
+    void SetTooltip(UTF16String*& slot, const UTF16String& tooltip)
+    {
+        if (slot == nullptr)
+            slot = DUROZ_NEW(UTF16String, kMemUTF16String)(tooltip);
+        else
+            *slot = tooltip;
+    }
+
+    bool IsMouseInRect(const InputEvent& event, const Rectf& rect)
+    {
+        return rect.x <= event.mousePosition.x && event.mousePosition.x < rect.x + rect.width && rect.y <= event.mousePosition.y &&
+               event.mousePosition.y < rect.y + rect.height;
+    }
+
+    const int kButtonHint = 2001146706;
 }
 
 GUIPersistentState& GetGUIPersistentState()
@@ -259,4 +277,73 @@ GUIState& GetGUIState()
 void DestroyGUIState()
 {
     DeleteAndClear(gGUIState, kMemInput);
+}
+
+void GUIState::SetMouseTooltip(const UTF16String& tooltip)
+{
+    SetTooltip(m_MouseTooltip, tooltip);
+}
+
+void GUIState::SetKeyboardTooltip(const UTF16String& tooltip)
+{
+    SetTooltip(m_KeyboardTooltip, tooltip);
+}
+
+void GUIState::DoLabel(const Rectf& rect, const GUIContent& content, const GUIStyle& style)
+{
+    InputEvent& event = *m_CurrentEvent;
+    if (event.type != kEventRepaint)
+        return;
+    style.Draw(*this, rect, content, false, false, false, false);
+    if (content.tooltip.length != 0 && IsMouseInRect(event, rect) && IsMouseInRect(event, m_ClipStack.GetVisibleRect()))
+        SetMouseTooltip(content.tooltip);
+}
+
+bool GUIState::DoButton(const Rectf& rect, const GUIContent& content, const GUIStyle& style)
+{
+    return DoClickable(rect, GetControlID(kButtonHint, kFocusPassive, rect), false, content, style);
+}
+
+bool GUIState::DoToggle(const Rectf& rect, int id, bool value, const GUIContent& content, const GUIStyle& style)
+{
+    return DoClickable(rect, id, value, content, style) ? !value : value;
+}
+
+bool GUIState::DoClickable(const Rectf& rect, int id, bool on, const GUIContent& content, const GUIStyle& style)
+{
+    InputEvent& event = *m_CurrentEvent;
+    switch (GetTypeForControl(event, id))
+    {
+        case kEventMouseDown:
+            if (IsMouseInRect(event, rect))
+            {
+                SetHotControl(id);
+                event.type = kEventUsed;
+            }
+            return false;
+        case kEventMouseUp:
+            if (GetHotControl() != id)
+                return false;
+            SetHotControl(0);
+            event.type = kEventUsed;
+            if (!IsMouseInRect(event, rect))
+                return false;
+            m_Changed = 1;
+            return true;
+        case kEventMouseDrag:
+            if (GetHotControl() == id)
+                event.type = kEventUsed;
+            return false;
+        case kEventKeyDown:
+            if (event.character != 32 || m_KeyboardControl != id)
+                return false;
+            event.type = kEventUsed;
+            m_Changed = 1;
+            return true;
+        case kEventRepaint:
+            style.Draw(*this, rect, content, id, on);
+            return false;
+        default:
+            return false;
+    }
 }

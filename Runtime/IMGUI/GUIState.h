@@ -15,6 +15,8 @@
 class ControlIDList;
 class GUIWindowList;
 class UTF16String;
+struct GUIContent;
+struct GUIStyle;
 
 enum GUIEventType
 {
@@ -128,6 +130,17 @@ public:
     bool HasModalWindow() const { return m_HasModalWindow; }
     void SetHasModalWindow(bool modal) { m_HasModalWindow = modal; }
 
+    // Copies of the text; both are cleared at the end of every pass.
+    void SetMouseTooltip(const UTF16String& tooltip);
+    void SetKeyboardTooltip(const UTF16String& tooltip);
+
+    // The native controls: a label takes no control ID and never uses an event; a button and a
+    // toggle react to the mouse through the hot control and to space when they have keyboard
+    // control, and draw on repaint.
+    void DoLabel(const Rectf& rect, const GUIContent& content, const GUIStyle& style);
+    bool DoButton(const Rectf& rect, const GUIContent& content, const GUIStyle& style);
+    bool DoToggle(const Rectf& rect, int id, bool value, const GUIContent& content, const GUIStyle& style);
+
     static int GetHotControl() { return GetGUIPersistentState().hotControl; }
     static void SetHotControl(int control) { GetGUIPersistentState().hotControl = control; }
 
@@ -136,6 +149,9 @@ private:
     GUIState& operator=(const GUIState&) = delete;
 
     int TakeControlID(int hint, int focusType, const Rectf* rect);
+    // A button's reaction to the event: true for a click (press and release inside, or space
+    // with keyboard control); draws with on at repaint.
+    bool DoClickable(const Rectf& rect, int id, bool on, const GUIContent& content, const GUIStyle& style);
     // -1 outside every window function.
     int GetCurrentWindowID() const { return -1; }
 

@@ -1,7 +1,9 @@
 #include "Runtime/IMGUI/TextMeshGenerator.h"
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,6 +21,48 @@
 namespace TextMeshGeneratorDetail
 {
     std::vector<TextMeshGenerator*>* gCache = nullptr;
+    // The cache's entries by the hash of their key without the anchor (a lookup's anchor may
+    // match any), each list in the cache's order, so that a lookup finds the entry a walk of the
+    // whole cache would: every control of a repaint asks for its text.
+    using KeyIndex = std::unordered_map<uint64_t, std::vector<TextMeshGenerator*>>;
+    KeyIndex* gIndex = nullptr;
+
+    KeyIndex& Index()
+    {
+        if (gIndex == nullptr)
+            gIndex = DUROZ_NEW(KeyIndex, kMemDynamicArray)();
+        return *gIndex;
+    }
+
+    void HashBytes(uint64_t& hash, const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; i++)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+
+    void HashFloat(uint64_t& hash, float value)
+    {
+        // -0 and 0 compare equal, so they hash alike.
+        value += 0.0f;
+        HashBytes(hash, &value, sizeof(value));
+    }
+
+    uint64_t KeyHash(const UTF16String& text, int fontID, float wrapWidth, float tabSize, float lineSpacing, int fontSize, int fontStyle, bool richText,
+                     bool pixelCorrect, ColorRGBA32 color)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        const int32_t ints[] = { fontID, fontSize, fontStyle, richText ? 1 : 0, pixelCorrect ? 1 : 0, text.length };
+        HashBytes(hash, ints, sizeof(ints));
+        HashFloat(hash, wrapWidth);
+        HashFloat(hash, tabSize);
+        HashFloat(hash, lineSpacing);
+        const uint8_t rgba[] = { color.r, color.g, color.b, color.a };
+        HashBytes(hash, rgba, sizeof(rgba));
+        if (text.length > 0)
+            HashBytes(hash, text.text, sizeof(uint16_t) * (size_t)text.length);
+        return hash;
+    }
 
     std::vector<TextMeshGenerator*>& Cache()
     {
@@ -51,6 +95,8 @@ namespace TextMeshGeneratorDetail
         TextMeshGenerator::Flush();
         DUROZ_DELETE(gCache, kMemDynamicArray);
         gCache = nullptr;
+        DUROZ_DELETE(gIndex, kMemDynamicArray);
+        gIndex = nullptr;
     }
 
     RegisterRuntimeInitializeAndCleanup sTextMeshGeneratorRegistration(RegisterHooks, Shutdown, 0);
@@ -86,7 +132,11 @@ TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, i
     if (alignment == 3)
         alignment = anchor >= 0 && anchor <= 8 ? kAnchorColumns[anchor] : 0;
     const int fontID = font != nullptr ? font->GetInstanceID() : 0;
-    for (TextMeshGenerator* entry : Cache())
+    const uint64_t hash = KeyHash(text, fontID, wrapWidth, tabSize, lineSpacing, fontSize, fontStyle, richText, pixelCorrect, color);
+    static const std::vector<TextMeshGenerator*> kNoEntries;
+    const auto found = Index().find(hash);
+    const std::vector<TextMeshGenerator*>& sameKey = found != Index().end() ? found->second : kNoEntries;
+    for (TextMeshGenerator* entry : sameKey)
     {
         if (entry->m_Font.GetInstanceID() != fontID || !(anchor == 9 || (entry->m_Anchor == anchor && entry->m_Alignment == alignment)) ||
             entry->m_WrapWidth != wrapWidth || entry->m_TabSize != tabSize || entry->m_LineSpacing != lineSpacing ||
@@ -115,7 +165,9 @@ TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, i
     // Stamped now: an entry stamped 0 would be collected in the pass of the frame that made it.
     entry->m_LastUsedFrame = CurrentFrame();
     entry->Generate();
+    // Looked up again: generating may rebuild the font, which flushes the cache.
     Cache().push_back(entry);
+    Index()[hash].push_back(entry);
     return *entry;
 }
 
@@ -274,7 +326,18 @@ void TextMeshGenerator::GarbageCollectUnused(int maximumAge)
     {
         if (frame - cache[i]->m_LastUsedFrame > maximumAge)
         {
-            DUROZ_DELETE(cache[i], kMemDynamicArray);
+            TextMeshGenerator* entry = cache[i];
+            auto found = TextMeshGeneratorDetail::Index().find(
+                TextMeshGeneratorDetail::KeyHash(entry->m_Text, entry->m_Font.GetInstanceID(), entry->m_WrapWidth, entry->m_TabSize, entry->m_LineSpacing,
+                                                 entry->m_FontSize, entry->m_FontStyle, entry->m_RichText, entry->m_PixelCorrect, entry->m_Color));
+            if (found != TextMeshGeneratorDetail::Index().end())
+            {
+                std::vector<TextMeshGenerator*>& sameKey = found->second;
+                sameKey.erase(std::find(sameKey.begin(), sameKey.end(), entry));
+                if (sameKey.empty())
+                    TextMeshGeneratorDetail::Index().erase(found);
+            }
+            DUROZ_DELETE(entry, kMemDynamicArray);
             cache.erase(cache.begin() + i);
         }
     }
@@ -286,6 +349,8 @@ void TextMeshGenerator::Flush()
         return;
     std::vector<TextMeshGenerator*> entries;
     entries.swap(*TextMeshGeneratorDetail::gCache);
+    if (TextMeshGeneratorDetail::gIndex != nullptr)
+        TextMeshGeneratorDetail::gIndex->clear();
     for (TextMeshGenerator* entry : entries)
         DUROZ_DELETE(entry, kMemDynamicArray);
 }

@@ -38,6 +38,7 @@ public:
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     int GetAnchor() const { return m_Anchor; }
     int GetAlignment() const { return m_Alignment; }
+    ColorRGBA32 GetColor() const { return m_Color; }
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
 
 private:

@@ -104,6 +104,26 @@ TEST_F(TextMeshGeneratorTest, EntriesUnusedForSixFramesAreCollected)
     EXPECT_EQ(0u, TextMeshGenerator::GetEntryCount());
 }
 
+TEST_F(TextMeshGeneratorTest, AnAnyAnchorRequestFindsTheOldestEntryLeftAfterACollection)
+{
+    AtFrame(10);
+    TextMeshGenerator& upperLeft = Request("same", 0);
+    TextMeshGenerator& lowerRight = Request("same", 8);
+    EXPECT_EQ(&upperLeft, &Request("same", 9)) << "the first entry made";
+    AtFrame(14);
+    EXPECT_EQ(&lowerRight, &Request("same", 8));
+    AtFrame(17);
+    TextMeshGenerator::GarbageCollectUnused();
+    ASSERT_EQ(1u, TextMeshGenerator::GetEntryCount());
+    EXPECT_EQ(&lowerRight, &Request("same", 9));
+    AtFrame(30);
+    TextMeshGenerator::GarbageCollectUnused();
+    ASSERT_EQ(0u, TextMeshGenerator::GetEntryCount());
+    TextMeshGenerator& again = Request("same", 0);
+    EXPECT_EQ(&again, &Request("same", 9));
+    EXPECT_EQ(1u, TextMeshGenerator::GetEntryCount());
+}
+
 TEST_F(TextMeshGeneratorTest, AFixedFontDropsSizeOverridesWithOneWarningPerEntry)
 {
     LogEntryCapture log;

@@ -9,9 +9,8 @@
 // Placeholder in PlaceholderClasses.h, RendererPlaceholder (bases with the renderer's body) in
 // Runtime/Renderers/RendererPlaceholders.h, TexturePlaceholder (bases with the texture's body)
 // in Runtime/Textures/TexturePlaceholders.h, ColliderPlaceholder (bases with the collider's body)
-// in Runtime/Physics/ColliderPlaceholders.h, Collider2DPlaceholder (bases with the 2D collider's
-// body) in Runtime/Physics2D/Collider2DPlaceholders.h. Giving a class its real body means: write
-// it, then turn its row to Defined.
+// in Runtime/Physics/ColliderPlaceholders.h. Giving a class its real body means: write it, then
+// turn its row to Defined.
 #pragma once
 
 #include <type_traits>
@@ -54,9 +53,9 @@
     X(61, BoxCollider2D, Global, Collider2D, 0, Defined)                                  \
     X(64, MeshCollider, Global, Collider, 0, Defined)                                     \
     X(65, BoxCollider, Global, Collider, 0, Defined)                                      \
-    X(68, EdgeCollider2D, Global, Collider2D, 0, Collider2DPlaceholder)                   \
-    X(69, PolygonColliderBase2D, Global, Collider2D, 1, Collider2DPlaceholder)            \
-    X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Collider2DPlaceholder)     \
+    X(68, EdgeCollider2D, Global, Collider2D, 0, Defined)                                 \
+    X(69, PolygonColliderBase2D, Global, Collider2D, 1, Defined)                          \
+    X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Defined)                   \
     X(75, ConstantForce, Global, Behaviour, 0, Defined)                                   \
     X(76, WorldParticleCollider, Global, Component, 0, Defined)                           \
     X(78, TagManager, Global, GlobalGameManager, 0, Defined)                              \
@@ -168,13 +167,13 @@
     X(222, UIRenderer, UI, Component, 0, Placeholder)                                     \
     X(223, Canvas, UI, Behaviour, 0, Placeholder)                                         \
     X(224, RectTransform, UI, Component, 0, Placeholder)                                  \
-    X(230, Joint2D, Global, Behaviour, 1, Placeholder)                                    \
-    X(229, AnchoredJoint2D, Global, Joint2D, 1, Placeholder)                              \
-    X(231, SpringJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                        \
-    X(232, DistanceJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                      \
-    X(233, HingeJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                         \
-    X(234, SliderJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                        \
-    X(235, WheelJoint2D, Global, AnchoredJoint2D, 0, Placeholder)
+    X(230, Joint2D, Global, Behaviour, 1, Defined)                                        \
+    X(229, AnchoredJoint2D, Global, Joint2D, 1, Defined)                                  \
+    X(231, SpringJoint2D, Global, AnchoredJoint2D, 0, Defined)                            \
+    X(232, DistanceJoint2D, Global, AnchoredJoint2D, 0, Defined)                          \
+    X(233, HingeJoint2D, Global, AnchoredJoint2D, 0, Defined)                             \
+    X(234, SliderJoint2D, Global, AnchoredJoint2D, 0, Defined)                            \
+    X(235, WheelJoint2D, Global, AnchoredJoint2D, 0, Defined)
 
 #define DUROZ_NAMESPACE_OPEN_Global
 #define DUROZ_NAMESPACE_CLOSE_Global
@@ -244,8 +243,7 @@ enum ClassBodyKind
     kClassBodyPlaceholder,
     kClassBodyRendererPlaceholder,
     kClassBodyTexturePlaceholder,
-    kClassBodyColliderPlaceholder,
-    kClassBodyCollider2DPlaceholder
+    kClassBodyColliderPlaceholder
 };
 
 struct ClassTableRow

@@ -67,7 +67,6 @@ bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageDat
 #define DUROZ_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_ColliderPlaceholder(name)
-#define DUROZ_PLACEHOLDER_CALLBACKS_Collider2DPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_Placeholder(name) \
     void RegisterObjectClassCallbacks_##name()        \
     {                                                 \

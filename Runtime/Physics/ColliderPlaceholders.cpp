@@ -30,7 +30,6 @@ namespace
 #define DUROZ_COLLIDER_PLACEHOLDER_CALLBACKS_Placeholder(name)
 #define DUROZ_COLLIDER_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
 #define DUROZ_COLLIDER_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
-#define DUROZ_COLLIDER_PLACEHOLDER_CALLBACKS_Collider2DPlaceholder(name)
 #define DUROZ_COLLIDER_PLACEHOLDER_CALLBACKS_ColliderPlaceholder(name)                                   \
     void RegisterObjectClassCallbacks_##name()                                                         \
     {                                                                                                  \

@@ -10,7 +10,6 @@
 #define DUROZ_COLLIDER_PLACEHOLDER_BODY_RendererPlaceholder(id, name, ns, base)
 #define DUROZ_COLLIDER_PLACEHOLDER_BODY_TexturePlaceholder(id, name, ns, base)
 #define DUROZ_COLLIDER_PLACEHOLDER_BODY_ColliderPlaceholder(id, name, ns, base) DUROZ_COLLIDER_PLACEHOLDER_CLASS(name)
-#define DUROZ_COLLIDER_PLACEHOLDER_BODY_Collider2DPlaceholder(id, name, ns, base)
 #define DUROZ_COLLIDER_PLACEHOLDER_BODY(id, name, ns, base, abstract, body) DUROZ_COLLIDER_PLACEHOLDER_BODY_##body(id, name, ns, base)
 
 // A collider without a shape of its own: it never builds one.

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include <box2d/box2d.h>
+#include <cmath>
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -65,11 +66,22 @@ Vector2f MapShapePoint(const Matrix4x4f& m, const Vector2f& p)
     return Vector2f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3), m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3));
 }
 
+bool MapShapePointWithinLimits(const Matrix4x4f& m, const Vector2f& p, Vector2f& out)
+{
+    const Vector3f image = m.MultiplyPoint3(Vector3f(p.x, p.y, 0.0f));
+    if (!std::isfinite(image.x) || !std::isfinite(image.y) || !std::isfinite(image.z) ||
+        image.x * image.x + image.y * image.y + image.z * image.z > 1e12f)
+        return false;
+    out = Vector2f(image.x, image.y);
+    return true;
+}
+
 Collider2D::Collider2D(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_IsTrigger(false)
     , m_ErrorState(kNoError)
     , m_Fixtures(kMemPhysics)
+    , m_UncountedFixtures(kMemPhysics)
 {
 }
 
@@ -178,6 +190,9 @@ void Collider2D::DestroyFixtures(bool keepContacts)
     {
         if (Physics2DManager* manager = GetPhysics2DManager())
             manager->MarkColliderContacts(this, keepContacts ? kContactSuspended : kContactRemoved);
+        for (b2Fixture* fixture : m_UncountedFixtures)
+            fixture->GetBody()->DestroyFixture(fixture);
+        m_UncountedFixtures.clear();
         for (b2Fixture* fixture : m_Fixtures)
         {
             b2Body* body = fixture->GetBody();
@@ -197,6 +212,7 @@ void Collider2D::DestroyFixtures(bool keepContacts)
 void Collider2D::ForgetFixtures()
 {
     m_Fixtures.clear();
+    m_UncountedFixtures.clear();
 }
 
 void Collider2D::FindBodyAndShapeMatrix(b2Body*& body, Matrix4x4f& matrix, Rigidbody2D* ignore) const
@@ -234,11 +250,11 @@ void Collider2D::FindBodyAndShapeMatrix(b2Body*& body, Matrix4x4f& matrix, Rigid
     transform->GetLocalToWorldMatrix(matrix);
 }
 
-void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const dynamic_array<b2Shape*>* shapes)
+bool Collider2D::PrepareFixtureDefinition(b2FixtureDef& definition, b2Body* body) const
 {
-    b2World* world = GetPhysics2DWorld();
+    const b2World* world = GetPhysics2DWorld();
     if (!IsActiveAndEnabled() || body == nullptr || world == nullptr || world->IsLocked())
-        return;
+        return false;
     const PhysicsMaterial2D* material = m_Material.Resolve();
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     if (material == nullptr && settings != nullptr)
@@ -247,8 +263,15 @@ void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const dy
     definition.restitution = material != nullptr ? material->GetBounciness() : 0.0f;
     definition.restitutionThreshold = settings != nullptr ? settings->GetVelocityThreshold() : 1.0f;
     definition.density = 1.0f;
-    definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    definition.userData.pointer = reinterpret_cast<uintptr_t>(const_cast<Collider2D*>(this));
     definition.isSensor = m_IsTrigger;
+    return true;
+}
+
+void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const dynamic_array<b2Shape*>* shapes)
+{
+    if (!PrepareFixtureDefinition(definition, body))
+        return;
     if (shapes == nullptr)
     {
         m_Fixtures.resize_uninitialized(1);
@@ -264,6 +287,19 @@ void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const dy
             m_Fixtures[i] = body->CreateFixture(&copy);
         }
     }
+    if (body->GetType() == b2_dynamicBody)
+    {
+        if (Rigidbody2D* rigidbody = GetBodyRigidbody(body))
+            rigidbody->UpdateMassData();
+    }
+}
+
+void Collider2D::CreateUncountedFixture(b2FixtureDef& definition, b2Body* body)
+{
+    if (m_Fixtures.empty() || !PrepareFixtureDefinition(definition, body))
+        return;
+    m_UncountedFixtures.push_back(body->CreateFixture(&definition));
+    // Box2D recomputed the mass from the fixtures.
     if (body->GetType() == b2_dynamicBody)
     {
         if (Rigidbody2D* rigidbody = GetBodyRigidbody(body))
@@ -329,7 +365,8 @@ AABB Collider2D::GetBounds() const
     {
         const b2Shape* shape = fixture->GetShape();
         const b2Transform& pose = fixture->GetBody()->GetTransform();
-        const bool skinned = shape->GetType() == b2Shape::e_edge || shape->GetType() == b2Shape::e_polygon;
+        // Box2D's chain boxes carry the skin as well.
+        const bool skinned = shape->GetType() != b2Shape::e_circle;
         for (int child = 0; child < shape->GetChildCount(); child++)
         {
             b2AABB box;
@@ -365,5 +402,7 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
 void Collider2D::RefilterContacts()
 {
     for (b2Fixture* fixture : m_Fixtures)
+        fixture->Refilter();
+    for (b2Fixture* fixture : m_UncountedFixtures)
         fixture->Refilter();
 }

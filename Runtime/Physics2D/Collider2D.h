@@ -50,6 +50,9 @@ public:
     void DestroyFixtures(bool keepContacts);
     // The definition's shape, or one fixture per shape of the list.
     void CreateFixtures(b2FixtureDef& definition, b2Body* body, const dynamic_array<b2Shape*>* shapes);
+    // After CreateFixtures: one more fixture with the same material and flags that the shape count
+    // leaves out and that goes with the others (the back of a two-sided chain).
+    void CreateUncountedFixture(b2FixtureDef& definition, b2Body* body);
     // Where the fixtures go, and the matrix from the collider transform's space to that body's.
     void FindBodyAndShapeMatrix(b2Body*& body, Matrix4x4f& matrix, Rigidbody2D* ignore) const;
 
@@ -68,6 +71,7 @@ public:
     // Has Box2D examine the fixtures' pairs again (layers or ignored pairs changed).
     void RefilterContacts();
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
+    const dynamic_array<b2Fixture*>& GetUncountedFixtures() const { return m_UncountedFixtures; }
     // The module is going away with its world: forget the fixtures without destroying them.
     void ForgetFixtures();
 
@@ -77,6 +81,8 @@ protected:
     Transform* GetTransformPtr() const;
 
 private:
+    // Material, flags and owner; false when no fixture may be made now.
+    bool PrepareFixtureDefinition(b2FixtureDef& definition, b2Body* body) const;
     void TransformChanged(int changeMask);
     static void OnTransformChangedMessage(Object* receiver, int messageID, MessageData* data);
 
@@ -84,8 +90,12 @@ private:
     bool m_IsTrigger;
     int m_ErrorState;
     dynamic_array<b2Fixture*> m_Fixtures;
+    dynamic_array<b2Fixture*> m_UncountedFixtures;
 };
 
 // A 2D point of a shape description through a collider's shape matrix: (x, y, 0) transformed,
 // projected on z = 0.
 Vector2f MapShapePoint(const Matrix4x4f& matrix, const Vector2f& point);
+// The same, false when the full image of (x, y, 0) is not finite or lies farther than 1000000
+// from the origin.
+bool MapShapePointWithinLimits(const Matrix4x4f& matrix, const Vector2f& point, Vector2f& out);

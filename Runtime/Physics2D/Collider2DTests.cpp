@@ -10,6 +10,14 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonMath2D.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -447,4 +455,336 @@ TEST_F(Collider2DTest, TwoSleepingBodiesHearNoStayWhileTheGroundUnderThemDoes)
     HeardMessages().clear();
     Step();
     EXPECT_EQ(1, Count("OnCollisionStay2D", "Upper")) << "a woken body hears its stays again";
+}
+
+// Edge colliders.
+
+namespace
+{
+    // The collider's stored points replaced, as a scene file could hold them, and rebuilt.
+    void StoreEdgePoints(EdgeCollider2D& edge, const std::vector<Vector2f>& points)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBuffer(edge, bytes);
+        bytes.resize_uninitialized(bytes.size() - 4 - 8 * (size_t)edge.GetPointCount());
+        const int32_t count = (int32_t)points.size();
+        const uint8_t* countBytes = reinterpret_cast<const uint8_t*>(&count);
+        bytes.insert(bytes.end(), countBytes, countBytes + 4);
+        for (const Vector2f& point : points)
+        {
+            const uint8_t* pointBytes = reinterpret_cast<const uint8_t*>(&point);
+            bytes.insert(bytes.end(), pointBytes, pointBytes + 8);
+        }
+        ReadObjectFromBuffer(edge, bytes);
+        edge.RecreateShapes(false, nullptr);
+    }
+
+    const b2ChainShape& ChainOf(const b2Fixture* fixture)
+    {
+        return *static_cast<const b2ChainShape*>(fixture->GetShape());
+    }
+
+    Mesh* MeshOfLocalBounds(const AABB& bounds)
+    {
+        Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetBounds(bounds);
+        return mesh;
+    }
+
+    // Inside an odd number of the paths.
+    bool InsideOddPaths(const std::vector<std::vector<Vector2f>>& paths, const Vector2f& p)
+    {
+        bool inside = false;
+        for (const std::vector<Vector2f>& path : paths)
+        {
+            for (size_t i = 0, j = path.size() - 1; i < path.size(); j = i++)
+            {
+                const Vector2f& a = path[i];
+                const Vector2f& b = path[j];
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                    inside = !inside;
+            }
+        }
+        return inside;
+    }
+
+    float DistanceToPaths(const std::vector<std::vector<Vector2f>>& paths, const Vector2f& p)
+    {
+        float best = INFINITY;
+        for (const std::vector<Vector2f>& path : paths)
+        {
+            for (size_t i = 0; i < path.size(); i++)
+            {
+                const Vector2f& a = path[i];
+                const Vector2f& b = path[(i + 1) % path.size()];
+                const float dx = b.x - a.x, dy = b.y - a.y;
+                float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+                t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+                best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+            }
+        }
+        return best;
+    }
+}
+
+TEST_F(Collider2DTest, AnEdgeChainWeldsItsPointsAndBuildsNothingFromTooFewOrOutOfRangePoints)
+{
+    EdgeCollider2D* edge = Add<EdgeCollider2D>(Placed("Line", Vector3f(0.0f, 0.0f, 0.0f)));
+    ASSERT_EQ(2, edge->GetPointCount());
+    EXPECT_EQ(Vector2f(-0.5f, 0.0f), edge->GetPoints()[0]);
+    ASSERT_EQ(1, edge->GetShapeCount()) << "one chain however many points";
+    EXPECT_EQ(1u, edge->GetUncountedFixtures().size()) << "its reverse side";
+
+    const Vector2f welded[3] = { Vector2f(0.0f, 0.0f), Vector2f(0.001f, 0.0f), Vector2f(1.0f, 0.0f) };
+    EXPECT_TRUE(edge->SetPoints(welded, 3));
+    EXPECT_EQ(3, edge->GetPointCount());
+    EXPECT_EQ(2, ChainOf(edge->GetFixtures()[0]).m_count) << "the middle point welds away";
+    EXPECT_EQ(b2Vec2(1.0f, 0.0f), ChainOf(edge->GetUncountedFixtures()[0]).m_vertices[0]) << "the reverse runs backwards";
+
+    EXPECT_FALSE(edge->SetPoints(welded, 1));
+    EXPECT_EQ(3, edge->GetPointCount()) << "too few points change nothing";
+    EXPECT_EQ(1, edge->GetShapeCount());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        std::vector<Vector2f> points;
+        int edgeCount;
+    } refused[] = {
+        { "one point", { Vector2f(1.0f, 1.0f) }, 0 },
+        { "no points", {}, -1 },
+        { "points within the weld distance", { Vector2f(0.0f, 0.0f), Vector2f(0.005f, 0.0f), Vector2f(0.0f, 0.007f) }, 2 },
+        { "a NaN point", { Vector2f(0.0f, 0.0f), Vector2f(nan, 1.0f), Vector2f(2.0f, 0.0f) }, 2 },
+        { "a point beyond 1000000", { Vector2f(0.0f, 0.0f), Vector2f(2000000.0f, 0.0f) }, 1 },
+    };
+    for (const auto& row : refused)
+    {
+        StoreEdgePoints(*edge, row.points);
+        EXPECT_EQ(row.edgeCount, edge->GetEdgeCount()) << row.what;
+        EXPECT_EQ(Collider2D::kNoShape, edge->GetErrorState()) << row.what;
+        EXPECT_EQ(0, edge->GetShapeCount()) << row.what;
+        EXPECT_TRUE(edge->GetUncountedFixtures().empty()) << row.what;
+    }
+
+    StoreEdgePoints(*edge, { Vector2f(0.0f, 0.0f), Vector2f(4.0f, 2.0f), Vector2f(1.0f, -1.0f) });
+    EXPECT_EQ(Collider2D::kNoError, edge->GetErrorState());
+    const AABB bounds = edge->GetBounds();
+    EXPECT_NEAR(2.0f, bounds.m_Center.x, 1e-5f);
+    EXPECT_NEAR(0.5f, bounds.m_Center.y, 1e-5f);
+    EXPECT_NEAR(2.0f, bounds.m_Extent.x, 1e-5f) << "the segments without the skin";
+    EXPECT_NEAR(1.5f, bounds.m_Extent.y, 1e-5f);
+    for (const Vector2f& point : { Vector2f(0.0f, 0.0f), Vector2f(2.0f, 1.0f), Vector2f(1.5f, 0.5f) })
+        EXPECT_FALSE(edge->OverlapPoint(point)) << "a chain contains no point";
+}
+
+TEST_F(Collider2DTest, AnEdgeStopsBallsFromBothSidesAndNewPointsKeepTheirContacts)
+{
+    EdgeCollider2D* edge = Add<EdgeCollider2D>(Listening("Line", Vector3f(0.0f, 0.0f, 0.0f)));
+    const Vector2f line[2] = { Vector2f(-5.0f, 0.0f), Vector2f(5.0f, 0.0f) };
+    ASSERT_TRUE(edge->SetPoints(line, 2));
+    GameObject* above = Listening("Above", Vector3f(-2.0f, 2.0f, 0.0f));
+    Add<CircleCollider2D>(above)->SetRadius(0.5f);
+    Rigidbody2D* dropped = Add<Rigidbody2D>(above);
+    GameObject* below = Listening("Below", Vector3f(2.0f, -2.0f, 0.0f));
+    Add<CircleCollider2D>(below)->SetRadius(0.5f);
+    Rigidbody2D* pushed = Add<Rigidbody2D>(below);
+    pushed->SetGravityScale(-1.0f);
+    Steps(120);
+    EXPECT_GE(dropped->GetPosition().y, 0.5f - 0.005f);
+    EXPECT_LE(dropped->GetPosition().y, 0.5f + 0.02f) << "resting on the line";
+    EXPECT_LE(pushed->GetPosition().y, -0.5f + 0.005f);
+    EXPECT_GE(pushed->GetPosition().y, -0.5f - 0.02f) << "held under the line";
+    EXPECT_EQ(1, Count("OnCollisionEnter2D", "Above"));
+    EXPECT_EQ(1, Count("OnCollisionEnter2D", "Below"));
+
+    HeardMessages().clear();
+    const Vector2f longer[3] = { Vector2f(-6.0f, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(6.0f, 0.0f) };
+    ASSERT_TRUE(edge->SetPoints(longer, 3));
+    dropped->WakeUp();
+    Step();
+    EXPECT_EQ(0, Count("OnCollisionExit2D"));
+    EXPECT_EQ(0, Count("OnCollisionEnter2D"));
+    EXPECT_EQ(1, Count("OnCollisionStay2D", "Above")) << "new points are no separation";
+
+    // Reset stores the default line; the fixture stays until something rebuilds.
+    edge->Reset();
+    EXPECT_EQ(Vector2f(0.5f, 0.0f), edge->GetPoints()[1]);
+    ASSERT_EQ(1, edge->GetShapeCount());
+    EXPECT_EQ(-6.0f, ChainOf(edge->GetFixtures()[0]).m_vertices[0].x);
+    edge->RecreateShapes(true, nullptr);
+    EXPECT_EQ(-0.5f, ChainOf(edge->GetFixtures()[0]).m_vertices[0].x);
+}
+
+TEST_F(Collider2DTest, AnEdgeFitsAHorizontalLineThroughTheBounds)
+{
+    const struct
+    {
+        const char* what;
+        AABB bounds;
+        Vector2f first, last;
+    } rows[] = {
+        { "bounds of extents (2, 3) at (1, 1)", AABB(Vector3f(1.0f, 1.0f, 0.0f), Vector3f(2.0f, 3.0f, 0.0f)), Vector2f(-1.0f, 1.0f),
+          Vector2f(3.0f, 1.0f) },
+        { "bounds without width", AABB(Vector3f(1.0f, 1.0f, 0.0f), Vector3f(0.00001f, 3.0f, 0.0f)), Vector2f(-0.5f, 0.0f),
+          Vector2f(0.5f, 0.0f) },
+    };
+    for (const auto& row : rows)
+    {
+        GameObject* gameObject = Placed(row.what, Vector3f(0.0f, 0.0f, 0.0f));
+        Add<MeshFilter>(gameObject)->SetSharedMesh(MeshOfLocalBounds(row.bounds));
+        EdgeCollider2D* edge = Add<EdgeCollider2D>(gameObject);
+        ASSERT_EQ(2, edge->GetPointCount()) << row.what;
+        EXPECT_EQ(row.first, edge->GetPoints()[0]) << row.what;
+        EXPECT_EQ(row.last, edge->GetPoints()[1]) << row.what;
+        EXPECT_EQ(1, edge->GetShapeCount()) << row.what;
+    }
+}
+
+// Polygon colliders.
+
+TEST_F(Collider2DTest, PolygonPathsBecomeConvexPiecesThatCoverThemWithHolesCut)
+{
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(Placed("Polygon", Vector3f(0.0f, 0.0f, 0.0f)));
+    ASSERT_EQ(1u, polygon->GetPaths().GetPathCount());
+    EXPECT_EQ(5u, polygon->GetPaths().GetPath(0).size()) << "a pentagon";
+    ASSERT_EQ(1, polygon->GetShapeCount()) << "five points fit one piece";
+    EXPECT_EQ(5, static_cast<const b2PolygonShape*>(polygon->GetFixtures()[0]->GetShape())->m_count);
+
+    std::vector<Vector2f> circle;
+    for (int i = 0; i < 20; i++)
+        circle.push_back(Vector2f(2.0f * std::cos(i * 0.31415927f), 2.0f * std::sin(i * 0.31415927f)));
+    const std::vector<Vector2f> outer = { Vector2f(-2, -2), Vector2f(-2, 2), Vector2f(2, 2), Vector2f(2, -2) };
+    const std::vector<Vector2f> inner = { Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 1), Vector2f(-1, 1) };
+    const std::vector<Vector2f> farSquare = { Vector2f(10, 10), Vector2f(12, 10), Vector2f(12, 12), Vector2f(10, 12) };
+    const std::vector<Vector2f> sliver = { Vector2f(20, 20), Vector2f(20.03f, 20), Vector2f(20, 20.03f) };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Vector2f> notFinite = { Vector2f(0, 5), Vector2f(nan, 6), Vector2f(1, 6) };
+    const struct
+    {
+        const char* what;
+        std::vector<std::vector<Vector2f>> paths;
+        int errorState;
+        int minimumPieces;
+    } rows[] = {
+        { "a circle of 20 points", { circle }, 0, 3 },
+        { "a square with a square inside", { outer, inner }, 0, 4 },
+        { "a square, and a sliver too thin for Box2D", { farSquare, sliver }, 2, 1 },
+        { "a path beyond the range is left out", { farSquare, notFinite }, 0, 1 },
+    };
+    for (const auto& row : rows)
+    {
+        PolygonPathList& paths = polygon->GetPathsForEdit();
+        paths.SetPathCount((int)row.paths.size());
+        for (size_t i = 0; i < row.paths.size(); i++)
+            paths.SetPath((int)i, row.paths[i].data(), row.paths[i].size());
+        polygon->RecreateFromPaths();
+        EXPECT_EQ(row.errorState, polygon->GetErrorState()) << row.what;
+        EXPECT_GE(polygon->GetShapeCount(), row.minimumPieces) << row.what;
+        for (b2Fixture* fixture : polygon->GetFixtures())
+        {
+            const b2PolygonShape* piece = static_cast<const b2PolygonShape*>(fixture->GetShape());
+            EXPECT_LE(piece->m_count, 8) << row.what;
+            EXPECT_FLOAT_EQ(0.01f, piece->m_radius) << row.what;
+        }
+        // Every point clear of the outlines is covered exactly when it lies inside an odd number of
+        // the finite paths.
+        std::vector<std::vector<Vector2f>> finite;
+        for (const std::vector<Vector2f>& path : row.paths)
+        {
+            if (path != notFinite)
+                finite.push_back(path);
+        }
+        for (float y = -3.0f; y <= 3.0f; y += 0.25f)
+        {
+            for (float x = -3.0f; x <= 3.0f; x += 0.25f)
+            {
+                const Vector2f point(x, y);
+                if (DistanceToPaths(finite, point) < 0.02f)
+                    continue;
+                EXPECT_EQ(InsideOddPaths(finite, point), polygon->OverlapPoint(point)) << row.what << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_FALSE(polygon->OverlapPoint(Vector2f(0.0f, 0.0f))) << "the ring's middle";
+
+    const std::vector<std::vector<Vector2f>> nothing[] = {
+        { { Vector2f(0, 0), Vector2f(0.002f, 0), Vector2f(0.002f, 0.002f), Vector2f(0, 0.003f) } },
+        { { Vector2f(0, 0), Vector2f(1, 0) }, outer },
+    };
+    const int nothingError[] = { Collider2D::kNoShape, Collider2D::kNoError };
+    for (int i = 0; i < 2; i++)
+    {
+        PolygonPathList& paths = polygon->GetPathsForEdit();
+        paths.SetPathCount((int)nothing[i].size());
+        for (size_t k = 0; k < nothing[i].size(); k++)
+            paths.SetPath((int)k, nothing[i][k].data(), nothing[i][k].size());
+        polygon->RecreateFromPaths();
+        EXPECT_EQ(0, polygon->GetShapeCount()) << i;
+        EXPECT_EQ(nothingError[i], polygon->GetErrorState()) << "welded away: 1; a first path of two points: 0";
+    }
+}
+
+TEST_F(Collider2DTest, RegularPolygonsRunClockwiseFromTheTopAndFitToTheBoundsWithoutASpriteOutline)
+{
+    PolygonPathList triangle;
+    PolygonCollider2D::MakeRegularPolygon(3, 1.0f, 1.0f, 0.0f, 0.0f, triangle);
+    ASSERT_EQ(1u, triangle.GetPathCount());
+    const Vector2f expected[3] = { Vector2f(0.0f, 1.0f), Vector2f(0.8660254f, -0.5f), Vector2f(-0.8660254f, -0.5f) };
+    ASSERT_EQ(3u, triangle.GetPath(0).size());
+    for (int i = 0; i < 3; i++)
+    {
+        EXPECT_NEAR(expected[i].x, triangle.GetPath(0)[i].x, 1e-6f) << i;
+        EXPECT_NEAR(expected[i].y, triangle.GetPath(0)[i].y, 1e-6f) << i;
+    }
+
+    // A transparent sprite gives no outline: the bounds decide, here the sprite's own, 4 x 6
+    // units with its pivot put so that their centre is (1, 1).
+    Texture2D* clear = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(clear->InitTexture(40, 60, kTexFormatRGBA32, 0, 1, 0));
+    std::vector<ColorRGBA32> pixels(40 * 60, ColorRGBA32(0, 0, 0, 0));
+    clear->SetPixels32(0, pixels.data(), (int)pixels.size());
+    Sprite* clearSprite = Create<Sprite>();
+    clearSprite->Initialize(clear, Rectf(0, 0, 40, 60), Vector2f(0.25f, 1.0f / 3.0f), 10.0f, 0, 0, Vector4f());
+    clearSprite->AwakeFromLoad(kAwakeCreatedByCode);
+    GameObject* fitted = Placed("Fitted", Vector3f(0.0f, 0.0f, 0.0f));
+    SpriteRenderer* clearRenderer = Add<SpriteRenderer>(fitted);
+    ASSERT_NE(nullptr, clearRenderer);
+    clearRenderer->SetSprite(PPtr<Sprite>(clearSprite));
+    clearRenderer->BecameVisible();
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(fitted);
+    ASSERT_EQ(1u, polygon->GetPaths().GetPathCount());
+    const PolygonPathList::Path& pentagon = polygon->GetPaths().GetPath(0);
+    ASSERT_EQ(5u, pentagon.size());
+    EXPECT_NEAR(1.0f, pentagon[0].x, 1e-4f);
+    EXPECT_NEAR(4.0f, pentagon[0].y, 1e-4f) << "radius 3 above (1, 1)";
+    for (const Vector2f& point : pentagon)
+        EXPECT_NEAR(3.0f, std::hypot(point.x - 1.0f, point.y - 1.0f), 1e-4f);
+
+    // An opaque disc gives its outline.
+    std::vector<ColorRGBA32> discPixels(32 * 32);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            discPixels[(size_t)y * 32 + x] = std::hypot(x + 0.5f - 16.0f, y + 0.5f - 16.0f) < 14.0f ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 0, 0);
+    Texture2D* disc = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(disc->InitTexture(32, 32, kTexFormatRGBA32, 0, 1, 0));
+    disc->SetPixels32(0, discPixels.data(), (int)discPixels.size());
+    Sprite* discSprite = Create<Sprite>();
+    discSprite->Initialize(disc, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 10.0f, 0, 0, Vector4f());
+    discSprite->AwakeFromLoad(kAwakeCreatedByCode);
+    GameObject* outlined = Placed("Outlined", Vector3f(0.0f, 0.0f, 0.0f));
+    SpriteRenderer* discRenderer = Add<SpriteRenderer>(outlined);
+    ASSERT_NE(nullptr, discRenderer);
+    discRenderer->SetSprite(PPtr<Sprite>(discSprite));
+    PolygonCollider2D* traced = Add<PolygonCollider2D>(outlined);
+    ASSERT_GE(traced->GetPaths().GetPathCount(), 1u);
+    EXPECT_GT(traced->GetPaths().GetPath(0).size(), 5u) << "the outline, not a pentagon";
+    for (const Vector2f& point : traced->GetPaths().GetPath(0))
+    {
+        EXPECT_LE(std::max(std::fabs(point.x), std::fabs(point.y)), 1.7f) << "in sprite units, 10 pixels to one";
+        EXPECT_GE(std::hypot(point.x, point.y), 1.0f);
+    }
+    EXPECT_GE(traced->GetShapeCount(), 1);
+    EXPECT_TRUE(traced->OverlapPoint(Vector2f(0.0f, 0.0f)));
+    EXPECT_FALSE(traced->OverlapPoint(Vector2f(1.55f, 1.55f)));
 }

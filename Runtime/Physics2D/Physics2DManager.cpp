@@ -6,6 +6,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DComponentHooks.h"
@@ -163,6 +164,14 @@ void Physics2DManager::FixedUpdate()
             rigidbody.StorePreviousPose();
         else
             rigidbody.GetInterpolationState().hasPreviousPose = false;
+    }
+
+    // What Box2D's joints do not keep themselves: springs from the masses, hinge and slider limit
+    // states.
+    for (b2Joint* joint = world->GetJointList(); joint != nullptr; joint = joint->GetNext())
+    {
+        if (Joint2D* component = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
+            component->PrepareStep();
     }
 
     const TimeManager* time = GetTimeManagerPtr();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DComponentHooks.h"
@@ -35,6 +36,18 @@ namespace
     {
         if (gPhysics2D.manager != nullptr)
             gPhysics2D.manager->Interpolate();
+    }
+
+    template<class T, class Action>
+    void ForEachLiving(Action action)
+    {
+        dynamic_array<int> ids(kMemTempAlloc);
+        Object::FindAllDerivedObjects(T::kClassID, &ids, false);
+        for (int id : ids)
+        {
+            if (T* object = static_cast<T*>(InstanceIDToObjectThreadSafe(id)))
+                action(*object);
+        }
     }
 
     const Physics2DLoopHooks kPhysics2DLoopHooks = { &Physics2DFixedStepCallback, &Physics2DInterpolationCallback };
@@ -90,20 +103,9 @@ void CleanupPhysics2DModule()
         gPhysics2D.installer(nullptr);
     // Scene objects are gone by now; whatever still lives lets go of its body before the world
     // deletes it.
-    dynamic_array<int> ids(kMemTempAlloc);
-    Object::FindAllDerivedObjects(kClassID_Rigidbody2D, &ids, false);
-    for (int id : ids)
-    {
-        if (Rigidbody2D* rigidbody = static_cast<Rigidbody2D*>(InstanceIDToObjectThreadSafe(id)))
-            rigidbody->ForgetBody();
-    }
-    ids.clear();
-    Object::FindAllDerivedObjects(kClassID_Collider2D, &ids, false);
-    for (int id : ids)
-    {
-        if (Collider2D* collider = static_cast<Collider2D*>(InstanceIDToObjectThreadSafe(id)))
-            collider->ForgetFixtures();
-    }
+    ForEachLiving<Rigidbody2D>([](Rigidbody2D& rigidbody) { rigidbody.ForgetBody(); });
+    ForEachLiving<Collider2D>([](Collider2D& collider) { collider.ForgetFixtures(); });
+    ForEachLiving<Joint2D>([](Joint2D& joint) { joint.ForgetJoint(); });
     gCollisionListener2D.Clear();
     DUROZ_DELETE(gPhysics2D.world, kMemPhysics);
     gPhysics2D.world = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/PolygonPathList.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Textures/Sprite.h"
 
 PolygonPathList::PolygonPathList()
 {
@@ -52,6 +53,21 @@ void PolygonPathList::SetFromOutline(const OutlinePaths& outline, const Vector2f
         Path& path = m_Paths.back();
         path.reserve(uint32_t(source.points.size()));
         for (const OutlinePoint& point : source.points)
+            path.push_back(Vector2f(point.x + offset.x, point.y + offset.y));
+    }
+}
+
+void PolygonPathList::GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, float detail, uint8_t alphaTolerance, bool holeDetection)
+{
+    SpriteOutlinePaths outline;
+    sprite.GenerateOutline(detail, alphaTolerance, holeDetection, outline, 0);
+    m_Paths.clear();
+    for (const SpriteOutlinePath& source : outline)
+    {
+        m_Paths.emplace_back(kMemDynamicArray);
+        Path& path = m_Paths.back();
+        path.reserve(uint32_t(source.size()));
+        for (const Vector2f& point : source)
             path.push_back(Vector2f(point.x + offset.x, point.y + offset.y));
     }
 }

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 #include "Runtime/Core/Math/SpriteOutline.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+
+class Sprite;
 
 class PolygonPathList
 {
@@ -30,10 +33,21 @@ public:
     // the list empty.
     void SetFromOutline(const OutlinePaths& outline, const Vector2f& offset);
 
+    // Every path replaced by the outline traced around the sprite's opaque pixels, in the sprite's
+    // units, shifted by offset; nothing when its texture cannot be read (logged).
+    void GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, float detail, uint8_t alphaTolerance, bool holeDetection);
+
     size_t GetPathCount() const { return m_Paths.size(); }
     const Path& GetPath(size_t index) const { return m_Paths[index]; }
     // Points over all paths.
     size_t GetTotalPointCount() const;
+
+    static const char* GetTypeString() { return "Polygon2D"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Paths, "m_Paths");
+    }
 
 private:
     Paths m_Paths;

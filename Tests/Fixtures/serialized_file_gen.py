@@ -1824,6 +1824,115 @@ def _v9_le_physics2d():
     return ok("v9_le_physics2d.assets", serialized_file(objects))
 
 
+STRUCTS.update({
+    "JointMotor2D": [("m_MotorSpeed", "float"), ("m_MaximumMotorForce", "float")],
+    "JointAngleLimit2D": [("m_LowerAngle", "float"), ("m_UpperAngle", "float")],
+    "JointTranslationLimits2D": [("m_LowerTranslation", "float"), ("m_UpperTranslation", "float")],
+    "JointSuspension2D": [("m_DampingRatio", "float"), ("m_Frequency", "float"), ("m_Angle", "float")],
+    "Polygon2D": [("m_Paths", "vector<vector<Vector2f>>")],
+})
+CLASS_IDS.update({"EdgeCollider2D": 68, "PolygonCollider2D": 60, "SpringJoint2D": 231, "DistanceJoint2D": 232,
+                  "HingeJoint2D": 233, "SliderJoint2D": 234, "WheelJoint2D": 235})
+
+NAN_WORD = "0000c07f"
+
+
+def behaviour_2d(enabled=True):
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Enabled", "UInt8", 1 if enabled else 0), ("(align)", "align", None)]
+
+
+def collider_2d(material=(0, 0), trigger=False, enabled=True):
+    """Collider2D: the behaviour, the material and the trigger flag, aligned."""
+    return behaviour_2d(enabled) + [("m_Material", "PPtr<PhysicsMaterial2D>", list(material)), ("m_IsTrigger", "bool", trigger),
+                                    ("(align)", "align", None)]
+
+
+def anchored_joint_2d(collide=False, connected=(0, 0), anchor=(0.0, 0.0), connected_anchor=(0.0, 0.0), enabled=True):
+    """AnchoredJoint2D: the behaviour, collide-connected (aligned), the connected body, two anchors.
+    A text anchor component is a raw little-endian word."""
+    def vector(name, value):
+        if any(isinstance(v, str) for v in value):
+            return [(name + ".x", "raw" if isinstance(value[0], str) else "float", value[0]),
+                    (name + ".y", "raw" if isinstance(value[1], str) else "float", value[1])]
+        return [(name, "Vector2f", list(value))]
+    return (behaviour_2d(enabled) + [("m_CollideConnected", "bool", collide), ("(align)", "align", None),
+                                     ("m_ConnectedRigidBody", "PPtr<Rigidbody2D>", list(connected))]
+            + vector("m_Anchor", anchor) + vector("m_ConnectedAnchor", connected_anchor))
+
+
+@case("v9_le_physics2d_shapes_joints", "Version 9, little-endian: edge and polygon colliders and the five 2D joints laid out "
+      "field by field: reset ones, ones with every field set, and ones whose loaded values are clamped (\"physics\": "
+      "what each object must load as)")
+def _v9_le_physics2d_shapes_joints():
+    motor = [90.0, 250.0]
+    objects = [
+        obj(1, "EdgeCollider2D", collider_2d() + [("m_Points", "vector<Vector2f>", [[-0.5, 0.0], [0.5, 0.0]])],
+            note="reset edge", physics={"round_trip": True, "points": [[-0.5, 0.0], [0.5, 0.0]]}),
+        obj(2, "EdgeCollider2D", collider_2d((0, 0), True, False) +
+            [("m_Points", "vector<Vector2f>", [[0.0, 0.0], [1.0, 0.5], [2.0, -0.25], [3.5, 0.0]])],
+            note="edge of four points, a disabled trigger",
+            physics={"round_trip": True, "trigger": True, "enabled": False,
+                     "points": [[0.0, 0.0], [1.0, 0.5], [2.0, -0.25], [3.5, 0.0]]}),
+        obj(3, "PolygonCollider2D", collider_2d() +
+            [("m_Poly", "Polygon2D", [[[[-2.0, -2.0], [-2.0, 2.0], [2.0, 2.0], [2.0, -2.0]],
+                                       [[-1.0, -1.0], [1.0, -1.0], [1.0, 1.0], [-1.0, 1.0]], []]])],
+            note="polygon of a ring and an empty path",
+            physics={"round_trip": True, "paths": [[[-2.0, -2.0], [-2.0, 2.0], [2.0, 2.0], [2.0, -2.0]],
+                                                   [[-1.0, -1.0], [1.0, -1.0], [1.0, 1.0], [-1.0, 1.0]], []]}),
+        obj(4, "DistanceJoint2D", anchored_joint_2d() + [("m_Distance", "float", 1.0), ("m_MaxDistanceOnly", "bool", False),
+                                                          ("(align)", "align", None)],
+            note="reset distance joint", physics={"round_trip": True}),
+        obj(5, "DistanceJoint2D", anchored_joint_2d(True, (0, 0), (0.5, -1.0), (3.0, 4.0), False) +
+            [("m_Distance", "float", 2.5), ("m_MaxDistanceOnly", "bool", True), ("(align)", "align", None)],
+            note="rope with every field set",
+            physics={"round_trip": True, "collide": True, "enabled": False, "anchor": [0.5, -1.0],
+                     "connected_anchor": [3.0, 4.0], "distance": 2.5, "max_only": True}),
+        obj(6, "DistanceJoint2D", anchored_joint_2d(anchor=(NAN_WORD, 1.0), connected_anchor=(2.0, "0000807f")) +
+            [("m_Distance", "float", 0.0), ("m_MaxDistanceOnly", "bool", False), ("(align)", "align", None)],
+            note="distance joint out of range",
+            physics={"anchor": [0.0, 0.0], "connected_anchor": [0.0, 0.0], "distance": f32(0.005)}),
+        obj(7, "SpringJoint2D", anchored_joint_2d() + [("m_Distance", "float", 1.0), ("m_DampingRatio", "float", 0.0),
+                                                        ("m_Frequency", "float", 1.0)],
+            note="reset spring", physics={"round_trip": True}),
+        obj(8, "SpringJoint2D", anchored_joint_2d() + [("m_Distance", "float", 2000000.0), ("m_DampingRatio", "float", 3.0),
+                                                        ("m_Frequency", "float", -1.0)],
+            note="spring out of range", physics={"distance": 1000000.0, "damping_ratio": 1.0, "frequency": 0.0}),
+        obj(9, "HingeJoint2D", anchored_joint_2d() + [("m_UseMotor", "bool", False), ("(align)", "align", None),
+                                                       ("m_Motor", "JointMotor2D", [0.0, 10000.0]), ("m_UseLimits", "bool", False),
+                                                       ("(align)", "align", None), ("m_AngleLimits", "JointAngleLimit2D", [0.0, 359.0])],
+            note="reset hinge", physics={"round_trip": True}),
+        obj(10, "HingeJoint2D", anchored_joint_2d(anchor=(0.25, 0.0)) +
+            [("m_UseMotor", "bool", True), ("(align)", "align", None), ("m_Motor", "JointMotor2D", motor),
+             ("m_UseLimits", "bool", True), ("(align)", "align", None), ("m_AngleLimits", "JointAngleLimit2D", [45.0, -45.0])],
+            note="hinge with every field set",
+            physics={"round_trip": True, "use_motor": True, "motor": motor, "use_limits": True, "limits": [45.0, -45.0]}),
+        obj(11, "HingeJoint2D", anchored_joint_2d() +
+            [("m_UseMotor", "bool", False), ("(align)", "align", None), ("m_Motor", "JointMotor2D", [5000000.0, -3.0]),
+             ("m_UseLimits", "bool", False), ("(align)", "align", None),
+             ("m_AngleLimits", "JointAngleLimit2D", [-3000000.0, 3000000.0])],
+            note="hinge out of range", physics={"motor": [1000000.0, 0.0], "limits": [-1000000.0, 1000000.0]}),
+        obj(12, "SliderJoint2D", anchored_joint_2d() +
+            [("m_Angle", "float", 0.0), ("m_UseMotor", "bool", False), ("(align)", "align", None),
+             ("m_Motor", "JointMotor2D", [0.0, 10000.0]), ("m_UseLimits", "bool", False), ("(align)", "align", None),
+             ("m_TranslationLimits", "JointTranslationLimits2D", [0.0, 0.0])],
+            note="reset slider", physics={"round_trip": True}),
+        obj(13, "SliderJoint2D", anchored_joint_2d() +
+            [("m_Angle", "float", 90.0), ("m_UseMotor", "bool", True), ("(align)", "align", None),
+             ("m_Motor", "JointMotor2D", motor), ("m_UseLimits", "bool", True), ("(align)", "align", None),
+             ("m_TranslationLimits", "JointTranslationLimits2D", [2.0, 1.0])],
+            note="slider with its limits crossed", physics={"angle": 90.0, "motor": motor, "limits": [2.0, 2.0]}),
+        obj(14, "WheelJoint2D", anchored_joint_2d() +
+            [("m_Suspension", "JointSuspension2D", [0.7, 2.0, 90.0]), ("m_UseMotor", "bool", False), ("(align)", "align", None),
+             ("m_Motor", "JointMotor2D", [0.0, 10000.0])],
+            note="reset wheel", physics={"round_trip": True}),
+        obj(15, "WheelJoint2D", anchored_joint_2d() +
+            [("m_Suspension", "JointSuspension2D", [1.5, -2.0, 45.0]), ("m_UseMotor", "bool", True), ("(align)", "align", None),
+             ("m_Motor", "JointMotor2D", motor)],
+            note="wheel out of range", physics={"suspension": [1.0, 0.0, 45.0], "use_motor": True, "motor": motor}),
+    ]
+    return ok("v9_le_physics2d_shapes_joints.assets", serialized_file(objects))
+
+
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "
       "writes back byte for byte: a quad of four vertices and six indices, and a tight mesh of three "
       "indices whose index array needs two bytes of alignment")

@@ -20,7 +20,10 @@ Test content folders (a folder of Tests/Golden with a content.json) hold their o
 "FrameN.png": the frame the player presents N-th, after the one it shows unpresented at start,
 so frame N shows what N + 1 frames of behaviour code did. Beside a reference, "FrameN.txt" may
 list the lines the run must write: the run's lines that begin as one of them does (up to the
-first ":") must be exactly those, in order.
+first ":") must be exactly those, in order; "FrameN.probes" may hold pixel probes, "x y r g b
+tol" a line (full-size pixels from the top left, each channel within tol), checked first; and
+"FrameN.touches" is the run's --touches file. A content.json's "shaderFolders" are named
+relative to the folder and resolved against the source, since the run builds a copy.
 
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
     golden.py stage N[-F|-touch] --build BUILD --source SOURCE --out FOLDER [--api 2|3]
@@ -344,6 +347,10 @@ def build_and_play(build, source_content, work, api, frames, prepare=None, touch
     description_path = os.path.join(content, "content.json")
     with open(description_path) as f:
         description = json.load(f)
+    # Shared shader folders are named relative to the content folder: the copy sits elsewhere.
+    if "shaderFolders" in description and isinstance(description["shaderFolders"], list):
+        description["shaderFolders"] = [os.path.abspath(os.path.join(source_content, folder)) if isinstance(folder, str) else folder
+                                        for folder in description["shaderFolders"]]
     if prepare is not None:
         prepare(content, description)
     if api == 3:
@@ -478,24 +485,67 @@ def check_lines(output, expected_path, name):
     return False
 
 
+def read_probes(path):
+    """The probes of a FrameN.probes file: (line number, line, x, y, (r, g, b), tolerance) for
+    each line "x y r g b tol" (full-size pixels from the top left); "#" starts a comment."""
+    probes = []
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            text = line.split("#", 1)[0].strip()
+            if not text:
+                continue
+            fields = text.split()
+            try:
+                values = [int(v) for v in fields]
+            except ValueError:
+                values = []
+            if len(values) != 6 or min(values) < 0 or max(values[2:5]) > 255:
+                raise ValueError("%s:%d: a probe is 'x y r g b tol' in whole numbers, not '%s'" % (path, number, text))
+            probes.append((number, text, values[0], values[1], tuple(values[2:5]), values[5]))
+    return probes
+
+
+def check_probes(frame, probes_path, name):
+    """True when every probe's pixel of the full-size frame is within its tolerance; each
+    failing probe prints its line and the pixel found."""
+    image = read_png(frame)
+    failed = 0
+    probes = read_probes(probes_path)
+    for number, text, x, y, wanted, tolerance in probes:
+        if x >= image.width or y >= image.height:
+            print("%s: probe line %d '%s' lies outside the %dx%d frame" % (name, number, text, image.width, image.height))
+            failed += 1
+            continue
+        found = image.at(x, y)[:3]
+        if max(abs(a - b) for a, b in zip(found, wanted)) > tolerance:
+            print("%s: probe line %d '%s' found %d %d %d" % ((name, number, text) + tuple(found)))
+            failed += 1
+    print("%s: %d of %d probes hold" % (name, len(probes) - failed, len(probes)))
+    return failed == 0
+
+
 def command_content(args):
     folder = os.path.join(args.source, args.folder)
     name = "%s.Frame%d%s" % (os.path.basename(os.path.normpath(folder)), args.frame, "" if args.api == 2 else ".GLES30")
     reference = os.path.join(folder, "Frame%d.png" % args.frame)
     expected = os.path.join(folder, "Frame%d.txt" % args.frame)
+    probes = os.path.join(folder, "Frame%d.probes" % args.frame)
+    touches = os.path.join(folder, "Frame%d.touches" % args.frame)
     with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
-        frame, output = build_and_play(args.build, folder, work, args.api, args.frame)
+        frame, output = build_and_play(args.build, folder, work, args.api, args.frame,
+                                       touches=touches if os.path.exists(touches) else None)
         lines_match = not os.path.exists(expected) or check_lines(output, expected, name)
+        probes_hold = not os.path.exists(probes) or check_probes(frame, probes, name)
         if args.write:
             image = read_png(frame)
             write_png(reference, shrink(image, image.width // 2, image.height // 2))
             print("wrote", reference)
-            return 0 if lines_match else 1
+            return 0 if lines_match and probes_hold else 1
         if not os.path.exists(reference):
             print("%s: no reference %s; make it with --write" % (name, reference))
             return 1
         matches = check(frame, reference, args.out, name)
-    return 0 if matches and lines_match else 1
+    return 0 if matches and lines_match and probes_hold else 1
 
 
 def command_compare(args):
@@ -619,6 +669,28 @@ def command_self_test(args):
             failures.append("a mismatch wrote no frame and difference")
         elif read_png(os.path.join(work, "self.diff.png")).at(97 % 160, 97 // 160) != (255, 0, 0):
             failures.append("the difference does not show a differing pixel")
+    # Probes: a pixel within its tolerance holds, one more step fails, the top left is (0, 0),
+    # and a malformed line is refused with its place.
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        pixels = [(10, 20, 30)] * 12
+        pixels[1 * 4 + 3] = (200, 100, 50)
+        write_png(os.path.join(work, "frame.png"), Image(4, 3, pixels))
+        probes = os.path.join(work, "frame.probes")
+        for lines, holds in (("3 1 200 100 50 0\n0 0 12 18 30 2  # the corner\n", True), ("3 1 203 100 50 2\n", False),
+                             ("1 3 200 100 50 0\n", False), ("0 0 10 20 30 0\n4 0 10 20 30 0\n", False)):
+            with open(probes, "w") as f:
+                f.write(lines)
+            if check_probes(os.path.join(work, "frame.png"), probes, "self") != holds:
+                failures.append("the probes %r %s" % (lines, "failed" if holds else "held"))
+        for line in ("3 1 200 100 50\n", "3 1 256 0 0 1\n", "a b c d e f\n"):
+            with open(probes, "w") as f:
+                f.write("0 0 10 20 30 0\n" + line)
+            try:
+                read_probes(probes)
+                failures.append("the probe line %r was taken" % line)
+            except ValueError as refused:
+                if ":2: " not in str(refused):
+                    failures.append("the probe line %r was refused without its place: %s" % (line, refused))
     for failure in failures:
         print("error:", failure)
     return 1 if failures else 0

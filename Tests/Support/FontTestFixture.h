@@ -12,6 +12,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/FixedFont.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 
 inline const char* DebianFontPath(const char* file)
@@ -48,28 +49,8 @@ protected:
         GetFontFrameCounter() = frame;
     }
 
-    // Fixed: advance 8 (4 for the listed narrow characters), glyph box 8 x 10 from the base line
-    // up, line spacing 10, texture rectangle (index / 256, 0, 1 / 256, 1).
-    Font* CreateFixedFont(std::initializer_list<int> narrow = { 'i' })
-    {
-        Font* font = Create<Font>();
-        font->Reset();
-        font->SetLineSpacing(10.0f);
-        for (int c = 32; c < 127; c++)
-        {
-            CharacterInfo info;
-            info.index = c;
-            bool isNarrow = false;
-            for (int n : narrow)
-                isNarrow = isNarrow || n == c;
-            info.width = isNarrow ? 4.0f : 8.0f;
-            info.vert = Rectf(0.0f, 0.0f, info.width, -10.0f);
-            info.uv = Rectf((float)c / 256.0f, 0.0f, 1.0f / 256.0f, 1.0f);
-            font->GetCharacterInfos().push_back(info);
-        }
-        font->AwakeFromLoad(kAwakeCreatedByCode);
-        return font;
-    }
+    // The fixed font of MakeFixedFont, an object of the test.
+    Font* CreateFixedFont(std::initializer_list<int> narrow = { 'i' }) { return MakeFixedFont(*Create<Font>(), narrow); }
 
     // Dynamic, with the file's bytes as its data, a glyph texture of its own and the font's
     // own metrics at that size; awakened.

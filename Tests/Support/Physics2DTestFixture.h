@@ -15,12 +15,13 @@
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Tests/Support/SerializedFixtureObjects.h"
 
-// An object of the generated 2D physics file, by its note.
-inline SerializedFixtureObject Stored2DObject(const std::string& note)
+// An object of a generated 2D physics file (settings, materials and bodies by default), by its
+// note.
+inline SerializedFixtureObject Stored2DObject(const std::string& note, const char* caseName = "v9_le_physics2d")
 {
     std::vector<SerializedFixtureObject> objects;
     std::string error;
-    EXPECT_TRUE(ReadSerializedFixtureObjects("v9_le_physics2d", objects, error)) << error;
+    EXPECT_TRUE(ReadSerializedFixtureObjects(caseName, objects, error)) << error;
     for (SerializedFixtureObject& object : objects)
     {
         if (object.note == note)
@@ -32,9 +33,9 @@ inline SerializedFixtureObject Stored2DObject(const std::string& note)
 
 // The stored bytes read into a new object of the class, corrected, and written back unchanged.
 template<class T>
-void ExpectStoredBytesRoundTrip(const char* note)
+void ExpectStoredBytesRoundTrip(const char* note, const char* caseName = "v9_le_physics2d")
 {
-    const SerializedFixtureObject stored = Stored2DObject(note);
+    const SerializedFixtureObject stored = Stored2DObject(note, caseName);
     T* loaded = static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ReadObjectFromBuffer(*loaded, stored.bytes);
     loaded->CheckConsistency();

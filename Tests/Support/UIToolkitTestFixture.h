@@ -8,6 +8,12 @@
 // The audio fixture leaves this to the file that includes it.
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Bindings/AudioBindingsTestFixture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/ShaderStateDevice.h"
 #include "Tests/Support/FakeClock.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
@@ -89,3 +95,95 @@ protected:
 };
 
 using UIToolkitTest = UIToolkitHostedTest<AudioBindingsTest>;
+
+// Batches and widgets with real materials: a device that takes any program, and the shaders the
+// test names (the widgets' and their variants) in a ScriptMapper of the case, for Shader.Find.
+class UIShaderTest : public UIToolkitHostedTest<ScriptBehaviourTest>
+{
+protected:
+    void SetUpShaders(std::initializer_list<const char*> names)
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps() = GraphicsCapabilities();
+        SetGfxDevice(&m_Device);
+        m_DeviceSet = true;
+        ShaderLab::InitGlobalState();
+        m_Mapper = this->template Make<ScriptMapper>();
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+        for (const char* name : names)
+            MakeShader(name);
+    }
+    void TearDown() override
+    {
+        if (m_Mapper != nullptr)
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+        UIToolkitHostedTest<ScriptBehaviourTest>::TearDown();
+        if (m_DeviceSet)
+        {
+            SetGfxDevice(nullptr);
+            GetGraphicsCaps() = m_SavedCaps;
+        }
+    }
+
+    void MakeShader(const std::string& name)
+    {
+        FullLogRecorder log;
+        Shader* shader = this->template Make<Shader>();
+        shader->SetScript(core::string(("Shader \"" + name + "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { } } }").c_str()));
+        shader->SetName(name.c_str());
+        m_Mapper->AddShader(*shader, name.c_str());
+        EXPECT_TRUE(shader->IsSupported()) << name;
+        EXPECT_EQ("", log.Describe()) << name;
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    ShaderStateDevice m_Device;
+    GraphicsCapabilities m_SavedCaps;
+    bool m_DeviceSet = false;
+};
+
+// Widgets below the panel object "Panel" under the plain root "Root", driven by the panel
+// probe's command lines (Tests/Managed/UI/PanelProbe.cs), on the materials "A" and "B".
+class UIPanelTest : public UIShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        UIShaderTest::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        SetUpShaders({ "Toolkit/Widgets" });
+        // The player's screen; real time past the start, where culling begins.
+        m_SavedWidth = GetScreenManager().GetWidth();
+        m_SavedHeight = GetScreenManager().GetHeight();
+        SetRenderingSize(320, 480);
+        this->m_Clock.Advance(1.0);
+        Probe("PanelProbe", "Make", { String("Toolkit/Widgets") });
+    }
+    void TearDown() override
+    {
+        UIShaderTest::TearDown();
+        SetRenderingSize(m_SavedWidth, m_SavedHeight);
+    }
+    // The answers of the script's queries, a line each.
+    std::string Run(const std::string& script) { return ProbeText("PanelProbe", "Run", { String(script) }); }
+
+    int m_SavedWidth = 0;
+    int m_SavedHeight = 0;
+};
+
+// The panel's objects with the sprite probe's commands on top (Tests/Managed/UI/SpriteProbe.cs):
+// atlases, sprites, cameras, screen roots and fitting components.
+class UISpriteProbeTest : public UIPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        UIPanelTest::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        Probe("SpriteProbe", "Make");
+    }
+    std::string Sprites(const std::string& script) { return ProbeText("SpriteProbe", "Run", { String(script) }); }
+    static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+};

@@ -98,6 +98,9 @@ namespace
         OutputFile* output = nullptr;
         std::multimap<std::string, Entry*> byName;
         std::vector<Entry*> roots;
+        // A shared shader folder named by content.json: its files are read from here, which may
+        // be outside the content folder.
+        fs::path sharedFolder;
     };
 
     class Builder
@@ -310,11 +313,36 @@ namespace
                     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
                     if (sources.empty())
                         Fail(kContentFile, path + "/sources", "no C# sources for " + name);
+                    // Assemblies of the engine's Managed folder beside the engine's own (the
+                    // game's UI toolkit, for one).
+                    std::vector<fs::path> engineReferences;
+                    json::const_iterator named = assembly.find("references");
+                    if (named != assembly.end())
+                    {
+                        if (!named->is_array())
+                            Fail(kContentFile, path + "/references", "value '" + named->dump() + "' is not an array");
+                        for (size_t r = 0; r < named->size(); r++)
+                        {
+                            const std::string referencePath = path + "/references/" + std::to_string(r);
+                            const std::string& referenced = NeedString((*named)[r], kContentFile, referencePath);
+                            const fs::path file = engineManaged / referenced;
+                            if (referenced.find('/') != std::string::npos || referenced == ".." || !fs::is_regular_file(file))
+                                Fail(kContentFile, referencePath, "no assembly '" + referenced + "' in the engine's Managed folder");
+                            engineReferences.push_back(file);
+                            // The player loads it too, and scenes may name its behaviours.
+                            if (std::find(m_Assemblies.begin(), m_Assemblies.end(), referenced) == m_Assemblies.end())
+                                m_Assemblies.push_back(referenced);
+                        }
+                    }
 
                     const fs::path output = managed / name;
-                    if (!ReuseAssembly(name, sources, engine))
+                    std::vector<fs::path> inputs = sources;
+                    inputs.insert(inputs.end(), engineReferences.begin(), engineReferences.end());
+                    if (!ReuseAssembly(name, inputs, engine))
                     {
                         std::vector<std::string> arguments = { m_Options.compiler, "-debug", "-target:library", "-nologo", "-r:" + engine.string() };
+                        for (const fs::path& reference : engineReferences)
+                            arguments.push_back("-r:" + reference.string());
                         for (const fs::path& reference : references)
                             arguments.push_back("-r:" + reference.string());
                         arguments.push_back("-out:" + output.string());
@@ -405,7 +433,7 @@ namespace
             for (size_t i = 0; i < m_Assemblies.size(); i++)
             {
                 if (manager.GetAssemblyImage((int)i + 2) == nullptr)
-                    Fail(kContentFile, "/assemblies/" + std::to_string(i), "the managed runtime could not load " + m_Assemblies[i]);
+                    Fail(kContentFile, "/assemblies", "the managed runtime could not load " + m_Assemblies[i]);
             }
         }
 
@@ -500,6 +528,50 @@ namespace
                     SourceFile& source = AddSource(path, "/assets/" + std::to_string(i), output);
                     ReadAssets(source, resource);
                 }
+            }
+            ReadSharedShaderFolders();
+        }
+
+        // "shaderFolders": folders shared by several contents, relative to the content folder.
+        // Each ".shader" file in one becomes a shader of the shared assets, referred to by the
+        // file's name, the folder's name standing for its file ("UI#Widgets").
+        void ReadSharedShaderFolders()
+        {
+            json::const_iterator folders = m_ContentDocument.find("shaderFolders");
+            if (folders == m_ContentDocument.end())
+                return;
+            if (!folders->is_array())
+                Fail(kContentFile, "/shaderFolders", "value '" + folders->dump() + "' is not an array");
+            for (size_t i = 0; i < folders->size(); i++)
+            {
+                const std::string jsonPath = "/shaderFolders/" + std::to_string(i);
+                const std::string& listed = NeedString((*folders)[i], kContentFile, jsonPath);
+                const fs::path folder = fs::weakly_canonical(m_Content / listed);
+                if (!fs::is_directory(folder))
+                    Fail(kContentFile, jsonPath, "no folder '" + listed + "'");
+                std::vector<std::string> files;
+                for (const fs::directory_entry& file : fs::directory_iterator(folder))
+                {
+                    if (file.is_regular_file() && LowerExtension(file.path()) == ".shader")
+                        files.push_back(file.path().filename().string());
+                }
+                std::sort(files.begin(), files.end());
+                if (files.empty())
+                    Fail(kContentFile, jsonPath, "no .shader files in '" + listed + "'");
+                const std::string key = folder.filename().string();
+                if (m_Sources.count(key) != 0)
+                    Fail(kContentFile, jsonPath, "'" + listed + "' has the same name as '" + m_Sources[key]->path + "': references could not tell them apart");
+                std::unique_ptr<SourceFile>& source = m_Sources[key];
+                source.reset(new SourceFile());
+                source->path = listed;
+                source->output = LevelAssets(0);
+                source->sharedFolder = folder;
+                json objects = json::array();
+                for (const std::string& file : files)
+                    objects.push_back({ { "class", "Shader" }, { "name", fs::path(file).stem().string() }, { "file", file } });
+                source->document = { { "objects", objects } };
+                m_SourceOrder.push_back(source.get());
+                ReadAssets(*source, false);
             }
         }
 
@@ -998,6 +1070,8 @@ namespace
         fs::path AssetFile(const SourceFile& source, const Entry& entry, std::string& shown)
         {
             shown = NeedString(entry.source->at("file"), source.path, entry.jsonPath + "/file");
+            if (!source.sharedFolder.empty())
+                return source.sharedFolder / shown;
             return ContentPath((fs::path(source.path).parent_path() / shown).string(), source.path, entry.jsonPath + "/file");
         }
 
@@ -1056,6 +1130,10 @@ namespace
                     Fail(source.path, failure.jsonPath, failure.what());
                 }
                 m_ShaderTexts[entry] = text;
+                // A shared shader answers to the name it declares, as the toolkit's look-ups of
+                // its variants by name expect; references still name its file.
+                if (!source.sharedFolder.empty())
+                    entry->object->SetName(info.declaredName.c_str());
                 std::map<std::string, Entry*>::iterator same = m_ShadersByName.find(info.declaredName);
                 if (same != m_ShadersByName.end())
                     Fail(source.path, entry->jsonPath, "shader '" + info.declaredName + "' is declared by " + same->second->jsonPath + " of " +

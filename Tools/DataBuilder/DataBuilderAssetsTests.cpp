@@ -241,3 +241,47 @@ TEST_F(DataBuilderAssets, TwoBuildsOfTheSameSourcesAreByteIdentical)
         EXPECT_TRUE(file.second == second.at(file.first)) << file.first << " differs";
     }
 }
+
+// A shared shader folder may lie outside the content: its shaders are stored with the shared
+// assets, named after their files and found as "Folder#Name"; a missing or empty folder gives
+// one line, and no other path may leave the content folder.
+TEST_F(DataBuilderAssets, SharedShaderFoldersAreReadFromWhereTheyAre)
+{
+    std::string shared = kUnlitShader;
+    shared.replace(shared.find("Test/Unlit"), 10, "Test/Shared");
+    WriteText(m_Root + "/Common/Look/Shared.shader", shared);
+    WriteText(m_Root + "/Common/Look/notes.txt", "not a shader");
+    WriteText(m_Root + "/Common/Empty/notes.txt", "no shader here");
+    const std::string listed = Replaced("content.json", "\"assets\":", "\"shaderFolders\": [\"../Common/Look\"], \"assets\":");
+    WriteText(m_Content + "/content.json", listed);
+    WriteText(m_Content + "/Art/Art.json", Replaced("Art/Art.json", "\"m_Shader\": \"Unlit\"", "\"m_Shader\": \"Look#Shared\""));
+    ExpectBuilds(m_Data);
+    const std::map<std::string, std::string> built = FolderContents(m_Data);
+    ASSERT_EQ(1u, built.count("sharedassets0.assets"));
+    EXPECT_NE(std::string::npos, built.at("sharedassets0.assets").find("Shader \"Test/Shared\" {")) << "the shader's text is stored";
+
+    struct Case { const char* what; std::string folders; const char* expected; };
+    const Case cases[] = {
+        { "a missing folder", "[\"../Common/Gone\"]", "error: content.json: /shaderFolders/0: no folder '../Common/Gone'" },
+        { "a folder without shaders", "[\"../Common/Look\", \"../Common/Empty\"]", "error: content.json: /shaderFolders/1: no .shader files in '../Common/Empty'" },
+        { "a list that is no list", "\"../Common/Look\"", "error: content.json: /shaderFolders: value '\"../Common/Look\"' is not an array" },
+    };
+    for (const Case& bad : cases)
+    {
+        SCOPED_TRACE(bad.what);
+        std::string text = listed;
+        text.replace(text.find("[\"../Common/Look\"]"), 18, bad.folders);
+        WriteText(m_Content + "/content.json", text);
+        const BuildResult result = RunBuilder(m_Content, m_Root + "/Bad");
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        const std::vector<std::string> errors = ErrorLines(result.output);
+        ASSERT_EQ(1u, errors.size()) << result.output;
+        EXPECT_EQ(bad.expected, errors[0]);
+    }
+    // The shared folder does not open the way for the content's own files.
+    WriteText(m_Content + "/content.json", listed);
+    WriteText(m_Content + "/Art/Art.json", Replaced("Art/Art.json", "\"file\": \"Unlit.shader\"", "\"file\": \"../../Common/Look/Shared.shader\""));
+    const BuildResult outside = RunBuilder(m_Content, m_Root + "/Bad");
+    EXPECT_EQ(1, outside.exitCode) << outside.output;
+    EXPECT_NE(std::string::npos, outside.output.find("path 'Art/../../Common/Look/Shared.shader' is outside the content folder")) << outside.output;
+}

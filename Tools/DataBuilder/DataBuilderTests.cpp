@@ -165,6 +165,9 @@ TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
         { "an unknown key of a scene", "Scenes/Hub.json", replaced("\"settings\": {", "\"setting\": {"),
           { "error: Scenes/Hub.json: /setting: unknown key 'setting' of a scene" } },
         { "an empty tag name", "content.json", std::string(kContent).replace(std::string(kContent).find("[\"Enemy\"]"), 9, "[\"Enemy\", \"\"]"), { "error: content.json: /tags/1: a tag needs a name" } },
+        { "an assembly reference the engine lacks", "content.json",
+          std::string(kContent).replace(std::string(kContent).find("\"sources\": [\"Scripts\"]"), 22, "\"sources\": [\"Scripts\"], \"references\": [\"Nowhere.dll\"]"),
+          { "error: content.json: /assemblies/0/references/0: no assembly 'Nowhere.dll' in the engine's Managed folder" } },
         { "a missing level file", "content.json", std::string(kContent).replace(std::string(kContent).find("\"Scenes/Far.json\""), 17, "\"Scenes/Gone.json\""), { "error: content.json: /levels/1: cannot read 'Scenes/Gone.json'" } },
     };
     for (const Case& bad : cases)

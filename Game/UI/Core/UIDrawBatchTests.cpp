@@ -2,11 +2,6 @@
 // buffers empty the mesh with an error, a clipping variant of the material's shader gets a
 // private copy that carries the clip rectangle, and a depth pass puts its material first.
 #include <gtest/gtest.h>
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Tests/Support/ShaderStateDevice.h"
 #include "Tests/Support/UIToolkitTestFixture.h"
 
 namespace
@@ -14,43 +9,18 @@ namespace
     MonoBoolean kWith = 1;
     MonoBoolean kWithout = 0;
 
-    // A device that takes any program, and shaders under the names the batch looks for: the widgets' own, two of its three clipping
+    // Shaders under the names the batch looks for: the widgets' own, two of its three clipping
     // variants (the second mode's is missing) and the depth-only one.
-    class UIDrawBatchTest : public UIToolkitHostedTest<ScriptBehaviourTest>
+    class UIDrawBatchTest : public UIShaderTest
     {
     protected:
         void SetUp() override
         {
-            UIToolkitHostedTest<ScriptBehaviourTest>::SetUp();
+            UIShaderTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            m_SavedCaps = GetGraphicsCaps();
-            GetGraphicsCaps() = GraphicsCapabilities();
-            SetGfxDevice(&m_Device);
-            ShaderLab::InitGlobalState();
-            m_Mapper = Make<ScriptMapper>();
-            SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
-            for (const char* name : { "Toolkit/Widgets", "Toolkit/Widgets (HardClip)", "Toolkit/Widgets (SoftClip)", "Toolkit/DepthWrite" })
-                MakeShader(name);
+            SetUpShaders({ "Toolkit/Widgets", "Toolkit/Widgets (HardClip)", "Toolkit/Widgets (SoftClip)", "Toolkit/DepthWrite" });
             Probe("DrawBatchProbe", "Make", { String("Toolkit/Widgets") });
-        }
-        void TearDown() override
-        {
-            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
-            UIToolkitHostedTest<ScriptBehaviourTest>::TearDown();
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_SavedCaps;
-        }
-
-        void MakeShader(const std::string& name)
-        {
-            FullLogRecorder log;
-            Shader* shader = Make<Shader>();
-            shader->SetScript(core::string(("Shader \"" + name + "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { } } }").c_str()));
-            shader->SetName(name.c_str());
-            m_Mapper->AddShader(*shader, name.c_str());
-            EXPECT_TRUE(shader->IsSupported()) << name;
-            EXPECT_EQ("", log.Describe()) << name;
         }
 
         std::string Fill(int vertices, int texCoords, int colors, MonoBoolean normals = 0)
@@ -71,10 +41,6 @@ namespace
             return ProbeText("DrawBatchProbe", "Materials");
         }
         static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-        ScriptMapper* m_Mapper = nullptr;
-        ShaderStateDevice m_Device;
-        GraphicsCapabilities m_SavedCaps;
     };
 }
 

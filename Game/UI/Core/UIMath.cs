@@ -222,6 +222,73 @@ public static class UIMath
         return offset;
     }
 
+    // The corners of a widget's box in its own space: the unit box moved by the pivot.
+    static void WidgetCorners(UIWidget w, Vector3[] corners)
+    {
+        Vector2 s = w.GetUnitSize();
+        Vector2 p = w.GetPivotFraction();
+        Vector2 c = new Vector2((p.x + 0.5f) * s.x, (p.y - 0.5f) * s.y);
+        Vector2 h = s * 0.5f;
+        corners[0] = new Vector3(c.x - h.x, c.y - h.y, 0f);
+        corners[1] = new Vector3(c.x - h.x, c.y + h.y, 0f);
+        corners[2] = new Vector3(c.x + h.x, c.y + h.y, 0f);
+        corners[3] = new Vector3(c.x + h.x, c.y - h.y, 0f);
+    }
+
+    // Over the widgets on and below t's object, on active objects; none gives a box of size 0
+    // at t.
+    public static Bounds WorldWidgetBounds(Transform t)
+    {
+        UIWidget[] widgets = t.GetComponentsInChildren<UIWidget>();
+        if (widgets.Length == 0)
+            return new Bounds(t.position, Vector3.zero);
+        return WidgetBounds(widgets, null);
+    }
+
+    // In root's space; none gives a box of size 0 at root's origin.
+    public static Bounds LocalWidgetBounds(Transform root, Transform child)
+    {
+        UIWidget[] widgets = child.GetComponentsInChildren<UIWidget>();
+        if (widgets.Length == 0)
+            return new Bounds(Vector3.zero, Vector3.zero);
+        return WidgetBounds(widgets, root);
+    }
+
+    public static Bounds LocalWidgetBounds(Transform t)
+    {
+        return LocalWidgetBounds(t, t);
+    }
+
+    // With the widgets below w.
+    public static Bounds LocalWidgetBounds(Transform root, UIWidget w)
+    {
+        return LocalWidgetBounds(root, w.GetCachedTransform());
+    }
+
+    static Bounds WidgetBounds(UIWidget[] widgets, Transform root)
+    {
+        Vector3 min = new Vector3(float.MaxValue, float.MaxValue, float.MaxValue);
+        Vector3 max = new Vector3(-float.MaxValue, -float.MaxValue, -float.MaxValue);
+        Matrix4x4 toRoot = root != null ? root.worldToLocalMatrix : Matrix4x4.identity;
+        Vector3[] corners = new Vector3[4];
+        for (int i = 0; i < widgets.Length; i++)
+        {
+            WidgetCorners(widgets[i], corners);
+            Transform t = widgets[i].GetCachedTransform();
+            for (int j = 0; j < 4; j++)
+            {
+                Vector3 v = t.TransformPoint(corners[j]);
+                if (root != null)
+                    v = toRoot.MultiplyPoint3x4(v);
+                max = Vector3.Max(max, v);
+                min = Vector3.Min(min, v);
+            }
+        }
+        Bounds bounds = new Bounds(min, Vector3.zero);
+        bounds.Encapsulate(max);
+        return bounds;
+    }
+
     static int SpringMilliseconds(float deltaTime)
     {
         if (deltaTime > MaxSpringTime)

@@ -200,6 +200,78 @@ public static class UIUtil
         return child;
     }
 
+    // One above the deepest widget on the active objects at and below go; 0 without widgets.
+    public static int NextWidgetDepth(GameObject go)
+    {
+        UIWidget[] widgets = go.GetComponentsInChildren<UIWidget>();
+        int depth = -1;
+        for (int i = 0; i < widgets.Length; i++)
+            depth = Mathf.Max(depth, widgets[i].depth);
+        return depth + 1;
+    }
+
+    // In front of go's other widgets, a hundred units wide and high.
+    public static T CreateWidget<T>(GameObject go) where T : UIWidget
+    {
+        int depth = NextWidgetDepth(go);
+        T w = CreateChild<T>(go);
+        w.SetDepth(depth);
+        Transform t = w.transform;
+        t.localPosition = Vector3.zero;
+        t.localRotation = Quaternion.identity;
+        t.localScale = new Vector3(100f, 100f, 1f);
+        w.gameObject.layer = go.layer;
+        return w;
+    }
+
+    // A sprite widget of the named sprite, in front of go's other widgets.
+    public static UIAtlasWidget CreateSprite(GameObject go, UISpriteAtlas atlas, string spriteName)
+    {
+        UIAtlasWidget w = CreateWidget<UIAtlasWidget>(go);
+        w.SetAtlas(atlas);
+        w.SetSpriteName(spriteName);
+        return w;
+    }
+
+    // A flat trigger around go's widgets, a little nearer the camera the more widgets lie above
+    // it, so the topmost widget's box is hit first.
+    public static BoxCollider FitBoxCollider(GameObject go)
+    {
+        if (go == null)
+            return null;
+        Collider existing = go.GetComponent<Collider>();
+        BoxCollider box = existing as BoxCollider;
+        if (box == null)
+        {
+            if (existing != null)
+                ReleaseObject(existing);
+            box = go.AddComponent<BoxCollider>();
+        }
+        int depth = NextWidgetDepth(go);
+        Bounds bounds = UIMath.LocalWidgetBounds(go.transform);
+        box.isTrigger = true;
+        Vector3 centre = bounds.center;
+        centre.z -= depth * 0.25f;
+        box.center = centre;
+        box.size = new Vector3(bounds.size.x, bounds.size.y, 0f);
+        return box;
+    }
+
+    // A widget snaps itself and what lies below it is left alone.
+    public static void SnapTreeToPixels(Transform t)
+    {
+        UIWidget w = t.GetComponent<UIWidget>();
+        if (w != null)
+        {
+            w.SnapToPixels();
+            return;
+        }
+        t.localPosition = RoundVector(t.localPosition);
+        t.localScale = RoundVector(t.localScale);
+        for (int i = 0; i < t.childCount; i++)
+            SnapTreeToPixels(t.GetChild(i));
+    }
+
     public static T FindInAncestors<T>(GameObject go) where T : Component
     {
         if (go == null)

@@ -1,16 +1,15 @@
 // Sprite outlines, in this order (the helpers' sections are marked below): the outline mask;
 // masks (dilation, building from pixels); tracing contours; geometry helpers; building a path
-// from a trace; vertex removal and clipping to the bounds; farthest-point refinement;
-// triangulation through the GLU tessellator; then the public functions (collinear points,
-// GenerateSpriteOutline, GetOutlineRect, TriangulateOutline).
+// from a trace; vertex removal and clipping to the bounds; farthest-point refinement; then the
+// public functions (collinear points, GenerateSpriteOutline, GetOutlineRect, TriangulateOutline,
+// which triangulates through ContourTessellator).
 #include "Runtime/Core/Math/SpriteOutline.h"
-#include <GL/glu.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <cstdlib>
 #include <limits>
+#include "Runtime/Core/Math/ContourTessellator.h"
 
 namespace
 {
@@ -898,43 +897,6 @@ namespace
         const float detail = 1.0f - areaSum * factor / pointBudget;
         return std::min(std::max(detail, 0.0f), 1.0f);
     }
-
-    // ------------------------------------------------------------------------------------------
-    // Triangulation through the GLU tessellator
-
-    struct TessVertex
-    {
-        GLdouble coords[3];
-    };
-
-    struct TessState
-    {
-        std::deque<TessVertex, stl_allocator<TessVertex, kMemTempAlloc>> storage; // addresses stay put
-        std::vector<const TessVertex*, stl_allocator<const TessVertex*, kMemTempAlloc>> corners;
-        bool failed;
-    };
-
-    void TessBegin(GLenum, void*) {}
-    void TessEnd(void*) {}
-    // Its presence makes the tessellator emit separate triangles only.
-    void TessEdgeFlag(GLboolean, void*) {}
-    void TessVertexCallback(void* vertex, void* data)
-    {
-        static_cast<TessState*>(data)->corners.push_back(static_cast<const TessVertex*>(vertex));
-    }
-    void TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data)
-    {
-        TessState* state = static_cast<TessState*>(data);
-        TessVertex v = { { coords[0], coords[1], coords[2] } };
-        state->storage.push_back(v);
-        *out = &state->storage.back();
-    }
-    void TessError(GLenum, void* data)
-    {
-        static_cast<TessState*>(data)->failed = true;
-    }
-
-    using TessCallback = void (*)();
 }
 
 void RemoveNearlyCollinearPoints(OutlinePath::Points& points)
@@ -1032,46 +994,27 @@ bool TriangulateOutline(const OutlinePaths& paths, dynamic_array<Vector2f>& vert
     vertices.clear();
     indices.clear();
 
-    TessState state;
-    state.failed = false;
-    GLUtesselator* tess = gluNewTess();
-    if (tess == nullptr)
-        return false;
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<TessCallback>(TessBegin));
-    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(TessEnd));
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<TessCallback>(TessEdgeFlag));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(TessVertexCallback));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(TessCombine));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<TessCallback>(TessError));
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-
-    gluTessBeginPolygon(tess, &state);
+    ContourTessellator tessellator;
     for (const OutlinePath& path : paths)
     {
         OutlinePath::Points points = path.points;
         RemoveNearlyCollinearPoints(points);
         if (points.size() < 3)
             continue;
-        gluTessBeginContour(tess);
+        dynamic_array<Vector2f> contour(kMemTempAlloc);
+        contour.reserve(points.size());
         for (const OutlinePoint& p : points)
-        {
-            TessVertex v = { { p.x, p.y, 0.0 } };
-            state.storage.push_back(v);
-            gluTessVertex(tess, state.storage.back().coords, &state.storage.back());
-        }
-        gluTessEndContour(tess);
+            contour.push_back(Vector2f(p.x, p.y));
+        tessellator.AddContour(contour.data(), contour.size());
     }
-    gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
-
-    if (state.failed || state.corners.size() % 3 != 0)
+    dynamic_array<Vector2f> corners(kMemTempAlloc);
+    if (!tessellator.Tessellate(kContourWindingNonZero, corners))
         return false;
 
-    for (const TessVertex* corner : state.corners)
+    for (const Vector2f& corner : corners)
     {
-        const float x = float(corner->coords[0]);
-        const float y = float(corner->coords[1]);
+        const float x = corner.x;
+        const float y = corner.y;
         uint32_t index = vertices.size();
         for (uint32_t k = 0; k < vertices.size(); ++k)
         {

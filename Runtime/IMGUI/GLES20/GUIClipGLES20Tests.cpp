@@ -19,3 +19,13 @@ TEST_F(GUIClipGLES20Test, TheTextureShowsOnlyInsideThePushedClipAndNowhereForAnE
 {
     CheckClippedAndEmptyClips();
 }
+
+TEST_F(GUIClipGLES20Test, AStyleBackgroundIsNineSlicedWithItsEdgesKeptExact)
+{
+    CheckNineSliceBackground();
+}
+
+TEST_F(GUIClipGLES20Test, AStyleThatClipsItsTextShowsItOnlyInsideItsContentRectangle)
+{
+    CheckClippedText();
+}

@@ -11,3 +11,13 @@ TEST_F(GUIClipGLES30Test, TheTextureShowsOnlyInsideThePushedClipAndNowhereForAnE
 {
     CheckClippedAndEmptyClips();
 }
+
+TEST_F(GUIClipGLES30Test, AStyleBackgroundIsNineSlicedWithItsEdgesKeptExact)
+{
+    CheckNineSliceBackground();
+}
+
+TEST_F(GUIClipGLES30Test, AStyleThatClipsItsTextShowsItOnlyInsideItsContentRectangle)
+{
+    CheckClippedText();
+}
