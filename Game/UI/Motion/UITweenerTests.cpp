@@ -384,3 +384,31 @@ TEST_F(UITweenerTest, AScaleTweenAsksItsTableForANewArrangementEveryStep)
     FrameAfter(0.02);
     EXPECT_EQ("False -", ProbeText("TweenProbe", "TableState"));
 }
+
+// From the widget's colour; the light follows and goes out when too dark to see.
+TEST_F(UITweenerTest, AColourTweenColoursTheWidgetAndTheLight)
+{
+    struct Case
+    {
+        float r, g, b;
+        const char* value;
+    };
+    const Case cases[] = {
+        { 0.2f, 0.4f, 0.6f, "0.2/0.4/0.6/0.2/0.4/0.6/True" },
+        { 0.0f, 0.0f, 0.005f, "0/0/0.005/0/0/0.005/False" },
+        { 0.0f, 0.0f, 0.02f, "0/0/0.02/0/0/0.02/True" },
+    };
+    for (const Case& c : cases)
+    {
+        float duration = 0.0f, r = c.r, g = c.g, b = c.b;
+        const TweenState state = Parse(ProbeText("TweenProbe", "BeginColor", { &duration, &r, &g, &b }));
+        EXPECT_TRUE(SameValues(c.value, state.value)) << state.value;
+        EXPECT_FALSE(state.enabled);
+    }
+    Probe("TweenProbe", "Clear");
+    float duration = 1.0f, r = 0.0f, g = 0.0f, b = 1.0f;
+    Probe("TweenProbe", "BeginColor", { &duration, &r, &g, &b });
+    FrameAfter(0.0);
+    Run(0.5);
+    EXPECT_TRUE(SameValues("0.5/0/0.5/0.5/0/0.5/True", State().value)) << "halfway from the widget's red";
+}

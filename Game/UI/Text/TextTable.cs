@@ -3,11 +3,12 @@ using RivizAdudiv;
 
 // The texts of the current language by key. A language is a text asset of key = value lines
 // named after the language, assigned to the table or found among the resources; the chosen
-// name is kept in the preferences.
+// name is kept in the preferences, and every interface tree hears when a language loaded.
 public class TextTable : MonoBehaviour
 {
     public const string PreferenceKey = "Language";
     public const string ObjectName = "Language Text";
+    public const string LoadedMessage = "LanguageLoaded";
     const string LineBreak = "\n";
 
     static TextTable instance;
@@ -120,6 +121,8 @@ public class TextTable : MonoBehaviour
         currentLanguage = asset.name;
         PlayerPrefs.SetString(PreferenceKey, currentLanguage);
         entries = ParseTable(new ByteLineReader(asset).ReadDictionary());
+        // Delivered before Load returns, so receivers read the new texts at once.
+        UIScreenRoot.Broadcast(LoadedMessage, this);
     }
 
     public Dictionary<string, string> ParseTable(Dictionary<string, string> source)

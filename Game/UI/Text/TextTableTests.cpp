@@ -172,3 +172,16 @@ TEST_F(TextTableTest, OneTablePerGame)
     Frame();
     EXPECT_EQ("1 False", ProbeText("TextTableProbe", "Census")) << "the second table removed its own object";
 }
+
+TEST_F(TextTableTest, EveryScreenRootHearsOfALoadedLanguageAndReadsItAtOnce)
+{
+    Probe("LanguageListener", "MakeTrees");
+    MakeTable(Asset("English", kEnglish), Asset("Japanese", kJapanese));
+    SetLanguage("English");
+    EXPECT_EQ("ScreenLabel:LanguageLoaded(English:Town)\nPopupLabel:LanguageLoaded(English:Town)\n", ProbeText("LanguageListener", "Take"));
+    SetLanguage("English");
+    SetLanguage("Klingon");
+    EXPECT_EQ("", ProbeText("LanguageListener", "Take")) << "no load, no announcement";
+    Probe("TextTableProbe", "Load", { Managed(Asset("Japanese", kJapanese)) });
+    EXPECT_EQ("ScreenLabel:LanguageLoaded(Japanese:\xE7\x94\xBA)\nPopupLabel:LanguageLoaded(Japanese:\xE7\x94\xBA)\n", ProbeText("LanguageListener", "Take"));
+}

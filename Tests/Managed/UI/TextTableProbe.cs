@@ -1,7 +1,40 @@
+using System.Text;
 using RivizAdudiv;
 
 namespace DurozTests
 {
+    // Writes "object:LanguageLoaded(language:text of the key 'title')" when a language loads.
+    public class LanguageListener : MonoBehaviour
+    {
+        static readonly StringBuilder s_Lines = new StringBuilder();
+
+        public static string Take()
+        {
+            string lines = s_Lines.ToString();
+            s_Lines.Length = 0;
+            return lines;
+        }
+
+        void LanguageLoaded(TextTable table)
+        {
+            s_Lines.Append(name).Append(":LanguageLoaded(").Append(table.GetLanguage()).Append(':').Append(table.Get("title")).Append(")\n");
+        }
+
+        // A listener below each of two screen roots, and one outside them.
+        public static void MakeTrees()
+        {
+            foreach (string root in new[] { "Screen", "Popup" })
+            {
+                GameObject top = new GameObject(root);
+                top.AddComponent<UIScreenRoot>();
+                GameObject child = new GameObject(root + "Label");
+                child.transform.parent = top.transform;
+                child.AddComponent<LanguageListener>();
+            }
+            new GameObject("Outside").AddComponent<LanguageListener>();
+        }
+    }
+
     // Text tables on objects of their own, their language assets given by the tests.
     public static class TextTableProbe
     {

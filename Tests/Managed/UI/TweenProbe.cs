@@ -61,6 +61,22 @@ namespace DurozTests
             return State();
         }
 
+        // A colour tween on a widget and a light, towards (r, g, b).
+        public static string BeginColor(float duration, float r, float g, float b)
+        {
+            s_Kind = "Color";
+            if (s_Object == null)
+            {
+                s_Object = new GameObject("Tweened");
+                s_Object.AddComponent<UIRecorder>();
+                s_Object.AddComponent<UIWidget>().SetColor(new Color(1f, 0f, 0f));
+                s_Object.AddComponent<Light>().color = new Color(1f, 0f, 0f);
+                UIRecorder.Take();
+            }
+            s_Tween = ColorTween.Begin(s_Object, duration, new Color(r, g, b));
+            return State();
+        }
+
         static void Done(UITweener tween)
         {
             s_Done++;
@@ -128,6 +144,10 @@ namespace DurozTests
                 case "Scale": return F(t.localScale.x);
                 case "Rotation": return F(t.localRotation.eulerAngles.y);
                 case "FieldOfView": return F(s_Object.GetComponent<Camera>().fieldOfView);
+                case "Color":
+                    Color w = s_Object.GetComponent<UIWidget>().GetColor();
+                    Light l = s_Object.GetComponent<Light>();
+                    return F(w.r) + "/" + F(w.g) + "/" + F(w.b) + "/" + F(l.color.r) + "/" + F(l.color.g) + "/" + F(l.color.b) + "/" + l.enabled;
                 case "Volume":
                     AudioSource source = s_Object.GetComponent<AudioSource>();
                     return source != null ? F(source.volume) + "/" + source.enabled : "none";
