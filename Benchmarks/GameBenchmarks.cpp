@@ -7,7 +7,8 @@
 // UI toolkit's buffer list after a Clear, against a List of them doing the same; a draw batch's
 // fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
 // of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
-// against setting one mesh from the same arrays.
+// against setting one mesh from the same arrays; a frame of 1,000 running position tweens,
+// against 1,000 behaviours doing the same lerp.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -15,6 +16,7 @@
 #include <vector>
 #include "Benchmarks/ManagedBenchHost.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Objects/BehaviourManager.h"
 
 namespace
 {
@@ -160,6 +162,35 @@ namespace
     {
         RunGameBench(state, "PanelBench", "SetMeshDirectly");
     }
+
+    // The behaviour manager's Update over the side the selector enabled; the first one, outside
+    // the timing, starts what was enabled.
+    void RunBehaviourFrames(benchmark::State& state, const char* className, const char* selector, int behaviours)
+    {
+        MonoMethod* select = BenchReady(className) ? FindBenchMethod(className, selector) : nullptr;
+        MonoObject* raised = nullptr;
+        if (select != nullptr)
+            Invoke(select, &raised);
+        if (select == nullptr || raised != nullptr)
+        {
+            state.SkipWithError("the input could not be made, or the two sides disagree");
+            return;
+        }
+        GetBehaviourManager().Update();
+        for (auto _ : state)
+            GetBehaviourManager().Update();
+        state.SetItemsProcessed(state.iterations() * behaviours);
+    }
+
+    void PositionTweenFrame_Tweens(benchmark::State& state)
+    {
+        RunBehaviourFrames(state, "TweenBench", "UseTweens", 1000);
+    }
+
+    void PositionTweenFrame_LerpBehaviours(benchmark::State& state)
+    {
+        RunBehaviourFrames(state, "TweenBench", "UseMovers", 1000);
+    }
 }
 
 BENCHMARK(MsgPackUnpack_Packer);
@@ -180,3 +211,5 @@ BENCHMARK(PanelFrame_UIBatchPanel);
 BENCHMARK(PanelFrame_ReadTransforms);
 BENCHMARK(PanelRefill_UIBatchPanel);
 BENCHMARK(PanelRefill_MeshArrays);
+BENCHMARK(PositionTweenFrame_Tweens);
+BENCHMARK(PositionTweenFrame_LerpBehaviours);

@@ -267,3 +267,83 @@ namespace DurozBenchmarks
         }
     }
 }
+
+namespace DurozBenchmarks
+{
+    // The same move as a looping position tween: local position from a to b by the fraction of
+    // the current real-time second.
+    public class LerpMover : MonoBehaviour
+    {
+        public Vector3 from;
+        public Vector3 to;
+        Transform cachedTransform;
+
+        void Awake()
+        {
+            cachedTransform = transform;
+        }
+
+        void Update()
+        {
+            float t = Time.realtimeSinceStartup;
+            Apply(t - Mathf.Floor(t));
+        }
+
+        public void Apply(float t)
+        {
+            cachedTransform.localPosition = from * (1f - t) + to * t;
+        }
+    }
+
+    // 1,000 running position tweens (looping, one second, real time) against 1,000 behaviours
+    // doing the same lerp; one side is enabled at a time, the behaviour manager's frame runs it.
+    public static class TweenBench
+    {
+        const int Count = 1000;
+
+        static readonly PositionTween[] tweens = new PositionTween[Count];
+        static readonly LerpMover[] movers = new LerpMover[Count];
+
+        // Makes both sides and checks they put an object at the same place for the same fraction.
+        public static bool Setup()
+        {
+            Vector3 target = new Vector3(100f, 50f, 0f);
+            for (int i = 0; i < Count; i++)
+            {
+                PositionTween tween = PositionTween.Begin(new GameObject("Tweened"), 1f, target);
+                tween.loopStyle = UITweenStyle.Loop;
+                tweens[i] = tween;
+                LerpMover mover = new GameObject("Moved").AddComponent<LerpMover>();
+                mover.from = Vector3.zero;
+                mover.to = target;
+                movers[i] = mover;
+            }
+            tweens[0].Sample(0.25f, false);
+            movers[0].Apply(0.25f);
+            bool same = tweens[0].transform.localPosition == movers[0].transform.localPosition;
+            UseMovers();
+            return same;
+        }
+
+        static void Enable(bool tweensOn)
+        {
+            for (int i = 0; i < Count; i++)
+            {
+                tweens[i].enabled = tweensOn;
+                movers[i].enabled = !tweensOn;
+            }
+        }
+
+        public static object UseTweens()
+        {
+            Enable(true);
+            return tweens;
+        }
+
+        public static object UseMovers()
+        {
+            Enable(false);
+            return movers;
+        }
+    }
+}

@@ -45,6 +45,15 @@ protected:
         this->m_Calls->Update(kEndOfFrame);
     }
 
+    // One frame after realSeconds of the clock; game time moves by that times the time scale.
+    void FrameAfter(double realSeconds)
+    {
+        m_Clock.Advance(realSeconds);
+        this->m_Time->SetCurTime(this->m_Time->GetCurTime() + realSeconds * this->m_Time->GetTimeScale());
+        this->RunFrameWork();
+        this->m_Calls->Update(kEndOfFrame);
+    }
+
     static MonoImage* ProbeImage()
     {
         const HostedRuntime& runtime = TheHostedRuntime();

@@ -26,7 +26,8 @@ public class UICamera : MonoBehaviour
         public Vector2 position;
         public Vector2 frameDelta;
         public Vector2 moveSincePress;
-        public float lastTapTime;
+        // No earlier tap: a first tap is never a double tap.
+        public float lastTapTime = float.NegativeInfinity;
         public TapPolicy tapPolicy = TapPolicy.On;
         public bool isNew = true;
         public bool dragging;
@@ -69,13 +70,17 @@ public class UICamera : MonoBehaviour
     public KeyCode backKey = KeyCode.Escape;
     public KeyCode backKeyAlt = KeyCode.JoystickButton1;
 
-    // The per-frame input processing's state, kept here with the registry's.
-#pragma warning disable 0169, 0414
+    // Seconds between two taps that make a double tap; axis steps repeat at the same pace.
+    const float DoubleTapTime = 0.25f;
+    const float AxisRepeatTime = 0.25f;
+    const float AxisThreshold = 0.75f;
+    const int GamepadPointerId = -100;
+    const char Backspace = '\b';
+
     Dictionary<int, MouseOrTouch> fingers = new Dictionary<int, MouseOrTouch>();
     GameObject tooltipTarget;
     float tooltipDueTime;
     bool runningInEditor;
-#pragma warning restore 0169, 0414
     Camera cameraCache;
 
     public static bool inputEnabled = true;
@@ -94,10 +99,10 @@ public class UICamera : MonoBehaviour
     static readonly UIBufferList<HoverClaim> hoverClaims = new UIBufferList<HoverClaim>();
     static GameObject selection;
     static readonly MouseOrTouch[] mouseButtons = { new MouseOrTouch(), new MouseOrTouch(), new MouseOrTouch() };
-#pragma warning disable 0169, 0414
     static MouseOrTouch gamepadPointer = new MouseOrTouch();
     static float nextAxisStepTime;
-#pragma warning restore 0169, 0414
+    // A finger's last tap outlives its record, which goes when the finger lifts.
+    static readonly Dictionary<int, float> fingerTapTimes = new Dictionary<int, float>();
 
     public Camera GetCachedCamera()
     {
@@ -290,6 +295,384 @@ public class UICamera : MonoBehaviour
         if (depthA > depthB)
             return -1;
         return 0;
+    }
+
+    // --- The per-frame input processing ---------------------------------------------------
+
+    void Update()
+    {
+        ProcessFrame();
+    }
+
+    void FixedUpdate()
+    {
+        RefreshMouseHover();
+    }
+
+    public void ProcessFrame()
+    {
+        if (!inputEnabled || !Application.isPlaying || !IsDispatcher())
+            return;
+        eventCamera = this;
+        if (acceptMouse || (acceptTouch && runningInEditor))
+            PollMouse();
+        if (acceptTouch)
+            PollTouches();
+        if (acceptMouse && selection != null && (WentDown(backKey) || WentDown(backKeyAlt)))
+            SetSelection(null);
+        if (selection != null)
+        {
+            string text = Input.inputString;
+            if (acceptKeyboard && Input.GetKeyDown(KeyCode.Delete))
+                text += Backspace;
+            if (!string.IsNullOrEmpty(text))
+            {
+                if (!tooltipStays && tooltipTarget != null)
+                    SetTooltipShown(false);
+                Dispatch(selection, "TextTyped", text);
+            }
+            ProcessKeys();
+        }
+        else
+        {
+            textEntryFocused = false;
+        }
+        if (acceptMouse && hovered != null)
+        {
+            float wheel = Input.GetAxis(wheelAxis);
+            if (wheel != 0f)
+                Dispatch(hovered, "WheelScrolled", wheel);
+            if (tooltipDueTime != 0f && tooltipDueTime < Time.realtimeSinceStartup)
+            {
+                tooltipTarget = hovered;
+                SetTooltipShown(true);
+            }
+        }
+        eventCamera = null;
+    }
+
+    static bool WentDown(KeyCode key)
+    {
+        return key != KeyCode.None && Input.GetKeyDown(key);
+    }
+
+    static bool WentUp(KeyCode key)
+    {
+        return key != KeyCode.None && Input.GetKeyUp(key);
+    }
+
+    // The object under a screen point: the hit collider's, else the miss target, else the mirror.
+    static GameObject TargetAt(Vector2 point)
+    {
+        GameObject obj = CastPointerRay(point, out lastRayHit) ? lastRayHit.collider.gameObject : missTarget;
+        return obj != null ? obj : eventMirror;
+    }
+
+    public void RefreshMouseHover()
+    {
+        if (!inputEnabled || !acceptMouse || !Application.isPlaying || !IsDispatcher())
+            return;
+        Vector3 mouse = Input.mousePosition;
+        GameObject obj = TargetAt(new Vector2(mouse.x, mouse.y));
+        for (int i = 0; i < mouseButtons.Length; i++)
+            mouseButtons[i].target = obj;
+    }
+
+    public void PollMouse()
+    {
+        bool castNow = Time.timeScale < 0.9f;
+        for (int i = 0; i < 3 && !castNow; i++)
+            castNow = Input.GetMouseButton(i) || Input.GetMouseButtonUp(i);
+
+        MouseOrTouch first = mouseButtons[0];
+        Vector3 mouse = Input.mousePosition;
+        first.position = new Vector2(mouse.x, mouse.y);
+        first.frameDelta = first.position - lastPointerPosition;
+        bool moved = first.position != lastPointerPosition;
+        lastPointerPosition = first.position;
+        if (castNow)
+            first.target = TargetAt(first.position);
+        for (int i = 1; i < mouseButtons.Length; i++)
+        {
+            mouseButtons[i].position = first.position;
+            mouseButtons[i].frameDelta = first.frameDelta;
+            mouseButtons[i].target = first.target;
+        }
+
+        bool anyHeld = Input.GetMouseButton(0) || Input.GetMouseButton(1) || Input.GetMouseButton(2);
+        float now = Time.realtimeSinceStartup;
+        if (anyHeld)
+        {
+            tooltipDueTime = 0f;
+        }
+        else if (moved && (!tooltipStays || hovered != first.target))
+        {
+            if (tooltipDueTime != 0f)
+                tooltipDueTime = now + tooltipWait;
+            else if (tooltipTarget != null)
+                SetTooltipShown(false);
+        }
+
+        // While a button is held the hovered object stays.
+        if (acceptMouse && !anyHeld && hovered != null && hovered != first.target)
+        {
+            if (tooltipTarget != null)
+                SetTooltipShown(false);
+            ClaimHover(hovered, false);
+            hovered = null;
+        }
+
+        for (int i = 0; i < mouseButtons.Length; i++)
+        {
+            bool pressed = Input.GetMouseButtonDown(i);
+            bool released = Input.GetMouseButtonUp(i);
+            eventPointer = mouseButtons[i];
+            eventPointerId = -1 - i;
+            if (pressed)
+                eventPointer.pressCamera = eventView;
+            else if (eventPointer.pressTarget != null)
+                eventView = eventPointer.pressCamera;
+            ProcessPointer(pressed, released);
+        }
+        eventPointer = null;
+
+        if (acceptMouse && !anyHeld && hovered != first.target)
+        {
+            tooltipDueTime = now + tooltipWait;
+            hovered = first.target;
+            ClaimHover(hovered, true);
+        }
+    }
+
+    public void PollTouches()
+    {
+        for (int i = 0; i < Input.touchCount; i++)
+        {
+            Touch touch = Input.GetTouch(i);
+            if (!multiTouch && touch.fingerId != 0)
+                continue;
+            eventPointerId = multiTouch ? touch.fingerId : 1;
+            eventPointer = GetFinger(eventPointerId);
+            bool pressed = touch.phase == TouchPhase.Began || eventPointer.isNew;
+            bool released = touch.phase == TouchPhase.Ended || touch.phase == TouchPhase.Canceled;
+            eventPointer.isNew = false;
+            eventPointer.frameDelta = pressed ? Vector2.zero : touch.position - eventPointer.position;
+            eventPointer.position = touch.position;
+            eventPointer.target = TargetAt(eventPointer.position);
+            lastPointerPosition = eventPointer.position;
+            if (pressed)
+                eventPointer.pressCamera = eventView;
+            else if (eventPointer.pressTarget != null)
+                eventView = eventPointer.pressCamera;
+            ProcessPointer(pressed, released);
+            if (released)
+                DropFinger(eventPointerId);
+            eventPointer = null;
+        }
+    }
+
+    public void ProcessKeys()
+    {
+        eventPointerId = GamepadPointerId;
+        eventPointer = gamepadPointer;
+        textEntryFocused = selection != null && selection.GetComponent<UITextEntry>() != null;
+
+        bool down = WentDown(confirmKey) || WentDown(confirmKeyAlt);
+        bool up = WentUp(confirmKey) || WentUp(confirmKeyAlt);
+        if (down || up)
+        {
+            eventPointer.target = selection;
+            ProcessPointer(down, up);
+        }
+
+        int vertical = 0;
+        int horizontal = 0;
+        if (acceptKeyboard)
+        {
+            if (textEntryFocused)
+            {
+                vertical += StepFromKeys(KeyCode.UpArrow, KeyCode.DownArrow);
+                horizontal += StepFromKeys(KeyCode.RightArrow, KeyCode.LeftArrow);
+            }
+            else
+            {
+                vertical += StepFromKeys(KeyCode.W, KeyCode.UpArrow, KeyCode.S, KeyCode.DownArrow);
+                horizontal += StepFromKeys(KeyCode.D, KeyCode.RightArrow, KeyCode.A, KeyCode.LeftArrow);
+            }
+        }
+        if (acceptGamepad)
+        {
+            if (!string.IsNullOrEmpty(upDownAxis))
+                vertical += StepFromAxis(upDownAxis);
+            if (!string.IsNullOrEmpty(leftRightAxis))
+                horizontal += StepFromAxis(leftRightAxis);
+        }
+        if (vertical != 0)
+            Dispatch(selection, "KeyNavigated", vertical > 0 ? KeyCode.UpArrow : KeyCode.DownArrow);
+        if (horizontal != 0)
+            Dispatch(selection, "KeyNavigated", horizontal > 0 ? KeyCode.RightArrow : KeyCode.LeftArrow);
+        if (acceptKeyboard && Input.GetKeyDown(KeyCode.Tab))
+            Dispatch(selection, "KeyNavigated", KeyCode.Tab);
+        if (WentDown(backKey))
+            Dispatch(selection, "KeyNavigated", KeyCode.Escape);
+        if (WentDown(backKeyAlt))
+            Dispatch(selection, "KeyNavigated", KeyCode.Escape);
+        eventPointer = null;
+    }
+
+    public static int StepFromKeys(KeyCode up, KeyCode down)
+    {
+        if (Input.GetKeyDown(up))
+            return 1;
+        if (Input.GetKeyDown(down))
+            return -1;
+        return 0;
+    }
+
+    public static int StepFromKeys(KeyCode up, KeyCode up2, KeyCode down, KeyCode down2)
+    {
+        if (Input.GetKeyDown(up) || Input.GetKeyDown(up2))
+            return 1;
+        if (Input.GetKeyDown(down) || Input.GetKeyDown(down2))
+            return -1;
+        return 0;
+    }
+
+    // One step when the axis is past the threshold, then none for a while; both axes share the
+    // pause.
+    public static int StepFromAxis(string axis)
+    {
+        float now = Time.realtimeSinceStartup;
+        if (nextAxisStepTime >= now)
+            return 0;
+        float v = Input.GetAxis(axis);
+        if (v > AxisThreshold)
+        {
+            nextAxisStepTime = now + AxisRepeatTime;
+            return 1;
+        }
+        if (v < -AxisThreshold)
+        {
+            nextAxisStepTime = now + AxisRepeatTime;
+            return -1;
+        }
+        return 0;
+    }
+
+    public MouseOrTouch GetFinger(int id)
+    {
+        MouseOrTouch finger;
+        if (fingers.TryGetValue(id, out finger))
+            return finger;
+        finger = new MouseOrTouch();
+        float lastTap;
+        if (fingerTapTimes.TryGetValue(id, out lastTap))
+            finger.lastTapTime = lastTap;
+        fingers.Add(id, finger);
+        return finger;
+    }
+
+    // The record of the finger, or null; for the tests.
+    internal MouseOrTouch FingerRecord(int id)
+    {
+        MouseOrTouch finger;
+        return fingers.TryGetValue(id, out finger) ? finger : null;
+    }
+
+    public void DropFinger(int id)
+    {
+        MouseOrTouch finger;
+        if (!fingers.TryGetValue(id, out finger))
+            return;
+        fingerTapTimes[id] = finger.lastTapTime;
+        fingers.Remove(id);
+    }
+
+    public void ProcessPointer(bool pressed, bool released)
+    {
+        MouseOrTouch p = eventPointer;
+        if (pressed)
+        {
+            if (tooltipTarget != null)
+                SetTooltipShown(false);
+            p.pressTarget = p.target;
+            p.tapPolicy = TapPolicy.On;
+            p.moveSincePress = Vector2.zero;
+            p.dragging = false;
+            Dispatch(p.pressTarget, "PressChanged", true);
+            if (p.pressTarget != selection)
+            {
+                if (tooltipTarget != null)
+                    SetTooltipShown(false);
+                SetSelection(null);
+            }
+        }
+        else if (p.pressTarget != null && p.frameDelta.magnitude != 0f)
+        {
+            // The left mouse button moves a pointer on a screen, everything else a finger.
+            bool leftButton = p == mouseButtons[0];
+            float dragDistance = leftButton ? mouseDragPixels : touchDragPixels;
+            float tapDistance = leftButton ? mouseTapPixels : Mathf.Max(touchTapPixels, Screen.height * 0.1f);
+            p.moveSincePress += p.frameDelta;
+            float moved = p.moveSincePress.magnitude;
+            if (!p.dragging && moved > dragDistance)
+            {
+                p.dragging = true;
+                p.frameDelta = p.moveSincePress;
+            }
+            if (p.dragging)
+            {
+                if (tooltipTarget != null)
+                    SetTooltipShown(false);
+                bool wasOff = p.tapPolicy == TapPolicy.Off;
+                Dispatch(p.pressTarget, "Dragged", p.frameDelta);
+                if (wasOff)
+                    p.tapPolicy = TapPolicy.Off;
+                else if (p.tapPolicy == TapPolicy.UnlessMoved && moved > tapDistance)
+                    p.tapPolicy = TapPolicy.Off;
+            }
+        }
+
+        if (!released)
+            return;
+        if (tooltipTarget != null)
+            SetTooltipShown(false);
+        if (p.pressTarget != null)
+        {
+            Dispatch(p.pressTarget, "PressChanged", false);
+            if (acceptMouse && p.pressTarget == hovered)
+                Dispatch(p.pressTarget, "HoverChanged", true);
+            if (p.pressTarget == p.target)
+            {
+                if (p.pressTarget != selection)
+                {
+                    selection = p.pressTarget;
+                    Dispatch(selection, "SelectionChanged", true);
+                }
+                if (p.tapPolicy != TapPolicy.Off)
+                {
+                    float now = Time.realtimeSinceStartup;
+                    Dispatch(p.pressTarget, "Tapped", null);
+                    if (p.lastTapTime + DoubleTapTime > now)
+                        Dispatch(p.pressTarget, "DoubleTapped", null);
+                    p.lastTapTime = now;
+                }
+            }
+            else
+            {
+                Dispatch(p.target, "DropReceived", p.pressTarget);
+            }
+        }
+        p.dragging = false;
+        p.pressTarget = null;
+    }
+
+    public void SetTooltipShown(bool show)
+    {
+        tooltipDueTime = 0f;
+        Dispatch(tooltipTarget, "TooltipChanged", show);
+        if (!show)
+            tooltipTarget = null;
     }
 
     void Awake()

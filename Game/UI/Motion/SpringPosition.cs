@@ -2,20 +2,19 @@ using RivizAdudiv;
 
 public delegate void SpringPositionDoneCallback(SpringPosition spring);
 
-// Moves its object towards a target, a fraction of the remaining way per whole millisecond,
-// and snaps onto it once within a thousandth of the distance it started from.
+// Eases its object onto a target position the same way at any frame rate, then snaps, reports
+// and switches itself off.
 public class SpringPosition : UIRealTimeBehaviour
 {
-    const float SnapShare = 0.001f;
-
     public GameObject doneReceiver;
     public string doneMessage;
     public SpringPositionDoneCallback onDone;
-    Transform cachedTransform;
+    public Transform cachedTransform;
     public Vector3 target = Vector3.zero;
     public float strength = 10f;
     public bool inWorldSpace;
     public bool useRealTime;
+    // The snap distance; 0 until the first step after a stopped spring was started.
     public float threshold;
 
     // Callers set the receiver, message and spaces after this.
@@ -42,29 +41,30 @@ public class SpringPosition : UIRealTimeBehaviour
 
     void Update()
     {
+        float step = useRealTime ? AdvanceRealTime() : Time.deltaTime;
         if (cachedTransform == null)
             cachedTransform = transform;
-        float step = useRealTime ? AdvanceRealTime() : Time.deltaTime;
-        Vector3 from = inWorldSpace ? cachedTransform.position : cachedTransform.localPosition;
-        if (threshold == 0f)
-            threshold = SnapShare * (target - from).magnitude;
-        Vector3 next = UIMath.SpringStep(from, target, strength, step);
-        if (inWorldSpace)
-            cachedTransform.position = next;
-        else
-            cachedTransform.localPosition = next;
         Vector3 now = inWorldSpace ? cachedTransform.position : cachedTransform.localPosition;
-        if ((target - now).magnitude <= threshold)
-        {
-            if (inWorldSpace)
-                cachedTransform.position = target;
-            else
-                cachedTransform.localPosition = target;
-            if (onDone != null)
-                onDone(this);
-            if (doneReceiver != null && !string.IsNullOrEmpty(doneMessage))
-                doneReceiver.SendMessage(doneMessage, this, SendMessageOptions.DontRequireReceiver);
-            enabled = false;
-        }
+        if (threshold == 0f)
+            threshold = (target - now).magnitude * 0.001f;
+        Write(UIMath.SpringStep(now, target, strength, step));
+
+        Vector3 reached = inWorldSpace ? cachedTransform.position : cachedTransform.localPosition;
+        if ((target - reached).magnitude > threshold)
+            return;
+        Write(target);
+        if (onDone != null)
+            onDone(this);
+        if (doneReceiver != null && !string.IsNullOrEmpty(doneMessage))
+            doneReceiver.SendMessage(doneMessage, this, SendMessageOptions.DontRequireReceiver);
+        enabled = false;
+    }
+
+    void Write(Vector3 position)
+    {
+        if (inWorldSpace)
+            cachedTransform.position = position;
+        else
+            cachedTransform.localPosition = position;
     }
 }
