@@ -35,6 +35,7 @@ void RegisterAllInternalCalls()
     RegisterGLBindings();
     RegisterComputeBindings();
     RegisterEventBindings();
+    RegisterGUIStyleBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();
