@@ -36,6 +36,7 @@ void RegisterAllInternalCalls()
     RegisterComputeBindings();
     RegisterEventBindings();
     RegisterGUIStyleBindings();
+    RegisterGUIClipBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();

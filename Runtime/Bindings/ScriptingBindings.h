@@ -104,6 +104,8 @@ void RegisterComputeBindings();
 void RegisterEventBindings();
 // "RivizAdudiv.GUIStyleState", "RivizAdudiv.RectOffset" and "RivizAdudiv.GUIStyle".
 void RegisterGUIStyleBindings();
+// "RivizAdudiv.GUIClip" and "RivizAdudiv.GUISettings".
+void RegisterGUIClipBindings();
 // "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
