@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
@@ -14,5 +15,8 @@ namespace RivizAdudiv
         [SerializeField] float m_CursorFlashSpeed = -1.0f;
         [SerializeField] Color m_SelectionColor = new Color(0.5f, 0.5f, 1.0f);
 #pragma warning restore 414
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float Internal_GetCursorFlashSpeed();
     }
 }

@@ -3,7 +3,7 @@ namespace RivizAdudiv
     public sealed class GUISkin : ScriptableObject
     {
         // Stored in this order; the serializer fills them when a skin loads.
-#pragma warning disable 414, 649
+#pragma warning disable 169, 414, 649
         [SerializeField] Font m_Font;
         [SerializeField] GUIStyle m_Box;
         [SerializeField] GUIStyle m_Button;
@@ -27,6 +27,6 @@ namespace RivizAdudiv
         [SerializeField] GUIStyle m_ScrollView;
         [SerializeField] GUIStyle[] m_CustomStyles;
         [SerializeField] GUISettings m_Settings = new GUISettings();
-#pragma warning restore 414, 649
+#pragma warning restore 169, 414, 649
     }
 }

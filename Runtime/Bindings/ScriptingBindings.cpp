@@ -35,6 +35,8 @@ void RegisterAllInternalCalls()
     RegisterGLBindings();
     RegisterComputeBindings();
     RegisterEventBindings();
+    RegisterGUIStyleBindings();
+    RegisterGUIClipBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();

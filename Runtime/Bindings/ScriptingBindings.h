@@ -64,7 +64,7 @@ void RegisterUnhandledExceptionHandlerBindings();
 void RegisterNotificationBindings();
 void RegisterResourcesBindings();
 void RegisterApplicationBindings();
-// The native values of the curve, gradient, rect offset and GUI style wrappers.
+// The native values of the gradient wrapper.
 void RegisterScriptEngineValueBindings();
 void RegisterMonoBehaviourBindings();
 void RegisterScriptObjectBindings();
@@ -104,6 +104,10 @@ void RegisterGLBindings();
 void RegisterComputeBindings();
 // "RivizAdudiv.Event" and "RivizAdudiv.Gizmos".
 void RegisterEventBindings();
+// "RivizAdudiv.GUIStyleState", "RivizAdudiv.RectOffset" and "RivizAdudiv.GUIStyle".
+void RegisterGUIStyleBindings();
+// "RivizAdudiv.GUIClip" and "RivizAdudiv.GUISettings".
+void RegisterGUIClipBindings();
 // "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".

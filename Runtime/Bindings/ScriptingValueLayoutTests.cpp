@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Bindings/CachingBindings.h"
 #include "Runtime/Bindings/FontBindings.h"
+#include "Runtime/Bindings/GUIStyleBindings.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
@@ -75,6 +76,25 @@ namespace
               sizeof(CacheIndexNative),
               { DUROZ_MIRROR_FIELD(CacheIndexNative, name, "name"), DUROZ_MIRROR_FIELD(CacheIndexNative, bytesUsed, "bytesUsed"),
                 DUROZ_MIRROR_FIELD(CacheIndexNative, expires, "expires") } },
+            { "Internal_DrawArguments",
+              sizeof(ScriptingGUIStyleDrawArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawArguments, style, "target"), DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawArguments, position, "position"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawArguments, isHover, "isHover"), DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawArguments, isActive, "isActive"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawArguments, on, "on"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawArguments, hasKeyboardFocus, "hasKeyboardFocus") } },
+            { "Internal_DrawWithTextSelectionArguments",
+              sizeof(ScriptingGUIStyleDrawWithTextSelectionArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, style, "target"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, position, "position"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, firstSelectedIndex, "firstPos"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, lastSelectedIndex, "lastPos"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, cursorColor, "cursorColor"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, selectionColor, "selectionColor"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, isHover, "isHover"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, isActive, "isActive"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, on, "on"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, hasKeyboardFocus, "hasKeyboardFocus"),
+                DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, drawSelectionAsComposition, "drawSelectionAsComposition") } },
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
             { "NetworkViewID", sizeof(NetworkViewIDNative), { DUROZ_MIRROR_FIELD(NetworkViewIDNative, a, "a"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, b, "b"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, c, "c") } },
             { "NetworkMessageInfo",

@@ -17,7 +17,11 @@ Texture* GUIContent::GetImage() const
 
 GUIContent& ConvertGUIContent(MonoObject* content)
 {
-    GUIContent& converted = gConvertedContent;
+    return ConvertGUIContentInto(content, gConvertedContent);
+}
+
+GUIContent& ConvertGUIContentInto(MonoObject* content, GUIContent& converted)
+{
     if (content == nullptr)
     {
         DUROZ_LOG_ENTRY("GUIContent is null. Use GUIContent.none.", kLogModeScriptingWarning, 0);

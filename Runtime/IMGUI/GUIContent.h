@@ -21,3 +21,5 @@ struct GUIContent
 // Text and tooltip borrow the managed strings. A null content logs a scripting warning and
 // gives empty text, no tooltip and no image.
 GUIContent& ConvertGUIContent(MonoObject* content);
+// The same into a record of the caller's.
+GUIContent& ConvertGUIContentInto(MonoObject* content, GUIContent& converted);
