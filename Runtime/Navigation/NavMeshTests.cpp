@@ -7,7 +7,9 @@
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include <nlohmann/json.hpp>
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 #include "Tests/Support/NavigationTestFixture.h"
 
 namespace
@@ -154,6 +156,29 @@ TEST_F(NavigationTest, AssetQueries)
     EXPECT_EQ(1024u - 2 * 256, areas.size());
     EXPECT_EQ(0, indices[0]);
     EXPECT_EQ(2, indices[2]);
+}
+
+TEST_F(NavigationTest, APathToATargetItCannotReachIsPartial)
+{
+    NavMesh* navMesh = MakeNavMesh("set_strip_link");
+    ASSERT_NE(nullptr, navMesh->GetPathQuery());
+    NavMeshPath path;
+    // Back over the one-way connection: the search ends on the polygon nearest the target.
+    const int count = navMesh->CalculatePolygonPath(path, Vector3f(10.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f), dtQueryFilter());
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(kPathPartial, path.status);
+    EXPECT_EQ(2u, navMesh->GetTileMesh()->refPolygon(path.polygons[count - 1]));
+    EXPECT_NEAR(2.0f, path.targetPosition.x, 1e-5f);
+    EXPECT_EQ(0.5f, path.targetPosition.z);
+    // The way there uses the connection.
+    EXPECT_GT(navMesh->CalculatePolygonPath(path, Vector3f(0.5f, 0, 0.5f), Vector3f(10.5f, 0, 0.5f), dtQueryFilter()), 0);
+    EXPECT_EQ(kPathComplete, path.status);
+    // Triangulate skips the connection's two-vertex polygon: 14 quads.
+    dynamic_array<Vector3f> vertices;
+    dynamic_array<int> indices, areas;
+    navMesh->Triangulate(vertices, indices, areas);
+    EXPECT_EQ(56u, vertices.size());
+    EXPECT_EQ(28u, areas.size());
 }
 
 TEST_F(NavigationTest, PathsArePricedByTheLayerCosts)
@@ -312,4 +337,72 @@ TEST_F(NavigationTest, ManagerListsAndFrames)
     m_Layers->SetLayerCost(4, 3.0f);
     EXPECT_EQ(3.0f, Crowd()->filter(b->GetCrowdHandle()).areaCost[4]);
     EXPECT_EQ(3.0f, b->GetLayerCost(4));
+}
+
+namespace
+{
+    Object* LoadStored(const SerializedFixtureObject& stored, int classID)
+    {
+        Object* object = CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        ReadObjectFromBuffer(*object, stored.bytes);
+        object->CheckConsistency();
+        return object;
+    }
+}
+
+TEST_F(NavigationTest, StoredObjectsReadAndWriteBackByteForByte)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_navigation", objects, error)) << error;
+    ASSERT_EQ(6u, objects.size());
+    const int classes[] = { kClassID_NavMeshAgent, kClassID_NavMeshAgent, kClassID_NavMeshAgent, kClassID_NavMeshLayers, kClassID_NavMesh, kClassID_NavMeshSettings };
+    for (size_t i = 0; i < objects.size(); i++)
+    {
+        const SerializedFixtureObject& stored = objects[i];
+        const nlohmann::json facts = nlohmann::json::parse(stored.entry)["navigation"];
+        Object* object = LoadStored(stored, classes[i]);
+        if (facts.value("round_trip", false))
+        {
+            dynamic_array<uint8_t> written(kMemTempAlloc);
+            WriteObjectToBuffer(*object, written);
+            ASSERT_EQ(stored.bytes.size(), written.size()) << stored.note;
+            EXPECT_EQ(0, memcmp(stored.bytes.data(), written.data(), written.size())) << stored.note;
+        }
+        if (classes[i] == kClassID_NavMeshAgent)
+        {
+            const NavMeshAgent& agent = *static_cast<NavMeshAgent*>(object);
+            const std::pair<const char*, float> loaded[] = { { "radius", agent.GetRadius() },
+                                                             { "priority", float(agent.GetAvoidancePriority()) },
+                                                             { "speed", agent.GetSpeed() },
+                                                             { "height", agent.GetHeight() },
+                                                             { "acceleration", agent.GetAcceleration() },
+                                                             { "avoidance", float(agent.GetObstacleAvoidanceType()) },
+                                                             { "mask", float(agent.GetWalkableMask()) },
+                                                             { "braking", agent.GetAutoBraking() ? 1.0f : 0.0f } };
+            for (const auto& field : loaded)
+            {
+                if (facts.contains(field.first))
+                {
+                    EXPECT_EQ(facts[field.first].get<float>(), field.second) << stored.note << " " << field.first;
+                }
+            }
+        }
+        else if (classes[i] == kClassID_NavMeshLayers)
+        {
+            const NavMeshLayers& layers = *static_cast<NavMeshLayers*>(object);
+            EXPECT_STREQ("Jump", layers.GetLayer(2).name.c_str());
+            EXPECT_EQ(2.0f, layers.GetLayer(2).cost);
+        }
+        else if (classes[i] == kClassID_NavMesh)
+        {
+            NavMesh& navMesh = *static_cast<NavMesh*>(object);
+            EXPECT_STREQ("Baked", navMesh.GetName());
+            ASSERT_EQ(1u, navMesh.GetHeightmaps().size());
+            EXPECT_EQ(2.0f, navMesh.GetHeightmaps()[0].position.y);
+            navMesh.Create();
+            ASSERT_NE(nullptr, navMesh.GetTileMesh());
+            EXPECT_EQ(facts["tiles"].get<int>(), navMesh.GetTileMesh()->tileCount);
+        }
+    }
 }

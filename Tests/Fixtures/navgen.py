@@ -317,6 +317,8 @@ def cases():
     out["set_16x16"] = tile_set([out["tile_16x16"]], grid16)
     out["set_16x16_wall"] = tile_set([out["tile_16x16_wall"]], grid16)
     out["set_jump_strip"] = tile_set([Tile(columns=5, rows=2, size=1.0, areas={1: 2, 2: 2, 3: 2}).build()], grid16)
+    # The strip cut at x = 2, crossed only by its one-way connection: no way back.
+    out["set_strip_link"] = tile_set([out["tile_strip_link"]], grid16)
     # Slot 0 empty: the only record is stored under slot 1.
     out["set_slot0_empty"] = tile_set(None, grid16, records=[(tile_ref(1, 1, 64, 1024), out["tile_16x16"]), (0, out["tile_16x16"])])
 
