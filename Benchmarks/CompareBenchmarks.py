@@ -192,6 +192,8 @@ COMPARISONS = [
      "PlanVelocity_VelocitySampler", "PlanVelocity_PlainLoop", 1.5),
     ("one crowd update of 400 members on a 64 x 64-quad tile, split over the machine's workers vs forced onto one job",
      "CrowdUpdate_Workers", "CrowdUpdate_OneJob", 1.1),
+    ("the navigation manager's frame with 400 agents walking on a 64 x 64-quad tile (crowd, agent steps, transforms) vs the crowd update alone",
+     "NavigationFrame_NavMeshManager", "NavigationFrame_CrowdUpdateAlone", 1.3),
     ("value-array blend of 4 inputs of 64 positions, 64 quaternions and 64 scales vs the same arithmetic in a plain scalar loop",
      "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
     ("one state machine step over a 2D freeform directional tree of 9 children with two transitions vs the same weights, leaf list, time and conditions in a plain loop",

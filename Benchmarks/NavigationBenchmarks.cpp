@@ -11,12 +11,25 @@
 #include <vector>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Navigation/Runtime/Crowd.h"
 #include "Runtime/Navigation/Runtime/NavMeshGeometry.h"
 #include "Runtime/Navigation/Runtime/NavMeshQuery.h"
 #include "Runtime/Navigation/Runtime/NavMeshTiles.h"
 #include "Runtime/Navigation/Runtime/ObstacleAvoidance.h"
 #include "Runtime/Navigation/Runtime/TileSet.h"
+#include "Benchmarks/DestroyGameObjects.h"
 
 namespace
 {
@@ -623,3 +636,160 @@ static void CrowdUpdate_OneJob(benchmark::State& state)
 
 BENCHMARK(CrowdUpdate_Workers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CrowdUpdate_OneJob)->Unit(benchmark::kMicrosecond);
+
+// The navigation manager's frame with 400 agents walking on a 64 x 64-quad tile (the crowd
+// update, then both agent steps and the transform write-back) against the crowd update alone on
+// the same kind of crowd.
+namespace
+{
+    const int kSceneAgents = 400;
+
+    void StartNavigationEngineOnce()
+    {
+        static bool started = false;
+        if (started)
+            return;
+        started = true;
+        InitializeEngine();
+        CallPostInitializeClassCallbacks();
+        GetMessageHandler().InitializeMessageTables();
+    }
+
+    template<class T>
+    T* CreateManagerObject()
+    {
+        return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+
+    std::vector<uint8_t> GridTileSet()
+    {
+        std::vector<uint8_t> block;
+        const uint32_t header[3] = { kNavTileSetMagic, kNavTileSetVersion, 1 };
+        Put(block, header);
+        const dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, float(kGrid), float(kGrid), 1, kGrid * kGrid };
+        Put(block, params);
+        const std::vector<uint8_t> tile = MakeQuadTile(kGrid, 0, 0, float(kGrid), false, WallEast);
+        dtNavMesh* layout = dtCreateNavMesh();
+        layout->initialize(params, 1);
+        const uint32_t record[2] = { layout->encodeRef(1, 0, 0), uint32_t(tile.size()) };
+        dtDestroyNavMesh(layout);
+        Put(block, record);
+        block.insert(block.end(), tile.begin(), tile.end());
+        return block;
+    }
+
+    struct SceneBench
+    {
+        TimeManager* time = nullptr;
+        NavMeshLayers* layers = nullptr;
+        NavMesh* navMesh = nullptr;
+        NavMeshSettings* settings = nullptr;
+        std::vector<Duroz::GameObject*> gameObjects;
+        std::vector<NavMeshAgent*> agents;
+        double clock = 1.0;
+        uint32_t seed = 777;
+
+        Vector3f next()
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const float x = float((seed >> 8) % 6300) / 100.0f + 0.5f;
+            seed = seed * 1664525u + 1013904223u;
+            return Vector3f(x, 0.0f, float((seed >> 8) % 6300) / 100.0f + 0.5f);
+        }
+
+        SceneBench()
+        {
+            StartNavigationEngineOnce();
+            time = CreateManagerObject<TimeManager>();
+            SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+            time->SetTime(clock);
+            layers = CreateManagerObject<NavMeshLayers>();
+            layers->Reset();
+            SetManagerPtrInContext(ManagerContext::kNavMeshLayers, layers);
+            navMesh = CreateManagerObject<NavMesh>();
+            const std::vector<uint8_t> block = GridTileSet();
+            navMesh->SetMeshData(block.data(), block.size());
+            settings = CreateManagerObject<NavMeshSettings>();
+            settings->SetNavMesh(navMesh);
+            SetManagerPtrInContext(ManagerContext::kNavMeshSettings, settings);
+            settings->AwakeFromLoad(kAwakeLoadedOnMainThread);
+            for (int i = 0; i < kSceneAgents; i++)
+            {
+                Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                gameObject->QueryComponent<Transform>()->SetPosition(next());
+                NavMeshAgent* agent = static_cast<NavMeshAgent*>(AddComponent(*gameObject, kClassID_NavMeshAgent, nullptr));
+                gameObject->Activate();
+                gameObjects.push_back(gameObject);
+                if (agent != nullptr && agent->IsInCrowd())
+                {
+                    agent->SetRadius(0.3f);
+                    agent->SetDestination(next());
+                    agents.push_back(agent);
+                }
+            }
+            for (int i = 0; i < 60; i++)
+                frame(true);
+        }
+
+        ~SceneBench()
+        {
+            DestroyGameObjects(gameObjects);
+            if (NavMeshManager* manager = GetNavMeshManagerPtr())
+                manager->ReleaseCrowd();
+            SetManagerPtrInContext(ManagerContext::kNavMeshSettings, nullptr);
+            SetManagerPtrInContext(ManagerContext::kNavMeshLayers, nullptr);
+            SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+            DestroySingleObject(settings);
+            DestroySingleObject(navMesh);
+            DestroySingleObject(layers);
+            DestroySingleObject(time);
+        }
+
+        // One frame: the manager's whole step, or the crowd's update alone; arrived agents get
+        // a new destination, so the load stays alike.
+        void frame(bool manager)
+        {
+            const float dt = 1.0f / 30.0f;
+            clock += dt;
+            time->SetTime(clock);
+            if (manager)
+                GetNavMeshManagerPtr()->Update();
+            else
+                GetNavMeshManagerPtr()->GetCrowd()->update(dt, nullptr);
+            for (NavMeshAgent* agent : agents)
+            {
+                if (agent->PathPending())
+                    continue;
+                const float remaining = GetNavMeshManagerPtr()->GetCrowd()->remainingDistance(agent->GetCrowdHandle());
+                if (remaining < 0.5f)
+                    agent->SetDestination(next());
+            }
+        }
+    };
+
+    void RunSceneBench(benchmark::State& state, bool manager)
+    {
+        SceneBench bench;
+        if (int(bench.agents.size()) < kSceneAgents)
+        {
+            state.SkipWithError("the agents did not enter the crowd");
+            return;
+        }
+        for (auto _ : state)
+            bench.frame(manager);
+    }
+}
+
+static void NavigationFrame_NavMeshManager(benchmark::State& state)
+{
+    RunSceneBench(state, true);
+}
+
+static void NavigationFrame_CrowdUpdateAlone(benchmark::State& state)
+{
+    RunSceneBench(state, false);
+}
+
+BENCHMARK(NavigationFrame_NavMeshManager)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NavigationFrame_CrowdUpdateAlone)->Unit(benchmark::kMicrosecond);

@@ -79,7 +79,7 @@
     X(123, LensFlare, Global, Behaviour, 0, Defined)                                      \
     X(124, FlareLayer, Global, Behaviour, 0, Defined)                                     \
     X(125, HaloLayer, Global, Behaviour, 0, Placeholder)                                  \
-    X(126, NavMeshLayers, Global, GlobalGameManager, 0, Placeholder)                      \
+    X(126, NavMeshLayers, Global, GlobalGameManager, 0, Defined)                          \
     X(127, HaloManager, Global, LevelGameManager, 0, Defined)                             \
     X(129, PlayerSettings, Global, GlobalGameManager, 0, Defined)                         \
     X(130, NamedObject, Global, EditorExtension, 1, Defined)                              \
@@ -150,9 +150,9 @@
     X(191, OffMeshLink, Global, Behaviour, 0, Placeholder)                                \
     X(192, OcclusionArea, Global, Component, 0, Defined)                                  \
     X(193, Tree, Global, Component, 0, Placeholder)                                       \
-    X(194, NavMesh, Global, NamedObject, 0, Placeholder)                                  \
-    X(195, NavMeshAgent, Global, Behaviour, 0, Placeholder)                               \
-    X(196, NavMeshSettings, Global, LevelGameManager, 0, Placeholder)                     \
+    X(194, NavMesh, Global, NamedObject, 0, Defined)                                      \
+    X(195, NavMeshAgent, Global, Behaviour, 0, Defined)                                   \
+    X(196, NavMeshSettings, Global, LevelGameManager, 0, Defined)                         \
     X(197, LightProbes, Global, NamedObject, 0, Defined)                                  \
     X(198, ParticleSystem, Global, Component, 0, Defined)                                 \
     X(199, ParticleSystemRenderer, Global, Renderer, 0, Defined)                          \

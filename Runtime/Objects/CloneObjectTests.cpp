@@ -60,11 +60,11 @@ namespace
     };
 
     // A named asset with a value and a reference to itself.
-    class CloneTestAsset : public NavMesh
+    class CloneTestAsset : public Avatar
     {
     public:
         CloneTestAsset(MemoryLabel label, CreationMode mode)
-            : NavMesh(label, mode) {}
+            : Avatar(label, mode) {}
 
         int32_t m_Value = 0;
         PPtr<Object> m_Self;
@@ -72,7 +72,7 @@ namespace
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
-            NavMesh::Transfer(transfer);
+            Avatar::Transfer(transfer);
             TRANSFER(m_Value);
             TRANSFER(m_Self);
         }
@@ -87,7 +87,7 @@ namespace
             HierarchyTest::SetUp();
             // Restored when the fixture goes, after TearDown has destroyed the objects.
             m_LinkFactory.emplace(kClassID_Pipeline, &ProduceObject<CloneTestLink>);
-            m_AssetFactory.emplace(kClassID_NavMesh, &ProduceObject<CloneTestAsset>);
+            m_AssetFactory.emplace(kClassID_Avatar, &ProduceObject<CloneTestAsset>);
         }
 
         static CloneTestLink* AddLink(GameObject* gameObject, int value)
@@ -229,7 +229,7 @@ TEST_F(CloneTest, AnAssetClonesAloneWithItsOwnReferencesFollowingIt)
 {
     Object* mesh = CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault);
     mesh->SetName("mesh");
-    CloneTestAsset* asset = static_cast<CloneTestAsset*>(CreateObjectFromClassID(kClassID_NavMesh, 0, kMemBaseObject, kCreateObjectDefault));
+    CloneTestAsset* asset = static_cast<CloneTestAsset*>(CreateObjectFromClassID(kClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
     asset->SetName("asset");
     asset->m_Value = 5;
     asset->m_Self = asset;

@@ -31,7 +31,7 @@ TEST_F(NamedObjectTest, SettingTheSameNameAgainKeepsTheText)
 
 TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
 {
-    NavMesh* asset = Create<NavMesh>();
+    Avatar* asset = Create<Avatar>();
     asset->SetName("Logo!");
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(*asset, bytes);
@@ -39,7 +39,7 @@ TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
     ASSERT_EQ(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
 
-    NavMesh* copy = Create<NavMesh>();
+    Avatar* copy = Create<Avatar>();
     ReadObjectFromBuffer(*copy, bytes);
     EXPECT_STREQ("Logo!", copy->GetName());
 

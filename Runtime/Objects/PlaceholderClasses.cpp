@@ -6,7 +6,6 @@ namespace
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
     X(Animator, kOnTransformChanged, 100000)                         \
-    X(NavMeshAgent, kOnTransformChanged, 100000)                     \
     X(NavMeshObstacle, kOnTransformChanged, 100000)                  \
     X(UIRenderer, kOnTransformChanged, 100000)                       \
     X(RectTransform, kOnTransformChanged, 100000)                    \

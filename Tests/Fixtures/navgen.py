@@ -52,7 +52,7 @@ class Tile:
     def __init__(self, cell=(0, 0), layer=0, columns=2, rows=2, size=2.0, origin=(0.0, 0.0),
                  plane=(0.0, 0.0, 0.0), open_sides=(SIDE_PX, SIDE_PZ, SIDE_NX, SIDE_NZ),
                  walls=(), detail=True, bounds_tree=False, quant=10.0, link_capacity=None,
-                 walkable=(2.0, 0.5, 0.4), offmesh=(), area=0, flags=1, extra_bytes=0):
+                 walkable=(2.0, 0.5, 0.4), offmesh=(), area=0, flags=1, extra_bytes=0, areas=None):
         self.cell = cell
         self.layer = layer
         self.columns = columns
@@ -69,6 +69,7 @@ class Tile:
         self.walkable = walkable
         self.offmesh = list(offmesh)
         self.area = area
+        self.areas = dict(areas or {})
         self.flags = flags
         self.extra_bytes = extra_bytes
         self.mutations = []
@@ -107,7 +108,9 @@ class Tile:
                         neis.append(BORDER | side)
                     else:
                         neis.append(0)
-                polys.append({"verts": vs, "neis": neis, "flags": self.flags, "area": self.area})
+                area = self.areas.get(index, self.area)
+                polys.append({"verts": vs, "neis": neis, "flags": self.flags if index not in self.areas else 1 << area,
+                              "area": area})
         records = []
         for i, om in enumerate(self.offmesh):
             start, end = om["start"], om["end"]
@@ -307,6 +310,17 @@ def cases():
     out["tile_32x32_walls"] = Tile(columns=32, rows=32, size=1.0, walls=grid_walls).build()
     jump = {"start": (1.5, 0.0, 0.5), "end": (11.5, 0.0, 0.5), "radius": 0.5, "bidirectional": False, "side": 0xFF}
     out["tile_strip_link"] = Tile(columns=14, rows=1, size=1.0, walls=((1, 2), (2, 0)), offmesh=[jump]).build()
+
+    # For the NavMesh asset: the open grid as a set; a 5 x 2 strip whose middle three quads of
+    # row 0 are "Jump" (area 2, flags 4), so the way round over row 1 is cheaper.
+    grid16 = (0.0, 0.0, 0.0, 16.0, 16.0, 64, 1024)
+    out["set_16x16"] = tile_set([out["tile_16x16"]], grid16)
+    out["set_16x16_wall"] = tile_set([out["tile_16x16_wall"]], grid16)
+    out["set_jump_strip"] = tile_set([Tile(columns=5, rows=2, size=1.0, areas={1: 2, 2: 2, 3: 2}).build()], grid16)
+    # The strip cut at x = 2, crossed only by its one-way connection: no way back.
+    out["set_strip_link"] = tile_set([out["tile_strip_link"]], grid16)
+    # Slot 0 empty: the only record is stored under slot 1.
+    out["set_slot0_empty"] = tile_set(None, grid16, records=[(tile_ref(1, 1, 64, 1024), out["tile_16x16"]), (0, out["tile_16x16"])])
 
     # Corrupt tiles: each breaks one rule of the format.
     base = Tile()

@@ -990,6 +990,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["audio"] = o["audio"]
         if "physics" in o:
             item["physics"] = o["physics"]
+        if "navigation" in o:
+            item["navigation"] = o["navigation"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1931,6 +1933,56 @@ def _v9_le_physics2d_shapes_joints():
             note="wheel out of range", physics={"suspension": [1.0, 0.0, 45.0], "use_motor": True, "motor": motor}),
     ]
     return ok("v9_le_physics2d_shapes_joints.assets", serialized_file(objects))
+
+
+CLASS_IDS.update({"NavMeshLayers": 126, "NavMesh": 194, "NavMeshAgent": 195, "NavMeshSettings": 196})
+STRUCTS["NavMeshLayerData"] = [("name", "string"), ("cost", "float"), ("editType", "int")]
+STRUCTS["HeightmapData"] = [("position", "Vector3f"), ("terrainData", "PPtr<Object>")]
+
+
+def navmesh_agent(radius=0.5, speed=3.5, acceleration=8.0, priority=50, angular_speed=120.0, stopping=0.0,
+                  traverse=True, braking=True, repath=True, height=2.0, base_offset=0.0, mask=0xFFFFFFFF, avoidance=4,
+                  enabled=1):
+    """NavMeshAgent after the behaviour part: six settings, three bools (aligned), four more."""
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Enabled", "UInt8", enabled), ("(align)", "align", None),
+            ("m_Radius", "float", radius), ("m_Speed", "float", speed), ("m_Acceleration", "float", acceleration),
+            ("avoidancePriority", "int", priority), ("m_AngularSpeed", "float", angular_speed),
+            ("m_StoppingDistance", "float", stopping), ("m_AutoTraverseOffMeshLink", "bool", traverse),
+            ("m_AutoBraking", "bool", braking), ("m_AutoRepath", "bool", repath), ("(align)", "align", None),
+            ("m_Height", "float", height), ("m_BaseOffset", "float", base_offset), ("m_WalkableMask", "unsigned int", mask),
+            ("m_ObstacleAvoidanceType", "int", avoidance)]
+
+
+def navmesh_layers(layers):
+    names = ["Built-in Layer %d" % i if i < 3 else "User Layer %d" % (i - 3) for i in range(32)]
+    return [(names[i], "NavMeshLayerData", list(layer)) for i, layer in enumerate(layers)]
+
+
+@case("v9_le_navigation", "Version 9, little-endian navigation objects laid out field by field: agents (reset, every "
+      "field set, out of range), the default layer table, a NavMesh asset holding a generated 2 x 2-tile set and one "
+      "height sample, and scene settings naming none (\"navigation\": what each object must load as)")
+def _v9_le_navigation():
+    import navgen
+    tile_set = navgen.cases()["set_2x2"]
+    default_layers = [("Default", 1.0, 2), ("Not Walkable", 1.0, 0), ("Jump", 2.0, 2)] + [("", 1.0, 3)] * 29
+    objects = [
+        obj(1, "NavMeshAgent", navmesh_agent(), note="reset agent", navigation={"round_trip": True}),
+        obj(2, "NavMeshAgent", navmesh_agent(0.75, 5.0, 12.0, 10, 240.0, 1.5, False, False, False, 1.25, 0.5, 0x5, 2, 0),
+            note="agent with every field set", navigation={"round_trip": True, "radius": 0.75, "priority": 10, "mask": 5,
+                                                             "avoidance": 2, "braking": False, "height": 1.25}),
+        obj(3, "NavMeshAgent", navmesh_agent(radius=0.0, speed=-1.0, priority=120, height=0.0, acceleration=-2.0,
+                                             avoidance=7),
+            note="agent out of range", navigation={"radius": 1e-5, "speed": 0.0, "priority": 99, "height": 1e-5,
+                                                     "acceleration": 0.0, "avoidance": 4}),
+        obj(4, "NavMeshLayers", navmesh_layers(default_layers), note="default layers", navigation={"round_trip": True}),
+        obj(5, "NavMesh", [("m_Name", "string", "Baked"), ("m_MeshData", "vector<UInt8>", list(tile_set)),
+                           ("(align)", "align", None),
+                           ("m_Heightmaps", "vector<HeightmapData>", [[[1.0, 2.0, 3.0], [0, 0]]])],
+            note="navmesh with a tile set", navigation={"round_trip": True, "tiles": 4, "heightmaps": 1}),
+        obj(6, "NavMeshSettings", [("m_NavMesh", "PPtr<NavMesh>", [0, 0])], note="settings without a navmesh",
+            navigation={"round_trip": True}),
+    ]
+    return ok("v9_le_navigation.assets", serialized_file(objects))
 
 
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "

@@ -601,6 +601,10 @@ void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, d
         cost += Distance(m_EndPos, node->position) * areaCost(neighbour, *m_Filter);
         h = 0.0f;
     }
+    else if (node->heuristic == node->heuristic)
+    {
+        h = node->heuristic;
+    }
     else
     {
         float closest[3];
@@ -613,6 +617,7 @@ void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, d
             const dtDynamicOffMeshLink* link = m_Mesh->dynamicLinkByRef(neighbour);
             h = link != nullptr ? std::min(Distance(m_EndPos, link->start), Distance(m_EndPos, link->end)) : 0.0f;
         }
+        node->heuristic = h;
     }
     if (h < m_LastBestHeuristic)
     {

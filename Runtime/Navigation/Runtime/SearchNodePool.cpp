@@ -1,6 +1,7 @@
 #include "Runtime/Navigation/Runtime/SearchNodePool.h"
 
 #include <cstring>
+#include <limits>
 #include "Runtime/Navigation/Runtime/NavMemory.h"
 
 dtSearchNodePool::dtSearchNodePool()
@@ -81,6 +82,7 @@ dtSearchNode* dtSearchNodePool::getNode(dtPolyRef ref)
     node.total = 0.0f;
     node.parentAndState = 0;
     node.ref = ref;
+    node.heuristic = std::numeric_limits<float>::quiet_NaN();
     const uint32_t bucket = bucketOf(ref);
     m_Next[index] = m_Buckets[bucket];
     m_Buckets[bucket] = index;

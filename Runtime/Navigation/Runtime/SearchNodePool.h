@@ -18,6 +18,9 @@ struct dtSearchNode
     float total;
     uint32_t parentAndState;
     dtPolyRef ref;
+    // The node's distance estimate to the search's end, NaN until first computed: it depends
+    // only on the polygon and the end, so a search works it out once per node.
+    float heuristic;
 
     // The parent's pool index + 1; 0 without a parent.
     uint32_t parent() const { return parentAndState & kSearchNodeParentMask; }

@@ -5,7 +5,7 @@ namespace
 {
     EngineModule gModules[kMaximumEngineModules];
     int gModuleCount = 0;
-    EngineModuleRegistrars gRegistrars = { nullptr, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, &RegisterTerrainModule, &RegisterPhysics2DModule, &RegisterAudioModule, nullptr, &RegisterNetworkModule };
+    EngineModuleRegistrars gRegistrars = { &RegisterNavigationModule, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, &RegisterTerrainModule, &RegisterPhysics2DModule, &RegisterAudioModule, nullptr, &RegisterNetworkModule };
 
     void CallRegistrar(void (*registrar)())
     {

@@ -41,8 +41,9 @@ struct EngineModuleRegistrars
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
-// The legacy-animation, 3D physics, terrain, 2D physics, audio and networking registrars,
-// installed in the table by default.
+// The navigation, legacy-animation, 3D physics, terrain, 2D physics, audio and networking
+// registrars, installed in the table by default.
+void RegisterNavigationModule();
 void RegisterLegacyAnimationModule();
 void RegisterPhysicsModule();
 void RegisterTerrainModule();
