@@ -5,6 +5,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Terrain/TerrainManager.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(TerrainData)
 
@@ -52,6 +53,16 @@ TerrainData::TerrainData(MemoryLabel label, CreationMode mode)
     , m_DetailDatabase(this, &m_TreeDatabase)
     , m_Heightmap(this)
 {
+}
+
+void TerrainData::InitializeClass()
+{
+    CreateTerrainManager();
+}
+
+void TerrainData::CleanupClass()
+{
+    DestroyTerrainManager();
 }
 
 TerrainData::~TerrainData()
