@@ -204,21 +204,6 @@ TerrainPatchRenderer* TerrainPatchRenderer::GetNeighbor(int direction) const
     return direction >= 0 && direction < 4 ? m_Neighbors[direction] : nullptr;
 }
 
-int TerrainPatchRenderer::NodeIndex(int x, int z, int level) const
-{
-    return Heightmap::PatchIndex(x, z, level, m_Levels);
-}
-
-QuadTreeNode* TerrainPatchRenderer::GetNode(int x, int z, int level)
-{
-    if (level < 0 || level > m_Levels)
-        return nullptr;
-    const int side = 1 << (m_Levels - level);
-    if (x < 0 || z < 0 || x >= side || z >= side)
-        return nullptr;
-    return &m_Nodes[(size_t)NodeIndex(x, z, level)];
-}
-
 void TerrainPatchRenderer::InitNodes()
 {
     m_Nodes.clear();
@@ -226,6 +211,10 @@ void TerrainPatchRenderer::InitNodes()
     if (terrain == nullptr)
         return;
     const Heightmap& heightmap = terrain->GetHeightmap();
+    // Node lookups run by the thousand each frame: the first index of each level is kept.
+    m_Levels = std::min(std::max(m_Levels, 0), (int)kHeightmapMaximumLevels);
+    for (int level = 0; level <= m_Levels; ++level)
+        m_LevelStart[level] = Heightmap::PatchIndex(0, 0, level, m_Levels);
     m_Nodes.resize_initialized((size_t)Heightmap::GetTotalPatchCount(m_Levels), QuadTreeNode());
     for (int level = 0; level <= m_Levels; ++level)
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Terrain/Heightmap.h"
 
 class Camera;
 class SplatMaterials;
@@ -105,7 +106,16 @@ public:
     int GetLevels() const { return m_Levels; }
     float GetErrorScale() const { return m_ErrorScale; }
     int GetFloorLevel() const { return m_FloorLevel; }
-    QuadTreeNode* GetNode(int x, int z, int level);
+    // Inline: the level choice, balancing and submission look nodes up by the thousand.
+    QuadTreeNode* GetNode(int x, int z, int level)
+    {
+        if (level < 0 || level > m_Levels || m_Nodes.empty())
+            return nullptr;
+        const int side = 1 << (m_Levels - level);
+        if (x < 0 || z < 0 || x >= side || z >= side)
+            return nullptr;
+        return &m_Nodes[(size_t)NodeIndex(x, z, level)];
+    }
     dynamic_array<QuadTreeNode>& GetNodes() { return m_Nodes; }
     int GetFreeBufferCount() const { return (int)m_FreeBuffers.size(); }
     int ComputeEdgeMask(const QuadTreeNode& node) const;
@@ -113,7 +123,7 @@ public:
 
 private:
     void InitNodes();
-    int NodeIndex(int x, int z, int level) const;
+    int NodeIndex(int x, int z, int level) const { return m_LevelStart[level] + x + z * (1 << (m_Levels - level)); }
     // The node of this or a neighbour terrain, and the renderer that owns it.
     QuadTreeNode* LookupNode(int x, int z, int level, TerrainPatchRenderer** owner) const;
     QuadTreeNode* LookupNeighbor(const QuadTreeNode& node, int direction, TerrainPatchRenderer** owner) const;
@@ -132,6 +142,7 @@ private:
     Vector3f m_Scale;
     dynamic_array<QuadTreeNode> m_Nodes;
     int m_Levels = 0;
+    int m_LevelStart[kHeightmapMaximumLevels + 1] = {};
     SplatMaterials* m_SplatMaterials = nullptr;
     Vector3f m_Position;
     bool m_CastShadows = true;
