@@ -41,7 +41,10 @@ void TerrainData::Transfer(TransferFunction& transfer)
     transfer.TransferWithTypeString(m_Heightmap, "m_Heightmap", "Heightmap", kHideInEditorMask);
     // Every size of the grid arrives on its own: they must agree before anything indexes by them.
     if (transfer.IsReading())
+    {
         m_Heightmap.ValidateLoadedSizes(GetName());
+        m_DetailDatabase.ValidateLoadedPatches(GetName());
+    }
 }
 
 DUROZ_IMPLEMENT_SERIALIZE(TerrainData)
