@@ -1,7 +1,13 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
 #include <algorithm>
+#include <cmath>
+#include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/CreateObjectFromCode.h"
 #include "Runtime/Objects/GameObject.h"
@@ -14,6 +20,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/PackTextureAtlas.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Utilities/PerlinNoise.h"
 
 namespace
 {
@@ -372,4 +379,204 @@ void DetailDatabase::SetDetailPrototypes(const DetailPrototype* prototypes, int 
 void DetailDatabase::RemoveDetailPrototype(int)
 {
     ErrorString("only implemented in editor");
+}
+
+namespace
+{
+    const float kDetailDitherTable[64] = {
+        1, 49, 13, 61, 4, 52, 16, 64, 33, 17, 45, 29, 36, 20, 48, 32, 9, 57, 5, 53, 12, 60, 8, 56, 41, 25, 37, 21, 44, 28, 40, 24,
+        3, 51, 15, 63, 2, 50, 14, 62, 35, 19, 47, 31, 34, 18, 46, 30, 11, 59, 7, 55, 10, 58, 6, 54, 43, 27, 39, 23, 42, 26, 38, 22,
+    };
+
+    // Reseeded for every sample, so a patch places the same instances each time it is built.
+    struct DetailPlacement
+    {
+        uint32_t x, y, z, w;
+        explicit DetailPlacement(uint32_t seed)
+            : x(seed)
+            , y(x * 1812433253u + 1u)
+            , z(y * 1812433253u + 1u)
+            , w(z * 1812433253u + 1u) {}
+        uint32_t Next()
+        {
+            const uint32_t t = x ^ (x << 11);
+            x = y, y = z, z = w;
+            w = w ^ (w >> 19) ^ t ^ (t >> 8);
+            return w;
+        }
+        float Fraction() { return (float)(Next() & 0x7FFFFF) * 1.1920930376163597e-7f; }
+    };
+
+    int DitheredCount(int count, float density, int xs, int ys)
+    {
+        return (int)((float)count * density + (kDetailDitherTable[(xs & 7) * 8 + (ys & 7)] - 0.5f) * 0.015625f);
+    }
+
+    ColorRGBA32 ModulateColor(const ColorRGBA32& p, const ColorRGBA32& k)
+    {
+        return ColorRGBA32((uint8_t)((p.r * (k.r + 1)) >> 8), (uint8_t)((p.g * (k.g + 1)) >> 8), (uint8_t)((p.b * (k.b + 1)) >> 8), (uint8_t)((p.a * (k.a + 1)) >> 8));
+    }
+
+    uint8_t ToByte(float value) { return (uint8_t)(std::min(std::max(value, 0.0f), 1.0f) * 255.0f + 0.5f); }
+}
+
+const DetailPrototype* DetailDatabase::SlotPrototype(const DetailPatch& patch, size_t slot, DetailRenderMode mode) const
+{
+    const size_t index = patch.layerIndices[slot];
+    if (index >= m_DetailPrototypes.size())
+        return nullptr;
+    const DetailPrototype& prototype = m_DetailPrototypes[index];
+    if (prototype.renderMode != mode || prototype.vertices.empty())
+        return nullptr;
+    // Billboards expand four corners; lit meshes turn one normal per vertex.
+    if (mode == kDetailBillboard && prototype.vertices.size() != 4)
+        return nullptr;
+    if (mode == kDetailVertexLit && prototype.normals.size() != prototype.vertices.size())
+        return nullptr;
+    return &prototype;
+}
+
+Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailRenderMode mode, float density)
+{
+    if (x < 0 || y < 0 || x >= m_PatchCount || y >= m_PatchCount || m_TerrainData == nullptr)
+        return nullptr;
+    const DetailPatch& patch = m_Patches[(size_t)y * m_PatchCount + x];
+    const int s = m_PatchSamples;
+    const size_t samples = (size_t)s * s;
+    if (patch.numberOfObjects.size() != patch.layerIndices.size() * samples)
+        return nullptr;
+
+    // Sizes: each slot's instances after the dither, capped by what the budget has left.
+    dynamic_array<int> allotted(kMemTempAlloc);
+    allotted.resize_initialized(patch.layerIndices.size(), 0);
+    uint32_t V = 0, I = 0;
+    for (size_t k = 0; k < patch.layerIndices.size(); ++k)
+    {
+        const DetailPrototype* prototype = SlotPrototype(patch, k, mode);
+        if (prototype == nullptr)
+            continue;
+        int64_t total = 0;
+        for (int ys = 0; ys < s; ++ys)
+            for (int xs = 0; xs < s; ++xs)
+            {
+                const int c = patch.numberOfObjects[k * samples + (size_t)ys * s + xs];
+                if (c > 0)
+                    total += std::max(DitheredCount(c, density, xs, ys), 0);
+            }
+        const uint32_t v = (uint32_t)prototype->vertices.size();
+        const int64_t n = std::min<int64_t>(total, (kDetailPatchVertexBudget - V) / v);
+        allotted[k] = (int)n;
+        V += (uint32_t)n * v;
+        I += (uint32_t)n * (uint32_t)prototype->triangles.size();
+    }
+    if (V == 0 || I == 0)
+        return nullptr;
+
+    dynamic_array<Vector3f> positions(kMemTempAlloc), normals(kMemTempAlloc);
+    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+    dynamic_array<Vector2f> uvs(kMemTempAlloc), uvs2(kMemTempAlloc);
+    dynamic_array<Vector4f> tangents(kMemTempAlloc);
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    const Heightmap& heightmap = m_TerrainData->GetHeightmap();
+    const float P = (float)m_PatchCount, D = (float)(m_PatchCount * s);
+    float largestHeight = 0.0f, largestHalfWidth = 0.0f;
+    for (size_t k = 0; k < patch.layerIndices.size(); ++k)
+    {
+        const DetailPrototype* prototype = SlotPrototype(patch, k, mode);
+        if (prototype == nullptr)
+            continue;
+        const uint32_t v = (uint32_t)prototype->vertices.size();
+        int remaining = allotted[k];
+        for (int ys = 0; ys < s && remaining > 0; ++ys)
+            for (int xs = 0; xs < s && remaining > 0; ++xs)
+            {
+                const size_t cell = k * samples + (size_t)ys * s + xs;
+                const int c = patch.numberOfObjects[cell];
+                if (c == 0)
+                    continue;
+                const int capped = std::min<int>(c, (int)((kDetailPatchVertexBudget - positions.size()) / v));
+                DetailPlacement placement((uint32_t)((m_PatchCount * x + y) * 1013) + (uint32_t)cell);
+                // Never past what the size pass allotted to the slot, nor past the arrays' sizes.
+                const int count = std::min(DitheredCount(capped, density, xs, ys), remaining);
+                for (int instance = 0; instance < count && positions.size() + v <= V && indices.size() + prototype->triangles.size() <= I; ++instance)
+                {
+                    const float rx = placement.Fraction();
+                    const float rz = placement.Fraction();
+                    const float u = (float)x / P + (float)xs / D + rx * (1.0f / D);
+                    const float w = (float)y / P + (float)ys / D + rz * (1.0f / D);
+                    const Vector3f position(size.x * u, heightmap.GetInterpolatedHeight(u, w), size.z * w);
+                    const float nz = (PerlinNoise(position.x * prototype->noiseSpread, position.z * prototype->noiseSpread) + 0.69f) / 1.483f;
+                    const ColorRGBAf& healthy = prototype->healthyColor;
+                    const ColorRGBAf& dry = prototype->dryColor;
+                    const ColorRGBA32 color(ToByte(healthy.r * nz + dry.r * (1.0f - nz)), ToByte(healthy.g * nz + dry.g * (1.0f - nz)),
+                                            ToByte(healthy.b * nz + dry.b * (1.0f - nz)), ToByte(healthy.a * nz + dry.a * (1.0f - nz)));
+                    const uint32_t first = (uint32_t)positions.size();
+                    if (mode == kDetailBillboard)
+                    {
+                        const float hb = prototype->minHeight + (prototype->maxHeight - prototype->minHeight) * nz;
+                        const float hw = 0.5f * prototype->minWidth + 0.5f * (prototype->maxWidth - prototype->minWidth) * nz;
+                        largestHeight = std::max(largestHeight, hb);
+                        largestHalfWidth = std::max(largestHalfWidth, hw);
+                        const Vector4f corners[4] = { Vector4f(-hw, 0, 0, 0), Vector4f(-hw, hb, 0, 0), Vector4f(hw, hb, 0, 0), Vector4f(hw, 0, 0, 0) };
+                        const Vector3f normal = heightmap.GetInterpolatedNormal(u, w);
+                        for (uint32_t j = 0; j < v; ++j)
+                        {
+                            positions.push_back(position);
+                            tangents.push_back(corners[j]);
+                            normals.push_back(normal);
+                        }
+                    }
+                    else
+                    {
+                        const float r = placement.Fraction();
+                        const float half = r * 2.0f * kPI * 0.5f;
+                        const Quaternionf rotation(0.0f, std::sin(half), 0.0f, std::cos(half));
+                        const float width = prototype->minWidth * (1.0f - nz) + prototype->maxWidth * nz;
+                        const float height = prototype->minHeight * (1.0f - nz) + prototype->maxHeight * nz;
+                        Matrix4x4f matrix;
+                        matrix.SetTRS(position, rotation, Vector3f(width, height, width));
+                        const Vector3f groundNormal = heightmap.GetInterpolatedNormal(u, w);
+                        for (uint32_t j = 0; j < v; ++j)
+                        {
+                            positions.push_back(matrix.MultiplyPoint3(prototype->vertices[j]));
+                            normals.push_back(mode == kDetailGrass ? groundNormal : RotateVectorByQuat(rotation, prototype->normals[j]));
+                        }
+                    }
+                    for (uint32_t j = 0; j < v; ++j)
+                    {
+                        uvs.push_back(prototype->uvs[j]);
+                        uvs2.push_back(Vector2f(u, w));
+                        colors.push_back(ModulateColor(prototype->colors[j], color));
+                    }
+                    for (uint16_t index : prototype->triangles)
+                        indices.push_back(index + first);
+                    --remaining;
+                }
+            }
+    }
+    if (positions.empty() || indices.empty())
+        return nullptr;
+
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kAwakeCreatedByCode, kMemGeometry);
+    mesh->SetHideFlags(kDetailHideFlags);
+    const uint32_t count = (uint32_t)positions.size();
+    mesh->SetVertices(positions.data(), count);
+    mesh->SetNormals(normals.data(), count);
+    mesh->SetColors32(colors.data(), count);
+    mesh->SetUV(0, uvs.data(), count);
+    mesh->SetUV(1, uvs2.data(), count);
+    if (mode == kDetailBillboard)
+        mesh->SetTangents(tangents.data(), count);
+    mesh->SetTriangles(indices.data(), (uint32_t)indices.size(), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    if (mode == kDetailBillboard)
+    {
+        AABB bounds = mesh->GetLocalAABB();
+        bounds.m_Center.y += 0.5f * largestHeight;
+        bounds.m_Extent.y += 0.5f * largestHeight;
+        bounds.m_Extent.x += std::max(largestHalfWidth, largestHeight);
+        bounds.m_Extent.z += std::max(largestHalfWidth, largestHeight);
+        mesh->SetBounds(bounds);
+    }
+    return mesh;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Terrain/TerrainSerialization.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
+class Mesh;
 class TerrainData;
 class Texture2D;
 
@@ -94,7 +95,8 @@ public:
         kMaximumPatchCount = 10000,
         kMinimumPatchSamples = 8,
         kMaximumPatchSamples = 1000,
-        kAtlasMaximumSize = 2048
+        kAtlasMaximumSize = 2048,
+        kDetailPatchVertexBudget = 50000
     };
 
     DetailDatabase(TerrainData* owner, TreeDatabase* trees);
@@ -144,6 +146,9 @@ public:
     bool IsPatchEmpty(int x, int y) const;
     bool IsPatchDirty(int x, int y) const;
     void SetDetailPrototypes(const DetailPrototype* prototypes, int count);
+    // One mesh of the patch's instances of the render mode, thinned by the density; null when
+    // it has none. The caller owns it.
+    Mesh* BuildPatchMesh(int x, int y, const Vector3f& terrainSize, DetailRenderMode mode, float density);
     void RemoveDetailPrototype(int index);
     Texture2D* GetAtlas() { return m_Atlas.Get(); }
     const dynamic_array<Rectf>& GetAtlasRects() const { return m_AtlasRects; }
@@ -184,4 +189,6 @@ private:
     void WalkRegion(int x, int y, int width, int height, Visit visit) const;
     void RefreshPrototypeMeshes(dynamic_array<Texture2D*>& textures);
     void MapUVsIntoAtlas(const Rectf* rects, int count);
+    // A slot the mode draws: a known prototype of the mode with a mesh the mode can read.
+    const DetailPrototype* SlotPrototype(const DetailPatch& patch, size_t slot, DetailRenderMode mode) const;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <algorithm>
+#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Terrain/TerrainTestFixture.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -187,4 +189,93 @@ TEST_F(DetailDatabaseTest, StoredPatchesThatDisagreeWithTheirCountsAreLoggedAndE
             EXPECT_EQ(patch.layerIndices.size() * 256, patch.numberOfObjects.size()) << name;
         }
     }
+}
+
+namespace
+{
+    std::vector<Vector3f> MeshPositions(Mesh* mesh)
+    {
+        std::vector<Vector3f> out;
+        if (mesh == nullptr)
+            return out;
+        StrideIteratorOf<Vector3f> positions = mesh->GetVertexData().MakeStrideIterator<Vector3f>(kChannelVertex);
+        for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+            out.push_back(positions[v]);
+        return out;
+    }
+}
+
+TEST_F(DetailDatabaseTest, PatchMeshesPlaceReproducibleDitheredInstancesWithinTheVertexBudget)
+{
+    TerrainData* terrain = MakeTerrain(33);
+    DetailDatabase& details = terrain->GetDetailDatabase();
+    details.SetDetailResolution(8, 8);
+    SetPrototypes(details, { Grass(GrassTexture(4)) });
+    const Vector3f size = terrain->GetSize();
+    std::vector<int> counts(64, 3);
+    details.SetLayer(0, 0, 8, 8, 0, counts.data());
+    Mesh* first = details.BuildPatchMesh(0, 0, size, kDetailGrass, 1.0f);
+    Mesh* second = details.BuildPatchMesh(0, 0, size, kDetailGrass, 1.0f);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(64u * 3u * 4u, first->GetVertexCount()) << "three instances a sample at density 1";
+    EXPECT_EQ(MeshPositions(first), MeshPositions(second));
+    EXPECT_EQ(nullptr, details.BuildPatchMesh(0, 0, size, kDetailBillboard, 1.0f)) << "no instances of that mode";
+    // A lower density keeps the instances that remain where they were.
+    Mesh* thinner = details.BuildPatchMesh(0, 0, size, kDetailGrass, 0.5f);
+    ASSERT_NE(nullptr, thinner);
+    EXPECT_LT(thinner->GetVertexCount(), first->GetVertexCount());
+    const std::vector<Vector3f> all = MeshPositions(first), kept = MeshPositions(thinner);
+    for (size_t i = 0; i < kept.size(); i += 4)
+        EXPECT_NE(all.end(), std::find(all.begin(), all.end(), kept[i])) << i;
+
+    // Density 0.5 and count 1: the dither gives sample (0, 0) none and sample (1, 0) one.
+    std::vector<int> one(64, 0);
+    one[0] = 1;
+    details.SetLayer(0, 0, 8, 8, 0, one.data());
+    EXPECT_EQ(nullptr, details.BuildPatchMesh(0, 0, size, kDetailGrass, 0.5f));
+    one[0] = 0;
+    one[1] = 1;
+    details.SetLayer(0, 0, 8, 8, 0, one.data());
+    Mesh* single = details.BuildPatchMesh(0, 0, size, kDetailGrass, 0.5f);
+    ASSERT_NE(nullptr, single);
+    EXPECT_EQ(4u, single->GetVertexCount());
+
+    // 4096 samples of 4 grass instances: 12500 fill the budget, the rest are dropped.
+    details.SetDetailResolution(64, 64);
+    std::vector<int> many(64 * 64, 4);
+    details.SetLayer(0, 0, 64, 64, 0, many.data());
+    Mesh* full = details.BuildPatchMesh(0, 0, size, kDetailGrass, 1.0f);
+    ASSERT_NE(nullptr, full);
+    EXPECT_EQ(50000u, full->GetVertexCount());
+    // Below density 1 the fill stays inside what the size pass allotted.
+    Mesh* dithered = details.BuildPatchMesh(0, 0, size, kDetailGrass, 0.7f);
+    ASSERT_NE(nullptr, dithered);
+    EXPECT_LE(dithered->GetVertexCount(), 50000u);
+    EXPECT_EQ(0u, dithered->GetVertexCount() % 4);
+}
+
+TEST_F(DetailDatabaseTest, BillboardsCarryTheirCornersAndWidenTheBoundsAndUnusablePrototypesAreSkipped)
+{
+    TerrainData* terrain = MakeTerrain(33);
+    DetailDatabase& details = terrain->GetDetailDatabase();
+    details.SetDetailResolution(8, 8);
+    DetailPrototype billboard = Grass(GrassTexture(4));
+    billboard.renderMode = kDetailBillboard;
+    billboard.minHeight = billboard.maxHeight = 2.0f;
+    billboard.minWidth = billboard.maxWidth = 1.0f;
+    DetailPrototype lit = Grass(GrassTexture(4));
+    lit.renderMode = kDetailVertexLit;
+    SetPrototypes(details, { billboard, lit });
+    std::vector<int> counts(64, 1);
+    details.SetLayer(0, 0, 8, 8, 0, counts.data());
+    details.SetLayer(0, 0, 8, 8, 1, counts.data());
+    Mesh* mesh = details.BuildPatchMesh(0, 0, terrain->GetSize(), kDetailBillboard, 1.0f);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_TRUE(mesh->GetVertexData().HasChannel(kChannelTangent));
+    const AABB bounds = mesh->GetLocalAABB();
+    // Flat ground: the points lie at y 0; the box grows by H / 2 up and max(W, H) sideways.
+    EXPECT_NEAR(1.0f, bounds.m_Center.y, 1e-4f);
+    EXPECT_NEAR(1.0f, bounds.m_Extent.y, 1e-4f);
+    EXPECT_GE(bounds.m_Extent.x, 2.0f);
+    EXPECT_EQ(nullptr, details.BuildPatchMesh(0, 0, terrain->GetSize(), kDetailVertexLit, 1.0f)) << "a quad without normals is no lit mesh";
 }
