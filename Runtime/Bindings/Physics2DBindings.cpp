@@ -407,11 +407,14 @@ namespace
 #undef DUROZ_PHYSICS2D_CALL
 }
 
-// The colliders' calls, registered with the world's (Collider2DBindings.cpp).
+// The bodies', materials' and colliders' calls, registered with the world's
+// (Rigidbody2DBindings.cpp, Collider2DBindings.cpp).
+void RegisterRigidbody2DBindings();
 void RegisterCollider2DBindings();
 
 void RegisterPhysics2DBindings()
 {
     RegisterScriptingInternalCalls(kPhysics2DBindings);
+    RegisterRigidbody2DBindings();
     RegisterCollider2DBindings();
 }

@@ -137,3 +137,25 @@ TEST_F(Collision2DMessageTest, BehaviourCodeCastsAndOverlapsThroughTheQueries)
     for (const std::string& line : expected)
         EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
 }
+
+TEST_F(Collision2DMessageTest, BehaviourCodeDrivesABodyAndMakesAMaterial)
+{
+    GameObject* gameObject = MakeGameObject();
+    AddComponent(*gameObject, kClassID_BoxCollider2D, nullptr);
+    AddComponent(*gameObject, kClassID_Rigidbody2D, nullptr);
+    TakeRecorded();
+    AddBehaviour(gameObject, MakeScript("Rigidbody2DProbe"));
+    const std::string recorded = TakeRecorded();
+    const std::string expected[] = {
+        "interpolation:7",
+        "force:0.00",
+        "impulse:2.00 mass=1.00",
+        "pose:3.00,4.00 rotation=90.00",
+        "material:True 0.40 m",
+        "bounciness:0.50",
+        "gone:NullReferenceException ''",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
+    EXPECT_EQ(7, gameObject->QueryComponent<Rigidbody2D>()->GetInterpolation()) << "stored until a load corrects it";
+}

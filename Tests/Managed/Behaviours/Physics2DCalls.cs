@@ -113,5 +113,43 @@ namespace DurozTests
             Recorder.Record("gravity:" + Number(Physics2D.gravity.x) + "," + Number(Physics2D.gravity.y));
         }
     }
-}
+    // Drives the body on its own game object from behaviour code and records what it reads back.
+    public class Rigidbody2DProbe : MonoBehaviour
+    {
+        static string Number(float value)
+        {
+            return value.ToString("0.00", CultureInfo.InvariantCulture);
+        }
 
+        void Awake()
+        {
+            Rigidbody2D body = GetComponent<Rigidbody2D>();
+            body.interpolation = (RigidbodyInterpolation2D)7;
+            Recorder.Record("interpolation:" + (int)body.interpolation);
+            body.gravityScale = 0.0f;
+            body.AddForce(new Vector2(2.0f, 0.0f));
+            Recorder.Record("force:" + Number(body.velocity.x));
+            body.AddForce(new Vector2(2.0f, 0.0f), ForceMode2D.Impulse);
+            Recorder.Record("impulse:" + Number(body.velocity.x) + " mass=" + Number(body.mass));
+            body.position = new Vector2(3.0f, 4.0f);
+            body.rotation = 90.0f;
+            Recorder.Record("pose:" + Number(body.position.x) + "," + Number(body.position.y) + " rotation=" + Number(body.rotation));
+
+            PhysicsMaterial2D material = new PhysicsMaterial2D("m");
+            Recorder.Record("material:" + (material.GetInstanceID() < 0) + " " + Number(material.friction) + " " + material.name);
+            material.bounciness = 0.5f;
+            Recorder.Record("bounciness:" + Number(material.bounciness));
+
+            Rigidbody2D gone = new GameObject("gone").AddComponent<Rigidbody2D>();
+            Object.DestroyImmediate(gone);
+            try
+            {
+                Recorder.Record("gone:" + Number(gone.mass));
+            }
+            catch (System.NullReferenceException exception)
+            {
+                Recorder.Record("gone:NullReferenceException '" + exception.Message + "'");
+            }
+        }
+    }
+}
