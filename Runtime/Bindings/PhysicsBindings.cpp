@@ -64,21 +64,10 @@ namespace
             return layout;
         layout = HitLayout();
         layout.klass = klass;
+        const ScriptingFieldOffsetSlot fields[] = { { &layout.point, "m_Point" },       { &layout.normal, "m_Normal" }, { &layout.faceID, "m_FaceID" },
+                                                    { &layout.distance, "m_Distance" }, { &layout.uv, "m_UV" },         { &layout.collider, "m_Collider" } };
         if (klass != nullptr)
-        {
-            const struct
-            {
-                int* slot;
-                const char* name;
-            } fields[] = { { &layout.point, "m_Point" },       { &layout.normal, "m_Normal" }, { &layout.faceID, "m_FaceID" },
-                           { &layout.distance, "m_Distance" }, { &layout.uv, "m_UV" },         { &layout.collider, "m_Collider" } };
-            for (const auto& field : fields)
-            {
-                const int offset = GetScriptingValueTypeFieldOffset(klass, field.name);
-                if (offset >= 0)
-                    *field.slot = offset;
-            }
-        }
+            ReadScriptingValueTypeFieldOffsets(klass, fields, sizeof(fields) / sizeof(fields[0]));
         return layout;
     }
 

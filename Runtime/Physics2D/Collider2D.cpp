@@ -105,6 +105,8 @@ void Collider2D::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 DUROZ_IMPLEMENT_SERIALIZE(Collider2D)
+// Subclasses in other files transfer it as their base.
+DUROZ_INSTANTIATE_TRANSFER(Collider2D)
 
 void Collider2D::InitializeClass()
 {

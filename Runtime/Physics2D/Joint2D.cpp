@@ -124,6 +124,8 @@ void Joint2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ConnectedRigidBody, "m_ConnectedRigidBody");
 }
 DUROZ_IMPLEMENT_SERIALIZE(Joint2D)
+// Subclasses in other files transfer it as their base.
+DUROZ_INSTANTIATE_TRANSFER(Joint2D)
 
 void Joint2D::InitializeClass()
 {
@@ -304,6 +306,8 @@ void AnchoredJoint2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor");
 }
 DUROZ_IMPLEMENT_SERIALIZE(AnchoredJoint2D)
+// Subclasses in other files transfer it as their base.
+DUROZ_INSTANTIATE_TRANSFER(AnchoredJoint2D)
 
 void AnchoredJoint2D::CheckConsistency()
 {

@@ -8,11 +8,14 @@
 #include <unordered_map>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/ListLinks.h"
 
 class Collider2D;
 class Rigidbody2D;
+struct RaycastHit2D;
+struct Ray;
 
 // A rigid body's link in a depth list or in the interpolation list.
 struct Rigidbody2DListNode : ListLinks<Rigidbody2DListNode>
@@ -52,6 +55,40 @@ public:
     void MarkColliderContacts(Collider2D* collider, int state);
     void RemoveColliderContacts(Collider2D* collider);
     void RemoveRigidbodyContacts(Rigidbody2D* rigidbody);
+
+    // Queries (Physics2DQueries.cpp). Every one skips triggers unless the settings let rays hit
+    // them, colliders whose layer is not in the mask and those whose depth (their transform's z)
+    // lies outside [minDepth, maxDepth]; infinite depths stand for the largest floats and a
+    // swapped pair is swapped back. Each collider is reported once. Casts are sorted by fraction;
+    // an infinite distance casts 100000 units and reports fractions as distances. The forms with a
+    // destination copy the first `maximum` results and return how many they copied.
+    int Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& hits);
+    int Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth, RaycastHit2D* out, int maximum);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth, float maxDepth,
+                dynamic_array<RaycastHit2D>& hits);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth, float maxDepth,
+                RaycastHit2D* out, int maximum);
+    int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                   float maxDepth, dynamic_array<RaycastHit2D>& hits);
+    int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                   float maxDepth, RaycastHit2D* out, int maximum);
+    // The box turned by angle degrees.
+    int BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance, int layerMask,
+                float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& hits);
+    int BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance, int layerMask,
+                float minDepth, float maxDepth, RaycastHit2D* out, int maximum);
+    // A 3D ray through the colliders' planes, nearest along the ray first.
+    int GetRayIntersection(const Ray& ray, float distance, int layerMask, dynamic_array<RaycastHit2D>& hits);
+    int GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D* out, int maximum);
+    // Overlaps, lowest depth first; the single forms answer the first or null.
+    int OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth, dynamic_array<Collider2D*>& colliders);
+    Collider2D* OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth);
+    int OverlapCircle(const Vector2f& point, float radius, int layerMask, float minDepth, float maxDepth, dynamic_array<Collider2D*>& colliders);
+    Collider2D* OverlapCircle(const Vector2f& point, float radius, int layerMask, float minDepth, float maxDepth);
+    // Nothing when a corner is not finite.
+    int OverlapArea(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth,
+                    dynamic_array<Collider2D*>& colliders);
+    Collider2D* OverlapArea(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth);
 
     // The "OnTransformChanged" bit of every collider class; off while 2D physics writes poses.
     void SetColliderTransformMessagesEnabled(bool enabled);

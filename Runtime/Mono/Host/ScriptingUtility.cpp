@@ -516,6 +516,16 @@ int GetScriptingValueTypeFieldOffset(MonoClass* valueType, const char* fieldName
     return (int)mono_field_get_offset(field) - (int)sizeof(MonoObject);
 }
 
+void ReadScriptingValueTypeFieldOffsets(MonoClass* valueType, const ScriptingFieldOffsetSlot* slots, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+    {
+        const int offset = GetScriptingValueTypeFieldOffset(valueType, slots[i].fieldName);
+        if (offset >= 0)
+            *slots[i].offset = offset;
+    }
+}
+
 MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index)
 {
     return mono_array_get(array, MonoObject*, index);

@@ -141,6 +141,13 @@ int GetScriptingValueArrayElementSize(MonoArray* array);
 int GetScriptingValueArrayFieldOffset(MonoArray* array, const char* fieldName);
 // The offset of a field inside an unboxed value of the value type; -1 when it has none.
 int GetScriptingValueTypeFieldOffset(MonoClass* valueType, const char* fieldName);
+struct ScriptingFieldOffsetSlot
+{
+    int* offset;
+    const char* fieldName;
+};
+// Each slot takes its field's offset; the slots of fields the value type lacks keep theirs.
+void ReadScriptingValueTypeFieldOffsets(MonoClass* valueType, const ScriptingFieldOffsetSlot* slots, size_t count);
 MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index);
 void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* value);
 // Elements of pointer size (references and native pointers; 8 bytes here). A stored pointer goes

@@ -106,3 +106,56 @@ TEST_F(Collision2DMessageTest, TriggersPassTheOtherColliderAndAnEmptyRecordHasNo
     AddBehaviour(MakeGameObject(), MakeScript("EmptyCollision2DProbe"));
     EXPECT_NE(std::string::npos, TakeRecorded().find("probe:NullReferenceException"));
 }
+
+TEST_F(Collision2DMessageTest, BehaviourCodeCastsAndOverlapsThroughTheQueries)
+{
+    GameObject* boxes[5];
+    for (int i = 0; i < 5; i++)
+    {
+        boxes[i] = MakeGameObject();
+        boxes[i]->QueryComponent<Transform>()->SetPosition(Vector3f(3.0f * i, 0.0f, 0.0f));
+        AddComponent(*boxes[i], kClassID_BoxCollider2D, nullptr);
+    }
+    boxes[2]->SetLayer(2);
+    auto collider = [&](int i) { return Id(boxes[i]->QueryComponent<BoxCollider2D>()); };
+    TakeRecorded();
+    AddBehaviour(MakeGameObject(), MakeScript("Physics2DQueryProbe"));
+    const std::string recorded = TakeRecorded();
+    const std::string expected[] = {
+        "down:hit collider=" + collider(0) + " fraction=4.50 distance=4.50 point=0.50 normal=1.00 transform=" +
+            Id(boxes[0]->QueryComponent<Transform>()),
+        "all:4 " + collider(0) + " " + collider(1) + " " + collider(3) + " " + collider(4),
+        "every layer:5",
+        "nonalloc:2 " + collider(0) + " " + collider(1),
+        "none:0",
+        "miss:false 0.00 0.00 True True compare=1,-1,1",
+        "overlap:0 first=" + collider(1) + " area=2",
+        "null array:NullReferenceException",
+        "ignore:False",
+        "gravity:1.00,-2.00",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
+}
+
+TEST_F(Collision2DMessageTest, BehaviourCodeDrivesABodyAndMakesAMaterial)
+{
+    GameObject* gameObject = MakeGameObject();
+    AddComponent(*gameObject, kClassID_BoxCollider2D, nullptr);
+    AddComponent(*gameObject, kClassID_Rigidbody2D, nullptr);
+    TakeRecorded();
+    AddBehaviour(gameObject, MakeScript("Rigidbody2DProbe"));
+    const std::string recorded = TakeRecorded();
+    const std::string expected[] = {
+        "interpolation:7",
+        "force:0.00",
+        "impulse:2.00 mass=1.00",
+        "pose:3.00,4.00 rotation=90.00",
+        "material:True 0.40 m",
+        "bounciness:0.50",
+        "gone:NullReferenceException ''",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
+    EXPECT_EQ(7, gameObject->QueryComponent<Rigidbody2D>()->GetInterpolation()) << "stored until a load corrects it";
+}
