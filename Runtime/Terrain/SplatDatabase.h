@@ -7,7 +7,6 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Terrain/OwnedTexture.h"
 #include "Runtime/Terrain/TerrainSerialization.h"
 
 class TerrainData;
@@ -88,7 +87,7 @@ public:
     void GetSplatWeights(dynamic_array<uint8_t>& out, bool threaded = false);
 
     // Null before the first build and after somebody destroyed it.
-    Texture2D* GetBasemap() { return m_BaseMap.Get(); }
+    Texture2D* GetBasemap();
     dynamic_array<SplatPrototype>& GetSplatPrototypes() { return m_Splats; }
     const dynamic_array<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
     dynamic_array<PPtr<Texture2D>>& GetAlphaTextures() { return m_AlphaTextures; }
@@ -110,7 +109,9 @@ private:
     TerrainData* m_TerrainData;
     dynamic_array<SplatPrototype> m_Splats;
     dynamic_array<PPtr<Texture2D>> m_AlphaTextures;
-    OwnedTexture m_BaseMap;
+    // Owned; once registered it is followed through its reference, as others may destroy it.
+    Texture2D* m_BaseMap = nullptr;
+    PPtr<Texture2D> m_BaseMapReference;
     int m_AlphamapResolution = 512;
     int m_BaseMapResolution = 512;
     bool m_BasemapDirty = true;
