@@ -93,13 +93,20 @@ namespace
 
     // GUIStyleState
 
+    // A record's reference field set from a wrapper of class T; anything else stores none.
+    template<class Record, class T>
+    void SetRecordReference(MonoObject* self, PPtr<Object> Record::*field, MonoObject* wrapper)
+    {
+        Record* record = RecordOrRaise<Record>(self);
+        if (record == nullptr)
+            return;
+        T* object = ScriptingObjectToObject<T>(wrapper);
+        record->*field = object != nullptr ? PPtr<Object>(object) : PPtr<Object>();
+    }
+
     void GUIStyleState_SetBackgroundInternal(MonoObject* self, MonoObject* texture)
     {
-        GUIStyleState* state = RecordOrRaise<GUIStyleState>(self);
-        if (state == nullptr)
-            return;
-        Texture2D* background = ScriptingObjectToObject<Texture2D>(texture);
-        state->background = background != nullptr ? PPtr<Object>(background) : PPtr<Object>();
+        SetRecordReference<GUIStyleState, Texture2D>(self, &GUIStyleState::background, texture);
     }
 
     MonoObject* GUIStyleState_GetBackgroundInternal(MonoObject* self)
@@ -292,11 +299,7 @@ namespace
 
     void GUIStyle_SetFontInternal(MonoObject* self, MonoObject* font)
     {
-        GUIStyle* style = RecordOrRaise<GUIStyle>(self);
-        if (style == nullptr)
-            return;
-        Font* native = ScriptingObjectToObject<Font>(font);
-        style->font = native != nullptr ? PPtr<Object>(native) : PPtr<Object>();
+        SetRecordReference<GUIStyle, Font>(self, &GUIStyle::font, font);
     }
 
     MonoObject* GUIStyle_GetFontInternal(MonoObject* self)
