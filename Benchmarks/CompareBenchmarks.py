@@ -176,6 +176,8 @@ COMPARISONS = [
      "InterpolatedHeights_Heightmap", "InterpolatedHeights_PlainArray", 1.5),
     ("a 512 x 512 base map of four 256 x 256 layers by their alphamap weights, fixed-point walk vs a plain loop of floating-point floor and modulo over the same mips and weights",
      "Basemap_SplatDatabase", "Basemap_FloatLoop", 1.0),
+    ("a terrain frame of a 1025 x 1025 heightmap (5461 patches): level choice, neighbour balancing and submission of the drawn patches vs a plain recursive walk of the same squared distances and states",
+     "PatchFrame_TerrainPatchRenderer", "PatchFrame_PlainWalk", 2.0),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",

@@ -4,8 +4,19 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+#include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/StartEngineOnce.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Terrain/Heightmap.h"
@@ -231,9 +242,138 @@ namespace
     }
 }
 
+namespace
+{
+    const int kPatchSide = 1025;
+
+    // A 1025 x 1025 terrain of rolling hills (5461 patches) under a camera low over one corner,
+    // so that patches of every level are drawn.
+    struct PatchScene
+    {
+        PatchScene()
+        {
+            StartEngineOnce();
+            terrain = CreateTerrainDataFromCode();
+            Heightmap& map = terrain->GetHeightmap();
+            map.SetResolution(kPatchSide);
+            map.SetSize(Vector3f(2048.0f, 300.0f, 2048.0f));
+            std::vector<float> heights(size_t(kPatchSide) * kPatchSide);
+            for (int z = 0; z < kPatchSide; ++z)
+                for (int x = 0; x < kPatchSide; ++x)
+                    heights[size_t(z) * kPatchSide + size_t(x)] = 0.5f + 0.2f * std::sin(0.21f * float(x)) * std::cos(0.17f * float(z)) + 0.1f * std::sin(0.013f * float(x + z));
+            map.SetHeights(0, 0, kPatchSide, kPatchSide, heights.data(), false);
+            Duroz::GameObject* holder = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*holder, kClassID_Transform, nullptr);
+            holder->QueryComponentExact<Transform>()->SetPosition(Vector3f(300.0f, 250.0f, 300.0f));
+            camera = static_cast<Camera*>(AddComponent(*holder, kClassID_Camera, nullptr));
+            camera->SetFov(60.0f);
+            camera->SetNear(0.3f);
+            gameObjects.push_back(holder);
+            // The shaders the splat materials look up, as the player's data has them.
+            mapper = static_cast<ScriptMapper*>(CreateObjectFromClassID(kClassID_ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
+            savedMapper = GetManagerFromContext(ManagerContext::kScriptMapper);
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+            const char* const names[] = { "Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass" };
+            for (const char* name : names)
+            {
+                Shader* shader = static_cast<Shader*>(CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
+                shader->SetScript(core::string((std::string("Shader \"") + name + "\" { Properties { _MainTex (\"M\", 2D) = \"white\" {} _Control (\"C\", 2D) = \"red\" {} _Splat0 (\"S\", 2D) = \"white\" {} } SubShader { Tags { \"SplatCount\"=\"4\" } Pass { } } }").c_str()));
+                mapper->AddShader(*shader, name);
+                shaders.push_back(shader);
+            }
+            renderer = new TerrainPatchRenderer(PPtr<TerrainData>(terrain), Vector3f(0.0f, 0.0f, 0.0f), -1);
+        }
+        ~PatchScene()
+        {
+            camera->GetIntermediateRenderers().Clear(0);
+            delete renderer;
+            DestroyGameObjects(gameObjects);
+            DestroySingleObject(terrain);
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, savedMapper);
+            for (Shader* shader : shaders)
+                DestroySingleObject(shader);
+            DestroySingleObject(mapper);
+        }
+        ScriptMapper* mapper = nullptr;
+        Object* savedMapper = nullptr;
+        std::vector<Shader*> shaders;
+        TerrainData* terrain = nullptr;
+        Camera* camera = nullptr;
+        TerrainPatchRenderer* renderer = nullptr;
+        std::vector<Duroz::GameObject*> gameObjects;
+    };
+
+    void PatchFrame_TerrainPatchRenderer(benchmark::State& state)
+    {
+        PatchScene scene;
+        for (auto _ : state)
+        {
+            scene.renderer->ChooseLevels(*scene.camera, 0, 5.0f, 1000.0f);
+            scene.renderer->EnforceNeighborLevels();
+            scene.renderer->SubmitPatches(scene.camera, 0, true, nullptr);
+            scene.camera->GetIntermediateRenderers().Clear(0);
+        }
+    }
+
+    // The same squared distances and states over a plain array of the same bounds and errors,
+    // walked recursively.
+    struct PlainNode
+    {
+        AABB bounds;
+        float error;
+        int state;
+    };
+
+    void PlainMark(std::vector<PlainNode>& nodes, const std::vector<int>& levelStart, int levels, int x, int z, int level, const Vector3f& eye, float scale)
+    {
+        PlainNode& node = nodes[size_t(levelStart[size_t(level)] + x + z * (1 << (levels - level)))];
+        const float distanceSqr = AABB::CalculateSqrDistance(eye, node.bounds);
+        const float reach = node.error * scale;
+        if (distanceSqr > reach * reach || level == 0)
+        {
+            node.state = 2;
+            return;
+        }
+        node.state = 1;
+        for (int i = 0; i < 4; ++i)
+            PlainMark(nodes, levelStart, levels, 2 * x + (i & 1), 2 * z + (i >> 1), level - 1, eye, scale);
+    }
+
+    void PatchFrame_PlainWalk(benchmark::State& state)
+    {
+        PatchScene scene;
+        const Heightmap& map = scene.terrain->GetHeightmap();
+        const int levels = map.GetLevels();
+        std::vector<int> levelStart;
+        std::vector<PlainNode> nodes(size_t(Heightmap::GetTotalPatchCount(levels)));
+        for (int level = 0; level <= levels; ++level)
+        {
+            levelStart.push_back(Heightmap::PatchIndex(0, 0, level, levels));
+            const int side = 1 << (levels - level);
+            for (int z = 0; z < side; ++z)
+                for (int x = 0; x < side; ++x)
+                {
+                    PlainNode& node = nodes[size_t(Heightmap::PatchIndex(x, z, level, levels))];
+                    node.bounds = map.GetPatchBounds(x, z, level);
+                    node.error = map.GetMaximumHeightError(x, z, level);
+                }
+        }
+        scene.renderer->ChooseLevels(*scene.camera, 0, 5.0f, 1000.0f);
+        const float scale = scene.renderer->GetErrorScale();
+        const Vector3f eye = scene.camera->GetPosition();
+        for (auto _ : state)
+        {
+            PlainMark(nodes, levelStart, levels, 0, 0, levels, eye, scale);
+            benchmark::DoNotOptimize(nodes.data());
+        }
+    }
+}
+
 BENCHMARK(InterpolatedHeights_Heightmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(InterpolatedHeights_PlainArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSetHeights_Heightmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSetHeights_CopyIntoSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(Basemap_SplatDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(Basemap_FloatLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PatchFrame_TerrainPatchRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PatchFrame_PlainWalk)->Unit(benchmark::kMicrosecond);

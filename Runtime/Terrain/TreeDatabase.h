@@ -61,6 +61,8 @@ public:
     // Hooks of the asset's awake and consistency check; filled with the tree work.
     void RefreshPrototypes() {}
     void ValidateTrees() {}
+    // After delayed height changes the trees follow the ground; filled with the tree work.
+    void RecalculateTreePositions() {}
 
     dynamic_array<TreeInstance>& GetInstances() { return m_Instances; }
     dynamic_array<TreePrototype>& GetTreePrototypes() { return m_Prototypes; }

@@ -1,0 +1,88 @@
+// Shared by the GL device tests: a terrain drawn by a camera's own culling and render with the
+// data builder's terrain shaders. Every drawn patch is one strip draw, with the splat pass near
+// the camera and the base map far from it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+#include "Runtime/Camera/CameraSceneTestFixture.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Terrain/TerrainRuntime.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/GLCallRecorder.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
+
+template<class DeviceFixture>
+class TerrainFrameTest : public CameraSceneTest<DeviceFixture>
+{
+protected:
+    static Texture2D* Uniform(ColorRGBA32 color)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0);
+        texture->SetPixels32(0, std::vector<ColorRGBA32>(16, color).data(), 16);
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    void ExpectOneStripDrawPerDrawnPatch()
+    {
+        for (const char* name : { "Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass" })
+        {
+            Shader* shader = this->scene.MakeShader(BuiltinResources::TerrainShader(name), name);
+            EXPECT_TRUE(shader->IsSupported()) << name;
+        }
+        TerrainData* terrain = CreateTerrainDataFromCode();
+        Heightmap& map = terrain->GetHeightmap();
+        map.SetResolution(129);
+        map.SetSize(Vector3f(128, 20, 128));
+        std::vector<float> heights(129 * 129);
+        for (int z = 0; z < 129; ++z)
+            for (int x = 0; x < 129; ++x)
+                heights[(size_t)z * 129 + x] = 0.5f + 0.4f * std::sin(0.3f * (float)x) * std::cos(0.2f * (float)z);
+        map.SetHeights(0, 0, 129, 129, heights.data(), false);
+        std::vector<SplatPrototype> layers(2);
+        layers[0].texture = PPtr<Texture2D>(Uniform(ColorRGBA32(200, 60, 60, 255)));
+        layers[1].texture = PPtr<Texture2D>(Uniform(ColorRGBA32(60, 200, 60, 255)));
+        terrain->GetSplatDatabase().SetAlphamapResolution(16);
+        terrain->GetSplatDatabase().SetBaseMapResolution(16);
+        terrain->GetSplatDatabase().SetSplatPrototypes(layers.data(), 2);
+
+        Duroz::GameObject* holder = CameraScene::MakeGameObject("Terrain", Vector3f(0, 0, 0));
+        TerrainRuntime runtime(holder);
+        runtime.SetTerrainData(PPtr<TerrainData>(terrain));
+        runtime.SetBasemapDistance(150.0f);
+        // The target is 32 pixels high: a small error in pixels asks for several levels.
+        runtime.SetHeightmapPixelError(0.02f);
+        runtime.OnEnable();
+
+        // Straight down over one corner, seeing the whole terrain.
+        Camera* camera = CameraScene::MakeCamera("Camera", Vector3f(10, 140, 10), 1.0f, 2, ColorRGBAf(0, 0, 0, 1));
+        camera->SetOrthographic(false);
+        camera->SetFov(120.0f);
+        camera->SetFar(1000.0f);
+        camera->GetGameObject()->QueryComponentExact<Transform>()->SetLocalEulerAngles(Vector3f(90, 0, 0));
+        {
+            GLCallRecorder recorder;
+            CameraScene::CullAndRender(*camera);
+            const TerrainPatchRenderer& patches = *runtime.GetCameraRecords()[0].patchRenderer;
+            int drawn = 0, near = 0;
+            for (const QuadTreeNode& node : const_cast<TerrainPatchRenderer&>(patches).GetNodes())
+            {
+                if (node.state != QuadTreeNode::kDrawn)
+                    continue;
+                drawn++;
+                near += (node.flags & QuadTreeNode::kNear) != 0 ? 1 : 0;
+            }
+            EXPECT_GT(near, 0);
+            EXPECT_LT(near, drawn) << "some patches draw the base map";
+            EXPECT_GT(drawn, 4) << "the bumps split the root";
+            EXPECT_EQ(drawn, recorder.Count("glDrawElements")) << recorder.Describe();
+        }
+        runtime.OnDisable();
+    }
+};
