@@ -8,8 +8,8 @@ using RivizAdudiv;
 public class ScreenFader : MonoBehaviour
 {
     const string ObjectName = "ScreenFader";
-    // An unlit shader that multiplies its texture by the vertex colour and blends by alpha.
-    public const string ShaderName = "Game/Screen Fader";
+    // The toolkit's widget shader: unlit, its texture times the vertex colour, blended by alpha.
+    public const string ShaderName = "Toolkit/Widgets";
     const int DirectionIn = 1;
     const int DirectionOut = 2;
 
