@@ -153,39 +153,38 @@ public class MapObjectPutList
 
     public static void LoadFromCode7()
     {
-        if (UserData.Code7Data != null && UserData.Code7Data.entries != null)
-            foreach (LumNetMsg48 record in UserData.Code7Data.entries)
-                items.Add(Item.FromRecordB(record));
+        Append(UserData.Code7Data, Item.FromRecordB);
     }
 
     // Replaces the category-11 objects: the code-4 list holds them all.
     public static void LoadFromCode4()
     {
         RemoveCategory11();
-        if (UserData.Code4Data != null && UserData.Code4Data.entries != null)
-            foreach (LumNetMsg70 record in UserData.Code4Data.entries)
-                items.Add(Item.FromRecordD(record));
+        Append(UserData.Code4Data, Item.FromRecordD);
     }
 
     public static void LoadFromCode6()
     {
-        if (UserData.Code6Data != null && UserData.Code6Data.entries != null)
-            foreach (LumNetMsg81 record in UserData.Code6Data.entries)
-                items.Add(Item.FromRecordE(record));
+        Append(UserData.Code6Data, Item.FromRecordE);
     }
 
     public static void LoadFromCode5()
     {
-        if (UserData.Code5Data != null && UserData.Code5Data.entries != null)
-            foreach (LumNetMsg88 record in UserData.Code5Data.entries)
-                items.Add(Item.FromRecordA(record));
+        Append(UserData.Code5Data, Item.FromRecordA);
     }
 
     public static void LoadFromCode3()
     {
-        if (UserData.Code3Data != null && UserData.Code3Data.entries != null)
-            foreach (LumNetMsg64 record in UserData.Code3Data.entries)
-                items.Add(Item.FromRecordC(record));
+        Append(UserData.Code3Data, Item.FromRecordC);
+    }
+
+    // An absent list (not cached) appends nothing.
+    static void Append<T>(LumNetListMsg<T> list, System.Func<T, Item> convert) where T : IMsgPack, new()
+    {
+        if (list == null || list.entries == null)
+            return;
+        foreach (T record in list.entries)
+            items.Add(convert(record));
     }
 
     public static void RemoveCategory11()
