@@ -747,6 +747,23 @@ namespace
         {
             if (!source.document.is_object())
                 Fail(source.path, "", "an asset file is a JSON object");
+            // Prefabs: each root game object with its whole tree, named by the root.
+            json::const_iterator prefabs = source.document.find("gameObjects");
+            if (prefabs != source.document.end())
+            {
+                if (!prefabs->is_array())
+                    Fail(source.path, "/gameObjects", "value '" + prefabs->dump() + "' is not an array");
+                for (size_t i = 0; i < prefabs->size(); i++)
+                {
+                    const std::string path = "/gameObjects/" + std::to_string(i);
+                    Entry& root = ReadGameObject(source, (*prefabs)[i], path, path, 1);
+                    source.roots.push_back(&root);
+                    if (resource)
+                        m_Resources.push_back(std::make_pair(ResourcePath(source.path, ObjectName((*prefabs)[i], source.path, path)), &root));
+                }
+                if (source.document.find("objects") == source.document.end())
+                    return;
+            }
             const json& list = Need(source.document, "objects", source.path, "");
             if (!list.is_array())
                 Fail(source.path, "/objects", "value '" + list.dump() + "' is not an array");
