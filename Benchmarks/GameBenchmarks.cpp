@@ -8,7 +8,9 @@
 // fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
 // of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
 // against setting one mesh from the same arrays; a frame of 1,000 running position tweens,
-// against 1,000 behaviours doing the same lerp.
+// against 1,000 behaviours doing the same lerp; a bitmap font printing 200 characters, against
+// appending the same quads, and breaking 2,000 characters into lines, against measuring them once
+// and copying them into one string.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -163,6 +165,26 @@ namespace
         RunGameBench(state, "PanelBench", "SetMeshDirectly");
     }
 
+    void TextPrint_EmitGlyphs(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "Print");
+    }
+
+    void TextPrint_AppendQuads(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "AppendQuads");
+    }
+
+    void TextBreak_BreakLines(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "Break");
+    }
+
+    void TextBreak_MeasureAndCopy(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "MeasureAndCopy");
+    }
+
     // The behaviour manager's Update over the side the selector enabled; the first one, outside
     // the timing, starts what was enabled.
     void RunBehaviourFrames(benchmark::State& state, const char* className, const char* selector, int behaviours)
@@ -213,3 +235,7 @@ BENCHMARK(PanelRefill_UIBatchPanel);
 BENCHMARK(PanelRefill_MeshArrays);
 BENCHMARK(PositionTweenFrame_Tweens);
 BENCHMARK(PositionTweenFrame_LerpBehaviours);
+BENCHMARK(TextPrint_EmitGlyphs);
+BENCHMARK(TextPrint_AppendQuads);
+BENCHMARK(TextBreak_BreakLines);
+BENCHMARK(TextBreak_MeasureAndCopy);
