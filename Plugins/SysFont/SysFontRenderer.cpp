@@ -341,7 +341,7 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
                                 if (y < 0 || y >= image.textHeight)
                                     continue;
                                 const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-                                uint8_t* target = pixels + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
+                                uint8_t* target = pixels + static_cast<size_t>(image.textHeight - 1 - y) * static_cast<size_t>(w);
                                 for (unsigned int col = 0; col < bitmap.width; col++)
                                 {
                                     int x = penX + slot->bitmap_left + static_cast<int>(col);

@@ -29,8 +29,9 @@ struct SysFontRequest
 };
 
 // One coverage byte a pixel, textureWidth x textureHeight, rows from the bottom (as a texture
-// is uploaded); the text fills textWidth x textHeight at the top left of the picture, that is
-// the last textHeight rows.
+// is uploaded); the text fills textWidth x textHeight from the first pixel, its top line in row
+// textHeight - 1, so that texture coordinates (0, 0) to (textWidth / textureWidth, textHeight /
+// textureHeight) cover it.
 struct SysFontImage
 {
     uint8_t* pixels = nullptr;

@@ -72,7 +72,7 @@ namespace
         // Coverage at a pixel of the text, counted from the text's top left.
         static int At(const SysFontImage& image, int x, int y)
         {
-            return image.pixels[static_cast<size_t>(image.textureHeight - 1 - y) * image.textureWidth + x];
+            return image.pixels[static_cast<size_t>(image.textHeight - 1 - y) * image.textureWidth + x];
         }
         static long Ink(const SysFontImage& image)
         {
@@ -112,10 +112,17 @@ TEST_F(SysFontRenderTest, APictureOfPowerOfTwoSidesWithTheTextAtItsTopLeft)
         EXPECT_EQ(0, side & (side - 1)) << side;
     EXPECT_GE(image.textureWidth, image.textWidth);
     EXPECT_LT(image.textureWidth, 2 * image.textWidth);
+    // Rows of the buffer from the bottom: the text's are the first.
     long inside = 0, outside = 0;
-    for (int y = 0; y < image.textureHeight; y++)
+    for (int row = 0; row < image.textureHeight; row++)
         for (int x = 0; x < image.textureWidth; x++)
-            (x < image.textWidth && y < image.textHeight ? inside : outside) += At(image, x, y);
+            (x < image.textWidth && row < image.textHeight ? inside : outside) += image.pixels[row * image.textureWidth + x];
+    // The top line of the text is its last row: a capital's top is lit there or just below.
+    long top = 0;
+    for (int y = 0; y < image.textHeight / 3; y++)
+        for (int x = 0; x < image.textWidth; x++)
+            top += At(image, x, y);
+    EXPECT_GT(top, 0);
     EXPECT_GT(inside, 0);
     EXPECT_EQ(0, outside);
 }
