@@ -107,3 +107,32 @@ namespace DurozBenchmarks
         }
     }
 }
+
+namespace DurozBenchmarks
+{
+    // One render of a 40-character system-font text into its texture, the picture copied in
+    // and uploaded; the plain side is FreeType drawing the same glyphs into a buffer directly
+    // (GameBenchmarks.cpp).
+    public static class SysFontBench
+    {
+        public const string Text = "The quick brown fox jumps over a lazy dog";
+        public const string Family = "Noto Sans CJK JP";
+        public const int Size = 20;
+
+        static SysFontTextImage image;
+
+        public static bool Setup()
+        {
+            image = new SysFontTextImage();
+            image.FontName = Family;
+            image.FontSize = Size;
+            image.Text = Text.Substring(0, 40);
+            return image.Render() && image.TextWidth > 200 && image.Texture != null;
+        }
+
+        public static object Render()
+        {
+            return image.Render() ? image : null;
+        }
+    }
+}

@@ -2,11 +2,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <strings.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_ADVANCES_H
 
 const char* const kSysFontFallbackFamily = "Noto Sans CJK JP";
 
@@ -129,13 +132,70 @@ namespace
         bool slant = false;
     };
 
-    bool OpenFace(FT_Library library, const FontChoice& choice, const SysFontRequest& request, Face& out)
+    // The library and the faces opened stay for the process: a label renders again on every
+    // change of its text, and opening a large collection file each time costs more than the
+    // drawing. A few faces are kept; more drop them all.
+    const size_t kKeptFaces = 8;
+    FT_Library gLibrary = nullptr;
+    std::map<std::pair<core::string, int>, FT_Face> gFaces;
+    std::map<core::string, std::pair<bool, FontChoice>> gChoices;
+
+    void DropFaces()
     {
-        if (FT_New_Face(library, choice.file.c_str(), choice.index, &out.face) != 0)
+        for (auto& kept : gFaces)
+            FT_Done_Face(kept.second);
+        gFaces.clear();
+    }
+
+    void DestroyLibrary()
+    {
+        DropFaces();
+        FT_Done_FreeType(gLibrary);
+        gLibrary = nullptr;
+    }
+
+    FT_Library Library()
+    {
+        if (gLibrary == nullptr && FT_Init_FreeType(&gLibrary) == 0)
+            std::atexit(DestroyLibrary);
+        return gLibrary;
+    }
+
+    FT_Face KeptFace(const FontChoice& choice)
+    {
+        std::pair<core::string, int> key(choice.file, choice.index);
+        auto found = gFaces.find(key);
+        if (found != gFaces.end())
+            return found->second;
+        FT_Library library = Library();
+        FT_Face face = nullptr;
+        if (library == nullptr || FT_New_Face(library, choice.file.c_str(), choice.index, &face) != 0)
+            return nullptr;
+        gFaces[key] = face;
+        return face;
+    }
+
+    bool ChooseFontOnce(const core::string& name, bool bold, bool italic, bool mustMatchFamily, FontChoice& choice)
+    {
+        core::string key = name + (bold ? "|b" : "|") + (italic ? "i" : "") + (mustMatchFamily ? "|m" : "|");
+        auto found = gChoices.find(key);
+        if (found == gChoices.end())
+        {
+            FontChoice made;
+            bool ok = ChooseFont(name, bold, italic, mustMatchFamily, made);
+            found = gChoices.insert(std::make_pair(key, std::make_pair(ok, made))).first;
+        }
+        choice = found->second.second;
+        return found->second.first;
+    }
+
+    bool OpenFace(const FontChoice& choice, const SysFontRequest& request, Face& out)
+    {
+        out.face = KeptFace(choice);
+        if (out.face == nullptr)
             return false;
         if (FT_Set_Pixel_Sizes(out.face, 0, request.fontSize) != 0)
         {
-            FT_Done_Face(out.face);
             out.face = nullptr;
             return false;
         }
@@ -145,7 +205,7 @@ namespace
     }
 
     // Loads and renders the code's glyph of the first face that has it; null when none does.
-    FT_GlyphSlot LoadGlyph(const Face* faces, int count, uint32_t code, bool render)
+    FT_GlyphSlot LoadGlyph(const Face* faces, int count, uint32_t code)
     {
         for (int i = 0; i < count; i++)
         {
@@ -161,11 +221,32 @@ namespace
                 return nullptr;
             if (faces[i].embolden)
                 FT_GlyphSlot_Embolden(face->glyph);
-            if (render && face->glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
                 return nullptr;
             return face->glyph;
         }
         return nullptr;
+    }
+
+    // The pen's advance in whole pixels for the code, from the first face that has its glyph;
+    // synthetic bold widens it as FreeType's emboldening does.
+    int Advance(const Face* faces, int count, uint32_t code)
+    {
+        for (int i = 0; i < count; i++)
+        {
+            FT_Face face = faces[i].face;
+            FT_UInt index = FT_Get_Char_Index(face, code);
+            if (index == 0 && i + 1 < count)
+                continue;
+            FT_Fixed advance = 0;
+            if (FT_Get_Advance(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) != 0)
+                return 0;
+            FT_Pos pixels26 = static_cast<FT_Pos>((advance + 512) >> 10);
+            if (faces[i].embolden)
+                pixels26 += FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+            return static_cast<int>((pixels26 + 32) >> 6);
+        }
+        return 0;
     }
 
     int NextPowerOfTwo(int value)
@@ -256,18 +337,18 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
     if (gFailForTests.load() || request.fontSize <= 0 || request.fontSize > kSysFontMaxTextureSide)
         return false;
     FontChoice named, fallback;
-    bool haveNamed = !request.fontName.empty() && ChooseFont(request.fontName, request.bold, request.italic, true, named);
-    bool haveFallback = ChooseFont(kSysFontFallbackFamily, request.bold, request.italic, false, fallback);
+    bool haveNamed = !request.fontName.empty() && ChooseFontOnce(request.fontName, request.bold, request.italic, true, named);
+    bool haveFallback = ChooseFontOnce(kSysFontFallbackFamily, request.bold, request.italic, false, fallback);
     if (!haveNamed && !haveFallback)
         return false;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return false;
+    // Two more at most come in below, while none is in use.
+    if (gFaces.size() + 2 > kKeptFaces)
+        DropFaces();
     Face faces[2];
     int faceCount = 0;
-    if (haveNamed && OpenFace(library, named, request, faces[faceCount]))
+    if (haveNamed && OpenFace(named, request, faces[faceCount]))
         faceCount++;
-    if (haveFallback && (!haveNamed || fallback.file != named.file || fallback.index != named.index) && OpenFace(library, fallback, request, faces[faceCount]))
+    if (haveFallback && (!haveNamed || fallback.file != named.file || fallback.index != named.index) && OpenFace(fallback, request, faces[faceCount]))
         faceCount++;
     bool rendered = false;
     if (faceCount > 0)
@@ -279,8 +360,7 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
         {
             if (codes[i] == '\n' || codes[i] == '\r')
                 continue;
-            FT_GlyphSlot slot = LoadGlyph(faces, faceCount, codes[i], false);
-            advances[i] = slot != nullptr ? static_cast<int>((slot->advance.x + 32) >> 6) : 0;
+            advances[i] = Advance(faces, faceCount, codes[i]);
         }
         std::vector<SysFontLine> lines;
         BreakSysFontLines(codes, advances, request.multiLine, request.maxWidth, lines);
@@ -331,7 +411,7 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
                     {
                         if (codes[i] == '\n' || codes[i] == '\r')
                             continue;
-                        FT_GlyphSlot slot = LoadGlyph(faces, faceCount, codes[i], true);
+                        FT_GlyphSlot slot = LoadGlyph(faces, faceCount, codes[i]);
                         if (slot != nullptr)
                         {
                             const FT_Bitmap& bitmap = slot->bitmap;
@@ -360,10 +440,17 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
             }
         }
     }
-    for (int i = 0; i < faceCount; i++)
-        FT_Done_Face(faces[i].face);
-    FT_Done_FreeType(library);
     return rendered;
+}
+
+bool FindSysFontFile(const core::string& family, core::string& file, int& faceIndex)
+{
+    FontChoice choice;
+    if (!ChooseFontOnce(family, false, false, false, choice))
+        return false;
+    file = choice.file;
+    faceIndex = choice.index;
+    return true;
 }
 
 void FreeSysFontPixels(uint8_t* pixels)

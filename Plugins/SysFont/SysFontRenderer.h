@@ -50,6 +50,8 @@ extern const char* const kSysFontFallbackFamily;
 // than the maximum side, or the failure switch is on.
 bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image);
 void FreeSysFontPixels(uint8_t* pixels);
+// The font file and face index the rasteriser draws the family with; false when none is found.
+bool FindSysFontFile(const core::string& family, core::string& file, int& faceIndex);
 // Buffers handed out and not yet freed.
 int GetLiveSysFontBuffers();
 void SetSysFontRenderFailsForTests(bool fails);
