@@ -281,12 +281,16 @@ def environment(api):
     return env
 
 
-def play(player, frame_path, api, frames=FRAMES, touches=None):
-    """Runs the player for the frames; its output, checked for a manager made in code."""
+def play(player, frame_path, api, frames=FRAMES, touches=None, fonts=None):
+    """Runs the player for the frames; its output, checked for a manager made in code. fonts: a
+    fontconfig file that names the only fonts the run may use."""
     command = [player, "--frames", str(frames), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path]
     if touches is not None:
         command += ["--touches", touches]
-    output = run(command, environment(api), "the player")
+    env = environment(api)
+    if fonts is not None:
+        env["FONTCONFIG_FILE"] = fonts
+    output = run(command, env, "the player")
     if "Loading manager failed" in output:
         sys.stdout.write(output)
         raise RuntimeError("the player made a global manager from code")
@@ -373,7 +377,9 @@ def build_and_play(build, source_content, work, api, frames, prepare=None, touch
     run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],
         environment(api), "the data builder")
     frame = os.path.join(work, "frame.png")
-    return frame, play(player, frame, api, frames, touches)
+    # A content folder's "fonts.conf" pins the system fonts its texts are drawn with.
+    fonts = os.path.join(content, "fonts.conf")
+    return frame, play(player, frame, api, frames, touches, fonts if os.path.exists(fonts) else None)
 
 
 def render_stage(build, source, stage, work, api, edit=None, frames=FRAMES, touches=None):
