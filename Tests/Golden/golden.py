@@ -286,7 +286,10 @@ def play(player, frame_path, api, frames=FRAMES, touches=None):
     command = [player, "--frames", str(frames), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path]
     if touches is not None:
         command += ["--touches", touches]
-    output = run(command, environment(api), "the player")
+    env = environment(api)
+    # Stored preferences of an earlier run would change what this one loads.
+    env["XDG_DATA_HOME"] = os.path.join(os.path.dirname(os.path.abspath(frame_path)), "data-home")
+    output = run(command, env, "the player")
     if "Loading manager failed" in output:
         sys.stdout.write(output)
         raise RuntimeError("the player made a global manager from code")
