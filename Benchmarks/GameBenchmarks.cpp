@@ -8,7 +8,8 @@
 // fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
 // of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
 // against setting one mesh from the same arrays; a frame of 1,000 running position tweens,
-// against 1,000 behaviours doing the same lerp.
+// against 1,000 behaviours doing the same lerp; a gliding frame of a scroll panel over 200 rows,
+// against a behaviour moving the same transform and clip by the same offsets.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -163,6 +164,16 @@ namespace
         RunGameBench(state, "PanelBench", "SetMeshDirectly");
     }
 
+    void ScrollGlide_UIScrollPanel(benchmark::State& state)
+    {
+        RunGameBench(state, "ScrollBench", "Glide");
+    }
+
+    void ScrollGlide_PlainGlider(benchmark::State& state)
+    {
+        RunGameBench(state, "ScrollBench", "PlainGlide");
+    }
+
     // The behaviour manager's Update over the side the selector enabled; the first one, outside
     // the timing, starts what was enabled.
     void RunBehaviourFrames(benchmark::State& state, const char* className, const char* selector, int behaviours)
@@ -213,3 +224,5 @@ BENCHMARK(PanelRefill_UIBatchPanel);
 BENCHMARK(PanelRefill_MeshArrays);
 BENCHMARK(PositionTweenFrame_Tweens);
 BENCHMARK(PositionTweenFrame_LerpBehaviours);
+BENCHMARK(ScrollGlide_UIScrollPanel);
+BENCHMARK(ScrollGlide_PlainGlider);

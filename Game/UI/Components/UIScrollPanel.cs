@@ -382,7 +382,12 @@ public class UIScrollPanel : UIRealTimeBehaviour
         }
         if (!Application.isPlaying)
             return;
-        float dt = AdvanceRealTime();
+        AdvanceFrame(AdvanceRealTime());
+    }
+
+    // The bars' fade and the glide of one frame of dt seconds.
+    void AdvanceFrame(float dt)
+    {
         if (barVisibility != UIScrollBarVisibility.Always)
         {
             bool showV = false;
@@ -397,10 +402,13 @@ public class UIScrollPanel : UIRealTimeBehaviour
         }
         if (canMove && !pressed)
         {
-            momentum -= axisScale * (wheelAmount * 0.05f);
+            // Without wheel motion both wheel steps change nothing: skipped on a plain glide.
+            if (wheelAmount != 0f)
+                momentum -= axisScale * (wheelAmount * 0.05f);
             if (momentum.magnitude > GlideEnd)
             {
-                wheelAmount = UIMath.SpringStep(wheelAmount, 0f, 20f, dt);
+                if (wheelAmount != 0f)
+                    wheelAmount = UIMath.SpringStep(wheelAmount, 0f, 20f, dt);
                 Vector3 offset = UIMath.DecayVelocity(ref momentum, 9f, dt);
                 MoveByWorldOffset(offset);
                 if (keepInside && panel.clipMode != UIDrawBatch.UIClipMode.None)
