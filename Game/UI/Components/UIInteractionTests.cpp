@@ -399,3 +399,128 @@ TEST_F(UIInteractionTest, ATapAsksForTheNamedLevelEvenWhileDisabled)
     Run("set B UILevelLoadOnTap sceneName FarAwayScene\nenable B UILevelLoadOnTap off\nsend B Tapped");
     EXPECT_NE(std::string::npos, log.Describe().find("FarAwayScene")) << log.Describe();
 }
+
+namespace
+{
+    // A group "Group" of two widgets, the second at half alpha with a box, and a fader on it.
+    class UIGroupFaderTest : public UIInteractionTest
+    {
+    protected:
+        void MakeGroup(float startAlpha = 1.0f)
+        {
+            char alpha[32];
+            snprintf(alpha, sizeof alpha, "%g", startAlpha);
+            Run(std::string("object Group\nobject One Group\nwidget One 1,1,1,1\nobject Two Group\nwidget Two 1,1,1,1\nwidget-alpha Two 0.5\nbox Two\n"
+                "add Group UIGroupFader\nset Group UIGroupFader alpha ") + alpha);
+            FrameAfter(0.02);
+        }
+        std::string Step(float alpha)
+        {
+            char text[32];
+            snprintf(text, sizeof text, "%g", alpha);
+            Run(std::string("set Group UIGroupFader alpha ") + text);
+            FrameAfter(0.02);
+            return Run("fader Group\ncollider-on Two\nself-active One");
+        }
+    };
+}
+
+TEST_F(UIGroupFaderTest, FadingOutStepByStepDropsCollidersThenChildren)
+{
+    MakeGroup();
+    EXPECT_EQ("2 1 1\nTrue\nTrue\n", Run("fader Group\ncollider-on Two\nself-active One"));
+    EXPECT_EQ("1 0.9 0.9\nFalse\nTrue\n", Step(0.9f)) << "colliders off below 0.99";
+    EXPECT_EQ("1 0.5 0.5\nFalse\nTrue\n", Step(0.5f));
+    EXPECT_EQ("0.5\n0.25\n", Run("alpha-of One\nalpha-of Two")) << "each widget's own share";
+    EXPECT_EQ("1 0.1 0.1\nFalse\nTrue\n", Step(0.1f));
+    EXPECT_EQ("0 0 0\nFalse\nFalse\n", Step(0.0f)) << "children off below 0.01";
+    EXPECT_EQ("1 0.01 0.01\nFalse\nTrue\n", Step(0.01f)) << "back at 0.01";
+    EXPECT_EQ("0 0.005 0.005\nFalse\nFalse\n", Step(0.005f));
+    EXPECT_EQ("2 1 1\nTrue\nTrue\n", Step(1.0f)) << "0 straight to 1 in one Apply";
+    EXPECT_EQ("2 0.99 0.99\nTrue\nTrue\n", Step(0.99f)) << "exactly 0.99 keeps the level";
+    EXPECT_EQ("1 0.5 0.5\n", Step(0.5f).substr(0, 10));
+    EXPECT_EQ("1 0.99 0.99\nFalse\nTrue\n", Step(0.99f));
+    EXPECT_EQ("2 1 1\nTrue\nTrue\n", Step(1.5f)) << "stored clamped";
+}
+
+TEST_F(UIGroupFaderTest, AGroupStartingAtZeroHidesItsChildrenAtStart)
+{
+    MakeGroup(0.0f);
+    EXPECT_EQ("0 0 0\nFalse\nFalse\n", Run("fader Group\ncollider-on Two\nself-active One"));
+}
+
+TEST_F(UIGroupFaderTest, OnlyTheWidgetsFoundAtStartAreFaded)
+{
+    MakeGroup();
+    Run("object Late Group\nwidget Late 1,1,1,1\ndestroy One\nset Group UIGroupFader alpha 0.5");
+    FrameAfter(0.02);
+    EXPECT_EQ("1 0.5 0.5\n1\n0.25\n", Run("fader Group\nalpha-of Late\nalpha-of Two")) << "the destroyed one skipped, the late one left alone";
+
+    FullLogRecorder log;
+    Run("object Empty\nadd Empty UIGroupFader");
+    FrameAfter(0.02);
+    EXPECT_NE(std::string::npos, log.Describe().find("The group fader has no widget to fade")) << log.Describe();
+    EXPECT_EQ("False\n", Run("enabled Empty UIGroupFader"));
+}
+
+namespace
+{
+    // A 1024 x 768 screen.
+    class UIScreenAnchorTest : public UIInteractionTest
+    {
+    protected:
+        void SetUp() override
+        {
+            UIInteractionTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            m_SavedWidth = GetScreenManager().GetWidth();
+            m_SavedHeight = GetScreenManager().GetHeight();
+            SetRenderingSize(1024, 768);
+        }
+        void TearDown() override
+        {
+            UIInteractionTest::TearDown();
+            SetRenderingSize(m_SavedWidth, m_SavedHeight);
+        }
+        int m_SavedWidth = 0;
+        int m_SavedHeight = 0;
+    };
+}
+
+TEST_F(UIScreenAnchorTest, AnAnchorPinsItsObjectToTheAreasPoint)
+{
+    // Nothing to measure against: the object stays.
+    Run("object Still\nmove Still 3,4,0\nadd Still UIScreenAnchor");
+    Frames(2);
+    EXPECT_EQ("(3,4,0)\n", Run("position Still"));
+
+    struct Case
+    {
+        const char* setup;
+        const char* position;
+    };
+    const Case cases[] = {
+        { "add Area UIBatchPanel\nset A UIScreenAnchor panelContainer Area\nset A UIScreenAnchor side 4\nset A UIScreenAnchor areaOffset -0.1,0", "(410,384,0)" },
+        { "add Area UIBatchPanel\nset Area UIBatchPanel clipMode 1\nset Area UIBatchPanel clipArea 0,0,300,200\nset A UIScreenAnchor panelContainer Area\nset A UIScreenAnchor side 7", "(0,-100,0)" },
+        { "add Area UIBatchPanel\nset A UIScreenAnchor panelContainer Area\nset A UIScreenAnchor side 0\nset A UIScreenAnchor keepDepth off\nset A UIScreenAnchor depthOffset 5", "(-512,-384,5)" },
+        { "widget Area 1,1,1,1\nset Area ProbeWidget pivot 0\nmove Area 10,20,0\nscale Area 100,50,1\nset A UIScreenAnchor widgetContainer Area", "(60,-5,0)" },
+        { "widget Area 1,1,1,1\nset Area ProbeWidget pivot 0\nmove Area 10,20,0\nscale Area 100,50,1\nset A UIScreenAnchor widgetContainer Area\nset A UIScreenAnchor side 2", "(10,20,0)" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setup);
+        Run(std::string("object Area\nobject A\nmove A 7,7,0\nadd A UIScreenAnchor\n") + c.setup);
+        Frames(1);
+        EXPECT_EQ(std::string(c.position) + "\n", Run("position A"));
+        Run("destroy A\ndestroy Area");
+    }
+
+    // Through an orthographic camera: the screen's centre, half a pixel off on Windows.
+    Run("object View\ncamera View\nobject A\nmove A 7,7,3\nadd A UIScreenAnchor");
+    Frames(1);
+    EXPECT_EQ("(0,0,0)\n", Run("world A"));
+    Run("set A UIScreenAnchor onWindows on");
+    Frames(1);
+    EXPECT_EQ("(-0.5,0.5,0)\n", Run("world A"));
+}

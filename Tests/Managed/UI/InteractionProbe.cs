@@ -111,6 +111,16 @@ namespace DurozTests
                 string[] c = text.Split(',');
                 return new Vector3(F(c[0]), F(c[1]), F(c[2]));
             }
+            if (type == typeof(Vector2))
+            {
+                string[] c = text.Split(',');
+                return new Vector2(F(c[0]), F(c[1]));
+            }
+            if (type == typeof(Vector4))
+            {
+                string[] c = text.Split(',');
+                return new Vector4(F(c[0]), F(c[1]), F(c[2]), F(c[3]));
+            }
             if (type == typeof(AudioClip))
                 return text == "none" ? null : s_Clip;
             if (text == "none")
@@ -358,6 +368,32 @@ namespace DurozTests
                     FieldInfo d = typeof(ActiveAnimation).GetField("playDirection", BindingFlags.Instance | BindingFlags.NonPublic);
                     return (d != null ? d.GetValue(p).ToString() + " " : "") + (p.doneReceiver != null ? p.doneReceiver.name : "none") + " " + p.enabled;
                 }
+                // camera NAME: an orthographic camera at z -10 showing one unit per pixel.
+                case "camera":
+                {
+                    Camera c = Find(a[1]).AddComponent<Camera>();
+                    c.orthographic = true;
+                    c.orthographicSize = Screen.height * 0.5f;
+                    c.nearClipPlane = 0.1f;
+                    c.farClipPlane = 100f;
+                    c.transform.position = new Vector3(0f, 0f, -10f);
+                    return null;
+                }
+                case "world":
+                    return V(Find(a[1]).transform.position);
+                // "level applied alpha" of a fader.
+                case "fader":
+                {
+                    UIGroupFader f = Find(a[1]).GetComponent<UIGroupFader>();
+                    return f.level + " " + T(f.appliedAlpha) + " " + T(f.alpha);
+                }
+                case "alpha-of":
+                    return T(Find(a[1]).GetComponent<UIWidget>().GetAlpha());
+                case "collider-on":
+                    return Find(a[1]).collider.enabled.ToString();
+                case "widget-alpha":
+                    Find(a[1]).GetComponent<UIWidget>().SetAlpha(F(a[2]));
+                    return null;
                 case "source-pitch":
                 {
                     AudioListener l = (AudioListener)Object.FindObjectOfType(typeof(AudioListener));
