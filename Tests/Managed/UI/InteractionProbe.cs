@@ -8,6 +8,17 @@ using Object = RivizAdudiv.Object;
 
 namespace DurozTests
 {
+    // Counts the panel revalidations broadcast to its object.
+    public class RevalidateListener : MonoBehaviour
+    {
+        public static int heard;
+
+        void RevalidatePanel()
+        {
+            heard++;
+        }
+    }
+
     // The interaction components on named objects below a root "Objects", driven by lines of
     // commands: components added and set by reflection, notifications sent by name as the UI
     // camera sends them, and queries of colours, transforms, sprites, tweens and selection.
@@ -394,6 +405,125 @@ namespace DurozTests
                 case "widget-alpha":
                     Find(a[1]).GetComponent<UIWidget>().SetAlpha(F(a[2]));
                     return null;
+                // pointer ID X Y: the pointer the UI camera is dispatching, at a screen point,
+                // seen through the camera "View".
+                case "pointer":
+                {
+                    UICamera.eventPointerId = int.Parse(a[1], CultureInfo.InvariantCulture);
+                    if (UICamera.eventPointer == null || a.Length > 4)
+                        UICamera.eventPointer = new UICamera.MouseOrTouch();
+                    UICamera.eventPointer.position = new Vector2(F(a[2]), F(a[3]));
+                    UICamera.eventView = s_Objects.ContainsKey("View") ? Find("View").GetComponent<Camera>() : null;
+                    return null;
+                }
+                case "tap-policy":
+                    return UICamera.eventPointer.tapPolicy.ToString();
+                // ray-hit X Y [OBJECT [NX,NY,NZ]]: where the pointer's ray hit: the world point of
+                // the screen point on the plane z 0, the object's collider, the normal.
+                case "ray-hit":
+                {
+                    Camera view = Find("View").GetComponent<Camera>();
+                    object hit = new RaycastHit();
+                    Vector3 world = view.ScreenToWorldPoint(new Vector3(F(a[1]), F(a[2]), -view.transform.position.z));
+                    typeof(RaycastHit).GetField("m_Point", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(hit, world);
+                    if (a.Length > 3 && a[3] != "none")
+                        typeof(RaycastHit).GetField("m_Collider", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(hit, Find(a[3]).collider);
+                    if (a.Length > 4)
+                        typeof(RaycastHit).GetField("m_Normal", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(hit, Value(typeof(Vector3), a[4]));
+                    UICamera.lastRayHit = (RaycastHit)hit;
+                    return null;
+                }
+                case "parent":
+                {
+                    Transform p = Find(a[1]).transform.parent;
+                    return p != null ? p.name : "none";
+                }
+                case "reparent":
+                    Find(a[1]).transform.parent = a[2] == "none" ? null : Find(a[2]).transform;
+                    return null;
+                case "revalidates":
+                {
+                    int n = RevalidateListener.heard;
+                    RevalidateListener.heard = 0;
+                    return n.ToString();
+                }
+                case "panel-of":
+                {
+                    UIBatchPanel p = Find(a[1]).GetComponent<UIWidget>().GetPanel();
+                    return p != null ? p.name : "none";
+                }
+                case "world-euler":
+                    return V(Find(a[1]).transform.rotation.eulerAngles);
+                case "euler":
+                    return V(Find(a[1]).transform.localRotation.eulerAngles);
+                case "world-rotation":
+                {
+                    Quaternion q = Find(a[1]).transform.rotation;
+                    return "(" + T(q.x) + "," + T(q.y) + "," + T(q.z) + "," + T(q.w) + ")";
+                }
+                case "time-scale":
+                    Time.timeScale = F(a[1]);
+                    return null;
+                case "update-manager":
+                    UpdateManager.CreateInstance();
+                    return null;
+                case "prefab":
+                {
+                    // An inactive object to copy, outside the root.
+                    GameObject go = new GameObject(a[1]);
+                    go.AddComponent<BoxCollider>();
+                    s_Objects[a[1]] = go;
+                    return null;
+                }
+                case "children":
+                {
+                    Transform t = Find(a[1]).transform;
+                    StringBuilder text = new StringBuilder();
+                    for (int i = 0; i < t.childCount; i++)
+                        text.Append(i > 0 ? " " : "").Append(t.GetChild(i).name);
+                    return text.ToString();
+                }
+                case "child-count":
+                    return Find(a[1]).transform.childCount.ToString();
+                case "child-world":
+                    return V(Find(a[1]).transform.GetChild(int.Parse(a[2], CultureInfo.InvariantCulture)).position);
+                case "child-rotation":
+                {
+                    Quaternion q = Find(a[1]).transform.GetChild(int.Parse(a[2], CultureInfo.InvariantCulture)).rotation;
+                    return "(" + T(q.x) + "," + T(q.y) + "," + T(q.z) + "," + T(q.w) + ")";
+                }
+                case "child-layer":
+                    return Find(a[1]).transform.GetChild(int.Parse(a[2], CultureInfo.InvariantCulture)).gameObject.layer.ToString();
+                case "layer":
+                    Find(a[1]).layer = int.Parse(a[2], CultureInfo.InvariantCulture);
+                    return null;
+                case "alive":
+                {
+                    GameObject go;
+                    s_Objects.TryGetValue(a[1], out go);
+                    return (go != null).ToString();
+                }
+                // field OBJECT COMPONENT FIELD: a field's value as text.
+                case "field":
+                {
+                    Component c = Get(a[1], a[2]);
+                    object v = c.GetType().GetField(a[3], BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic).GetValue(c);
+                    return v is float ? T((float)v) : v is Vector3 ? V((Vector3)v) : v is Object ? (((Object)v) != null ? ((Object)v).name : "none") : v == null ? "none" : v.ToString();
+                }
+                case "momentum-of":
+                {
+                    Component c = Get(a[1], a[2]);
+                    object m = c.GetType().GetMethod("GetMomentum").Invoke(c, null);
+                    if (m is Vector2)
+                        return "(" + T(((Vector2)m).x) + "," + T(((Vector2)m).y) + ")";
+                    return V((Vector3)m);
+                }
+                case "constrain-offset":
+                    return V(Find(a[1]).GetComponent<UIScrollCamera>().ComputeConstrainOffset());
+                case "child-up":
+                    return V(Find(a[1]).transform.GetChild(int.Parse(a[2], CultureInfo.InvariantCulture)).rotation * Vector3.up);
+                case "arrange-pending":
+                    return Find(a[1]).GetComponent<UITableLayout>().arrangePending.ToString();
                 case "source-pitch":
                 {
                     AudioListener l = (AudioListener)Object.FindObjectOfType(typeof(AudioListener));
