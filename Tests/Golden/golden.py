@@ -290,6 +290,8 @@ def play(player, frame_path, api, frames=FRAMES, touches=None, fonts=None):
     env = environment(api)
     if fonts is not None:
         env["FONTCONFIG_FILE"] = fonts
+    # Stored preferences of an earlier run would change what this one loads.
+    env["XDG_DATA_HOME"] = os.path.join(os.path.dirname(os.path.abspath(frame_path)), "data-home")
     output = run(command, env, "the player")
     if "Loading manager failed" in output:
         sys.stdout.write(output)
