@@ -1,27 +1,16 @@
 #include <gtest/gtest.h>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
+#include "Tests/Support/VavizavChecks.h"
 
 namespace
 {
-    dynamic_array<uint8_t> ReadMuscleObjectFixture(const std::string& file)
-    {
-        std::ifstream in(ClipMuscleFixtureFolder() + "/" + file, std::ios::binary);
-        EXPECT_TRUE(in.good()) << file;
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(data.begin(), data.end());
-        return bytes;
-    }
-
     class AnimationClipMuscleLoadTest : public ObjectModelTest
     {
     };
@@ -44,7 +33,7 @@ TEST_F(AnimationClipMuscleLoadTest, ABrokenMuscleClipIsDroppedAndTheLegacyCurves
         const bool valid = entry["valid"].get<bool>();
         ScopedLogCapture log;
         AnimationClip* clip = Create<AnimationClip>();
-        ReadObjectFromBuffer(*clip, ReadMuscleObjectFixture(entry["object"].get<std::string>()));
+        ReadObjectFromBuffer(*clip, VavizavChecks::ReadClipFixture(entry["object"].get<std::string>()));
         EXPECT_EQ(valid, clip->GetMuscleClip() != nullptr);
         EXPECT_EQ(valid ? 0 : 1, log.Count("The muscle clip of the animation clip '" + name + "' is corrupt; it is dropped.")) << log.Text();
         EXPECT_FALSE(log.Contains("is corrupted!")) << log.Text();

@@ -57,21 +57,13 @@ namespace
     using vavizav::math::float4;
     using vavizav::math::xform;
     using VavizavChecks::ExpectNear;
+    using VavizavChecks::ReadClipFixture;
 
     json ClipManifest()
     {
         std::ifstream in(ClipMuscleFixtureFolder() + "/manifest.json");
         EXPECT_TRUE(in.good()) << ClipMuscleFixtureFolder();
         return in.good() ? json::parse(in) : json::object();
-    }
-
-    dynamic_array<uint8_t> ReadClipFixture(const std::string& file)
-    {
-        std::ifstream in(ClipMuscleFixtureFolder() + "/" + file, std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(data.begin(), data.end());
-        return bytes;
     }
 
     const animation::ClipMuscleConstant* ReadStoredClip(const dynamic_array<uint8_t>& bytes, memory::ChainedAllocator& allocator)
