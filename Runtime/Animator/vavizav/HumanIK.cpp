@@ -4,6 +4,7 @@
 #include <cmath>
 #include "Runtime/Animator/vavizav/Human.h"
 #include "Runtime/Animator/vavizav/HumanGoalRotation.h"
+#include "Runtime/Core/Utility/LogAssert.h"
 
 namespace vavizav
 {
@@ -153,11 +154,28 @@ namespace human
         }
     }
 
+    bool HumanGlobalMatchesLocalAtHips(const Human* human, const skeleton::SkeletonPose* local, const skeleton::SkeletonPose* global)
+    {
+        const skeleton::Skeleton* skeleton = human->m_Skeleton.Get();
+        const int32_t hips = human->m_HumanBoneIndex[kHips];
+        xform chain = local->m_X[hips];
+        for (int32_t n = skeleton->m_Node[hips].m_ParentId; n >= 0; n = skeleton->m_Node[n].m_ParentId)
+            chain = local->m_X[n] * chain;
+        const xform& stored = global->m_X[hips];
+        const float4 dt = stored.t - chain.t;
+        const float tolerance = 1e-4f * (1.0f + math::length(chain.t));
+        return math::length(dt) <= tolerance && std::fabs(math::dot(stored.q, chain.q)) >= 1.0f - 1e-5f;
+    }
+
     void HumanSolveIK(const Human* human, const HumanPose& pose, skeleton::SkeletonPose* local, skeleton::SkeletonPose* global,
                       skeleton::SkeletonPose* scratch)
     {
         const skeleton::Skeleton* skeleton = human->m_Skeleton.Get();
         const int32_t hips = human->m_HumanBoneIndex[kHips];
+#ifndef NDEBUG
+        if (!HumanGlobalMatchesLocalAtHips(human, local, global))
+            AssertString("HumanSolveIK: the global pose does not match the local pose; derive it first");
+#endif
         float4 target = pose.m_LookAtPosition;
         target.w = 0.0f;
         HumanLookAt(human, target, pose.m_LookAtWeight, local, global);

@@ -26,9 +26,14 @@ namespace human
     // The eight limb pairs, lower bone before upper, with the human's twist factors.
     void HumanDistributeTwist(const Human* human, skeleton::SkeletonPose* local, skeleton::SkeletonPose* scratch);
 
-    // The look-at, then the four position goals, then the four rotation goals of the pose.
+    // The look-at, then the four position goals, then the four rotation goals of the pose. The
+    // global pose must be derived from the local one before the call (debug builds check it on
+    // the hips chain).
     void HumanSolveIK(const Human* human, const HumanPose& pose, skeleton::SkeletonPose* local, skeleton::SkeletonPose* global,
                       skeleton::SkeletonPose* scratch);
+
+    // Whether the hips' global transform is the product of their local chain.
+    bool HumanGlobalMatchesLocalAtHips(const Human* human, const skeleton::SkeletonPose* local, const skeleton::SkeletonPose* global);
 
     // The rotation, applied on the left of bone p's global rotation, that swings the point along
     // -axis of frame G from P at the target's distance towards target, by weight.z. Identity

@@ -4,6 +4,7 @@
 #include "Runtime/Animator/vavizav/HumanGoalRotation.h"
 #include "Runtime/Animator/vavizav/HumanIK.h"
 #include "Tests/Support/HumanRig.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/VavizavChecks.h"
 
 namespace
@@ -469,4 +470,44 @@ TEST_F(HumanSolveTest, TwoBoneSolveLeavesTheTopUnturnedWithoutAnArc)
     skeleton::TwoBoneSolve(m_Rig.skeleton, top, middle, end, m_Global->m_X[top].t, 1.0f, m_Local, m_Global);
     EXPECT_TRUE(Finite(m_Local, Count()));
     EXPECT_TRUE(Finite(m_Global, Count()));
+}
+
+TEST_F(HumanSolveTest, EveryRigVariantRunsAllFourStepsToFinitePoses)
+{
+    const unsigned variants[] = { HumanRig::kFull, HumanRig::kNoChest, HumanRig::kNoNeck, HumanRig::kNoShoulders, HumanRig::kExtraParent,
+                                  HumanRig::kFingers, HumanRig::kNoToes, HumanRig::kNoChest | HumanRig::kNoNeck | HumanRig::kNoShoulders };
+    for (unsigned options : variants)
+    {
+        SCOPED_TRACE(options);
+        Build(options);
+        human::HumanPose pose = GoalPose(), out;
+        for (int g = 0; g < human::kLastGoal; g++)
+        {
+            out.m_GoalArray[g].m_WeightT = 1.0f;
+            out.m_GoalArray[g].m_WeightR = 0.5f;
+        }
+        out.m_LookAtPosition = float4(0.5f, 1.7f, 1.0f, 0.0f);
+        out.m_LookAtWeight = float4(0.5f, 1.0f, 1.0f, 1.0f);
+        const xform x(float4(1.0f, 0.0f, 2.0f, 0.0f), math::normalize(float4(0.0f, 0.3f, 0.0f, 1.0f)), float4(1.0f));
+        human::HumanRetargetToSkeleton(m_Human, pose, nullptr, x, out, m_Local, m_Global);
+        Refresh();
+        human::HumanSolveIK(m_Human, out, m_Local, m_Global, m_Scratch);
+        human::HumanDistributeTwist(m_Human, m_Local, m_Scratch);
+        Refresh();
+        EXPECT_TRUE(Finite(m_Local, Count()));
+        EXPECT_TRUE(Finite(m_Global, Count()));
+    }
+}
+
+TEST_F(HumanSolveTest, AStaleGlobalPoseIsReportedInDebugBuilds)
+{
+    EXPECT_TRUE(human::HumanGlobalMatchesLocalAtHips(m_Human, m_Local, m_Global));
+    m_Local->m_X[0].t = m_Local->m_X[0].t + float4(0.5f, 0.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(human::HumanGlobalMatchesLocalAtHips(m_Human, m_Local, m_Global));
+#ifndef NDEBUG
+    LogEntryCapture log;
+    human::HumanPose pose;
+    human::HumanSolveIK(m_Human, pose, m_Local, m_Global, m_Scratch);
+    EXPECT_EQ(1, log.Count("HumanSolveIK: the global pose does not match the local pose; derive it first", kLogModeAssert)) << log.Describe();
+#endif
 }
