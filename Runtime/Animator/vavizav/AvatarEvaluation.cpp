@@ -48,6 +48,68 @@ namespace animation
         x = xform(x.t + math::quatRotate(x.q, x.s * t), math::normalize(math::quatMul(x.q, d.q)), x.s * d.s);
     }
 
+    namespace
+    {
+        // One pass: the chain from the values, its root replaced by the motion with the bone's
+        // global transform kept, the root cleared, the chain back into the values.
+        void TakeMotionOutOfBone(const AvatarConstant* avatar, const SkeletonValueIndices* indices, const xform& motion, ValueArray& values,
+                                 skeleton::SkeletonPose* local, skeleton::SkeletonPose* global)
+        {
+            const skeleton::Skeleton* chain = avatar->m_RootMotionSkeleton.Get();
+            const uint32_t count = std::min(chain->m_Count, avatar->m_RootMotionSkeletonIndexCount);
+            if (count == 0)
+                return;
+            const skeleton::SkeletonPose* reference = avatar->m_AvatarSkeletonPose.Get();
+            for (uint32_t i = 0; i < count; i++)
+            {
+                const int32_t node = avatar->m_RootMotionSkeletonIndexArray[i];
+                const SkeletonValueIndices& index = indices[node];
+                const xform& fallback = reference->m_X[node];
+                xform& x = local->m_X[i];
+                x.t = index.m_Position != -1 ? values.m_PositionValues[index.m_Position] : fallback.t;
+                x.q = index.m_Rotation != -1 ? values.m_QuaternionValues[index.m_Rotation] : fallback.q;
+                x.s = index.m_Scale != -1 ? values.m_ScaleValues[index.m_Scale] : fallback.s;
+            }
+            skeleton::SkeletonPoseLocalToGlobal(chain, local, global);
+            local->m_X[0] = motion;
+            const int32_t bone = int32_t(count) - 1;
+            if (avatar->m_RootMotionBoneIndex >= 1 && bone >= 1)
+            {
+                const int32_t parent = chain->m_Node[bone].m_ParentId;
+                if (parent >= 0)
+                {
+                    skeleton::SkeletonPoseChainLocalToGlobal(chain, local, global, parent, 0);
+                    local->m_X[bone] = math::invMul(global->m_X[parent], global->m_X[bone]);
+                }
+            }
+            local->m_X[0] = xform();
+            for (uint32_t i = 0; i < count; i++)
+            {
+                const SkeletonValueIndices& index = indices[avatar->m_RootMotionSkeletonIndexArray[i]];
+                const xform& x = local->m_X[i];
+                if (index.m_Position != -1)
+                    values.m_PositionValues[index.m_Position] = x.t;
+                if (index.m_Rotation != -1)
+                    values.m_QuaternionValues[index.m_Rotation] = x.q;
+                if (index.m_Scale != -1)
+                    values.m_ScaleValues[index.m_Scale] = x.s;
+            }
+        }
+    }
+
+    void EvaluateRootMotionBone(const AvatarConstant* avatar, const SkeletonValueIndices* indices, const MotionState& motion, ValueArray& startValues,
+                                ValueArray& stopValues, ValueArray& values, AvatarWorkspace& workspace)
+    {
+        if (avatar == nullptr || avatar->m_RootMotionBoneIndex == -1 || HasHumanSkeleton(avatar) || avatar->m_RootMotionSkeleton.IsNull() ||
+            workspace.m_RootMotionSkeletonPoseA == nullptr || workspace.m_RootMotionSkeletonPoseB == nullptr)
+            return;
+        skeleton::SkeletonPose* local = workspace.m_RootMotionSkeletonPoseA;
+        skeleton::SkeletonPose* global = workspace.m_RootMotionSkeletonPoseB;
+        TakeMotionOutOfBone(avatar, indices, motion.m_MotionStartX, startValues, local, global);
+        TakeMotionOutOfBone(avatar, indices, motion.m_MotionStopX, stopValues, local, global);
+        TakeMotionOutOfBone(avatar, indices, motion.m_MotionX, values, local, global);
+    }
+
     void FootGoalFromPose(human::HumanGoal& goal, const xform& remembered, float positionRate, float rotationRate, const AnimatorInput& input,
                           const AnimatorMemory& memory, const AvatarWorkspace& workspace)
     {

@@ -28,6 +28,12 @@ namespace animation
     // avatars with neither a human nor a root motion bone are left alone.
     void IntegrateAvatarX(const AvatarConstant* avatar, const MotionState& motion, AnimatorMemory& memory);
 
+    // Takes the motion transforms out of a generic avatar's root motion bone: from the start
+    // values with m_MotionStartX, the stop values with m_MotionStopX and the current values with
+    // m_MotionX. Avatars without a root motion bone, or with a human, are left alone.
+    void EvaluateRootMotionBone(const AvatarConstant* avatar, const SkeletonValueIndices* indices, const MotionState& motion, ValueArray& startValues,
+                                ValueArray& stopValues, ValueArray& values, AvatarWorkspace& workspace);
+
     // One foot goal (weights 1) held on its remembered transform, moving at most as fast as the
     // body and the foot allow while the feet are stabilized after the first evaluation.
     void FootGoalFromPose(human::HumanGoal& goal, const math::xform& remembered, float positionRate, float rotationRate, const AnimatorInput& input,

@@ -203,3 +203,60 @@ TEST(SkeletonValuesTest, NodesGoToValuesAndBackWithDefaultsAndHumanNodesLeftOut)
     ExpectNear(pose->m_X[2].t, back->m_X[2].t, 0.0f, "node 2 position");
     ExpectNear(defaults->m_X[2].q, back->m_X[2].q, 0.0f, "node 2 rotation from the defaults");
 }
+
+TEST(RootMotionBoneTest, TheMotionIsTakenOutOfTheBoneAndItsGlobalTransformKept)
+{
+    memory::ChainedAllocator allocator;
+    // Avatar and root-motion chain: 0 root, 1 child, 2 the root motion bone.
+    auto chain = [&]() {
+        skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, allocator);
+        for (int i = 0; i < 3; i++)
+        {
+            s->m_Node[i].m_ParentId = i - 1;
+            s->m_ID[i] = uint32_t(10 * (i + 1));
+        }
+        return s;
+    };
+    skeleton::Skeleton* avatarSkeleton = chain();
+    skeleton::SkeletonPose* reference = skeleton::CreateSkeletonPose(avatarSkeleton, allocator);
+    reference->m_X[1].t = float4(0.0f, 0.0f, 1.0f, 0.0f);
+    animation::AvatarConstant* avatar =
+        animation::CreateAvatarConstant(avatarSkeleton, reference, reference, nullptr, chain(), 2, xform(), allocator);
+    animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(avatar, allocator);
+    ASSERT_NE(nullptr, workspace->m_RootMotionSkeletonPoseA);
+
+    // The bone's position and rotation are values; node 1 takes the reference pose.
+    const uint32_t kinds[] = { vavizav::kPositionType, vavizav::kQuaternionType };
+    vavizav::ValueArrayConstant* constant = vavizav::CreateValueArrayConstant(kinds, 2, allocator);
+    const animation::SkeletonValueIndices indices[3] = { {}, {}, { 0, 0, -1 } };
+    vavizav::ValueArray* arrays[3];
+    const xform bone(float4(1.0f, 0.0f, 2.0f, 0.0f), math::normalize(float4(0.0f, 0.1f, 0.0f, 1.0f)), float4(1.0f));
+    for (vavizav::ValueArray*& values : arrays)
+    {
+        values = vavizav::CreateValueArray(constant, allocator);
+        values->m_PositionValues[0] = bone.t;
+        values->m_QuaternionValues[0] = bone.q;
+    }
+    animation::MotionState motion;
+    motion.m_MotionStartX = xform(float4(0.5f, 0.0f, 0.0f, 0.0f), math::quatIdentity(), float4(1.0f));
+    motion.m_MotionStopX = xform(float4(0.0f, 0.0f, 3.0f, 0.0f), math::normalize(float4(0.0f, 1.0f, 0.0f, 1.0f)), float4(1.0f));
+    motion.m_MotionX = xform(float4(1.0f, 0.0f, 0.0f, 0.0f), math::normalize(float4(0.0f, -0.5f, 0.0f, 1.0f)), float4(1.0f));
+    animation::EvaluateRootMotionBone(avatar, indices, motion, *arrays[0], *arrays[1], *arrays[2], *workspace);
+
+    const xform globalBefore = reference->m_X[0] * reference->m_X[1] * bone;
+    const xform* motions[3] = { &motion.m_MotionStartX, &motion.m_MotionStopX, &motion.m_MotionX };
+    for (int i = 0; i < 3; i++)
+    {
+        SCOPED_TRACE(i);
+        const xform after(arrays[i]->m_PositionValues[0], arrays[i]->m_QuaternionValues[0], float4(1.0f));
+        const xform globalAfter = *motions[i] * reference->m_X[1] * after;
+        ExpectNear(globalBefore.t, globalAfter.t, 1e-5f, "bone position");
+        VavizavChecks::ExpectSameRotation(globalBefore.q, globalAfter.q, 1e-5f, "bone rotation");
+    }
+
+    // A generic avatar without a root motion bone keeps its values.
+    animation::AvatarConstant* plain = animation::CreateAvatarConstant(avatarSkeleton, reference, reference, nullptr, nullptr, -1, xform(), allocator);
+    const float4 kept = arrays[2]->m_PositionValues[0];
+    animation::EvaluateRootMotionBone(plain, indices, motion, *arrays[0], *arrays[1], *arrays[2], *workspace);
+    ExpectNear(kept, arrays[2]->m_PositionValues[0], 0.0f, "no root motion bone");
+}
