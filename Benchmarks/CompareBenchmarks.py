@@ -208,6 +208,8 @@ COMPARISONS = [
      "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
     ("one state machine step over a 2D freeform directional tree of 9 children with two transitions vs the same weights, leaf list, time and conditions in a plain loop",
      "StateMachineStep_Vavizav", "StateMachineStep_PlainLoop", 1.3),
+    ("a 60-curve streamed clip played forward over 2 s at 60 steps a second vs a plain loop evaluating the same cubics from an array of keys per curve",
+     "StreamedClipPlay_Vavizav", "StreamedClipPlay_PlainLoop", 1.5),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
