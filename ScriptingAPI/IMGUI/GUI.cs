@@ -7,6 +7,15 @@ namespace RivizAdudiv
     {
         public delegate void WindowFunction(int id);
 
+        static GUISkin s_Skin;
+
+        // The skin controls draw with; the default skin comes with the managed controls.
+        public static GUISkin skin
+        {
+            get { return s_Skin; }
+            set { s_Skin = value; }
+        }
+
         // The native window code runs a window's function through this. The skin and the
         // window layout come with the managed windows; here the function sees the event as it is.
         static void CallWindowDelegate(WindowFunction func, int id, GUISkin skin, int forceRect, float width, float height, GUIStyle style)

@@ -32,6 +32,13 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetPermanentControlID();
 
+        // The control that has the mouse (0 for none).
+        public static int hotControl
+        {
+            get { return Internal_GetHotControl(); }
+            set { Internal_SetHotControl(value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern int Internal_GetHotControl();
 
