@@ -37,6 +37,7 @@ void RegisterAllInternalCalls()
     RegisterEventBindings();
     RegisterGUIStyleBindings();
     RegisterGUIClipBindings();
+    RegisterGUIBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();

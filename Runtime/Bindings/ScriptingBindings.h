@@ -108,6 +108,7 @@ void RegisterEventBindings();
 void RegisterGUIStyleBindings();
 // "RivizAdudiv.GUIClip" and "RivizAdudiv.GUISettings".
 void RegisterGUIClipBindings();
+void RegisterGUIBindings();
 // "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
