@@ -156,6 +156,8 @@ public:
     void NetworkUpdate();
     // The quit sequence: acts only while the quit request stands.
     void ResetOnQuit();
+    // Every synced view's state to the players that should have it, without the send-rate gate.
+    void SendViewStates();
 
     // Plain fields.
     float GetSendRate() const { return m_Sendrate; }
@@ -207,7 +209,7 @@ public:
     PlayerEntry* FindPlayer(int player);
     const PlayerEntry* FindPlayer(int player) const;
     netkit::SystemAddress GetPlayerAddress(int player) const;
-    std::vector<PlayerEntry> CopyPlayers() const { return m_Players; }
+    const std::vector<PlayerEntry>& GetPlayers() const { return m_Players; }
     int AllocatePlayerSlot();
     size_t GetPlayerSlotCount() const { return m_PlayerSlots.size(); }
     // NetworkPlayer queries.
