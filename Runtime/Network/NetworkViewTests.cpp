@@ -106,19 +106,6 @@ namespace NetworkViewTests
     class NetworkViewTest : public NetworkTest
     {
     protected:
-        NetworkView* AddView(const char* name, int mode = NetworkView::kReliableDeltaCompressed)
-        {
-            GameObject* gameObject = MakeGameObject(name);
-            NetworkView* view = static_cast<NetworkView*>(AddComponent(*gameObject, kClassID_NetworkView, nullptr));
-            view->SetObserved(gameObject->QueryComponentExact<Transform>());
-            view->SetStateSynchronization(mode);
-            // The list follows the mode when the view is enabled again.
-            view->SetEnabled(false);
-            view->SetEnabled(true);
-            return view;
-        }
-        Transform& TransformOf(NetworkView* view) { return *view->GetGameObject()->QueryComponentExact<Transform>(); }
-
         bool Join(KitPeer& client, uint16_t port)
         {
             if (!client.peer.Connect("127.0.0.1", port, "", 0))

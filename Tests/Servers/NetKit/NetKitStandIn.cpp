@@ -4,6 +4,7 @@
 //   NetKitStandIn tester --connect-back       connects back to the port of a 253
 //   NetKitStandIn tester --blocked            answers a 253 with 254
 //   NetKitStandIn master [--port-zero-row]    registers rows and answers host-list queries
+//   NetKitStandIn proxy [--no-ports]          relays between servers and their clients
 // Each binds 127.0.0.1 on a free port, prints "PORT n", then one line per message it received
 // ("GOT id hex") and per thing it did, and ends when its standard input closes or after
 // --limit seconds (default 20).
@@ -24,6 +25,9 @@ namespace
 {
     const uint8_t kPunchRequest = 70, kTargetNotConnected = 69, kPunchSucceeded = 74;
     const uint8_t kNATTypeDetection = 108, kPortRequest = 253, kPortBlocked = 254;
+    const uint8_t kRelayJoin = 132, kRelayToServer = 133, kRelayToClient = 134, kRelayedFromClient = 135, kRelayService = 136;
+    const uint8_t kJoinRequest = 131;
+    const uint16_t kFirstRelayPort = 40000;
     const uint8_t kTableQuery = 75, kRowUpdate = 76, kRowRemoval = 77, kQueryResult = 78, kRowIdentifier = 200;
     // The host list's columns 4 to 12 in the order the registration names its cells, the GUID last.
     const char* const kCellNames[8] = { "NAT", "Game name", "Connected players", "Player limit", "Password protected", "IP address", "Port", "Comment" };
@@ -37,6 +41,7 @@ namespace
         bool connectBack = false;
         bool blocked = false;
         bool portZeroRow = false;
+        bool noPorts = false;
     };
 
     void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -60,6 +65,11 @@ namespace
             text += kDigits[byte & 15];
         }
         return text;
+    }
+
+    uint64_t Key(const netkit::SystemAddress& address)
+    {
+        return (uint64_t(address.ip) << 16) | address.port;
     }
 
     bool InputClosed()
@@ -142,6 +152,89 @@ namespace
                 Test(id, stream, packet.sender);
             else if (m_Options.role == "master")
                 Master(id, stream, packet);
+            else if (m_Options.role == "proxy")
+                Relay(id, stream, packet);
+        }
+
+        // A message from a relayed client, as its server gets it.
+        void ToServer(const netkit::SystemAddress& client, const uint8_t* body, size_t size)
+        {
+            auto server = m_ServerOf.find(Key(client));
+            if (server == m_ServerOf.end())
+                return;
+            netkit::BitStream wrapped;
+            wrapped.WriteUInt8(kRelayedFromClient);
+            wrapped.WriteAddress(client);
+            wrapped.WriteBytes(body, size);
+            Send(wrapped, server->second);
+        }
+
+        void Relay(uint8_t id, netkit::BitStream& stream, const netkit::Packet& packet)
+        {
+            const netkit::SystemAddress& sender = packet.sender;
+            if (id == kRelayService)
+            {
+                const uint16_t port = m_Options.noPorts ? 0 : uint16_t(kFirstRelayPort + m_RelayPorts.size());
+                if (port != 0)
+                    m_RelayPorts[Key(sender)] = port;
+                netkit::BitStream answer;
+                answer.WriteUInt8(kRelayService);
+                answer.WriteInt32(3);
+                answer.WriteUInt16(port);
+                Send(answer, sender);
+                Say("RELAYPORT %u %s", unsigned(port), sender.ToString().c_str());
+            }
+            else if (id == kRelayJoin)
+            {
+                int32_t proxyVersion = 0, version = 0, length = 0;
+                netkit::SystemAddress server;
+                bool password = false, nat = false;
+                if (!stream.ReadInt32(proxyVersion) || !stream.ReadAddress(server) || !stream.ReadBit(password))
+                    return;
+                std::string secret;
+                if (password && (!stream.ReadInt32(length) || length < 0 || length > 255))
+                    return;
+                if (password)
+                {
+                    secret.assign(size_t(length), '\0');
+                    if (length > 0 && !stream.ReadBytes(&secret[0], size_t(length)))
+                        return;
+                }
+                if (!stream.ReadBit(nat) || !stream.ReadInt32(version))
+                    return;
+                if (m_RelayPorts.count(Key(server)) == 0)
+                {
+                    Say("NOSERVER %s", server.ToString().c_str());
+                    return;
+                }
+                m_ServerOf[Key(sender)] = server;
+                netkit::BitStream join;
+                join.WriteUInt8(kJoinRequest);
+                join.WriteInt32(proxyVersion);
+                join.WriteInt32(version);
+                ToServer(sender, join.GetData(), join.GetNumberOfBytesUsed());
+                Say("JOIN %s %s", sender.ToString().c_str(), server.ToString().c_str());
+            }
+            else if (id == kRelayToServer)
+            {
+                ToServer(sender, packet.data.data() + 1, packet.data.size() - 1);
+                Say("TOSERVER %s %d", sender.ToString().c_str(), packet.data.size() > 1 ? packet.data[1] : -1);
+            }
+            else if (id == kRelayToClient && m_RelayPorts.count(Key(sender)) != 0)
+            {
+                netkit::SystemAddress client;
+                if (!stream.ReadAddress(client) || packet.data.size() <= 7)
+                    return;
+                m_Peer.Send(packet.data.data() + 7, packet.data.size() - 7, netkit::kHighPriority, netkit::kReliableOrdered, 0, client, false);
+                Say("TOCLIENT %s %d", client.ToString().c_str(), packet.data[7]);
+            }
+            else if (id == netkit::kIdConnectionLost || id == netkit::kIdDisconnectionNotification)
+            {
+                const uint8_t gone[] = { netkit::kIdDisconnectionNotification };
+                ToServer(sender, gone, sizeof(gone));
+                m_ServerOf.erase(Key(sender));
+                m_RelayPorts.erase(Key(sender));
+            }
         }
 
         void Punch(netkit::BitStream& stream, const netkit::SystemAddress& sender)
@@ -341,6 +434,9 @@ namespace
         netkit::Peer m_Peer;
         std::map<uint64_t, netkit::SystemAddress> m_Guids;
         std::vector<Row> m_Rows;
+        // The proxy's servers with their relay ports, and each relayed client's server.
+        std::map<uint64_t, uint16_t> m_RelayPorts;
+        std::map<uint64_t, netkit::SystemAddress> m_ServerOf;
         uint32_t m_LastRowID = 0;
     };
 }
@@ -350,11 +446,11 @@ int main(int argc, char** argv)
     Options options;
     if (argc < 2)
     {
-        fprintf(stderr, "usage: %s facilitator|tester|master [options]\n", argv[0]);
+        fprintf(stderr, "usage: %s facilitator|tester|master|proxy [options]\n", argv[0]);
         return 2;
     }
     options.role = argv[1];
-    if (options.role != "facilitator" && options.role != "tester" && options.role != "master")
+    if (options.role != "facilitator" && options.role != "tester" && options.role != "master" && options.role != "proxy")
     {
         fprintf(stderr, "unknown role %s\n", argv[1]);
         return 2;
@@ -372,6 +468,8 @@ int main(int argc, char** argv)
             options.blocked = true;
         else if (option == "--port-zero-row")
             options.portZeroRow = true;
+        else if (option == "--no-ports")
+            options.noPorts = true;
         else
         {
             fprintf(stderr, "unknown option %s\n", option.c_str());
