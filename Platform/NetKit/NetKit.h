@@ -72,6 +72,10 @@ namespace netkit
     uint64_t GetTime();
     // Name resolution of a host text (IPv4 only); false when it does not resolve.
     bool ResolveHost(const char* host, uint32_t& ip);
+    // Test control: names that are not dotted addresses go to this resolver instead of the
+    // system's; null restores the system's.
+    using HostResolver = bool (*)(const char* host, uint32_t& ip);
+    void SetHostResolverForTesting(HostResolver resolver);
 
     struct Packet
     {

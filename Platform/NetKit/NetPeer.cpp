@@ -1,5 +1,7 @@
 #include <enet/enet.h>
+#include <arpa/inet.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -115,10 +117,28 @@ namespace netkit
         return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
     }
 
+    namespace
+    {
+        std::atomic<HostResolver> gHostResolver{ nullptr };
+    }
+
+    void SetHostResolverForTesting(HostResolver resolver)
+    {
+        gHostResolver = resolver;
+    }
+
     bool ResolveHost(const char* host, uint32_t& ip)
     {
         if (host == nullptr || host[0] == '\0')
             return false;
+        in_addr dotted;
+        if (inet_pton(AF_INET, host, &dotted) == 1)
+        {
+            ip = ntohl(dotted.s_addr);
+            return true;
+        }
+        if (HostResolver resolver = gHostResolver)
+            return resolver(host, ip);
         InitialiseTransport();
         ENetAddress address;
         if (enet_address_set_host(&address, host) != 0)

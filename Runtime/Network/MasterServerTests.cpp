@@ -331,3 +331,44 @@ TEST_F(MasterServerTest, AServerRegistersOnTheStandInAndAQueryListsIt)
     ASSERT_TRUE(Frames([&]() { return master.Said("REMOVED"); }));
     EXPECT_EQ(0, master.Stop());
 }
+
+TEST_F(MasterServerTest, ARedirectMovesUpdatesQueriesAndTheFacilitator)
+{
+    KitPeer oldFacilitator(4, 4), newFacilitator(4, 4), newMaster(4, 4);
+    m_Manager->SetFacilitatorAddress(oldFacilitator.Address());
+    ASSERT_EQ(0, m_Manager->InitializeServer(4, 0, true));
+    ASSERT_TRUE(Until({ m_Master.get(), &oldFacilitator }, [&]() { return oldFacilitator.Find(netkit::kIdNewIncomingConnection) != nullptr; }));
+    m_Interface->RegisterHost("town", "My game", "");
+    ASSERT_TRUE(Frames([&]() { return CountOf(MasterServerInterface::kRowUpdate) == 1; }));
+
+    netkit::BitStream redirect;
+    redirect.WriteUInt8(MasterServerInterface::kRedirect);
+    redirect.WriteAddress(newMaster.Address());
+    redirect.WriteAddress(newFacilitator.Address());
+    m_Master->Send(redirect, m_Master->Find(MasterServerInterface::kRowUpdate)->sender);
+    ASSERT_TRUE(Until({ m_Master.get(), &oldFacilitator, &newFacilitator, &newMaster }, [&]() {
+        m_Interface->NetworkUpdate();
+        return newMaster.Find(MasterServerInterface::kRowUpdate) != nullptr && newFacilitator.Find(netkit::kIdNewIncomingConnection) != nullptr;
+    })) << "host updates go to the new master server, and the server keeps a facilitator";
+    EXPECT_EQ(newMaster.Address(), m_Interface->GetAddress());
+    EXPECT_EQ(newFacilitator.Address(), m_Manager->GetFacilitatorAddress());
+    EXPECT_TRUE(m_Manager->IsServer()) << "losing the old ones ends nothing";
+
+    // A client's queries follow the redirect too.
+    m_Manager->Disconnect(0, true);
+    KitPeer lastMaster(4, 4);
+    m_Interface->QueryHostList("town");
+    ASSERT_TRUE(Until({ &newMaster }, [&]() {
+        m_Interface->NetworkUpdate();
+        return newMaster.Find(MasterServerInterface::kTableQuery) != nullptr;
+    }));
+    netkit::BitStream again;
+    again.WriteUInt8(MasterServerInterface::kRedirect);
+    again.WriteAddress(lastMaster.Address());
+    again.WriteAddress(newFacilitator.Address());
+    newMaster.Send(again, newMaster.Find(MasterServerInterface::kTableQuery)->sender);
+    ASSERT_TRUE(Until({ &newMaster, &lastMaster }, [&]() {
+        m_Interface->NetworkUpdate();
+        return lastMaster.Find(MasterServerInterface::kTableQuery) != nullptr;
+    })) << "the query is asked again of the new master server";
+}

@@ -308,10 +308,12 @@ int NetworkManager::ConnectByGUID(const std::string& guid, const std::string& pa
 
 void NetworkManager::ChangeFacilitator(const netkit::SystemAddress& address)
 {
+    // Asked before the close, which ends the connection here at once.
+    const bool connected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_OldFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
-    if (m_Peer->IsConnected(m_OldFacilitatorAddress) && ConnectToFacilitator() != kNetworkNoError)
+    if (connected && ConnectToFacilitator() != kNetworkNoError)
         NET_HARD_ERROR("Internal problem connecting to new facilitator address");
 }
 
