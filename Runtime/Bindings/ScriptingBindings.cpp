@@ -65,4 +65,5 @@ void RegisterAllInternalCalls()
     RegisterCachingBindings();
     RegisterPhysicsBindings();
     RegisterBitStreamBindings();
+    RegisterNetworkBindings();
 }

@@ -2,6 +2,7 @@
 // bare kit peer on 127.0.0.1.
 #include <gtest/gtest.h>
 #include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -132,6 +133,12 @@ namespace
             ASSERT_TRUE(m_Client->peer.CallRpc(name, payload, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_Server, false, true));
         }
 
+        // One probe of the scripting classes (Tests/Managed/Behaviours/NetworkApiCalls.cs).
+        static std::string Probe(const char* method, void** arguments = nullptr, int count = 0)
+        {
+            return ToText(CallTestStatic("NetworkApiCalls", method, arguments, count));
+        }
+
         NetworkManager* m_Manager = nullptr;
         GameObject* m_Holder = nullptr;
         MonoBehaviour* m_Script = nullptr;
@@ -256,4 +263,65 @@ TEST_F(NetworkScriptingTest, AScriptSerializesItsOwnState)
     info.viewID = viewID;
     m_View->ReceiveState(stream, info, kIdViewStateFull);
     EXPECT_EQ("read 7 3", TakeRecorded());
+}
+
+TEST_F(NetworkScriptingTest, IdentityTypesCompareHashAndPrint)
+{
+    LogEntryCapture log;
+    EXPECT_EQ("player 5\n"
+              "minus one differs from default True\n"
+              "boxed player equal True other type False\n"
+              "from address 0\n"
+              "unassigned True self True hash 0\n"
+              "swapped hash alike True xor 7\n"
+              "other type False boxed True\n"
+              "text SceneID: 7 Level Prefix: 3",
+              Probe("Identities"));
+    EXPECT_EQ(1u, log.Size()) << "the address constructor's error: " << log.Describe();
+}
+
+TEST_F(NetworkScriptingTest, HostDataStreamsAndPingsAsScriptsSeeThem)
+{
+    LogEntryCapture log;
+    EXPECT_EQ("useNat stored 1\n"
+              "seven reads True\n"
+              "null host NullReferenceException\n"
+              "no addresses EmptyConnectTarget\n"
+              "empty list 0\n"
+              "detached NullReferenceException CHECK_PTR",
+              Probe("HostsAndStreams"));
+    EXPECT_EQ(1, log.Count("Empty host IP list given in Connect\n")) << "a host without addresses is an empty list: " << log.Describe();
+    EXPECT_EQ("ip 127.0.0.1 time -1\n"
+              "destroyed done False time -1 ip ''",
+              Probe("Pings"));
+}
+
+TEST_F(NetworkScriptingTest, ThreeErrorPathsLogAndCarryOn)
+{
+    GameObject* plain = MakeGameObject();
+    plain->SetName("Plain");
+    void* arguments[] = { GetScriptingObject(plain) };
+    LogEntryCapture log;
+    EXPECT_EQ("info view True", Probe("Errors", arguments, 1));
+    EXPECT_EQ(1, log.Count("Couldn't close connection because the player is not connected.")) << log.Describe();
+    EXPECT_EQ(1, log.Count("Couldn't destroy game object because no network view is attached to it.", kLogModeScriptingError)) << log.Describe();
+    EXPECT_EQ(1, log.Count("No NetworkView is assigned to this NetworkMessageInfo object. Note that this is expected in OnNetworkInstantiate().", kLogModeScriptingError))
+        << log.Describe();
+    bool withContext = false;
+    for (const LogEntryCapture::Entry& entry : log.Entries())
+        withContext |= entry.message.find("no network view is attached") != std::string::npos && entry.context == plain->GetInstanceID();
+    EXPECT_TRUE(withContext) << "the game object is the error's context";
+}
+
+TEST_F(NetworkScriptingTest, AServersSessionThroughTheScriptingClasses)
+{
+    void* arguments[] = { GetScriptingObject(m_View) };
+    EXPECT_EQ("server True client False type Server player 0\n"
+              "mine True owner 0 found True\n"
+              "group 3 sync ReliableDeltaCompressed\n"
+              "send rate 20 connections 1\n"
+              "facilitator 127.0.0.5:4321",
+              Probe("Session", arguments, 1));
+    EXPECT_EQ(3, m_View->GetGroup());
+    EXPECT_EQ(20.0f, m_Manager->GetSendRate());
 }
