@@ -103,5 +103,51 @@ namespace DurozTests
             lines.Add("facilitator " + Network.natFacilitatorIP + ":" + Network.natFacilitatorPort);
             return string.Join("\n", lines.ToArray());
         }
+
+        // One step of removing buffered calls: by player and group, by group, by player.
+        public static void RemoveBuffered(int step)
+        {
+            if (step == 0)
+                Network.RemoveRPCs(new NetworkPlayer(0), 33);
+            else if (step == 1)
+                Network.RemoveRPCsInGroup(2);
+            else
+                Network.RemoveRPCs(new NetworkPlayer(1));
+        }
+
+        // A host of the master server's list, by GUID through the facilitator or by address.
+        public static string ConnectHost(string guid, bool nat, int facilitatorPort)
+        {
+            Network.natFacilitatorIP = "127.0.0.1";
+            Network.natFacilitatorPort = facilitatorPort;
+            var host = new HostData();
+            host.guid = guid;
+            host.useNat = nat;
+            host.ip = new string[] { "127.0.0.1" };
+            host.port = 9;
+            return Network.Connect(host).ToString() + " nat " + Network.useNat;
+        }
+
+        public static string ConnectGuidText(string text) { return Network.Connect(text).ToString(); }
+
+        public static string DestroyedView(NetworkView view) { return Raises(() => { int g = view.group; }); }
+
+        public static void UseMasterServer(int port)
+        {
+            MasterServer.ipAddress = "127.0.0.1";
+            MasterServer.port = port;
+            MasterServer.RegisterHost("town", "My game", "hi");
+        }
+
+        public static void AskHosts() { MasterServer.RequestHostList("town"); }
+
+        public static string Hosts()
+        {
+            var lines = new List<string>();
+            foreach (HostData host in MasterServer.PollHostList())
+                lines.Add(host.useNat + " " + host.gameType + " " + host.gameName + " " + host.connectedPlayers + " " + host.playerLimit + " " +
+                          host.ip.Length + " " + host.port + " " + host.passwordProtected + " " + host.comment + " " + host.guid);
+            return string.Join("\n", lines.ToArray());
+        }
     }
 }
