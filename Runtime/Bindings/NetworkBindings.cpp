@@ -450,6 +450,43 @@ namespace
         if (NetworkManager* manager = Manager())
             manager->SetUseNAT(use != 0);
     }
+    // A helper service's endpoint in the manager: its address and the host name an IP of 0 takes.
+    struct Endpoint
+    {
+        const netkit::SystemAddress& (NetworkManager::*get)() const;
+        void (NetworkManager::*set)(const netkit::SystemAddress&);
+        void (NetworkManager::*setHost)(const std::string&);
+    };
+    const Endpoint kFacilitator = { &NetworkManager::GetFacilitatorAddress, &NetworkManager::SetFacilitatorAddress, &NetworkManager::SetFacilitatorHost };
+    const Endpoint kTester = { &NetworkManager::GetTesterAddress,
+                               static_cast<void (NetworkManager::*)(const netkit::SystemAddress&)>(&NetworkManager::SetTesterAddress),
+                               &NetworkManager::SetTesterHost };
+    const Endpoint kProxy = { &NetworkManager::GetProxyAddress, &NetworkManager::SetProxyAddress, &NetworkManager::SetProxyHost };
+
+    void SetEndpointIP(const Endpoint& endpoint, MonoString* ip)
+    {
+        NetworkManager* manager = Manager();
+        if (manager == nullptr)
+            return;
+        netkit::SystemAddress address = (manager->*endpoint.get)();
+        SetAddressText(address, Text(ip), [&](const std::string& host) { (manager->*endpoint.setHost)(host); });
+        (manager->*endpoint.set)(address);
+    }
+    int32_t GetEndpointPort(const Endpoint& endpoint)
+    {
+        NetworkManager* manager = Manager();
+        return manager != nullptr ? (manager->*endpoint.get)().port : 0;
+    }
+    void SetEndpointPort(const Endpoint& endpoint, int32_t port)
+    {
+        if (NetworkManager* manager = Manager())
+        {
+            netkit::SystemAddress address = (manager->*endpoint.get)();
+            address.port = uint16_t(port);
+            (manager->*endpoint.set)(address);
+        }
+    }
+
     MonoString* Network_get_natFacilitatorIP()
     {
         NetworkManager* manager = Manager();
@@ -461,29 +498,9 @@ namespace
             manager->SetFacilitatorAddress(address);
         return ToScripting(Dotted(address.ip));
     }
-    void Network_set_natFacilitatorIP(MonoString* ip)
-    {
-        NetworkManager* manager = Manager();
-        if (manager == nullptr)
-            return;
-        netkit::SystemAddress address = manager->GetFacilitatorAddress();
-        SetAddressText(address, Text(ip), [&](const std::string& host) { manager->SetFacilitatorHost(host); });
-        manager->SetFacilitatorAddress(address);
-    }
-    int32_t Network_get_natFacilitatorPort()
-    {
-        NetworkManager* manager = Manager();
-        return manager != nullptr ? manager->GetFacilitatorAddress().port : 0;
-    }
-    void Network_set_natFacilitatorPort(int32_t port)
-    {
-        if (NetworkManager* manager = Manager())
-        {
-            netkit::SystemAddress address = manager->GetFacilitatorAddress();
-            address.port = uint16_t(port);
-            manager->SetFacilitatorAddress(address);
-        }
-    }
+    void Network_set_natFacilitatorIP(MonoString* ip) { SetEndpointIP(kFacilitator, ip); }
+    int32_t Network_get_natFacilitatorPort() { return GetEndpointPort(kFacilitator); }
+    void Network_set_natFacilitatorPort(int32_t port) { SetEndpointPort(kFacilitator, port); }
     int32_t Network_TestConnection(MonoBoolean force)
     {
         NetworkManager* manager = Manager();
@@ -499,29 +516,9 @@ namespace
         NetworkManager* manager = Manager();
         return ToScripting(manager != nullptr ? Dotted(manager->GetTesterAddress().ip) : std::string());
     }
-    void Network_set_connectionTesterIP(MonoString* ip)
-    {
-        NetworkManager* manager = Manager();
-        if (manager == nullptr)
-            return;
-        netkit::SystemAddress address = manager->GetTesterAddress();
-        SetAddressText(address, Text(ip), [&](const std::string& host) { manager->SetTesterHost(host); });
-        manager->SetTesterAddress(address);
-    }
-    int32_t Network_get_connectionTesterPort()
-    {
-        NetworkManager* manager = Manager();
-        return manager != nullptr ? manager->GetTesterAddress().port : 0;
-    }
-    void Network_set_connectionTesterPort(int32_t port)
-    {
-        if (NetworkManager* manager = Manager())
-        {
-            netkit::SystemAddress address = manager->GetTesterAddress();
-            address.port = uint16_t(port);
-            manager->SetTesterAddress(address);
-        }
-    }
+    void Network_set_connectionTesterIP(MonoString* ip) { SetEndpointIP(kTester, ip); }
+    int32_t Network_get_connectionTesterPort() { return GetEndpointPort(kTester); }
+    void Network_set_connectionTesterPort(int32_t port) { SetEndpointPort(kTester, port); }
     MonoBoolean Network_HavePublicAddress() { return HavePublicAddress(); }
     int32_t Network_get_maxConnections()
     {
@@ -541,29 +538,9 @@ namespace
         const netkit::SystemAddress& address = manager->GetProxyAddress();
         return ToScripting(address.ip != 0 ? Dotted(address.ip) : manager->GetProxyHost());
     }
-    void Network_set_proxyIP(MonoString* ip)
-    {
-        NetworkManager* manager = Manager();
-        if (manager == nullptr)
-            return;
-        netkit::SystemAddress address = manager->GetProxyAddress();
-        SetAddressText(address, Text(ip), [&](const std::string& host) { manager->SetProxyHost(host); });
-        manager->SetProxyAddress(address);
-    }
-    int32_t Network_get_proxyPort()
-    {
-        NetworkManager* manager = Manager();
-        return manager != nullptr ? manager->GetProxyAddress().port : 0;
-    }
-    void Network_set_proxyPort(int32_t port)
-    {
-        if (NetworkManager* manager = Manager())
-        {
-            netkit::SystemAddress address = manager->GetProxyAddress();
-            address.port = uint16_t(port);
-            manager->SetProxyAddress(address);
-        }
-    }
+    void Network_set_proxyIP(MonoString* ip) { SetEndpointIP(kProxy, ip); }
+    int32_t Network_get_proxyPort() { return GetEndpointPort(kProxy); }
+    void Network_set_proxyPort(int32_t port) { SetEndpointPort(kProxy, port); }
     MonoBoolean Network_get_useProxy()
     {
         NetworkManager* manager = Manager();
