@@ -1,14 +1,12 @@
 #include "Tests/Support/NetKitStandInProcess.h"
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include "Tests/Support/LoopbackServerProcess.h"
 
 extern char** environ;
@@ -119,24 +117,9 @@ int NetKitStandInProcess::Stop()
     }
     if (m_Pid <= 0)
         return -1;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    pid_t ended = 0;
-    while ((ended = waitpid(m_Pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    {
-        ReadAvailable();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (ended == 0)
-    {
-        kill(m_Pid, SIGKILL);
-        waitpid(m_Pid, &status, 0);
-        status = -1;
-    }
+    const int status = LoopbackServerProcess::EndChild(m_Pid, [this]() { ReadAvailable(); });
     ReadAvailable();
     m_Pid = 0;
     m_Port = 0;
-    if (ended <= 0 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return status;
 }
