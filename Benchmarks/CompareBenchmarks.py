@@ -188,6 +188,8 @@ COMPARISONS = [
      "PatchFrame_TerrainPatchRenderer", "PatchFrame_PlainWalk", 2.0),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
+    ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states into four byte buffers",
+     "SendState_HundredViewsToFourPlayers", "SendState_PlainLoop", 2.0),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
     ("gui-dispatch: a frame of 4 queued input events and the repaint through the GUI manager over 8 OnGUI behaviours vs a plain loop calling the same OnGUI stand-ins, a layout pass then the event in depth order",

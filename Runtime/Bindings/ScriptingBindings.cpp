@@ -66,4 +66,5 @@ void RegisterAllInternalCalls()
     RegisterCachingBindings();
     RegisterPhysicsBindings();
     RegisterBitStreamBindings();
+    RegisterNetworkBindings();
 }

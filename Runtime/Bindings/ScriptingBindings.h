@@ -97,6 +97,9 @@ void RegisterMatrix4x4Bindings();
 void RegisterBoundsBindings();
 // "RivizAdudiv.BitStream": the serializer of "OnSerializeNetworkView".
 void RegisterBitStreamBindings();
+// "RivizAdudiv.Network", "NetworkView", "NetworkViewID", "NetworkPlayer", "MasterServer", "Ping",
+// "NetworkMessageInfo".
+void RegisterNetworkBindings();
 // "RivizAdudiv.Graphics", "RivizAdudiv.MaterialPropertyBlock" and "RivizAdudiv.GeometryUtility".
 void RegisterGraphicsBindings();
 void RegisterGLBindings();

@@ -96,6 +96,7 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, hasKeyboardFocus, "hasKeyboardFocus"),
                 DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, drawSelectionAsComposition, "drawSelectionAsComposition") } },
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
+            { "NetworkPlayer", sizeof(NetworkPlayerNative), { DUROZ_MIRROR_FIELD(NetworkPlayerNative, index, "index") } },
             { "NetworkViewID", sizeof(NetworkViewIDNative), { DUROZ_MIRROR_FIELD(NetworkViewIDNative, a, "a"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, b, "b"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, c, "c") } },
             { "NetworkMessageInfo",
               sizeof(NetworkMessageInfoNative),
