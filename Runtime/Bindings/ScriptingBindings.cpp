@@ -56,6 +56,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialBindings();
     RegisterSpriteBindings();
     RegisterFontBindings();
+    RegisterTextGeneratorBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();

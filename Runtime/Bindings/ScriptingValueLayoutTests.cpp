@@ -27,6 +27,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/IMGUI/TextGeneratorPopulation.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
@@ -274,6 +275,15 @@ namespace
             { "JointMotor",
               sizeof(JointMotor),
               { DUROZ_MIRROR_FIELD(JointMotor, targetVelocity, "m_TargetVelocity"), DUROZ_MIRROR_FIELD(JointMotor, force, "m_Force"), DUROZ_MIRROR_FIELD(JointMotor, freeSpin, "m_FreeSpin") } },
+            { "UIVertex",
+              sizeof(TextVertex),
+              { DUROZ_MIRROR_FIELD(TextVertex, position, "position"), DUROZ_MIRROR_FIELD(TextVertex, color, "color"), DUROZ_MIRROR_FIELD(TextVertex, uv, "uv") } },
+            { "UICharInfo",
+              sizeof(TextGeneratorCharacter),
+              { DUROZ_MIRROR_FIELD(TextGeneratorCharacter, cursorPosition, "cursorPos"), DUROZ_MIRROR_FIELD(TextGeneratorCharacter, width, "charWidth") } },
+            { "UILineInfo",
+              sizeof(TextGeneratorLine),
+              { DUROZ_MIRROR_FIELD(TextGeneratorLine, startCharacterIndex, "startCharIdx"), DUROZ_MIRROR_FIELD(TextGeneratorLine, height, "height") } },
             { "JointMotor2D",
               sizeof(JointMotor2D),
               { DUROZ_MIRROR_FIELD(JointMotor2D, m_MotorSpeed, "m_MotorSpeed"), DUROZ_MIRROR_FIELD(JointMotor2D, m_MaximumMotorForce, "m_MaximumMotorForce") } },
