@@ -63,3 +63,38 @@ TEST_F(TextGeneratorScriptTest, BehaviourCodePopulatesCachesAndReadsBack)
     EXPECT_EQ(1, log.Count("Font size and style overrides are only supported for dynamic fonts.")) << log.Describe();
     EXPECT_EQ(1, log.Count("Shrinking and growing text to fit is only supported for dynamic fonts.")) << log.Describe();
 }
+
+TEST_F(TextGeneratorScriptTest, FontCallsOfAFontThatIsNotDynamic)
+{
+    Font* font = MakeFixedFont(*Make<Font>());
+    MonoClass* probe = GetMonoManager()->FindClassInAssembly("TestBehaviours.dll", "DurozTests", "FontProbe");
+    ASSERT_NE(nullptr, probe);
+    MonoMethod* run = mono_class_get_method_from_name(probe, "Run", 1);
+    ASSERT_NE(nullptr, run);
+    FullLogRecorder log;
+    void* arguments[1] = { GetScriptingObject(font) };
+    MonoObject* raised = nullptr;
+    MonoObject* result = mono_runtime_invoke(run, nullptr, arguments, &raised);
+    ASSERT_EQ(nullptr, raised);
+    ASSERT_NE(nullptr, result);
+    const std::string recorded = ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)).c_str();
+    const std::string expected[] = {
+        "dynamic:False",
+        "missing:False 77",
+        "override:True size=12 style=1 width=8.00",
+        "names:0",
+        "infos:95 then 2 65 0.25,0.13 -2.00,-4.00 9.50 3 2 True",
+        "has:True False False",
+        "gone:NullReferenceException ''",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
+    EXPECT_GE(log.Count("Font size and style overrides are only supported for dynamic fonts."), 1) << log.Describe();
+    EXPECT_EQ(1, log.Count("Font.names can only be set for dynamic fonts.")) << log.Describe();
+    font->SetConvertCase(Font::kDynamicFont);
+    MonoMethod* getter = mono_class_get_method_from_name(mono_object_get_class(GetScriptingObject(font)), "get_dynamic", 0);
+    ASSERT_NE(nullptr, getter);
+    MonoObject* dynamic = mono_runtime_invoke(getter, GetScriptingObject(font), nullptr, &raised);
+    ASSERT_NE(nullptr, dynamic);
+    EXPECT_TRUE(*static_cast<MonoBoolean*>(mono_object_unbox(dynamic))) << "exactly the convert-case value -2";
+}

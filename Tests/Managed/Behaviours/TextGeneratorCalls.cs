@@ -100,3 +100,63 @@ namespace DurozTests
         }
     }
 }
+
+namespace DurozTests
+{
+    // The font calls from managed code over a font that is not dynamic.
+    public static class FontProbe
+    {
+        static string Number(float value)
+        {
+            return value.ToString("0.00", CultureInfo.InvariantCulture);
+        }
+
+        static string Describe(CharacterInfo info)
+        {
+            return info.index + " " + Number(info.uv.x) + "," + Number(info.uv.width) + " " + Number(info.vert.y) + "," + Number(info.vert.height) + " " +
+                   Number(info.width) + " " + info.size + " " + (int)info.style + " " + info.flipped;
+        }
+
+        public static string Run(Font fixedFont)
+        {
+            string lines = "dynamic:" + fixedFont.dynamic + "\n";
+            CharacterInfo info = new CharacterInfo();
+            info.index = 77;
+            bool found = fixedFont.GetCharacterInfo('\u4e00', out info, 0, FontStyle.Normal);
+            lines += "missing:" + found + " " + info.index + "\n";
+            found = fixedFont.GetCharacterInfo('a', out info, 12, FontStyle.Bold);
+            lines += "override:" + found + " size=" + info.size + " style=" + (int)info.style + " width=" + Number(info.width) + "\n";
+            fixedFont.fontNames = new string[] { "Other" };
+            lines += "names:" + fixedFont.fontNames.Length + "\n";
+
+            CharacterInfo[] infos = fixedFont.characterInfo;
+            CharacterInfo changed = new CharacterInfo();
+            changed.index = 65;
+            changed.uv = new Rect(0.25f, 0.5f, 0.125f, 0.75f);
+            changed.vert = new Rect(1.0f, -2.0f, 3.0f, -4.0f);
+            changed.width = 9.5f;
+            changed.size = 3;
+            changed.style = FontStyle.Italic;
+            changed.flipped = true;
+            CharacterInfo plain = new CharacterInfo();
+            plain.index = 66;
+            plain.width = 5.0f;
+            fixedFont.characterInfo = new CharacterInfo[] { changed, plain };
+            lines += "infos:" + infos.Length + " then " + fixedFont.characterInfo.Length + " " + Describe(fixedFont.characterInfo[0]) + "\n";
+            // Only a record of size and style 0 answers the plain question.
+            lines += "has:" + fixedFont.HasCharacter('B') + " " + fixedFont.HasCharacter('A') + " " + fixedFont.HasCharacter('a') + "\n";
+
+            Font gone = new Font("gone");
+            Object.DestroyImmediate(gone);
+            try
+            {
+                lines += "gone:" + gone.dynamic + "\n";
+            }
+            catch (System.NullReferenceException exception)
+            {
+                lines += "gone:NullReferenceException '" + exception.Message + "'\n";
+            }
+            return lines;
+        }
+    }
+}
