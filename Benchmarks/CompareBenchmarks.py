@@ -174,6 +174,8 @@ COMPARISONS = [
      "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
     ("10000 Physics.Raycast calls from a managed loop vs the same native query in a C++ loop",
      "Raycasts_ManagedPhysicsRaycast", "Raycasts_NativeSceneQuery", 1.3),
+    ("1000 Physics2D.RaycastNonAlloc calls over a row of 1000 2D boxes from a managed loop vs the same Physics2DManager::Raycast in a C++ loop",
+     "RaycastNonAlloc_ManagedLoop", "RaycastNonAlloc_Physics2DManager", 1.5),
     ("10000 Physics.Raycast(ray, out hit, d, mask) through the overload chain, reading hit.point and hit.collider, vs the same loop calling the internal call directly",
      "RaycastOverloads_OverloadChain", "RaycastOverloads_DirectInternalCall", 1.1),
     ("a fixed step of a 200-link hinge chain through the kit's joints (feedback, break checks) vs the same btGeneric6DofSpring2Constraint chain stepped directly",

@@ -57,6 +57,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialBindings();
     RegisterSpriteBindings();
     RegisterFontBindings();
+    RegisterTextGeneratorBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();

@@ -142,6 +142,7 @@ void RegisterMaterialBindings();
 // "RivizAdudiv.Sprite", "RivizAdudiv.SpriteRenderer" and "RivizAdudiv.Sprites.DataUtility".
 void RegisterSpriteBindings();
 void RegisterFontBindings();
+void RegisterTextGeneratorBindings();
 // "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
 void RegisterInputBindings();
 void RegisterScreenBindings();
