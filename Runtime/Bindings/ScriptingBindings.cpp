@@ -43,6 +43,7 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
+    RegisterNavMeshBindings();
     RegisterParticleSystemBindings();
     RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
