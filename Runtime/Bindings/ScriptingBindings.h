@@ -121,6 +121,8 @@ void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
 void RegisterOcclusionBindings();
+// The navigation classes' calls.
+void RegisterNavMeshBindings();
 // "RivizAdudiv.ParticleSystem" and "RivizAdudiv.ParticleSystemRenderer".
 void RegisterParticleSystemBindings();
 // "RivizAdudiv.ParticleEmitter", "RivizAdudiv.ParticleAnimator" and "RivizAdudiv.ParticleRenderer".
