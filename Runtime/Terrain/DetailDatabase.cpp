@@ -389,24 +389,6 @@ namespace
     };
 
     // Reseeded for every sample, so a patch places the same instances each time it is built.
-    struct DetailPlacement
-    {
-        uint32_t x, y, z, w;
-        explicit DetailPlacement(uint32_t seed)
-            : x(seed)
-            , y(x * 1812433253u + 1u)
-            , z(y * 1812433253u + 1u)
-            , w(z * 1812433253u + 1u) {}
-        uint32_t Next()
-        {
-            const uint32_t t = x ^ (x << 11);
-            x = y, y = z, z = w;
-            w = w ^ (w >> 19) ^ t ^ (t >> 8);
-            return w;
-        }
-        float Fraction() { return (float)(Next() & 0x7FFFFF) * 1.1920930376163597e-7f; }
-    };
-
     int DitheredCount(int count, float density, int xs, int ys)
     {
         return (int)((float)count * density + (kDetailDitherTable[(xs & 7) * 8 + (ys & 7)] - 0.5f) * 0.015625f);

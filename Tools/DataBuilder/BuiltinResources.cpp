@@ -326,6 +326,63 @@ void main ()
         return text + "}\n";
     }
 
+    // The terrain's detail shaders. Grass and billboards wave their tops (vertex alpha) by the
+    // wave time and speed, tinted towards _WavingTint; billboards open their quad from the
+    // corners in the tangent along _CameraRight and _CameraUp; every kind fades out towards the
+    // detail distance and cuts off below _Cutoff. The mesh sits in terrain space, the camera
+    // position is relative to the terrain.
+    std::string DetailShaderText(const char* name, bool billboard, bool waving)
+    {
+        auto program = [&](bool three) {
+            const GLSLDialect dialect(three);
+            const std::string &in = dialect.in, &out = dialect.out, &fragmentIn = dialect.fragmentIn, &sample = dialect.sample;
+            std::string source = dialect.header;
+            source += "#ifdef VERTEX\n" + in + "vec4 _glesVertex;\n" + in + "vec4 _glesColor;\n" + in + "vec3 _glesNormal;\n" + in +
+                      "vec4 _glesMultiTexCoord0;\n";
+            if (billboard)
+                source += in + "vec4 _glesTANGENT;\n";
+            source += "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\nuniform highp vec4 _WorldSpaceLightPos0;\n";
+            source += "uniform lowp vec4 _LightColor0;\nuniform lowp vec4 glstate_lightmodel_ambient;\n";
+            source += "uniform highp vec4 _WaveAndDistance;\nuniform highp vec4 _CameraPosition;\nuniform lowp vec4 _WavingTint;\n";
+            if (billboard)
+                source += "uniform highp vec4 _CameraRight;\nuniform highp vec4 _CameraUp;\n";
+            source += out + "lowp vec4 color;\n" + out + "highp vec2 uv;\n";
+            source += "void main ()\n{\n  highp vec4 p = _glesVertex;\n";
+            if (billboard)
+                source += "  p.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;\n";
+            source += "  lowp vec4 c = _glesColor;\n";
+            if (waving)
+            {
+                source += "  highp float phase = sin(_WaveAndDistance.x * 6.2832 + (p.x + p.z) * _WaveAndDistance.y);\n";
+                source += "  highp float sway = _glesColor.a * _WaveAndDistance.z;\n";
+                source += "  p.x += phase * sway * 0.1;\n  p.z += phase * sway * 0.05;\n";
+                source += "  c.rgb = mix(c.rgb, c.rgb * _WavingTint.rgb * 2.0, clamp(phase * 0.5 + 0.5, 0.0, 1.0) * _glesColor.a);\n";
+            }
+            else
+            {
+                source += "  highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n";
+                source += "  c.rgb *= glstate_lightmodel_ambient.rgb + _LightColor0.rgb * max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));\n";
+            }
+            source += "  highp vec3 offset = p.xyz - _CameraPosition.xyz;\n";
+            source += "  c.a = clamp(2.0 * (_WaveAndDistance.w - dot(offset, offset)) * _CameraPosition.w, 0.0, 1.0);\n";
+            source += "  color = c;\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * p;\n}\n#endif\n#ifdef FRAGMENT\n";
+            source += fragmentIn + "lowp vec4 color;\n" + fragmentIn + "highp vec2 uv;\n";
+            if (three)
+                source += "out mediump vec4 _glesFragData;\n";
+            source += "uniform sampler2D _MainTex;\nuniform lowp float _Cutoff;\n";
+            source += "void main ()\n{\n  lowp vec4 t = " + sample + " (_MainTex, uv);\n  lowp float a = t.a * color.a;\n";
+            source += "  if (a < _Cutoff)\n    discard;\n";
+            source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = vec4(t.rgb * color.rgb, a);\n}\n#endif\n";
+            return source;
+        };
+        std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n _WavingTint (\"Fade Color\", Color) = (0.7,0.6,0.5,0)\n";
+        text += " _MainTex (\"Base\", 2D) = \"white\" {}\n _WaveAndDistance (\"Wave and distance\", Vector) = (12,3.6,1,1)\n";
+        text += " _Cutoff (\"Cutoff\", Float) = 0.5\n}\n";
+        text += "SubShader {\n Tags { \"Queue\"=\"AlphaTest\" \"RenderType\"=\"Grass\" }\n Pass {\n  Tags { \"LightMode\"=\"ForwardBase\" }\n  Cull Off\n";
+        text += "  Program \"vp\" {\n   SubProgram \"gles \" { \"" + program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) + "\" }\n  }\n }\n}\n";
+        return text + "}\n";
+    }
+
     // The immediate-mode GUI's shaders: the texture times the vertex colour; with the clip, the
     // alpha times the global clip texture sampled at the eye position through the clip matrix, a
     // coordinate that is not finite (an empty clip rect) counting as outside. The text variant
@@ -749,6 +806,12 @@ std::string BuiltinResources::TerrainShader(const std::string& shaderName)
         return TerrainShaderText("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", true, true);
     if (shaderName == "Diffuse")
         return TerrainShaderText("Diffuse", false, false);
+    if (shaderName == "Hidden/TerrainEngine/Details/BillboardWavingDoublePass")
+        return DetailShaderText("Hidden/TerrainEngine/Details/BillboardWavingDoublePass", true, true);
+    if (shaderName == "Hidden/TerrainEngine/Details/Vertexlit")
+        return DetailShaderText("Hidden/TerrainEngine/Details/Vertexlit", false, false);
+    if (shaderName == "Hidden/TerrainEngine/Details/WavingDoublePass")
+        return DetailShaderText("Hidden/TerrainEngine/Details/WavingDoublePass", false, true);
     return std::string();
 }
 
@@ -816,6 +879,12 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
                     BuiltinResources::TerrainShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass").c_str());
     maker.AddShader(30002, "TerrainSplatAddPass", "TerrainSplatAddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass",
                     BuiltinResources::TerrainShader("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass").c_str());
+    maker.AddShader(30003, "TerrainDetailBillboard", "TerrainDetailBillboard.shader", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass").c_str());
+    maker.AddShader(30004, "TerrainDetailVertexlit", "TerrainDetailVertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Details/Vertexlit").c_str());
+    maker.AddShader(30005, "TerrainDetailGrass", "TerrainDetailGrass.shader", "Hidden/TerrainEngine/Details/WavingDoublePass",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Details/WavingDoublePass").c_str());
 
     if (Object* cookie = maker.Add(kClassID_Texture2D, 10001, "Soft", "Soft.psd"))
         MakeSoftCookie(*static_cast<Texture2D*>(cookie));

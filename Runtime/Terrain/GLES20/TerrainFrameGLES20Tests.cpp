@@ -15,4 +15,5 @@ namespace
     };
 
     TEST_F(TerrainFrameGLES20Test, EveryDrawnPatchIsOneStripDrawWithTheSplatPassNearAndTheBaseMapFar) { ExpectOneStripDrawPerDrawnPatch(); }
+    TEST_F(TerrainFrameGLES20Test, EveryVisibleDetailPatchIsOneDrawWithTheDetailShaders) { ExpectOneDrawPerVisibleDetailPatch(); }
 }
