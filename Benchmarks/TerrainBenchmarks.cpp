@@ -261,6 +261,7 @@ namespace
     {
         MappedShaders()
         {
+            StartEngineOnce();
             mapper = static_cast<ScriptMapper*>(CreateObjectFromClassID(kClassID_ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
             savedMapper = GetManagerFromContext(ManagerContext::kScriptMapper);
             SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
