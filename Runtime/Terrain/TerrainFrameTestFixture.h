@@ -1,7 +1,7 @@
 // Shared by the GL device tests: a terrain drawn by a camera's own culling and render with the
 // data builder's terrain shaders. Every drawn patch is one strip draw, with the splat pass near
 // the camera and the base map far from it; every detail patch in range is one draw with the
-// detail shaders.
+// detail shaders; tree imposters are drawn again only after the viewer turned 0.1 degree.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,9 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/TerrainRuntime.h"
+#include "Runtime/Terrain/TreeImposterRenderer.h"
+#include "Runtime/Terrain/TreePrefabTestSupport.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/GLCallRecorder.h"
@@ -140,5 +143,35 @@ protected:
             EXPECT_EQ(visible, recorder.Count("glDrawElements")) << recorder.Describe();
         }
         runtime.OnDisable();
+    }
+
+    void ExpectImpostersDrawnAgainOnlyAfterATurn()
+    {
+        Shader* image = this->scene.MakeShader(BuiltinResources::TerrainShader("Hidden/TerrainEngine/TreeBillboardImage"), "Hidden/TerrainEngine/TreeBillboardImage");
+        Shader* tree = this->scene.MakeShader(BuiltinResources::TerrainShader("Nature/Terrain Tree"), "Nature/Terrain Tree");
+        EXPECT_TRUE(image->IsSupported());
+        EXPECT_TRUE(tree->IsSupported());
+        TerrainData* terrain = CreateTerrainDataFromCode();
+        Duroz::Material* material = Duroz::Material::CreateMaterial(tree, 0);
+        TreePrototype prototype;
+        prototype.prefab = PPtr<Duroz::GameObject>(MakeTreePrefab("Oak", MakeTreeBoxMesh(), { material }));
+        terrain->GetTreeDatabase().SetTreePrototypes(&prototype, 1);
+        ASSERT_EQ(image, terrain->GetTreeDatabase().GetRuntimePrototypes()[0]->imposterMaterials[0]->GetShader());
+        TreeImposterRenderer imposter(terrain->GetTreeDatabase());
+        ASSERT_TRUE(imposter.IsSupported());
+        Camera* viewer = CameraScene::MakeCamera("Viewer", Vector3f(0, 10, 0), 1.0f, 2, ColorRGBAf(0, 0, 0, 1));
+        const struct
+        {
+            float yaw;
+            bool draws;
+        } turns[] = { { 359.95f, true }, { 0.02f, false }, { 0.2f, true }, { 0.25f, false } };
+        for (const auto& turn : turns)
+        {
+            viewer->GetGameObject()->QueryComponentExact<Transform>()->SetLocalEulerAngles(Vector3f(10.0f, turn.yaw, 0.0f));
+            GLCallRecorder recorder;
+            EXPECT_FALSE(imposter.UpdateImposters(*viewer));
+            EXPECT_EQ(turn.draws, recorder.Count("glDrawElements") > 0) << turn.yaw << ": " << recorder.Describe();
+            EXPECT_TRUE(imposter.GetTexture()->IsCreated());
+        }
     }
 };

@@ -112,6 +112,7 @@ public:
     dynamic_array<TreeInstance>& GetInstances() { return m_Instances; }
     dynamic_array<TreePrototype>& GetTreePrototypes() { return m_Prototypes; }
     const std::vector<Prototype*>& GetRuntimePrototypes() const { return m_RuntimePrototypes; }
+    TerrainData* GetTerrainData() const { return m_TerrainData; }
 
 private:
     float GroundHeight(float x, float z) const;

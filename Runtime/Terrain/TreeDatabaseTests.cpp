@@ -1,87 +1,14 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "Runtime/Renderers/Mesh.h"
-#include "Runtime/Renderers/MeshFilter.h"
-#include "Runtime/Renderers/Renderer.h"
-#include "Runtime/Terrain/SplatTestFixture.h"
-#include "Runtime/Terrain/TerrainTestFixture.h"
+#include "Runtime/Terrain/TreeTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-    class TreeDatabaseTest : public SplatTest
+    class TreeDatabaseTest : public TreeTest
     {
     protected:
-        void SetUp() override
-        {
-            SplatTest::SetUp();
-            RegisterTerrainChangeRecorder();
-            HeardTerrainChanges().clear();
-        }
-
-        // A box of centre (0, 2, 0) and extent (1, 2, 1).
-        Mesh* BoxMesh()
-        {
-            Mesh* mesh = Create<Mesh>();
-            std::vector<Vector3f> corners;
-            for (int i = 0; i < 8; ++i)
-                corners.push_back(Vector3f((i & 1) ? 1.0f : -1.0f, (i & 2) ? 4.0f : 0.0f, (i & 4) ? 1.0f : -1.0f));
-            mesh->SetVertices(corners.data(), (uint32_t)corners.size());
-            const uint32_t triangles[] = { 0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5 };
-            mesh->SetTriangles(triangles, 12, 0, kPrimitiveTriangles);
-            mesh->RecalculateBounds();
-            return mesh;
-        }
-
-        // A prefab with a mesh filter of the mesh and a renderer of the materials; either may be
-        // left out.
-        Duroz::GameObject* Prefab(const char* name, Mesh* mesh, const std::vector<Duroz::Material*>& materials, bool withFilter = true,
-                                  bool withRenderer = true)
-        {
-            Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
-            gameObject->SetName(name);
-            AddComponent(*gameObject, kClassID_Transform, nullptr);
-            if (withFilter)
-                static_cast<MeshFilter*>(AddComponent(*gameObject, kClassID_MeshFilter, nullptr))->SetSharedMesh(PPtr<Mesh>(mesh));
-            if (withRenderer)
-            {
-                Renderer* renderer = static_cast<Renderer*>(AddComponent(*gameObject, kClassID_MeshRenderer, nullptr));
-                renderer->SetMaterialCount((int)materials.size());
-                for (size_t i = 0; i < materials.size(); ++i)
-                    renderer->SetMaterial(PPtr<Duroz::Material>(materials[i]), (int)i);
-            }
-            return gameObject;
-        }
-
-        Duroz::Material* TreeMaterial(const std::string& properties, bool billboard)
-        {
-            const std::string name = "Tree" + std::to_string(++m_Shaders);
-            if (billboard)
-                MakeShader("Shader \"" + name + "Billboard\" { SubShader { Pass { } } }", (name + "Billboard").c_str());
-            Shader* shader = MakeShader("Shader \"" + name + "\" { Properties { " + properties + " } SubShader { Pass { } } " +
-                                            (billboard ? "Dependency \"BillboardShader\" = \"" + name + "Billboard\" " : std::string()) + "}",
-                                        name.c_str());
-            return Duroz::Material::CreateMaterial(shader, 0);
-        }
-
-        static TreePrototype Tree(Duroz::GameObject* prefab, float bend = 0.5f)
-        {
-            TreePrototype prototype;
-            prototype.prefab = PPtr<Duroz::GameObject>(prefab);
-            prototype.bendFactor = bend;
-            return prototype;
-        }
-
-        static TreeInstance At(float x, float z, int index)
-        {
-            TreeInstance instance;
-            instance.position = Vector3f(x, 0.0f, z);
-            instance.widthScale = instance.heightScale = 1.0f;
-            instance.index = index;
-            return instance;
-        }
-
         // A terrain whose heights rise with x, heard by a listener.
         TerrainData* HeardTerrain()
         {
@@ -102,17 +29,6 @@ namespace
             return terrain;
         }
 
-        static std::vector<int> Heard()
-        {
-            std::vector<int> flags;
-            for (const HeardTerrainChange& heard : HeardTerrainChanges())
-                flags.push_back(heard.flags);
-            HeardTerrainChanges().clear();
-            return flags;
-        }
-
-    private:
-        int m_Shaders = 0;
     };
 }
 

@@ -16,4 +16,5 @@ namespace
 
     TEST_F(TerrainFrameGLES20Test, EveryDrawnPatchIsOneStripDrawWithTheSplatPassNearAndTheBaseMapFar) { ExpectOneStripDrawPerDrawnPatch(); }
     TEST_F(TerrainFrameGLES20Test, EveryVisibleDetailPatchIsOneDrawWithTheDetailShaders) { ExpectOneDrawPerVisibleDetailPatch(); }
+    TEST_F(TerrainFrameGLES20Test, TreeImpostersAreDrawnAgainOnlyAfterATurnOfATenthOfADegree) { ExpectImpostersDrawnAgainOnlyAfterATurn(); }
 }

@@ -8,4 +8,5 @@ namespace
 
     TEST_F(TerrainFrameGLES30Test, EveryDrawnPatchIsOneStripDrawWithTheSplatPassNearAndTheBaseMapFar) { ExpectOneStripDrawPerDrawnPatch(); }
     TEST_F(TerrainFrameGLES30Test, EveryVisibleDetailPatchIsOneDrawWithTheDetailShaders) { ExpectOneDrawPerVisibleDetailPatch(); }
+    TEST_F(TerrainFrameGLES30Test, TreeImpostersAreDrawnAgainOnlyAfterATurnOfATenthOfADegree) { ExpectImpostersDrawnAgainOnlyAfterATurn(); }
 }
