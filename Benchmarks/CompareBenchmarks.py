@@ -188,6 +188,8 @@ COMPARISONS = [
      "Basemap_SplatDatabase", "Basemap_FloatLoop", 1.0),
     ("a terrain frame of a 1025 x 1025 heightmap (5461 patches): level choice, neighbour balancing and submission of the drawn patches vs a plain recursive walk of the same squared distances and states",
      "PatchFrame_TerrainPatchRenderer", "PatchFrame_PlainWalk", 2.0),
+    ("a detail patch mesh of 16 x 16 samples of grass at count 8 (2048 instances) vs a plain loop placing the same instances (same generator, heights and noise) into plain arrays without dither or budget",
+     "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states into four byte buffers",
@@ -245,6 +247,8 @@ INFORMATION = [
      "MaterialSetFloat_ByName", "MaterialSetFloat_ByPropertyID"),
     ("a frame of the sample scene's first stage on Mesa GL ES 2.0 (wall clock) vs the same frame without GL",
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
+    ("a detail frame over 64 x 64 patches collecting around the camera (visibility, properties and one draw per visible patch) vs the same distance and frustum tests over the cached bounds",
+     "DetailFrame_DetailRenderer", "DetailFrame_PlainVisibility"),
 ]
 
 PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain"]

@@ -389,24 +389,6 @@ namespace
     };
 
     // Reseeded for every sample, so a patch places the same instances each time it is built.
-    struct DetailPlacement
-    {
-        uint32_t x, y, z, w;
-        explicit DetailPlacement(uint32_t seed)
-            : x(seed)
-            , y(x * 1812433253u + 1u)
-            , z(y * 1812433253u + 1u)
-            , w(z * 1812433253u + 1u) {}
-        uint32_t Next()
-        {
-            const uint32_t t = x ^ (x << 11);
-            x = y, y = z, z = w;
-            w = w ^ (w >> 19) ^ t ^ (t >> 8);
-            return w;
-        }
-        float Fraction() { return (float)(Next() & 0x7FFFFF) * 1.1920930376163597e-7f; }
-    };
-
     int DitheredCount(int count, float density, int xs, int ys)
     {
         return (int)((float)count * density + (kDetailDitherTable[(xs & 7) * 8 + (ys & 7)] - 0.5f) * 0.015625f);
@@ -476,7 +458,11 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
     dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
     dynamic_array<Vector2f> uvs(kMemTempAlloc), uvs2(kMemTempAlloc);
     dynamic_array<Vector4f> tangents(kMemTempAlloc);
-    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    dynamic_array<uint16_t> indices(kMemTempAlloc);
+    positions.reserve(V), normals.reserve(V), colors.reserve(V), uvs.reserve(V), uvs2.reserve(V), indices.reserve(I);
+    if (mode == kDetailBillboard)
+        tangents.reserve(V);
+    MinMaxBox box;
     const Heightmap& heightmap = m_TerrainData->GetHeightmap();
     const float P = (float)m_PatchCount, D = (float)(m_PatchCount * s);
     float largestHeight = 0.0f, largestHalfWidth = 0.0f;
@@ -548,8 +534,14 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
                         uvs2.push_back(Vector2f(u, w));
                         colors.push_back(ModulateColor(prototype->colors[j], color));
                     }
+                    for (uint32_t j = first; j < first + v; ++j)
+                    {
+                        const Vector3f& point = positions[j];
+                        box.m_Min = Vector3f(std::min(box.m_Min.x, point.x), std::min(box.m_Min.y, point.y), std::min(box.m_Min.z, point.z));
+                        box.m_Max = Vector3f(std::max(box.m_Max.x, point.x), std::max(box.m_Max.y, point.y), std::max(box.m_Max.z, point.z));
+                    }
                     for (uint16_t index : prototype->triangles)
-                        indices.push_back(index + first);
+                        indices.push_back((uint16_t)(index + first));
                     --remaining;
                 }
             }
@@ -560,6 +552,11 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
     Mesh* mesh = CreateObjectFromCode<Mesh>(kAwakeCreatedByCode, kMemGeometry);
     mesh->SetHideFlags(kDetailHideFlags);
     const uint32_t count = (uint32_t)positions.size();
+    // One layout for every channel first, so that no setter lays the vertices out again.
+    uint32_t channels = (1u << kChannelVertex) | (1u << kChannelNormal) | (1u << kChannelColor) | (1u << kChannelTexCoord0) | (1u << kChannelTexCoord1);
+    if (mode == kDetailBillboard)
+        channels |= 1u << kChannelTangent;
+    mesh->ResizeVertices(count, channels);
     mesh->SetVertices(positions.data(), count);
     mesh->SetNormals(normals.data(), count);
     mesh->SetColors32(colors.data(), count);
@@ -567,16 +564,16 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
     mesh->SetUV(1, uvs2.data(), count);
     if (mode == kDetailBillboard)
         mesh->SetTangents(tangents.data(), count);
-    mesh->SetTriangles(indices.data(), (uint32_t)indices.size(), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
+    // The box of the points, gathered while placing them.
+    AABB bounds((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
     if (mode == kDetailBillboard)
     {
-        AABB bounds = mesh->GetLocalAABB();
         bounds.m_Center.y += 0.5f * largestHeight;
         bounds.m_Extent.y += 0.5f * largestHeight;
         bounds.m_Extent.x += std::max(largestHalfWidth, largestHeight);
         bounds.m_Extent.z += std::max(largestHalfWidth, largestHeight);
-        mesh->SetBounds(bounds);
     }
+    mesh->SetBounds(bounds);
+    mesh->SetIndices(indices.data(), (uint32_t)indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit | Mesh::kIndicesWholeMeshRange);
     return mesh;
 }

@@ -80,6 +80,27 @@ struct DetailPrototype
     }
 };
 
+// The placement generator of detail instances (xorshift), reseeded per sample so that a patch
+// is rebuilt the same whatever was built before it.
+struct DetailPlacement
+{
+    uint32_t x, y, z, w;
+    explicit DetailPlacement(uint32_t seed)
+        : x(seed)
+        , y(x * 1812433253u + 1u)
+        , z(y * 1812433253u + 1u)
+        , w(z * 1812433253u + 1u) {}
+    uint32_t Next()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y, y = z, z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
+    // The low 23 bits as a fraction in [0, 1).
+    float Fraction() { return (float)(Next() & 0x7FFFFF) * 1.1920930376163597e-7f; }
+};
+
 enum DetailRenderMode
 {
     kDetailBillboard = 0,

@@ -205,6 +205,22 @@ namespace
     }
 }
 
+TEST(DetailPlacementTest, SeedingChainsTheStateAndFractionsAreTheLow23Bits)
+{
+    DetailPlacement placement(7);
+    EXPECT_EQ(7u, placement.x);
+    EXPECT_EQ(7u * 1812433253u + 1u, placement.y);
+    EXPECT_EQ(placement.y * 1812433253u + 1u, placement.z);
+    EXPECT_EQ(placement.z * 1812433253u + 1u, placement.w);
+    const uint32_t t = placement.x ^ (placement.x << 11);
+    const uint32_t next = placement.w ^ (placement.w >> 19) ^ t ^ (t >> 8);
+    DetailPlacement copy = placement;
+    EXPECT_EQ(next, copy.Next());
+    const float fraction = placement.Fraction();
+    EXPECT_EQ((float)(next & 0x7FFFFF) * 1.1920930376163597e-7f, fraction);
+    EXPECT_LT(fraction, 1.0f);
+}
+
 TEST_F(DetailDatabaseTest, PatchMeshesPlaceReproducibleDitheredInstancesWithinTheVertexBudget)
 {
     TerrainData* terrain = MakeTerrain(33);

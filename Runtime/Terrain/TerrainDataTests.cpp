@@ -99,7 +99,8 @@ TEST_F(TerrainDataTest, MadeFromCodeItIsTheSmallestGridAndAwakeFromLoadFlushesUs
     {
         HeardTerrainChanges().clear();
         terrain->AwakeFromLoad(mode);
-        EXPECT_EQ(std::vector<int>{ kTerrainFlushAll }, FlagsHeard()) << mode;
+        // The tree prototypes' refresh flushes, then the awake itself.
+        EXPECT_EQ(std::vector<int>({ kTerrainFlushAll, kTerrainFlushAll }), FlagsHeard()) << mode;
     }
 }
 

@@ -156,6 +156,41 @@ TerrainCameraRenderers* TerrainRuntime::GetCameraRenderers()
     return &m_CameraRecords.back();
 }
 
+void TerrainRuntime::AddTreeInstance(const TreeInstance& instance)
+{
+    TerrainData* terrain = GetTerrainData();
+    if (terrain == nullptr)
+        return;
+    TreeDatabase& trees = terrain->GetTreeDatabase();
+    const bool wasEmpty = trees.GetInstances().empty();
+    if (!trees.AddTree(instance))
+        return;
+    for (TerrainCameraRenderers& record : m_CameraRecords)
+    {
+        if (wasEmpty)
+        {
+            DUROZ_DELETE(record.treeRenderer, kMemTerrain);
+            record.treeRenderer = DUROZ_NEW(TreeRenderer, kMemTerrain)(trees, GetPosition(), m_LightmapIndex);
+        }
+        else
+            record.treeRenderer->OnTreeAdded();
+    }
+}
+
+int TerrainRuntime::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    TerrainData* terrain = GetTerrainData();
+    if (terrain == nullptr)
+        return 0;
+    const int removed = terrain->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex);
+    if (removed != 0)
+    {
+        for (TerrainCameraRenderers& record : m_CameraRecords)
+            record.treeRenderer->ReloadTrees();
+    }
+    return removed;
+}
+
 TerrainCameraRenderers* TerrainRuntime::FindCameraRecord(const Camera* camera)
 {
     for (TerrainCameraRenderers& record : m_CameraRecords)

@@ -10,6 +10,8 @@
 
 class Camera;
 class DetailRenderer;
+struct TreeInstance;
+struct Vector2f;
 class Light;
 class TerrainData;
 class TerrainPatchRenderer;
@@ -54,6 +56,9 @@ public:
     void OnTerrainChanged(int flags);
     void Flush();
     void ApplyDelayedHeightmapModification();
+    // Trees added or removed through the terrain: every camera's tree renderer follows.
+    void AddTreeInstance(const TreeInstance& instance);
+    int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
     Vector3f GetPosition() const;
     // From the terrain's base: the terrain's y is not added.
     float SampleHeight(const Vector3f& worldPosition) const;

@@ -7,4 +7,6 @@ namespace
     using TerrainFrameGLES30Test = TerrainFrameTest<GLES30DeviceTestFixture>;
 
     TEST_F(TerrainFrameGLES30Test, EveryDrawnPatchIsOneStripDrawWithTheSplatPassNearAndTheBaseMapFar) { ExpectOneStripDrawPerDrawnPatch(); }
+    TEST_F(TerrainFrameGLES30Test, EveryVisibleDetailPatchIsOneDrawWithTheDetailShaders) { ExpectOneDrawPerVisibleDetailPatch(); }
+    TEST_F(TerrainFrameGLES30Test, TreeImpostersAreDrawnAgainOnlyAfterATurnOfATenthOfADegree) { ExpectImpostersDrawnAgainOnlyAfterATurn(); }
 }
