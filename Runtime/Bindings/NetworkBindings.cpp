@@ -250,53 +250,53 @@ namespace
 
     // ---- Network
 
-    NetworkManager* Manager() { return GetNetworkManagerPtr(); }
+    NetworkManager* NetManager() { return GetNetworkManagerPtr(); }
 
     int32_t Network_InitializeServer(int32_t connections, int32_t port, MonoBoolean useNat)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->InitializeServer(connections, port, useNat != 0) : kNetworkCreateSocketOrThreadFailure;
     }
     int32_t Network_Internal_InitializeServerDeprecated(int32_t connections, int32_t port) { return Network_InitializeServer(connections, port, 0); }
     MonoString* Network_get_incomingPassword()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return ToScripting(manager != nullptr ? manager->GetIncomingPassword() : std::string());
     }
     void Network_set_incomingPassword(MonoString* password)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetIncomingPassword(Text(password));
     }
     int32_t Network_get_logLevel()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetDebugLevel() : 0;
     }
     void Network_set_logLevel(int32_t level)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetDebugLevel(level);
     }
     void Network_InitializeSecurity()
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->InitializeSecurity();
     }
     int32_t Network_Internal_ConnectToSingleIP(MonoString* ip, int32_t remotePort, int32_t localPort, MonoString* password)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->Connect(Text(ip), remotePort, localPort, Text(password)) : kNetworkCreateSocketOrThreadFailure;
     }
     int32_t Network_Internal_ConnectToGuid(MonoString* guid, MonoString* password)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->ConnectByGUID(Text(guid), Text(password)) : kNetworkCreateSocketOrThreadFailure;
     }
     // A null array is an empty list: the manager answers it with its own error.
     int32_t Network_Internal_ConnectToIPs(MonoArray* ips, int32_t remotePort, int32_t localPort, MonoString* password)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         if (manager == nullptr)
             return kNetworkCreateSocketOrThreadFailure;
         std::vector<std::string> hosts;
@@ -307,17 +307,17 @@ namespace
     }
     void Network_Disconnect(int32_t timeout)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->Disconnect(timeout, true);
     }
     void Network_CloseConnection(NetworkPlayerNative player, MonoBoolean notify)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->CloseConnection(player.index, notify != 0);
     }
     MonoArray* Network_get_connections()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         MonoManager* mono = GetMonoManager();
         if (mono == nullptr || mono->GetCommonClasses().networkPlayer == nullptr)
             return nullptr;
@@ -329,125 +329,125 @@ namespace
     }
     int32_t Network_Internal_GetPlayer()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetPlayerID() : -1;
     }
     void Network_Internal_AllocateViewID(NetworkViewIDNative* id)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         *id = ToManagedViewID(manager != nullptr ? manager->AllocateViewID() : NetworkViewID::Unassigned());
     }
     MonoObject* Network_INTERNAL_CALL_Instantiate(MonoObject* prefab, Vector3f* position, Quaternionf* rotation, int32_t group)
     {
         Object* object = ScriptingObjectToObjectOrRaise<Object>(prefab);
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         if (object == nullptr || manager == nullptr)
             return nullptr;
         return GetScriptingObject(manager->Instantiate(*object, *position, *rotation, group));
     }
     void Network_INTERNAL_CALL_Destroy(NetworkViewIDNative* id)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->Destroy(ToNativeViewID(*id));
     }
     void Network_DestroyPlayerObjects(NetworkPlayerNative player)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->DestroyPlayerObjects(player.index);
     }
     void Network_INTERNAL_CALL_Internal_RemoveRPCs(NetworkPlayerNative player, NetworkViewIDNative* id, uint32_t mask)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->RemoveRPCs(player.index, ToNativeViewID(*id), mask);
     }
     MonoBoolean Network_get_isClient()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr && manager->IsClient();
     }
     MonoBoolean Network_get_isServer()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr && manager->IsServer();
     }
     int32_t Network_get_peerType()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetPeerType() : kNetworkDisconnected;
     }
     void Network_SetLevelPrefix(int32_t prefix)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetLevelPrefix(prefix);
     }
     int32_t Network_GetLastPing(NetworkPlayerNative player)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetLastPing(player.index) : -1;
     }
     int32_t Network_GetAveragePing(NetworkPlayerNative player)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetAveragePing(player.index) : -1;
     }
     float Network_get_sendRate()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetSendRate() : 0.0f;
     }
     void Network_set_sendRate(float rate)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetSendRate(rate);
     }
     MonoBoolean Network_get_isMessageQueueRunning()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr && manager->GetMessageQueueRunning();
     }
     void Network_set_isMessageQueueRunning(MonoBoolean running)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetMessageQueueRunning(running != 0);
     }
     void Network_SetReceivingEnabled(NetworkPlayerNative player, int32_t group, MonoBoolean enabled)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetReceivingEnabled(player.index, group, enabled != 0);
     }
     void Network_Internal_SetSendingGlobal(int32_t group, MonoBoolean enabled)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetSendingGlobal(group, enabled != 0);
     }
     void Network_Internal_SetSendingSpecific(NetworkPlayerNative player, int32_t group, MonoBoolean enabled)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetSendingSpecific(player.index, group, enabled != 0);
     }
     void Network_Internal_GetTime(double* time)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         *time = manager != nullptr ? manager->GetTime() : 0.0;
     }
     int32_t Network_get_minimumAllocatableViewIDs()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetMinimumAllocatableViewIDs() : 0;
     }
     void Network_set_minimumAllocatableViewIDs(int32_t count)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetMinimumAllocatableViewIDs(count);
     }
     MonoBoolean Network_get_useNat()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr && manager->GetUseNAT();
     }
     void Network_set_useNat(MonoBoolean use)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetUseNAT(use != 0);
     }
     // A helper service's endpoint in the manager: its address and the host name an IP of 0 takes.
@@ -465,7 +465,7 @@ namespace
 
     void SetEndpointIP(const Endpoint& endpoint, MonoString* ip)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         if (manager == nullptr)
             return;
         netkit::SystemAddress address = (manager->*endpoint.get)();
@@ -474,12 +474,12 @@ namespace
     }
     int32_t GetEndpointPort(const Endpoint& endpoint)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? (manager->*endpoint.get)().port : 0;
     }
     void SetEndpointPort(const Endpoint& endpoint, int32_t port)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
         {
             netkit::SystemAddress address = (manager->*endpoint.get)();
             address.port = uint16_t(port);
@@ -489,7 +489,7 @@ namespace
 
     MonoString* Network_get_natFacilitatorIP()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         if (manager == nullptr)
             return ToScripting(std::string());
         netkit::SystemAddress address = manager->GetFacilitatorAddress();
@@ -503,17 +503,17 @@ namespace
     void Network_set_natFacilitatorPort(int32_t port) { SetEndpointPort(kFacilitator, port); }
     int32_t Network_TestConnection(MonoBoolean force)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->TestConnection(false, force != 0) : -2;
     }
     int32_t Network_TestConnectionNAT(MonoBoolean force)
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->TestConnection(true, force != 0) : -2;
     }
     MonoString* Network_get_connectionTesterIP()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return ToScripting(manager != nullptr ? Dotted(manager->GetTesterAddress().ip) : std::string());
     }
     void Network_set_connectionTesterIP(MonoString* ip) { SetEndpointIP(kTester, ip); }
@@ -522,17 +522,17 @@ namespace
     MonoBoolean Network_HavePublicAddress() { return HavePublicAddress(); }
     int32_t Network_get_maxConnections()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr ? manager->GetMaxConnections() : 0;
     }
     void Network_set_maxConnections(int32_t count)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetMaxConnections(count);
     }
     MonoString* Network_get_proxyIP()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         if (manager == nullptr)
             return ToScripting(std::string());
         const netkit::SystemAddress& address = manager->GetProxyAddress();
@@ -543,22 +543,22 @@ namespace
     void Network_set_proxyPort(int32_t port) { SetEndpointPort(kProxy, port); }
     MonoBoolean Network_get_useProxy()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return manager != nullptr && manager->GetUseProxy();
     }
     void Network_set_useProxy(MonoBoolean use)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetUseProxy(use != 0);
     }
     MonoString* Network_get_proxyPassword()
     {
-        NetworkManager* manager = Manager();
+        NetworkManager* manager = NetManager();
         return ToScripting(manager != nullptr ? manager->GetProxyPassword() : std::string());
     }
     void Network_set_proxyPassword(MonoString* password)
     {
-        if (NetworkManager* manager = Manager())
+        if (NetworkManager* manager = NetManager())
             manager->SetProxyPassword(Text(password));
     }
 
