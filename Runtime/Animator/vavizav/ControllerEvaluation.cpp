@@ -1,6 +1,7 @@
 #include "Runtime/Animator/vavizav/ControllerEvaluation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vavizav
 {
@@ -44,6 +45,79 @@ namespace animation
                                                animationSet);
             workspace.m_IKOnFeet = workspace.m_IKOnFeet || output.m_CurrentState.m_IKOnFeet || output.m_NextState.m_IKOnFeet;
         }
+    }
+
+    namespace
+    {
+        bool CopiesTheOneInput(uint32_t count, const float* weights) { return count == 1 && std::fabs(weights[0] - 1.0f) <= 1e-6f; }
+    }
+
+    void BlendLayerInputs(const ValueArray* defaults, const ValueArray* const* inputs, const float* weights, uint32_t count, ValueArray* output,
+                          const ValueArrayMask* mask)
+    {
+        if (count == 0)
+            ValueArrayCopy(defaults, output);
+        else if (CopiesTheOneInput(count, weights))
+            ValueArrayCopy(inputs[0], output);
+        else
+            ValueArrayBlend(defaults, output, inputs, weights, count, mask);
+    }
+
+    void BlendLayerMotions(const MotionState* const* motions, const float* weights, uint32_t count, MotionState& output, int32_t motion,
+                           int32_t human, const human::HumanPoseMask& mask)
+    {
+        if (count == 0)
+            ResetMotionState(output);
+        else if (CopiesTheOneInput(count, weights))
+            output = *motions[0];
+        else
+            BlendMotionStates(output, motions, weights, count, motion, human, mask);
+    }
+
+    void BlendLayerHumanPoses(const human::HumanPose* const* poses, const float* weights, uint32_t count, human::HumanPose& output)
+    {
+        if (count == 0)
+            human::HumanPoseClear(output);
+        else if (CopiesTheOneInput(count, weights))
+            human::HumanPoseCopy(output, *poses[0], false);
+        else
+            human::HumanPoseBlend(output, poses, weights, count);
+    }
+
+    void BlendLayerMotion(const MotionState& layer, uint32_t layerIndex, float weight, bool additive, MotionState& output, int32_t motion,
+                          int32_t human, const human::HumanPoseMask& mask)
+    {
+        if (layerIndex == 0)
+            output = layer;
+        else if (weight > 0.0f)
+        {
+            if (additive)
+                AddMotionStateLayer(output, layer, weight, motion, human, mask);
+            else
+                BlendMotionStateLayer(output, layer, weight, motion, human, mask);
+        }
+    }
+
+    void BlendLayerHumanPose(const human::HumanPose& layer, uint32_t layerIndex, float weight, bool additive, human::HumanPose& pose,
+                             human::HumanPose& goalPose, const human::HumanPoseMask& mask)
+    {
+        if (layerIndex == 0)
+        {
+            human::HumanPoseCopy(pose, layer, false);
+            human::HumanPoseCopy(goalPose, layer, false);
+            return;
+        }
+        if (!(weight > 0.0f))
+            return;
+        auto fold = [&](human::HumanPose& into) {
+            if (additive)
+                human::HumanPoseAdditiveLayer(into, layer, weight, mask);
+            else
+                human::HumanPoseOverrideLayer(into, layer, weight, mask);
+        };
+        fold(pose);
+        if (mask.Test(human::HumanPoseMask::kRootBit))
+            fold(goalPose);
     }
 }
 }

@@ -78,3 +78,97 @@ TEST(ControllerStateMachinesTest, LayersGiveTheMotionSetWeightsAndTheFirstLayerT
     animation::EvaluateControllerStateMachines(input, *c.memory, *c.workspace, nullptr, nullptr);
     EXPECT_TRUE(c.workspace->m_IKOnFeet);
 }
+
+TEST(LayerBlendTest, NoInputGivesTheDefaultsAndOneFullInputIsCopiedNotBlended)
+{
+    memory::ChainedAllocator allocator;
+    vavizav::ValueArrayConstant* constant = vavizav::CreateValueArrayConstant(vavizav::kFloatType, 1, allocator);
+    vavizav::ValueArray* defaults = vavizav::CreateValueArray(constant, allocator);
+    vavizav::ValueArray* input = vavizav::CreateValueArray(constant, allocator);
+    vavizav::ValueArray* output = vavizav::CreateValueArray(constant, allocator);
+    vavizav::ValueArrayMask* mask = vavizav::CreateValueArrayMask(constant, allocator);
+    vavizav::SetValueArrayMask(mask, true);
+    defaults->m_FloatValues[0] = 100.0f;
+    input->m_FloatValues[0] = 1.0f;
+    const vavizav::ValueArray* inputs[1] = { input };
+
+    animation::MotionState motion;
+    motion.m_DX.t = vavizav::math::float4(2.0f, 0.0f, 0.0f, 0.0f);
+    const animation::MotionState* motions[1] = { &motion };
+    vavizav::human::HumanPose pose;
+    pose.m_DoFArray[0] = 0.5f;
+    const vavizav::human::HumanPose* poses[1] = { &pose };
+    vavizav::human::HumanPoseMask full;
+    vavizav::human::HumanPoseMaskSetFull(full);
+
+    const struct
+    {
+        uint32_t count;
+        float weight;
+        float value, dx, muscle;
+    } rows[] = {
+        { 0, 1.0f, 100.0f, 0.0f, 0.0f },
+        { 1, 1.0f - 5e-7f, 1.0f, 2.0f, 0.5f }, // within 1e-6: copied
+        { 1, 0.5f, 50.5f, 1.0f, 0.25f },       // blended, the rest from the defaults
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << r.count << " at " << r.weight);
+        const float weights[1] = { r.weight };
+        animation::BlendLayerInputs(defaults, inputs, weights, r.count, output, mask);
+        EXPECT_FLOAT_EQ(r.value, output->m_FloatValues[0]);
+        animation::MotionState blendedMotion;
+        blendedMotion.m_DX.t.x = -9.0f;
+        animation::BlendLayerMotions(motions, weights, r.count, blendedMotion, 1, 0, full);
+        EXPECT_FLOAT_EQ(r.dx, blendedMotion.m_DX.t.x);
+        vavizav::human::HumanPose blendedPose;
+        blendedPose.m_DoFArray[0] = -9.0f;
+        animation::BlendLayerHumanPoses(poses, weights, r.count, blendedPose);
+        EXPECT_FLOAT_EQ(r.muscle, blendedPose.m_DoFArray[0]);
+    }
+}
+
+TEST(LayerBlendTest, LayerZeroIsCopiedAndALaterLayerAtWeightZeroChangesNothing)
+{
+    vavizav::human::HumanPoseMask full, noRoot;
+    vavizav::human::HumanPoseMaskSetFull(full);
+    vavizav::human::HumanPoseMaskSetFull(noRoot);
+    noRoot.Set(vavizav::human::HumanPoseMask::kRootBit, false);
+    animation::MotionState layer, output;
+    layer.m_DX.t = vavizav::math::float4(4.0f, 0.0f, 0.0f, 0.0f);
+    layer.m_GravityWeight = 0.75f;
+    animation::BlendLayerMotion(layer, 0, 0.0f, false, output, 1, 1, full);
+    EXPECT_EQ(4.0f, output.m_DX.t.x);
+    EXPECT_EQ(0.75f, output.m_GravityWeight);
+
+    animation::MotionState second;
+    second.m_DX.t = vavizav::math::float4(-8.0f, 0.0f, 0.0f, 0.0f);
+    for (bool additive : { false, true })
+    {
+        animation::BlendLayerMotion(second, 1, 0.0f, additive, output, 1, 1, full);
+        EXPECT_EQ(4.0f, output.m_DX.t.x) << additive;
+    }
+    animation::BlendLayerMotion(second, 1, 0.5f, false, output, 1, 1, full);
+    EXPECT_NEAR(-2.0f, output.m_DX.t.x, 1e-6f);
+
+    vavizav::human::HumanPose pose, goals, first, later;
+    first.m_DoFArray[0] = 0.2f;
+    first.m_RootX.t = vavizav::math::float4(1.0f, 0.0f, 0.0f, 0.0f);
+    goals.m_GoalArray[0].m_WeightT = 0.25f;
+    animation::BlendLayerHumanPose(first, 0, 0.0f, false, pose, goals, full);
+    EXPECT_EQ(0.2f, pose.m_DoFArray[0]);
+    EXPECT_EQ(1.0f, goals.m_RootX.t.x);
+    EXPECT_EQ(0.25f, goals.m_GoalArray[0].m_WeightT) << "goal weights are not the layers'";
+    later.m_DoFArray[0] = 0.6f;
+    for (bool additive : { false, true })
+    {
+        animation::BlendLayerHumanPose(later, 1, 0.0f, additive, pose, goals, full);
+        EXPECT_EQ(0.2f, pose.m_DoFArray[0]) << additive;
+    }
+    // Without the root in the mask the goal pose keeps layer 0's values.
+    animation::BlendLayerHumanPose(later, 1, 1.0f, false, pose, goals, noRoot);
+    EXPECT_NEAR(0.6f, pose.m_DoFArray[0], 1e-6f);
+    EXPECT_EQ(0.2f, goals.m_DoFArray[0]);
+    animation::BlendLayerHumanPose(later, 1, 1.0f, false, pose, goals, full);
+    EXPECT_NEAR(0.6f, goals.m_DoFArray[0], 1e-6f);
+}
