@@ -25,6 +25,19 @@ tol" a line (full-size pixels from the top left, each channel within tol), check
 "FrameN.touches" is the run's --touches file. A content.json's "shaderFolders" are named
 relative to the folder and resolved against the source, since the run builds a copy.
 
+A folder may also hold "FrameN.run", a run file that plays the reference instead of a frame
+count (its "screenshot" step takes the frame, "screenshot NAME" a frame compared with the
+folder's NAME.png; a run file needs no FrameN.png), with "run.json" ("screen", "capture_framerate"
+(30), "random_seed", "clock" in Unix seconds) and "server.json", the scenario of the loopback
+protocol server that the run talks to: its "${PORT}", "${NOW}", "${NOW+S}" and "${NOW-S}" (the
+clock in game seconds, Unix - 32,400) are filled in, bundle set files named by "path" are read
+from the built Bundles folder, and the server's clock is fixed to the run's. The player gets the
+server's settings address (DUROZ_SETTINGS_ADDRESS), the clock (DUROZ_GAME_CLOCK), TZ=UTC and an
+empty data folder of its own (the folder's "Home/" copied in first). A protocol violation fails
+the run; the traffic, a line a command ("command N name field=value ...") or download ("GET
+kind name", runs of them sorted), must equal "FrameN.commands", where a field written
+"field=~REGEX" matches by the pattern.
+
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
     golden.py stage N[-F|-touch] --build BUILD --source SOURCE --out FOLDER [--api 2|3]
               [--edit pattern|particle|ground] [--touches FILE --absent PREFIX] [--write]
@@ -541,6 +554,141 @@ def check_probes(frame, probes_path, name):
     return failed == 0
 
 
+GAME_CLOCK_SHIFT = 32400
+RUN_SECONDS = 300
+
+
+def fill_scenario(text, port, clock):
+    """${PORT} and ${NOW}, ${NOW+S}, ${NOW-S} (the run's clock in game seconds) filled in."""
+    import re
+    now = clock - GAME_CLOCK_SHIFT if clock is not None else None
+
+    def value(match):
+        if match.group(1) == "PORT":
+            return str(port)
+        if now is None:
+            raise ValueError("server.json names %s but run.json fixes no clock" % match.group(0))
+        return str(now + int(match.group(3) or 0) * (-1 if match.group(2) == "-" else 1))
+    return re.sub(r"\$\{(PORT|NOW)(?:([+-])(\d+))?\}", value, text)
+
+
+def traffic_lines(traffic):
+    """A line a command or download, in arrival order; runs of downloads sorted, since
+    downloads overlap."""
+    lines, run = [], []
+    for entry in traffic:
+        if "get" in entry:
+            run.append("GET %s %s" % (entry["get"], entry["name"]))
+            continue
+        lines += sorted(run)
+        run = []
+        values = " ".join("%s=%s" % (key, json.dumps(value, sort_keys=True)) for key, value in entry.get("values", {}).items())
+        lines.append(("command %d %s %s" % (entry["command"], entry["name"], values)).rstrip())
+    return lines + sorted(run)
+
+
+def commands_match(written, expected_path, name):
+    """True when the run's traffic equals FrameN.commands, a field written "key=~REGEX" (or
+    "~REGEX") there matching by the pattern."""
+    import re
+    with open(expected_path) as f:
+        expected = [line.rstrip("\n") for line in f if line.strip()]
+
+    def same(actual, wanted):
+        a, w = actual.split(" "), wanted.split(" ")
+        if len(a) != len(w):
+            return False
+        for x, y in zip(a, w):
+            key, _, pattern = y.partition("=~") if "=~" in y else ("", "", y[1:] if y.startswith("~") else None)
+            if pattern is None:
+                if x != y:
+                    return False
+            elif not re.fullmatch(pattern, x[len(key) + 1:] if key else x):
+                return False
+        return True
+    for number, (actual, wanted) in enumerate(zip(written, expected), 1):
+        if not same(actual, wanted):
+            print("%s: traffic line %d is\n  %s\nnot\n  %s" % (name, number, actual, wanted))
+            return False
+    if len(written) != len(expected):
+        print("%s: the run's traffic has %d lines, %s %d:\n  %s" % (name, len(written), os.path.basename(expected_path), len(expected), "\n  ".join(written)))
+        return False
+    print("%s: the traffic matches %d lines" % (name, len(expected)))
+    return True
+
+
+def play_run_file(args, folder, work, api, run_file, name):
+    """The folder's content played by its run file against the loopback protocol server of its
+    server.json, with run.json's screen, capture rate, seed and clock, in an empty data folder
+    of its own under TZ=UTC; the frame's path, the output and the traffic lines."""
+    import shutil as _shutil
+    import threading
+    setup = {}
+    if os.path.exists(os.path.join(folder, "run.json")):
+        with open(os.path.join(folder, "run.json")) as f:
+            setup = json.load(f)
+    player = build_content(args.build, folder, work, api)
+    frame = os.path.join(work, "frame.png")
+    env = environment(api)
+    home = os.path.join(work, "data-home")
+    if os.path.isdir(os.path.join(folder, "Home")):
+        _shutil.copytree(os.path.join(folder, "Home"), home)
+    os.makedirs(home, exist_ok=True)
+    env.update({"XDG_DATA_HOME": home, "TZ": "UTC"})
+    command = [player, "--run", run_file, "--capture-framerate", str(setup.get("capture_framerate", CAPTURE_FRAMERATE)), "--screenshot", frame]
+    if "screen" in setup:
+        command += ["--screen", setup["screen"]]
+    if "random_seed" in setup:
+        command += ["--random-seed", str(setup["random_seed"])]
+    clock = setup.get("clock")
+    if clock is not None:
+        env["DUROZ_GAME_CLOCK"] = str(clock)
+    fonts = os.path.join(work, "Content", "fonts.conf")
+    if os.path.exists(fonts):
+        env["FONTCONFIG_FILE"] = fonts
+    server = None
+    server_json = os.path.join(folder, "server.json")
+    if os.path.exists(server_json):
+        sys.path.insert(0, os.path.join(args.source, "Tests", "Servers"))
+        import loopback_protocol_server as protocol
+        server = protocol.make_protocol_server(os.path.join(work, "server.log"))
+        port = server.server_address[1]
+        literals = protocol.Literals()
+        address = "http://127.0.0.1:%d%s" % (port, literals.settings_url.path)
+        server.state.lit = protocol.Literals(settings_address=address)
+        with open(server_json) as f:
+            scenario = json.loads(fill_scenario(f.read(), port, clock))
+        bundles = os.path.join(work, "App", "Bundles")
+        for bundle_set in scenario.get("bundle_sets", []):
+            for entry in bundle_set.get("files", {}).values():
+                if "path" in entry:
+                    entry["path"] = os.path.join(bundles, entry["path"])
+        server.state.set_scenario(scenario)
+        server.state.clock = clock
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        env["DUROZ_SETTINGS_ADDRESS"] = address
+        command += ["--server-port", str(port)]
+    try:
+        result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=RUN_SECONDS)
+        output = result.stdout.decode("utf-8", "replace")
+        if result.returncode != 0:
+            sys.stdout.write(output)
+            raise RuntimeError("%s: the run exited with %d" % (name, result.returncode))
+        traffic, violations = [], []
+        if server is not None:
+            traffic = list(server.state.traffic)
+            violations = server.state.fetch_violations()
+    finally:
+        if server is not None:
+            server.shutdown()
+            server.server_close()
+    for violation in violations:
+        print("%s: protocol violation: %s" % (name, json.dumps(violation)))
+    if violations:
+        raise RuntimeError("%s: %d protocol violations" % (name, len(violations)))
+    return frame, output, traffic_lines(traffic)
+
+
 def command_content(args):
     folder = os.path.join(args.source, args.folder)
     name = "%s.Frame%d%s" % (os.path.basename(os.path.normpath(folder)), args.frame, "" if args.api == 2 else ".GLES30")
@@ -548,21 +696,50 @@ def command_content(args):
     expected = os.path.join(folder, "Frame%d.txt" % args.frame)
     probes = os.path.join(folder, "Frame%d.probes" % args.frame)
     touches = os.path.join(folder, "Frame%d.touches" % args.frame)
+    run_file = os.path.join(folder, "Frame%d.run" % args.frame)
+    commands = os.path.join(folder, "Frame%d.commands" % args.frame)
     with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
-        frame, output = build_and_play(args.build, folder, work, args.api, args.frame,
-                                       touches=touches if os.path.exists(touches) else None)
+        traffic = None
+        if os.path.exists(run_file):
+            frame, output, traffic = play_run_file(args, folder, work, args.api, run_file, name)
+        else:
+            frame, output = build_and_play(args.build, folder, work, args.api, args.frame,
+                                           touches=touches if os.path.exists(touches) else None)
         lines_match = not os.path.exists(expected) or check_lines(output, expected, name)
-        probes_hold = not os.path.exists(probes) or check_probes(frame, probes, name)
+        has_frame = os.path.exists(frame)
+        probes_hold = not os.path.exists(probes) or (has_frame and check_probes(frame, probes, name))
+        # Frames a run's "screenshot NAME" steps wrote, against the folder's NAME.png.
+        named_match = True
+        for written in sorted(os.listdir(work)):
+            if written.endswith(".png") and written != "frame.png":
+                named = os.path.join(folder, written)
+                named_probes = os.path.join(folder, written[:-4] + ".probes")
+                if os.path.exists(named_probes):
+                    named_match = check_probes(os.path.join(work, written), named_probes, name + "." + written[:-4]) and named_match
+                if args.write:
+                    image = read_png(os.path.join(work, written))
+                    write_png(named, shrink(image, image.width // 2, image.height // 2))
+                elif os.path.exists(named):
+                    named_match = check(os.path.join(work, written), named, args.out, name + "." + written[:-4]) and named_match
+        traffic_match = traffic is None or (not os.path.exists(commands) and not args.write) or args.write or commands_match(traffic, commands, name)
         if args.write:
-            image = read_png(frame)
-            write_png(reference, shrink(image, image.width // 2, image.height // 2))
-            print("wrote", reference)
-            return 0 if lines_match and probes_hold else 1
+            if traffic is not None:
+                with open(commands, "w") as f:
+                    f.write("".join(line + "\n" for line in traffic))
+                print("wrote", commands)
+            if has_frame:
+                image = read_png(frame)
+                write_png(reference, shrink(image, image.width // 2, image.height // 2))
+                print("wrote", reference)
+            return 0 if lines_match and probes_hold and named_match else 1
+        if traffic is not None and not os.path.exists(reference):
+            # A run without a picture: its lines, probes and traffic decide.
+            return 0 if lines_match and probes_hold and named_match and traffic_match else 1
         if not os.path.exists(reference):
             print("%s: no reference %s; make it with --write" % (name, reference))
             return 1
-        matches = check(frame, reference, args.out, name)
-    return 0 if matches and lines_match and probes_hold else 1
+        matches = has_frame and check(frame, reference, args.out, name)
+    return 0 if matches and lines_match and probes_hold and named_match and traffic_match else 1
 
 
 PEERS_PREFIX = "NetworkPeers: "
