@@ -137,6 +137,8 @@ class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() {}
+    // False, with height untouched, outside the terrain or for an object that is no terrain asset.
+    virtual bool SampleTerrainDataHeight(Object* terrainData, const Vector3f& terrainPosition, const Vector3f& point, float& height) = 0;
 };
 
 // The 2D physics manager, while the 2D physics module runs.

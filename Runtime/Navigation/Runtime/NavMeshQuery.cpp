@@ -294,6 +294,8 @@ NavStatus dtNavMeshQuery::polygonHeight(dtPolyRef ref, const float* pos, float* 
         *outHeight = da + db > 0.0f ? a[1] + (b[1] - a[1]) * da / (da + db) : a[1];
         return kNavSuccess;
     }
+    if (m_HeightQuery != nullptr)
+        return m_HeightQuery->heightAt(tile, poly, pos, outHeight);
     return detailHeight(tile, poly, pos, outHeight);
 }
 
