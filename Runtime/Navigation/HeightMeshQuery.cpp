@@ -62,8 +62,11 @@ NavStatus HeightMeshQuery::heightAt(const dtMeshTile* tile, const dtPolygon* pol
         for (size_t i = 0; i < m_Heightmaps->size(); i++)
         {
             const HeightmapData& entry = (*m_Heightmaps)[i];
-            // Asked from the crowd's jobs too: the lookup must not take the main thread's path.
-            Object* terrainData = InstanceIDToObjectThreadSafe(entry.terrainData.GetInstanceID());
+            // Asked from the crowd's jobs too: a reference the main thread resolved holds the
+            // object while nothing was destroyed since; otherwise the lookup any thread may make.
+            Object* terrainData = entry.terrainData.IsResolved() && entry.terrainData.GetWord() != 0
+                                      ? reinterpret_cast<Object*>(entry.terrainData.GetWord())
+                                      : InstanceIDToObjectThreadSafe(entry.terrainData.GetInstanceID());
             if (terrainData == nullptr)
                 continue;
             float h = 0.0f;

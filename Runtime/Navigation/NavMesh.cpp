@@ -130,6 +130,9 @@ void NavMesh::Create()
             return;
         }
         query->bind(&m_Heightmaps, 1.05f * header->walkableClimb);
+        // Resolved here, on the main thread, so the crowd's jobs find the terrains without a lookup.
+        for (size_t i = 0; i < m_Heightmaps.size(); i++)
+            m_Heightmaps[i].terrainData.ResolveObject();
         m_HeightQuery = query;
     }
     m_PathQuery->setHeightQuery(m_HeightQuery);

@@ -213,7 +213,7 @@ NavStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* exte
 
 void dtNavMeshQuery::closestPointOnGroundPolygon(const dtMeshTile* tile, const dtPolygon* poly, dtPolyRef ref, const float* pos, float* out) const
 {
-    float vertices[kNavMaxPolygonVertices * 3];
+    float vertices[kNavMaxPolygonVertices * 3] = {};
     float distance[kNavMaxPolygonVertices], t[kNavMaxPolygonVertices];
     const int count = GatherVertices(tile, poly, vertices);
     if (navDistanceToPolygonEdgesSqr(pos, vertices, count, distance, t))
