@@ -238,3 +238,22 @@ TEST_F(NavMeshBindingsTest, ACollectedPathFreesItsNativeRecord)
     }
     EXPECT_EQ(before, GetLiveScriptingNavMeshPathCount());
 }
+
+TEST_F(NavMeshBindingsTest, AnAgentOnALinkReadsItsRecordByValue)
+{
+    LoadScene("set_strip_link");
+    NavMeshAgent* agent = MakeAgent(Vector3f(0.5f, 0, 0.5f));
+    ASSERT_TRUE(agent->IsInCrowd());
+    ASSERT_TRUE(agent->SetDestination(Vector3f(12.5f, 0, 0.5f)));
+    double clock = 100.0;
+    for (int i = 0; i < 100 && !agent->IsOnOffMeshLink(); i++)
+    {
+        clock += 0.05;
+        m_Time->SetTime(clock);
+        GetNavMeshManagerPtr()->Update();
+    }
+    ASSERT_TRUE(agent->IsOnOffMeshLink());
+    void* self[1] = { GetScriptingObject(agent) };
+    // The stored connection from x = 1.5 to 11.5, owned by no component.
+    EXPECT_EQ("True True Manual 1.5 11.5 True", ToText(CallTestStatic("NavigationCalls", "LinkData", self, 1)));
+}

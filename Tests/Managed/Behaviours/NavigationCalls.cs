@@ -144,7 +144,8 @@ namespace DurozTests
         public static string LinkData(NavMeshAgent agent)
         {
             OffMeshLinkData data = agent.currentOffMeshLinkData;
-            return data.valid + " " + data.activated + " " + data.linkType + " " + Text(data.startPos.x) + " " + Text(data.endPos.z) + " " + (data.offMeshLink == null);
+            return data.valid + " " + data.activated + " " + data.linkType + " " + Text((float)Math.Round(data.startPos.x, 2)) + " " +
+                   Text((float)Math.Round(data.endPos.x, 2)) + " " + (data.offMeshLink == null);
         }
 
         // The link component a record's instance ID names, through the record itself.
