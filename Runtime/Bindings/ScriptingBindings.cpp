@@ -37,6 +37,7 @@ void RegisterAllInternalCalls()
     RegisterEventBindings();
     RegisterGUIStyleBindings();
     RegisterGUIClipBindings();
+    RegisterGUIBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();
@@ -57,6 +58,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialBindings();
     RegisterSpriteBindings();
     RegisterFontBindings();
+    RegisterTextGeneratorBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();
@@ -66,4 +68,5 @@ void RegisterAllInternalCalls()
     RegisterCachingBindings();
     RegisterPhysicsBindings();
     RegisterBitStreamBindings();
+    RegisterNetworkBindings();
 }
