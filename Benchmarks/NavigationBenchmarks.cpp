@@ -34,6 +34,7 @@
 #include "Runtime/Navigation/Runtime/ObstacleAvoidance.h"
 #include "Runtime/Navigation/Runtime/TileSet.h"
 #include "Benchmarks/DestroyGameObjects.h"
+#include "Tests/Support/TerrainHeightsOnly.h"
 
 namespace
 {
@@ -897,7 +898,7 @@ namespace
 {
     const int kHeightSamples = 10000;
 
-    class SlopedTerrains : public ITerrainManager
+    class SlopedTerrains : public TerrainHeightsOnly
     {
     public:
         bool SampleTerrainDataHeight(Object* terrainData, const Vector3f& position, const Vector3f& point, float& height) override

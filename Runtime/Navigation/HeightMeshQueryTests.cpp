@@ -8,12 +8,13 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Tests/Support/CrowdFixtures.h"
 #include "Tests/Support/NavigationTestFixture.h"
+#include "Tests/Support/TerrainHeightsOnly.h"
 
 namespace
 {
     // Terrains as the terrain module would answer for them: square, heights base + slope * x
     // from the entry's position, nothing outside 0..1 of the square.
-    class StubTerrains : public ITerrainManager
+    class StubTerrains : public TerrainHeightsOnly
     {
     public:
         struct Terrain
