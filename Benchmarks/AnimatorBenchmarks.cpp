@@ -1,5 +1,6 @@
 // Skeleton pose conversion, the value-array blend, a state machine step over a 2D freeform
-// tree and a streamed clip played forward, each against a plain loop of the same arithmetic.
+// tree, a streamed clip played forward, and limb twist with a full human IK solve, each against
+// a plain loop of the same arithmetic.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
@@ -7,10 +8,12 @@
 #include <cstring>
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/ClipEvaluation.h"
+#include "Runtime/Animator/vavizav/HumanIK.h"
 #include "Runtime/Animator/vavizav/Skeleton.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
 #include "Tests/Support/ControllerBuilder.h"
+#include "Tests/Support/HumanRig.h"
 
 namespace
 {
@@ -551,3 +554,534 @@ BENCHMARK(StateMachineStep_Vavizav);
 BENCHMARK(StateMachineStep_PlainLoop);
 BENCHMARK(StreamedClipPlay_Vavizav);
 BENCHMARK(StreamedClipPlay_PlainLoop);
+
+namespace
+{
+    // Twist distribution and a full IK solve (four goals and the look-at) on the synthetic rig,
+    // against the same quaternion steps written out on plain arrays of floats.
+    struct HumanScene
+    {
+        memory::ChainedAllocator allocator;
+        HumanRig::Rig rig;
+        human::Human* human = nullptr;
+        skeleton::SkeletonPose* start = nullptr;
+        human::HumanPose goals;
+
+        HumanScene()
+        {
+            rig = HumanRig::Build(HumanRig::kFull, allocator);
+            human = HumanRig::MakeHuman(rig, allocator);
+            start = skeleton::CreateSkeletonPose(rig.skeleton, allocator);
+            human::HumanPose pose;
+            for (int m = 0; m < human::kBodyMuscleCount; m++)
+                pose.m_DoFArray[m] = 0.3f * std::sin(0.7f * float(m) + 0.4f);
+            skeleton::SkeletonPoseCopy(human->m_SkeletonPose.Get(), start);
+            human::HumanMusclesToSkeletonPose(human, pose, start);
+            const math::float4 targets[4] = { math::float4(-0.12f, 0.15f, 0.1f, 0.0f), math::float4(0.12f, 0.12f, -0.05f, 0.0f),
+                                              math::float4(-0.45f, 1.25f, 0.2f, 0.0f), math::float4(0.4f, 1.2f, 0.25f, 0.0f) };
+            for (int g = 0; g < 4; g++)
+            {
+                goals.m_GoalArray[g].m_X = math::xform(targets[g], math::normalize(math::float4(0.1f * float(g), 0.2f, -0.1f, 1.0f)), math::float4(1.0f));
+                goals.m_GoalArray[g].m_WeightT = 1.0f;
+                goals.m_GoalArray[g].m_WeightR = 1.0f;
+            }
+            goals.m_LookAtPosition = math::float4(0.5f, 1.7f, 1.5f, 0.0f);
+            goals.m_LookAtWeight = math::float4(0.5f, 1.0f, 1.0f, 1.0f);
+        }
+    };
+
+    void HumanTwistAndIK_Vavizav(benchmark::State& state)
+    {
+        HumanScene scene;
+        skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(scene.rig.skeleton, scene.allocator);
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(scene.rig.skeleton, scene.allocator);
+        skeleton::SkeletonPose* scratch = skeleton::CreateSkeletonPose(scene.rig.skeleton, scene.allocator);
+        for (auto _ : state)
+        {
+            skeleton::SkeletonPoseCopy(scene.start, local);
+            human::HumanDistributeTwist(scene.human, local, scratch);
+            skeleton::SkeletonPoseLocalToGlobal(scene.rig.skeleton, local, global);
+            human::HumanSolveIK(scene.human, scene.goals, local, global, scratch);
+            benchmark::DoNotOptimize(local->m_X.Get());
+            benchmark::ClobberMemory();
+        }
+    }
+
+    // Plain quaternions and vectors of floats, and the same steps on arrays of them.
+    struct Q
+    {
+        float x, y, z, w;
+    };
+    struct V
+    {
+        float x, y, z;
+    };
+    struct Node
+    {
+        V t;
+        Q q;
+        V s;
+    };
+
+    Q Mul(const Q& a, const Q& b)
+    {
+        return { a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                 a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z };
+    }
+    Q Conj(const Q& q) { return { -q.x, -q.y, -q.z, q.w }; }
+    Q Norm(const Q& q)
+    {
+        const float inverse = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+        return { q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse };
+    }
+    float DotQ(const Q& a, const Q& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    V Add(const V& a, const V& b) { return { a.x + b.x, a.y + b.y, a.z + b.z }; }
+    V Sub(const V& a, const V& b) { return { a.x - b.x, a.y - b.y, a.z - b.z }; }
+    V Scale(const V& a, float k) { return { a.x * k, a.y * k, a.z * k }; }
+    V MulV(const V& a, const V& b) { return { a.x * b.x, a.y * b.y, a.z * b.z }; }
+    float Dot(const V& a, const V& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    V Cross(const V& a, const V& b) { return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x }; }
+    float Len(const V& v) { return std::sqrt(Dot(v, v)); }
+    V Rotate(const Q& q, const V& v)
+    {
+        const V u{ q.x, q.y, q.z };
+        return Add(Add(Scale(v, 2.0f * q.w * q.w - 1.0f), Scale(u, 2.0f * Dot(u, v))), Scale(Cross(u, v), 2.0f * q.w));
+    }
+    Node Compose(const Node& p, const Node& c) { return { Add(p.t, Rotate(p.q, MulV(p.s, c.t))), Norm(Mul(p.q, c.q)), MulV(p.s, c.s) }; }
+    Node InvCompose(const Node& p, const Node& g)
+    {
+        const V inverse{ 1.0f / p.s.x, 1.0f / p.s.y, 1.0f / p.s.z };
+        const Q c = Conj(p.q);
+        return { MulV(Rotate(c, Sub(g.t, p.t)), inverse), Norm(Mul(c, g.q)), MulV(g.s, inverse) };
+    }
+    // Shortest arc from u to v; false without one.
+    bool Arc(Q& out, const V& u, const V& v)
+    {
+        const V c = Cross(u, v);
+        const Q arc{ c.x, c.y, c.z, Dot(u, v) + std::sqrt(Dot(u, u) * Dot(v, v)) };
+        if (!(DotQ(arc, arc) > 0.0f))
+            return false;
+        out = Norm(arc);
+        return true;
+    }
+
+    struct PlainAxes
+    {
+        Q pre, post;
+        float sgn[3], min[3], max[3];
+        uint32_t type;
+    };
+
+    struct PlainRig
+    {
+        std::vector<int> parent;
+        std::vector<int> axesOf;
+        std::vector<PlainAxes> axes;
+        std::vector<Node> start, local, global, scratch;
+        int bone[human::kBodyBoneCount];
+        std::vector<V> reference;
+        float armStretch, legStretch, twist[4];
+        V goalT[4];
+        Q goalQ[4];
+        V lookAt;
+        float lookWeights[4];
+
+        static Q FromF4(const math::float4& q) { return { q.x, q.y, q.z, q.w }; }
+        static V FromV4(const math::float4& v) { return { v.x, v.y, v.z }; }
+
+        explicit PlainRig(const HumanScene& scene)
+        {
+            const skeleton::Skeleton* s = scene.rig.skeleton;
+            for (uint32_t n = 0; n < s->m_Count; n++)
+            {
+                parent.push_back(s->m_Node[n].m_ParentId);
+                axesOf.push_back(s->m_Node[n].m_AxesId);
+                const math::xform& x = scene.start->m_X[n];
+                start.push_back({ FromV4(x.t), FromF4(x.q), FromV4(x.s) });
+                reference.push_back(FromV4(scene.human->m_SkeletonPose->m_X[n].t));
+            }
+            for (uint32_t a = 0; a < s->m_AxesCount; a++)
+            {
+                const skeleton::Axes& src = s->m_AxesArray[a];
+                PlainAxes p;
+                p.pre = FromF4(src.m_PreQ);
+                p.post = FromF4(src.m_PostQ);
+                for (int i = 0; i < 3; i++)
+                {
+                    p.sgn[i] = src.m_Sgn[i] < 0.0f ? -1.0f : 1.0f;
+                    p.min[i] = src.m_Limit.m_Min[i];
+                    p.max[i] = src.m_Limit.m_Max[i];
+                }
+                p.type = src.m_Type;
+                axes.push_back(p);
+            }
+            local = global = scratch = start;
+            for (int b = 0; b < human::kBodyBoneCount; b++)
+                bone[b] = scene.human->m_HumanBoneIndex[b];
+            armStretch = scene.human->m_ArmStretch;
+            legStretch = scene.human->m_LegStretch;
+            twist[0] = scene.human->m_ForeArmTwist;
+            twist[1] = scene.human->m_ArmTwist;
+            twist[2] = scene.human->m_LegTwist;
+            twist[3] = scene.human->m_UpperLegTwist;
+            for (int g = 0; g < 4; g++)
+            {
+                goalT[g] = FromV4(scene.goals.m_GoalArray[g].m_X.t);
+                goalQ[g] = FromF4(scene.goals.m_GoalArray[g].m_X.q);
+            }
+            lookAt = FromV4(scene.goals.m_LookAtPosition);
+            for (int i = 0; i < 4; i++)
+                lookWeights[i] = scene.goals.m_LookAtWeight[i];
+        }
+
+        void ChainToGlobal(std::vector<Node>& from, std::vector<Node>& to, int n, int stop, bool rotationOnly)
+        {
+            const int p = parent[size_t(n)];
+            if (p < 0)
+            {
+                if (rotationOnly)
+                    to[size_t(n)].q = from[size_t(n)].q;
+                else
+                    to[size_t(n)] = from[size_t(n)];
+                return;
+            }
+            if (n != stop)
+                ChainToGlobal(from, to, p, stop, rotationOnly);
+            if (rotationOnly)
+                to[size_t(n)].q = Norm(Mul(to[size_t(p)].q, from[size_t(n)].q));
+            else
+                to[size_t(n)] = Compose(to[size_t(p)], from[size_t(n)]);
+        }
+
+        void ChainToLocal(std::vector<Node>& from, std::vector<Node>& to, int n, int stop, bool rotationOnly)
+        {
+            while (n >= 0)
+            {
+                const int p = parent[size_t(n)];
+                if (p < 0)
+                {
+                    to[size_t(n)] = from[size_t(n)];
+                    return;
+                }
+                if (rotationOnly)
+                    to[size_t(n)].q = Norm(Mul(Conj(from[size_t(p)].q), from[size_t(n)].q));
+                else
+                    to[size_t(n)] = InvCompose(from[size_t(p)], from[size_t(n)]);
+                if (n == stop)
+                    return;
+                n = p;
+            }
+        }
+
+        static float HalfTan(float angle)
+        {
+            const float x = std::min(std::max(angle * 0.5f, math::Constants::kHalfAngleMin), math::Constants::kHalfAngleMax);
+            const float x2 = x * x;
+            return x * (1.0f + x2 * math::Constants::kTanC3) / (1.0f + x2 * (math::Constants::kTanC1 + x2 * math::Constants::kTanC2));
+        }
+
+        void ToAxes(float out[3], int n)
+        {
+            const PlainAxes& a = axes[size_t(axesOf[size_t(n)])];
+            const Q c = Norm(Mul(Mul(Conj(a.pre), local[size_t(n)].q), a.post));
+            float angles[3];
+            if (a.type == skeleton::Axes::kEulerType)
+            {
+                const float s = c.z * c.x - c.w * c.y;
+                angles[0] = std::atan2(c.w * c.x + c.z * c.y, c.z * c.z + c.w * c.w - 0.5f);
+                angles[1] = -std::asin(2.0f * std::min(std::max(s, -0.5f), 0.5f));
+                angles[2] = std::atan2(c.y * c.x + c.z * c.w, c.x * c.x + c.w * c.w - 0.5f);
+            }
+            else
+            {
+                const float inverse = 1.0f / c.w;
+                const float x = c.x * inverse, y = c.y * inverse, z = c.z * inverse;
+                const float sign = a.type == 1 ? 1.0f : -1.0f;
+                const float scale = 1.0f / (1.0f + x * x);
+                const float t[3] = { x, (y - sign * x * z) * scale, (z + sign * x * y) * scale };
+                for (int i = 0; i < 3; i++)
+                    angles[i] = 2.0f * std::atan(t[i]) * a.sgn[i];
+            }
+            for (int i = 0; i < 3; i++)
+                out[i] = angles[i] < 0.0f ? (a.min[i] < 0.0f ? -angles[i] / a.min[i] : 0.0f) : (a.max[i] > 0.0f ? angles[i] / a.max[i] : 0.0f);
+        }
+
+        void FromAxes(const float v[3], int n)
+        {
+            const PlainAxes& a = axes[size_t(axesOf[size_t(n)])];
+            float angles[3];
+            for (int i = 0; i < 3; i++)
+                angles[i] = v[i] < 0.0f ? -v[i] * a.min[i] : v[i] * a.max[i];
+            Q c;
+            if (a.type == skeleton::Axes::kEulerType)
+            {
+                const Q rx{ std::sin(angles[0] * 0.5f), 0, 0, std::cos(angles[0] * 0.5f) };
+                const Q ry{ 0, std::sin(angles[1] * 0.5f), 0, std::cos(angles[1] * 0.5f) };
+                const Q rz{ 0, 0, std::sin(angles[2] * 0.5f), std::cos(angles[2] * 0.5f) };
+                c = Mul(Mul(rz, ry), rx);
+            }
+            else
+            {
+                float t[3];
+                for (int i = 0; i < 3; i++)
+                    t[i] = HalfTan(angles[i]) * a.sgn[i];
+                const float sign = a.type == 1 ? 1.0f : -1.0f;
+                c = Norm({ t[0], t[1] + sign * t[0] * t[2], t[2] - sign * t[0] * t[1], 1.0f });
+            }
+            local[size_t(n)].q = Norm(Mul(Mul(a.pre, c), Conj(a.post)));
+        }
+
+        void KeepTwist(const Q& target, Q& rotation, int n)
+        {
+            const Q& post = axes[size_t(axesOf[size_t(n)])].post;
+            const Q r = Mul(Mul(Mul(Conj(post), Conj(target)), rotation), post);
+            const Q twist = Norm({ r.x, 0.0f, 0.0f, r.w });
+            rotation = Norm(Mul(Mul(Mul(target, post), twist), Conj(post)));
+        }
+
+        void BoneTwist(int A, int B, float f)
+        {
+            const int a = bone[A], b = bone[B];
+            scratch[size_t(parent[size_t(a)])].q = { 0, 0, 0, 1 };
+            ChainToGlobal(local, scratch, b, a, true);
+            const Q q0 = local[size_t(a)].q;
+            const Q eb = scratch[size_t(b)].q;
+            float v[3];
+            ToAxes(v, a);
+            v[0] *= f;
+            FromAxes(v, a);
+            KeepTwist(q0, local[size_t(a)].q, a);
+            ChainToGlobal(local, scratch, b, a, true);
+            scratch[size_t(b)].q = eb;
+            ChainToLocal(scratch, local, b, b, true);
+        }
+
+        void Twist()
+        {
+            const int pairs[8][3] = { { 15, 17, 0 }, { 13, 15, 1 }, { 16, 18, 0 }, { 14, 16, 1 }, { 3, 5, 2 }, { 1, 3, 3 }, { 4, 6, 2 }, { 2, 4, 3 } };
+            for (const auto& p : pairs)
+                BoneTwist(p[0], p[1], twist[p[2]]);
+        }
+
+        Q GoalFrame(int n, const Q& q) { return Norm(Mul(q, axes[size_t(axesOf[size_t(n)])].post)); }
+
+        Q LookDelta(const V& p, const V& P, const Q& G, const V& axis, const V& target, float weight)
+        {
+            const float d = Len(Sub(target, P));
+            const V look = Sub(P, Rotate(G, Scale(axis, d)));
+            Q arc;
+            if (!Arc(arc, Sub(look, p), Sub(target, p)))
+                return { 0, 0, 0, 1 };
+            return Norm({ weight * arc.x, weight * arc.y, weight * arc.z, arc.w });
+        }
+
+        V EyePoint()
+        {
+            const Node& head = global[size_t(bone[human::kHead])];
+            const V mid = Scale(Add(reference[size_t(bone[human::kLeftEye])], reference[size_t(bone[human::kRightEye])]), 0.5f);
+            return Add(head.t, Rotate(head.q, MulV(head.s, mid)));
+        }
+
+        void Turn(int n, const V& P, const Q& G, const V& axis, const V& target, float weight)
+        {
+            const Q delta = LookDelta(global[size_t(n)].t, P, G, axis, target, weight);
+            global[size_t(n)].q = Norm(Mul(delta, global[size_t(n)].q));
+            ChainToLocal(global, local, n, n, true);
+        }
+
+        void LookAt()
+        {
+            const V up{ 0, 1, 0 };
+            V target = lookAt;
+            const int spine = bone[human::kSpine], chest = bone[human::kChest], neck = bone[human::kNeck], head = bone[human::kHead];
+            const float c = lookWeights[0], b = lookWeights[1], h = lookWeights[2], e = lookWeights[3];
+            if (c > 0.0f)
+            {
+                const Q G = GoalFrame(head, global[size_t(head)].q);
+                const V C = EyePoint();
+                const V toTarget = Sub(target, C);
+                const V Vl = Scale(Rotate(G, { 0, Len(toTarget), 0 }), -1.0f);
+                Q q;
+                if (Arc(q, Vl, toTarget))
+                {
+                    if (q.w < 0.0f)
+                        q = { -q.x, -q.y, -q.z, -q.w };
+                    const float F = cosf((1.0f - c) * 180.0f * 0.017453292f * 0.5f);
+                    if (F > q.w)
+                    {
+                        const float r = q.w / F;
+                        target = Add(C, Rotate({ q.x * r, q.y * r, q.z * r, 1.0f + q.w - r }, Vl));
+                    }
+                }
+            }
+            if (b > 0.0f)
+            {
+                Turn(spine, global[size_t(head)].t, GoalFrame(head, global[size_t(head)].q), up, target, 0.5f * b);
+                ChainToGlobal(local, global, head, spine, false);
+                Turn(chest, global[size_t(head)].t, GoalFrame(head, global[size_t(head)].q), up, target, b);
+            }
+            if (h > 0.0f)
+            {
+                ChainToGlobal(local, global, head, spine, false);
+                Turn(neck, EyePoint(), GoalFrame(head, global[size_t(head)].q), up, target, 0.5f * h);
+                for (int pass = 0; pass < 3; pass++)
+                {
+                    Turn(head, EyePoint(), GoalFrame(head, global[size_t(head)].q), up, target, h * h);
+                    ChainToGlobal(local, global, head, head, false);
+                }
+            }
+            if (e > 0.0f)
+            {
+                for (int eye : { bone[human::kLeftEye], bone[human::kRightEye] })
+                {
+                    ChainToGlobal(local, global, eye, spine, false);
+                    const V p = global[size_t(eye)].t;
+                    Turn(eye, p, GoalFrame(eye, global[size_t(eye)].q), { -1, 0, 0 }, target, e);
+                }
+            }
+        }
+
+        void Stretch(int top, int middle, int end, const V& goal, float k)
+        {
+            const float a = Len(Sub(global[size_t(middle)].t, global[size_t(top)].t));
+            const float b = Len(Sub(global[size_t(end)].t, global[size_t(middle)].t));
+            const float r = Len(Sub(goal, global[size_t(top)].t)) / (a + b);
+            if (r <= 1.0f - k)
+                return;
+            const float u = std::min(std::max((r - (1.0f - k)) / (2.0f * k), 0.0f), 1.0f);
+            const float f = 1.0f + k * u * u;
+            local[size_t(middle)].t = Scale(local[size_t(middle)].t, f);
+            local[size_t(end)].t = Scale(local[size_t(end)].t, f);
+        }
+
+        static Q Towards(const Q& a, const Q& b, float w)
+        {
+            const float sigma = DotQ(a, b) < 0.0f ? -1.0f : 1.0f;
+            return Norm({ a.x + (b.x * sigma - a.x) * w, a.y + (b.y * sigma - a.y) * w, a.z + (b.z * sigma - a.z) * w, a.w + (b.w * sigma - a.w) * w });
+        }
+
+        void Solve(int top, int middle, int end, const V& goal, float weight)
+        {
+            const Q topStart = local[size_t(top)].q, middleStart = local[size_t(middle)].q;
+            float v[3];
+            ToAxes(v, middle);
+            v[1] = 0.0f;
+            v[2] *= 0.9f;
+            FromAxes(v, middle);
+            ChainToGlobal(local, global, end, middle, false);
+            const V upper = Sub(global[size_t(middle)].t, global[size_t(top)].t);
+            const V lower = Sub(global[size_t(end)].t, global[size_t(middle)].t);
+            const float a = Len(upper), b = Len(lower), c = Len(Sub(global[size_t(end)].t, global[size_t(top)].t));
+            const float d = Len(Sub(goal, global[size_t(top)].t));
+            const float inverse = 1.0f / (2.0f * a * b);
+            const float delta = (std::acos(std::min(std::max((a * a + b * b - c * c) * inverse, -1.0f), 1.0f)) -
+                                 std::acos(std::min(std::max((a * a + b * b - d * d) * inverse, -1.0f), 1.0f))) * 0.5f;
+            const V plane = Cross(upper, lower);
+            if (Dot(plane, plane) > 0.0f)
+            {
+                const V n = Scale(plane, 1.0f / Len(plane));
+                global[size_t(middle)].q = Norm(Mul({ n.x * std::sin(delta), n.y * std::sin(delta), n.z * std::sin(delta), std::cos(delta) }, global[size_t(middle)].q));
+            }
+            ChainToLocal(global, local, middle, middle, false);
+            local[size_t(middle)].q = Towards(middleStart, local[size_t(middle)].q, weight);
+            ChainToGlobal(local, global, end, middle, false);
+            Q turn;
+            if (Arc(turn, Sub(global[size_t(end)].t, global[size_t(top)].t), Sub(goal, global[size_t(top)].t)))
+                global[size_t(top)].q = Norm(Mul(turn, global[size_t(top)].q));
+            ChainToLocal(global, local, top, top, false);
+            local[size_t(top)].q = Towards(local[size_t(top)].q, topStart, std::pow(1.0f - weight, 4.0f));
+        }
+
+        Q ZeroValue(int n)
+        {
+            const PlainAxes& a = axes[size_t(axesOf[size_t(n)])];
+            return Norm(Mul(a.pre, Conj(a.post)));
+        }
+
+        void EndRotation(const Q& R, int endBone, int lowerBone)
+        {
+            const int end = bone[endBone], lower = bone[lowerBone];
+            local[size_t(end)].q = Norm(Mul(Conj(global[size_t(parent[size_t(end)])].q), R));
+            scratch[size_t(parent[size_t(lower)])].q = { 0, 0, 0, 1 };
+            ChainToGlobal(local, scratch, end, lower, true);
+            const Q lowerStart = local[size_t(lower)].q, wanted = scratch[size_t(end)].q;
+            const Q lowerZero = ZeroValue(lower);
+            local[size_t(lower)].q = lowerZero;
+            local[size_t(end)].q = ZeroValue(end);
+            ChainToGlobal(local, scratch, end, lower, true);
+            local[size_t(lower)].q = Norm(Mul(Mul(wanted, Conj(scratch[size_t(end)].q)), lowerZero));
+            KeepTwist(lowerStart, local[size_t(lower)].q, lower);
+            ChainToGlobal(local, scratch, end, lower, true);
+            scratch[size_t(end)].q = wanted;
+            ChainToLocal(scratch, local, end, end, true);
+        }
+
+        void IK()
+        {
+            LookAt();
+            const int rows[4][3] = { { 5, 1, 3 }, { 6, 2, 4 }, { 17, 13, 15 }, { 18, 14, 16 } };
+            const int hips = bone[human::kHips];
+            for (int i = 0; i < 4; i++)
+            {
+                const int end = bone[rows[i][0]], upper = bone[rows[i][1]], lower = bone[rows[i][2]];
+                ChainToGlobal(local, global, end, hips, false);
+                const V e = global[size_t(end)].t;
+                Stretch(upper, lower, end, Add(e, Sub(goalT[i], e)), i < 2 ? legStretch : armStretch);
+                ChainToGlobal(local, global, end, upper, false);
+                Solve(upper, lower, end, goalT[i], 1.0f);
+            }
+            for (int i = 0; i < 4; i++)
+            {
+                const int end = bone[rows[i][0]];
+                ChainToGlobal(local, global, end, hips, false);
+                const Q C = GoalFrame(end, global[size_t(end)].q);
+                const float s = std::copysign(1.0f, DotQ(C, goalQ[i]));
+                const Q B = Norm({ goalQ[i].x * s, goalQ[i].y * s, goalQ[i].z * s, goalQ[i].w * s });
+                EndRotation(Norm(Mul(B, Conj(axes[size_t(axesOf[size_t(end)])].post))), rows[i][0], rows[i][2]);
+            }
+        }
+
+        void Run()
+        {
+            local = start;
+            Twist();
+            for (size_t n = 0; n < local.size(); n++)
+                global[n] = parent[n] < 0 ? local[n] : Compose(global[size_t(parent[n])], local[n]);
+            IK();
+        }
+    };
+
+    void HumanTwistAndIK_PlainLoop(benchmark::State& state)
+    {
+        HumanScene scene;
+        PlainRig plain(scene);
+        // The plain steps must land where the engine's do.
+        {
+            skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(scene.rig.skeleton, scene.allocator);
+            skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(scene.rig.skeleton, scene.allocator);
+            skeleton::SkeletonPose* scratch = skeleton::CreateSkeletonPose(scene.rig.skeleton, scene.allocator);
+            skeleton::SkeletonPoseCopy(scene.start, local);
+            human::HumanDistributeTwist(scene.human, local, scratch);
+            skeleton::SkeletonPoseLocalToGlobal(scene.rig.skeleton, local, global);
+            human::HumanSolveIK(scene.human, scene.goals, local, global, scratch);
+            plain.Run();
+            float worst = 0.0f;
+            for (size_t n = 0; n < plain.local.size(); n++)
+                worst = std::max(worst, 1.0f - std::fabs(DotQ(plain.local[n].q, PlainRig::FromF4(local->m_X[n].q))));
+            if (worst > 1e-3f)
+            {
+                state.SkipWithError("the plain loop does not compute the same pose");
+                return;
+            }
+        }
+        for (auto _ : state)
+        {
+            plain.Run();
+            benchmark::DoNotOptimize(plain.local.data());
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
+BENCHMARK(HumanTwistAndIK_Vavizav);
+BENCHMARK(HumanTwistAndIK_PlainLoop);

@@ -220,6 +220,8 @@ COMPARISONS = [
      "StateMachineStep_Vavizav", "StateMachineStep_PlainLoop", 1.3),
     ("a 60-curve streamed clip played forward over 2 s at 60 steps a second vs a plain loop evaluating the same cubics from an array of keys per curve",
      "StreamedClipPlay_Vavizav", "StreamedClipPlay_PlainLoop", 1.5),
+    ("limb twist of the eight pairs and a human IK solve (look-at, four position and four rotation goals) on the synthetic rig vs the same quaternion steps on plain float arrays",
+     "HumanTwistAndIK_Vavizav", "HumanTwistAndIK_PlainLoop", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

@@ -93,6 +93,20 @@ namespace
         return true;
     }
 
+    // A run file's end or its "quit" ends the application as SIGTERM does; a step that failed
+    // ends the process with status 1 at once.
+    void EndRunOfFile(bool failed)
+    {
+        if (!failed)
+        {
+            EndPlayerRun();
+            return;
+        }
+        fflush(stdout);
+        fflush(stderr);
+        _exit(1);
+    }
+
     std::string CountError(const char* option, const char* what, long maximum, const char* value)
     {
         return std::string(option) + " needs a number of " + what + " from 1 to " + std::to_string(maximum) +
@@ -179,6 +193,27 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
             options.seedRandom = true;
             ++i;
         }
+        else if (strcmp(argument, "--run") == 0)
+        {
+            if (value == nullptr || value[0] == '\0')
+            {
+                error = "--run needs the name of the run file to play";
+                return false;
+            }
+            options.runFile = Absolute(value);
+            if (!ReadPlayerRunFile(options.runFile, options.runSteps, error))
+                return false;
+            ++i;
+        }
+        else if (strcmp(argument, "--server-port") == 0)
+        {
+            if (!ParseCount(value, 65535, options.serverPort))
+            {
+                error = CountError(argument, "a port", 65535, value);
+                return false;
+            }
+            ++i;
+        }
         else if (strcmp(argument, "--screenshot") == 0)
         {
             if (value == nullptr || value[0] == '\0')
@@ -196,6 +231,15 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
 void SetPlayerRunOptions(const PlayerRunOptions& options)
 {
     gOptions = options;
+    if (options.runFile.empty())
+        return;
+    PlayerRunDriverSetup setup;
+    setup.file = options.runFile;
+    setup.steps = options.runSteps;
+    setup.serverPort = options.serverPort;
+    setup.screenshot = options.screenshot;
+    GetPlayerRunDriverHooks().end = &EndRunOfFile;
+    StartPlayerRunDriver(setup);
 }
 
 const PlayerRunOptions& GetPlayerRunOptions()
@@ -252,12 +296,15 @@ void DeliverPlayerRunFrameTouches()
 {
     if (!gOptions.touches.empty() && !gEnding)
         DeliverPlayerRunTouches(gOptions.touches, gPresented + 1);
+    if (!gEnding)
+        StepPlayerRunDriver(gPresented + 1);
 }
 
 void WillPresentPlayerFrame()
 {
-    // Without a frame count any frame may be the last: each one replaces the file.
-    if (gEnding || gOptions.screenshot.empty())
+    // Without a frame count any frame may be the last: each one replaces the file. A run file
+    // takes its frames by its own steps.
+    if (gEnding || gOptions.screenshot.empty() || IsPlayerRunDriverActive())
         return;
     if (gOptions.frames == 0 || gPresented + 1 == gOptions.frames)
         QueueScreenshotAtPath(core::string(gOptions.screenshot.c_str()), 0);
@@ -294,6 +341,7 @@ void EndPlayerRun()
 void ResetPlayerRunForTesting()
 {
     gOptions = PlayerRunOptions();
+    ResetPlayerRunDriver();
     ResetPlayerRunTouches();
     gPresented = 0;
     gEnding = false;

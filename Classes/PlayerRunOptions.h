@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "Classes/PlayerRunDriver.h"
 #include "Classes/PlayerRunTouches.h"
 
 struct PlayerRunOptions
@@ -39,12 +40,18 @@ struct PlayerRunOptions
     // The engine's Random seeded before the first level, when asked for.
     bool seedRandom = false;
     uint32_t randomSeed = 0;
+    // Test control: a run file of steps ("--run FILE", read at start-up) and the protocol
+    // server its waits ask ("--server-port P" on 127.0.0.1).
+    std::string runFile;
+    std::vector<PlayerRunStep> runSteps;
+    int serverPort = 0;
 };
 
 // "--frames N" (1 to 1000000), "--screenshot FILE" (relative to the current folder),
 // "--capture-framerate N" (1 to 1000), "--window", "--audio-output null|device|FILE.wav" and
 // "--touches FILE" (read here), "--screen WIDTHxHEIGHT[@SCALE]" (1 to 16384 pixels a side, a
-// scale above 0 up to 8) and "--random-seed N" (0 to 4294967295); other arguments are the engine's. False, with the reason, for a
+// scale above 0 up to 8), "--random-seed N" (0 to 4294967295), "--run FILE" (read here) and
+// "--server-port P" (1 to 65535); other arguments are the engine's. False, with the reason, for a
 // missing or malformed value or touch file.
 bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error);
 
@@ -65,7 +72,7 @@ void ApplyPlayerRunRandomSeed();
 void ApplyPlayerRunClock();
 
 // Before the input of each frame the shell runs: the scripted touches of the frame that may be
-// presented next.
+// presented next, and the run file's steps of that frame.
 void DeliverPlayerRunFrameTouches();
 
 // Around each frame the shell presents: before it, the screenshot is asked for when the frame

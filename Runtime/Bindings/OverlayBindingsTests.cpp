@@ -220,6 +220,17 @@ TEST_F(OverlayBindingsTest, AGUITextsMaterialIsReadAsItsOwnCopy)
     ASSERT_NE(nullptr, read);
     EXPECT_NE(shared, read) << "changes through it touch this text only";
     EXPECT_EQ(read, text->GetMaterial());
+
+    // Without a material of its own: a copy of the font's, and that same copy on the next read.
+    GUIText* plain = AddTo<GUIText>(kClassID_GUIText);
+    Font* font = Make<Font>();
+    font->SetDefaultMaterial(PPtr<Duroz::Material>(shared));
+    plain->SetFont(font);
+    void* own[1] = { GetScriptingObject(plain) };
+    Object* first = ScriptingObjectToObject<Object>(CallTestStatic("OverlayCalls", "MaterialOf", own, 1));
+    ASSERT_NE(nullptr, first);
+    EXPECT_NE(shared, first);
+    EXPECT_EQ(first, ScriptingObjectToObject<Object>(CallTestStatic("OverlayCalls", "MaterialOf", own, 1)));
 }
 
 TEST_F(OverlayBindingsTest, ColoursTravelAsFourFloats)

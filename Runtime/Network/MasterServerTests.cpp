@@ -372,3 +372,49 @@ TEST_F(MasterServerTest, ARedirectMovesUpdatesQueriesAndTheFacilitator)
         return lastMaster.Find(MasterServerInterface::kTableQuery) != nullptr;
     })) << "the query is asked again of the new master server";
 }
+
+TEST_F(MasterServerTest, TheMasterServersConnectionMessagesBecomeTheirEvents)
+{
+    struct Case
+    {
+        int id;
+        const char* logged;
+        const char* event;
+    };
+    const std::string from = m_Master->Address().ToString();
+    const Case kCases[] = {
+        { netkit::kIdConnectionAttemptFailed, "Failed to connect to master server at ", "OnFailedToConnectToMasterServer" },
+        { netkit::kIdAlreadyConnected, "Already connected to the master server", "OnFailedToConnectToMasterServer" },
+        { netkit::kIdDisconnectionNotification, "Disconnected from master server", "OnDisconnectedFromMasterServer" },
+        { netkit::kIdConnectionLost, "Connection with master server lost", "OnDisconnectedFromMasterServer" },
+        { 22, "Temporarily banned from the master server", "OnFailedToConnectToMasterServer" },
+    };
+    m_Manager->SetDebugLevel(1);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.id);
+        gEvents.clear();
+        LogEntryCapture log;
+        netkit::Packet packet;
+        packet.sender = m_Master->Address();
+        packet.data = { uint8_t(c.id) };
+        m_Interface->ProcessPacket(packet);
+        EXPECT_EQ((std::vector<Event>{ { c.event, c.id } }), gEvents);
+        bool logged = false;
+        for (const LogEntryCapture::Entry& entry : log.Entries())
+            logged |= entry.message.find(c.logged) == 0;
+        EXPECT_TRUE(logged) << log.Describe();
+    }
+
+    // A server that loses the master server registers again instead.
+    StartServer(4);
+    m_Interface->RegisterHost("town", "My game", "");
+    ASSERT_TRUE(Frames([&]() { return CountOf(MasterServerInterface::kRowUpdate) == 1; }));
+    gEvents.clear();
+    netkit::Packet lost;
+    lost.sender = m_Master->Address();
+    lost.data = { uint8_t(netkit::kIdConnectionLost) };
+    m_Interface->ProcessPacket(lost);
+    ASSERT_TRUE(Frames([&]() { return CountOf(MasterServerInterface::kRowUpdate) == 2; })) << "the host is sent again";
+    EXPECT_FALSE(Heard("OnDisconnectedFromMasterServer", 20));
+}

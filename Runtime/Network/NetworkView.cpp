@@ -352,8 +352,13 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
     if (manager == nullptr)
         return;
     const bool client = manager->IsClient();
-    // Sending touches neither the player table nor the views, so the entries stay in place.
-    std::vector<const PlayerEntry*> initial, updates;
+    // What sending needs of each player, copied: a script's serializer may change the table.
+    struct Target
+    {
+        netkit::SystemAddress address;
+        bool relayed;
+    };
+    std::vector<Target> initial, updates;
     for (const PlayerEntry& player : manager->GetPlayers())
     {
         if (player.removing)
@@ -368,11 +373,11 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
             continue;
         if (!GetInitialStateSent(player.slotIndex))
         {
-            initial.push_back(&player);
+            initial.push_back(Target{ player.address, player.relayed });
             SetInitialStateSent(player.slotIndex, true);
         }
         else
-            updates.push_back(&player);
+            updates.push_back(Target{ player.address, player.relayed });
     }
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     netkit::Peer& peer = manager->GetPeer();
@@ -386,16 +391,16 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
         {
             const netkit::Reliability reliability = delta ? netkit::kReliableOrdered : netkit::kUnreliableSequenced;
             std::vector<netkit::SystemAddress> direct;
-            for (const PlayerEntry* player : updates)
+            for (const Target& player : updates)
             {
-                if (player->relayed)
+                if (player.relayed)
                 {
-                    if (!peer.Send(RelayWrapper(stream, player->address), netkit::kHighPriority, reliability, 0, proxy, false))
+                    if (!peer.Send(RelayWrapper(stream, player.address), netkit::kHighPriority, reliability, 0, proxy, false))
                         NET_ERROR("Failed to send relayed state update");
-                    NET_DETAIL("Sending state update relay message through proxy, destination is %s", player->address.ToString().c_str());
+                    NET_DETAIL("Sending state update relay message through proxy, destination is %s", player.address.ToString().c_str());
                 }
                 else
-                    direct.push_back(player->address);
+                    direct.push_back(player.address);
             }
             // One message for the players reached directly.
             if (!direct.empty() && !peer.Send(stream, netkit::kHighPriority, reliability, 0, direct))
@@ -409,15 +414,15 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
     {
         recorded.clear();
         PackState(stream, delta ? &recorded : nullptr, nullptr, 0, kIdViewStateFull);
-        for (const PlayerEntry* player : initial)
+        for (const Target& player : initial)
         {
-            if (player->relayed)
+            if (player.relayed)
             {
-                if (!peer.Send(RelayWrapper(stream, player->address), netkit::kHighPriority, netkit::kReliableOrdered, 0, proxy, false))
+                if (!peer.Send(RelayWrapper(stream, player.address), netkit::kHighPriority, netkit::kReliableOrdered, 0, proxy, false))
                     NET_ERROR("Failed to send relayed initial update");
-                NET_DETAIL("Sending initial state relay message through proxy, destination is %s", player->address.ToString().c_str());
+                NET_DETAIL("Sending initial state relay message through proxy, destination is %s", player.address.ToString().c_str());
             }
-            else if (!peer.Send(stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, player->address, false))
+            else if (!peer.Send(stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, player.address, false))
                 NET_ERROR("Failed to send initial update");
         }
         NET_DETAIL("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", m_ViewID.ToString().c_str());

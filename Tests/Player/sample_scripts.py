@@ -9,7 +9,7 @@ objects' transforms) and the tone's WAV file, not from an earlier run.
     sample_scripts.py pick --build BUILD --source SOURCE        a touch over the target and beside it
     sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
     sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
-    sample_scripts.py run-options --build BUILD --source SOURCE --screen and --random-seed
+    sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed and --run
 """
 
 import argparse
@@ -276,6 +276,24 @@ def check_run_options(args):
         drawn = [lines(run("--random-seed", seed), "RunOptions: random") for seed in ("7", "7", "8")]
         expect(len(drawn[0]) == 1 and drawn[0] == drawn[1], "the same seed draws the same values: %s" % drawn[:2])
         expect(drawn[0] != drawn[2], "another seed draws others: %s" % drawn)
+
+        # A run file: its steps after each wait, its frame, the end of the file ending the run.
+        run_file = os.path.join(work, "steps.run")
+        with open(run_file, "w") as f:
+            f.write("wait scene RunOptions\nwait frames 3\nprint RunOptions: steps taken\nscreenshot\n")
+        os.remove(frame)
+        output = run("--frames", "100", "--run", run_file, "--screenshot", frame)
+        expect(lines(output, "RunOptions: steps") == ["taken"], "the run file's print: %s" % output[-500:])
+        expect(os.path.exists(frame), "the run file's screenshot")
+        with open(run_file, "w") as f:
+            f.write("print RunOptions: before\nwait scene Nowhere within 4\nprint RunOptions: after\n")
+        output = run("--frames", "100", "--run", run_file, code=1)
+        expect("%s:2: wait scene Nowhere did not hold within 4 frames" % run_file in output and "RunOptions: after" not in output,
+               "a wait not met: %s" % output[-500:])
+        with open(run_file, "w") as f:
+            f.write("wait scene\n")
+        output = run("--run", run_file, code=1)
+        expect("%s:1: " % run_file in output and "RunOptions:" not in output, "a malformed run file: %s" % output[-300:])
 
         for bad in (["--screen", "0x640"], ["--screen", "1136"], ["--screen", "1136x640@0"], ["--screen", "1136x640@"], ["--random-seed", "-1"],
                     ["--random-seed", "4294967296"], ["--random-seed"]):

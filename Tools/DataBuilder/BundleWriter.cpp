@@ -1,13 +1,13 @@
 #include "Tools/DataBuilder/BundleWriter.h"
 #include <openssl/evp.h>
 #include <stdexcept>
+#include "Runtime/Core/Utility/EngineVersion.h"
 
 namespace
 {
     // What the header names; the reader keeps but does not check them.
     const char kSignature[] = "DurozRaw";
     const char kPlayerVersion[] = "3.x.x";
-    const char kEngineVersion[] = "4.5.4p2";
     const uint32_t kFormatVersion = 3;
     const uint32_t kIgnoredWord = 0x5A5A5A5A;
     const size_t kFileAlignment = 16;

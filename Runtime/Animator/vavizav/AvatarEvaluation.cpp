@@ -15,6 +15,24 @@ namespace animation
     {
         bool HasHumanSkeleton(const AvatarConstant* avatar) { return avatar != nullptr && avatar->IsHuman(); }
 
+        // A node from its values, the fallback's parts where it has none.
+        xform NodeFromValues(const ValueArray& values, const SkeletonValueIndices& index, const xform& fallback)
+        {
+            return xform(index.m_Position != -1 ? values.m_PositionValues[index.m_Position] : fallback.t,
+                         index.m_Rotation != -1 ? values.m_QuaternionValues[index.m_Rotation] : fallback.q,
+                         index.m_Scale != -1 ? values.m_ScaleValues[index.m_Scale] : fallback.s);
+        }
+
+        void NodeToValues(ValueArray& values, const SkeletonValueIndices& index, const xform& x)
+        {
+            if (index.m_Position != -1)
+                values.m_PositionValues[index.m_Position] = x.t;
+            if (index.m_Rotation != -1)
+                values.m_QuaternionValues[index.m_Rotation] = x.q;
+            if (index.m_Scale != -1)
+                values.m_ScaleValues[index.m_Scale] = x.s;
+        }
+
         // (2 atan(x / w), 2 atan(y / w), 2 atan(z / w)).
         float4 AngleForm(const float4& q)
         {
@@ -63,12 +81,7 @@ namespace animation
             for (uint32_t i = 0; i < count; i++)
             {
                 const int32_t node = avatar->m_RootMotionSkeletonIndexArray[i];
-                const SkeletonValueIndices& index = indices[node];
-                const xform& fallback = reference->m_X[node];
-                xform& x = local->m_X[i];
-                x.t = index.m_Position != -1 ? values.m_PositionValues[index.m_Position] : fallback.t;
-                x.q = index.m_Rotation != -1 ? values.m_QuaternionValues[index.m_Rotation] : fallback.q;
-                x.s = index.m_Scale != -1 ? values.m_ScaleValues[index.m_Scale] : fallback.s;
+                local->m_X[i] = NodeFromValues(values, indices[node], reference->m_X[node]);
             }
             skeleton::SkeletonPoseLocalToGlobal(chain, local, global);
             local->m_X[0] = motion;
@@ -84,16 +97,7 @@ namespace animation
             }
             local->m_X[0] = xform();
             for (uint32_t i = 0; i < count; i++)
-            {
-                const SkeletonValueIndices& index = indices[avatar->m_RootMotionSkeletonIndexArray[i]];
-                const xform& x = local->m_X[i];
-                if (index.m_Position != -1)
-                    values.m_PositionValues[index.m_Position] = x.t;
-                if (index.m_Rotation != -1)
-                    values.m_QuaternionValues[index.m_Rotation] = x.q;
-                if (index.m_Scale != -1)
-                    values.m_ScaleValues[index.m_Scale] = x.s;
-            }
+                NodeToValues(values, indices[avatar->m_RootMotionSkeletonIndexArray[i]], local->m_X[i]);
         }
     }
 
@@ -239,14 +243,8 @@ namespace animation
     {
         for (uint32_t n = first; n < pose->m_Count; n++)
         {
-            if (humanMap != nullptr && humanMap[n] != -1)
-                continue;
-            const SkeletonValueIndices& index = indices[n];
-            const xform& fallback = defaultPose->m_X[n];
-            xform& x = pose->m_X[n];
-            x.t = index.m_Position != -1 ? values.m_PositionValues[index.m_Position] : fallback.t;
-            x.q = index.m_Rotation != -1 ? values.m_QuaternionValues[index.m_Rotation] : fallback.q;
-            x.s = index.m_Scale != -1 ? values.m_ScaleValues[index.m_Scale] : fallback.s;
+            if (humanMap == nullptr || humanMap[n] == -1)
+                pose->m_X[n] = NodeFromValues(values, indices[n], defaultPose->m_X[n]);
         }
     }
 
@@ -254,16 +252,7 @@ namespace animation
                                 ValueArray& values)
     {
         for (uint32_t n = 0; n < skeleton->m_Count; n++)
-        {
-            const SkeletonValueIndices& index = indices[n];
-            const xform& x = pose->m_X[n];
-            if (index.m_Position != -1)
-                values.m_PositionValues[index.m_Position] = x.t;
-            if (index.m_Rotation != -1)
-                values.m_QuaternionValues[index.m_Rotation] = x.q;
-            if (index.m_Scale != -1)
-                values.m_ScaleValues[index.m_Scale] = x.s;
-        }
+            NodeToValues(values, indices[n], pose->m_X[n]);
     }
 }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include "Runtime/Animator/vavizav/HumanGoalRotation.h"
 #include "Runtime/Animator/vavizav/HumanIK.h"
 #include "Tests/Support/HumanRig.h"
@@ -510,4 +512,61 @@ TEST_F(HumanSolveTest, AStaleGlobalPoseIsReportedInDebugBuilds)
     human::HumanSolveIK(m_Human, pose, m_Local, m_Global, m_Scratch);
     EXPECT_EQ(1, log.Count("HumanSolveIK: the global pose does not match the local pose; derive it first", kLogModeAssert)) << log.Describe();
 #endif
+}
+
+TEST(HumanSolveThreadsTest, EightRigsSolvedOnFourThreadsMatchTheirSerialSolves)
+{
+    // One avatar constant shared read-only; every rig has its own poses.
+    memory::ChainedAllocator allocator;
+    HumanRig::Rig rig = HumanRig::Build(HumanRig::kFull, allocator);
+    const human::Human* shared = HumanRig::MakeHuman(rig, allocator);
+    struct Job
+    {
+        human::HumanPose pose;
+        SkeletonPose *local, *global, *scratch, *start;
+    };
+    std::vector<Job> jobs(8);
+    for (size_t j = 0; j < jobs.size(); j++)
+    {
+        Job& job = jobs[j];
+        job.start = skeleton::CreateSkeletonPose(rig.skeleton, allocator);
+        job.local = skeleton::CreateSkeletonPose(rig.skeleton, allocator);
+        job.global = skeleton::CreateSkeletonPose(rig.skeleton, allocator);
+        job.scratch = skeleton::CreateSkeletonPose(rig.skeleton, allocator);
+        human::HumanPose muscles;
+        for (int m = 0; m < human::kBodyMuscleCount; m++)
+            muscles.m_DoFArray[m] = 0.2f * std::sin(float(m) + float(j));
+        skeleton::SkeletonPoseCopy(shared->m_SkeletonPose.Get(), job.start);
+        human::HumanMusclesToSkeletonPose(shared, muscles, job.start);
+        for (int g = 0; g < human::kLastGoal; g++)
+        {
+            job.pose.m_GoalArray[g].m_X.t = float4(0.3f * float(g) - 0.45f, 0.2f + 0.35f * float(g), 0.1f * float(j), 0.0f);
+            job.pose.m_GoalArray[g].m_WeightT = 1.0f;
+            job.pose.m_GoalArray[g].m_WeightR = 0.5f;
+        }
+        job.pose.m_LookAtPosition = float4(0.1f * float(j), 1.7f, 1.0f, 0.0f);
+        job.pose.m_LookAtWeight = float4(0.5f, 1.0f, 1.0f, 1.0f);
+    }
+    auto run = [&](Job& job) {
+        skeleton::SkeletonPoseCopy(job.start, job.local);
+        human::HumanDistributeTwist(shared, job.local, job.scratch);
+        skeleton::SkeletonPoseLocalToGlobal(rig.skeleton, job.local, job.global);
+        human::HumanSolveIK(shared, job.pose, job.local, job.global, job.scratch);
+    };
+    std::vector<std::vector<xform>> serial;
+    for (Job& job : jobs)
+    {
+        run(job);
+        serial.emplace_back(job.local->m_X.Get(), job.local->m_X.Get() + rig.skeleton->m_Count);
+    }
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; t++)
+        threads.emplace_back([&, t]() {
+            run(jobs[t]);
+            run(jobs[t + 4]);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t j = 0; j < jobs.size(); j++)
+        EXPECT_EQ(0, std::memcmp(serial[j].data(), jobs[j].local->m_X.Get(), sizeof(xform) * rig.skeleton->m_Count)) << j;
 }

@@ -24,25 +24,31 @@ namespace
 {
     class TextGeneratorScriptTest : public ScriptBehaviourTest
     {
+    protected:
+        // What the probe's static Run(font) wrote; empty, with a failure, when it could not run.
+        static std::string RunProbe(const char* className, Font* font)
+        {
+            MonoManager* manager = GetMonoManager();
+            MonoClass* probe = manager != nullptr ? manager->FindClassInAssembly("TestBehaviours.dll", "DurozTests", className) : nullptr;
+            MonoMethod* run = probe != nullptr ? mono_class_get_method_from_name(probe, "Run", 1) : nullptr;
+            EXPECT_NE(nullptr, run) << className;
+            if (run == nullptr)
+                return std::string();
+            void* arguments[1] = { GetScriptingObject(font) };
+            MonoObject* raised = nullptr;
+            MonoObject* result = mono_runtime_invoke(run, nullptr, arguments, &raised);
+            EXPECT_EQ(nullptr, raised) << className;
+            EXPECT_NE(nullptr, result) << className;
+            return raised == nullptr && result != nullptr ? ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)).c_str() : std::string();
+        }
     };
 }
 
 TEST_F(TextGeneratorScriptTest, BehaviourCodePopulatesCachesAndReadsBack)
 {
     Font* font = MakeFixedFont(*Make<Font>());
-    MonoManager* manager = GetMonoManager();
-    ASSERT_NE(nullptr, manager);
-    MonoClass* probe = manager->FindClassInAssembly("TestBehaviours.dll", "DurozTests", "TextGeneratorProbe");
-    ASSERT_NE(nullptr, probe);
-    MonoMethod* run = mono_class_get_method_from_name(probe, "Run", 1);
-    ASSERT_NE(nullptr, run);
     FullLogRecorder log;
-    void* arguments[1] = { GetScriptingObject(font) };
-    MonoObject* raised = nullptr;
-    MonoObject* result = mono_runtime_invoke(run, nullptr, arguments, &raised);
-    ASSERT_EQ(nullptr, raised);
-    ASSERT_NE(nullptr, result);
-    const std::string recorded = ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)).c_str();
+    const std::string recorded = RunProbe("TextGeneratorProbe", font);
     const std::string expected[] = {
         "populate:True False False count=8",
         "extents:True",
@@ -67,17 +73,8 @@ TEST_F(TextGeneratorScriptTest, BehaviourCodePopulatesCachesAndReadsBack)
 TEST_F(TextGeneratorScriptTest, FontCallsOfAFontThatIsNotDynamic)
 {
     Font* font = MakeFixedFont(*Make<Font>());
-    MonoClass* probe = GetMonoManager()->FindClassInAssembly("TestBehaviours.dll", "DurozTests", "FontProbe");
-    ASSERT_NE(nullptr, probe);
-    MonoMethod* run = mono_class_get_method_from_name(probe, "Run", 1);
-    ASSERT_NE(nullptr, run);
     FullLogRecorder log;
-    void* arguments[1] = { GetScriptingObject(font) };
-    MonoObject* raised = nullptr;
-    MonoObject* result = mono_runtime_invoke(run, nullptr, arguments, &raised);
-    ASSERT_EQ(nullptr, raised);
-    ASSERT_NE(nullptr, result);
-    const std::string recorded = ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)).c_str();
+    const std::string recorded = RunProbe("FontProbe", font);
     const std::string expected[] = {
         "dynamic:False",
         "missing:False 77",
@@ -94,6 +91,7 @@ TEST_F(TextGeneratorScriptTest, FontCallsOfAFontThatIsNotDynamic)
     font->SetConvertCase(Font::kDynamicFont);
     MonoMethod* getter = mono_class_get_method_from_name(mono_object_get_class(GetScriptingObject(font)), "get_dynamic", 0);
     ASSERT_NE(nullptr, getter);
+    MonoObject* raised = nullptr;
     MonoObject* dynamic = mono_runtime_invoke(getter, GetScriptingObject(font), nullptr, &raised);
     ASSERT_NE(nullptr, dynamic);
     EXPECT_TRUE(*static_cast<MonoBoolean*>(mono_object_unbox(dynamic))) << "exactly the convert-case value -2";

@@ -413,3 +413,22 @@ TEST_F(NetworkScriptingTest, TheMasterServerStandInListsTheRegisteredHostFieldFo
     EXPECT_EQ(expected, hosts);
     EXPECT_EQ(0, standIn.Stop());
 }
+
+TEST_F(NetworkScriptingTest, AnInstantiatedPrefabsScriptsHearWhoMadeIt)
+{
+    GameObject* prefab = MakeGameObject();
+    prefab->SetName("Listened");
+    AddComponent(*prefab, kClassID_NetworkView, nullptr);
+    AddBehaviour(prefab, MakeScript("InstantiateListener"));
+    NetworkManager::AssetToPrefab prefabs;
+    NetworkAssetGUID guid;
+    guid.data[0] = 3;
+    prefabs[guid] = PPtr<GameObject>(prefab);
+    m_Manager->SetAssetToPrefab(prefabs);
+    TakeRecorded();
+    Object* made = m_Manager->Instantiate(*prefab, Vector3f(1.0f, 0.0f, 0.0f), Quaternionf::identity, 0);
+    ASSERT_NE(nullptr, made);
+    // The server made it: its own address is no entry of its player table.
+    EXPECT_EQ("OnNetworkInstantiate(from -1 stamped no view)", TakeRecorded()) << "the clone's script only";
+    DestroyObjectImmediate(made);
+}

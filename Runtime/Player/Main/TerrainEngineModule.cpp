@@ -1,17 +1,8 @@
-// The terrain module: its classes come from the class table; the module makes sure the terrain
-// asset's class is registered with the engine's classes.
+// The terrain module: its classes, the terrain asset among them, come from the class table, whose
+// registration already brings the terrain manager's class start-up.
 #include "Runtime/Player/Main/EngineModules.h"
-#include "Runtime/Terrain/TerrainData.h"
-
-namespace
-{
-    void RegisterTerrainClasses(void*)
-    {
-        RegisterObjectClassCallbacks_TerrainData();
-    }
-}
 
 void RegisterTerrainModule()
 {
-    RegisterEngineModule(EngineModule{ &RegisterTerrainClasses, nullptr });
+    RegisterEngineModule(EngineModule{ nullptr, nullptr });
 }

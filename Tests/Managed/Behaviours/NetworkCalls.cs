@@ -39,4 +39,14 @@ namespace DurozTests
     {
         [RPC] void Count(int value, NetworkMessageInfo info) { Recorder.Record("Second.Count(" + value + ")"); }
     }
+
+    // Hears that it was made by a network instantiation.
+    public class InstantiateListener : MonoBehaviour
+    {
+        void OnNetworkInstantiate(NetworkMessageInfo info)
+        {
+            Recorder.Record("OnNetworkInstantiate(from " + info.sender + (info.timestamp > 0.0 ? " stamped" : " unstamped") +
+                            (info.viewID == NetworkViewID.unassigned ? " no view" : " view " + info.viewID) + ")");
+        }
+    }
 }

@@ -22,6 +22,11 @@ namespace DurozTests
             texture.border = border;
         }
 
+        public static Material MaterialOf(GUIText text)
+        {
+            return text.material;
+        }
+
         public static float SetAndGetRadius(WindZone zone, float radius)
         {
             zone.radius = radius;
