@@ -11,7 +11,11 @@
 #include <vector>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+#include "Runtime/Navigation/CarvingManager.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
@@ -30,6 +34,7 @@
 #include "Runtime/Navigation/Runtime/ObstacleAvoidance.h"
 #include "Runtime/Navigation/Runtime/TileSet.h"
 #include "Benchmarks/DestroyGameObjects.h"
+#include "Tests/Support/TerrainHeightsOnly.h"
 
 namespace
 {
@@ -678,6 +683,29 @@ namespace
         return block;
     }
 
+    // The grid's asset and the scene settings naming it, loaded as a level loads them.
+    NavMeshSettings* LoadGridSettings(NavMesh*& navMesh)
+    {
+        navMesh = CreateManagerObject<NavMesh>();
+        const std::vector<uint8_t> block = GridTileSet();
+        navMesh->SetMeshData(block.data(), block.size());
+        NavMeshSettings* settings = CreateManagerObject<NavMeshSettings>();
+        settings->SetNavMesh(navMesh);
+        SetManagerPtrInContext(ManagerContext::kNavMeshSettings, settings);
+        settings->AwakeFromLoad(kAwakeLoadedOnMainThread);
+        return settings;
+    }
+
+    // The crowd first, then the settings and the asset.
+    void ReleaseGridSettings(NavMeshSettings* settings, NavMesh* navMesh)
+    {
+        if (NavMeshManager* manager = GetNavMeshManagerPtr())
+            manager->ReleaseCrowd();
+        SetManagerPtrInContext(ManagerContext::kNavMeshSettings, nullptr);
+        DestroySingleObject(settings);
+        DestroySingleObject(navMesh);
+    }
+
     struct SceneBench
     {
         TimeManager* time = nullptr;
@@ -706,13 +734,7 @@ namespace
             layers = CreateManagerObject<NavMeshLayers>();
             layers->Reset();
             SetManagerPtrInContext(ManagerContext::kNavMeshLayers, layers);
-            navMesh = CreateManagerObject<NavMesh>();
-            const std::vector<uint8_t> block = GridTileSet();
-            navMesh->SetMeshData(block.data(), block.size());
-            settings = CreateManagerObject<NavMeshSettings>();
-            settings->SetNavMesh(navMesh);
-            SetManagerPtrInContext(ManagerContext::kNavMeshSettings, settings);
-            settings->AwakeFromLoad(kAwakeLoadedOnMainThread);
+            settings = LoadGridSettings(navMesh);
             for (int i = 0; i < kSceneAgents; i++)
             {
                 Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
@@ -735,13 +757,9 @@ namespace
         ~SceneBench()
         {
             DestroyGameObjects(gameObjects);
-            if (NavMeshManager* manager = GetNavMeshManagerPtr())
-                manager->ReleaseCrowd();
-            SetManagerPtrInContext(ManagerContext::kNavMeshSettings, nullptr);
+            ReleaseGridSettings(settings, navMesh);
             SetManagerPtrInContext(ManagerContext::kNavMeshLayers, nullptr);
             SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-            DestroySingleObject(settings);
-            DestroySingleObject(navMesh);
             DestroySingleObject(layers);
             DestroySingleObject(time);
         }
@@ -793,3 +811,212 @@ static void NavigationFrame_CrowdUpdateAlone(benchmark::State& state)
 
 BENCHMARK(NavigationFrame_NavMeshManager)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NavigationFrame_CrowdUpdateAlone)->Unit(benchmark::kMicrosecond);
+
+// The carving manager's frame with 100 carving obstacles that did not move (the refresh asks
+// each whether its shape changed and, as none did, no tile is touched) against a plain loop
+// asking the same obstacles the same question.
+namespace
+{
+    const int kCarvingObstacles = 100;
+
+    struct CarvingBench
+    {
+        TimeManager* time = nullptr;
+        NavMesh* navMesh = nullptr;
+        NavMeshSettings* settings = nullptr;
+        std::vector<Duroz::GameObject*> gameObjects;
+        std::vector<NavMeshObstacle*> obstacles;
+
+        CarvingBench()
+        {
+            StartNavigationEngineOnce();
+            time = CreateManagerObject<TimeManager>();
+            SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+            settings = LoadGridSettings(navMesh);
+            for (int i = 0; i < kCarvingObstacles; i++)
+            {
+                Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                Transform* transform = gameObject->QueryComponent<Transform>();
+                transform->SetPosition(Vector3f(3.0f + float(i % 10) * 6.0f, 0.0f, 3.0f + float(i / 10) * 6.0f));
+                transform->SetLocalScale(Vector3f(0.5f, 1.0f, 0.5f));
+                NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(AddComponent(*gameObject, kClassID_NavMeshObstacle, nullptr));
+                gameObject->Activate();
+                obstacle->SetCarving(true);
+                gameObjects.push_back(gameObject);
+                obstacles.push_back(obstacle);
+            }
+            // The first update cuts every hole; later ones find nothing changed.
+            GetNavMeshManagerPtr()->GetCarvingManager()->Update();
+        }
+
+        ~CarvingBench()
+        {
+            DestroyGameObjects(gameObjects);
+            ReleaseGridSettings(settings, navMesh);
+            SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+            DestroySingleObject(time);
+        }
+    };
+}
+
+static void CarvingIdleFrame_CarvingManager(benchmark::State& state)
+{
+    CarvingBench bench;
+    CarvingManager* carving = GetNavMeshManagerPtr()->GetCarvingManager();
+    if (carving->GetEntryCount() != kCarvingObstacles)
+    {
+        state.SkipWithError("the obstacles did not take carving entries");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const bool rebuilt = carving->Update();
+        benchmark::DoNotOptimize(rebuilt);
+    }
+}
+
+static void CarvingIdleFrame_ShapeQuestions(benchmark::State& state)
+{
+    CarvingBench bench;
+    for (auto _ : state)
+    {
+        int changed = 0;
+        for (NavMeshObstacle* obstacle : bench.obstacles)
+            changed += obstacle->CarveShapeChanged() ? 1 : 0;
+        benchmark::DoNotOptimize(changed);
+    }
+}
+
+BENCHMARK(CarvingIdleFrame_CarvingManager)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarvingIdleFrame_ShapeQuestions)->Unit(benchmark::kMicrosecond);
+
+// 10,000 ground heights over detail polygons and one terrain through the height query against
+// a plain loop of the same detail triangle tests and direct terrain samples. The terrain is a
+// sloped plane answered by a terrain manager of the benchmark's own.
+namespace
+{
+    const int kHeightSamples = 10000;
+
+    class SlopedTerrains : public TerrainHeightsOnly
+    {
+    public:
+        bool SampleTerrainDataHeight(Object* terrainData, const Vector3f& position, const Vector3f& point, float& height) override
+        {
+            if (terrainData == nullptr)
+                return false;
+            const float u = (point.x - position.x) / 64.0f, v = (point.z - position.z) / 64.0f;
+            if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
+                return false;
+            height = position.y + 0.05f * (point.x - position.x);
+            return true;
+        }
+    };
+
+    struct HeightBench
+    {
+        SlopedTerrains terrains;
+        ITerrainManager* before = nullptr;
+        dtNavMesh* mesh = nullptr;
+        NavMesh* terrainData = nullptr;
+        dynamic_array<HeightmapData> heightmaps{ kMemNavigation };
+        HeightMeshQuery query;
+        std::vector<const dtPolygon*> polygons;
+        std::vector<float> points;
+
+        HeightBench()
+        {
+            StartNavigationEngineOnce();
+            before = GetITerrainManager();
+            SetITerrainManager(&terrains);
+            terrainData = CreateManagerObject<NavMesh>();
+            HeightmapData entry;
+            entry.position = Vector3f(0.0f, 0.0f, 0.0f);
+            entry.terrainData = PPtr<Object>(terrainData);
+            heightmaps.push_back(entry);
+            query.bind(&heightmaps, 0.42f);
+            const std::vector<uint8_t> block = GridTileSet();
+            mesh = dtCreateNavMesh();
+            loadTileSet(mesh, block.data(), block.size());
+            const dtMeshTile* tile = mesh->tileSlot(0);
+            uint32_t seed = 4242;
+            for (int i = 0; i < kHeightSamples; i++)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const int c = int((seed >> 8) % uint32_t(kGrid));
+                seed = seed * 1664525u + 1013904223u;
+                const int r = int((seed >> 8) % uint32_t(kGrid));
+                seed = seed * 1664525u + 1013904223u;
+                const float fx = float((seed >> 8) % 1000u) / 1000.0f, fz = float((seed >> 18) % 1000u) / 1000.0f;
+                polygons.push_back(&tile->polygons[r * kGrid + c]);
+                points.push_back(float(c) + fx);
+                points.push_back(0.0f);
+                points.push_back(float(r) + fz);
+            }
+        }
+
+        ~HeightBench()
+        {
+            dtDestroyNavMesh(mesh);
+            SetITerrainManager(before);
+            DestroySingleObject(terrainData);
+        }
+    };
+}
+
+static void HeightAt_HeightMeshQuery(benchmark::State& state)
+{
+    HeightBench bench;
+    const dtMeshTile* tile = bench.mesh->tileSlot(0);
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kHeightSamples; i++)
+        {
+            float height;
+            bench.query.heightAt(tile, bench.polygons[size_t(i)], &bench.points[size_t(i) * 3], &height);
+            sum += height;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+static void HeightAt_PlainLoop(benchmark::State& state)
+{
+    HeightBench bench;
+    const dtMeshTile* tile = bench.mesh->tileSlot(0);
+    Object* terrainData = bench.terrainData;
+    const Vector3f terrainPosition = bench.heightmaps[0].position;
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kHeightSamples; i++)
+        {
+            const dtPolygon* polygon = bench.polygons[size_t(i)];
+            const float* p = &bench.points[size_t(i) * 3];
+            const float q[3] = { p[0], p[1] + 0.42f, p[2] };
+            const dtDetailSubMesh& d = tile->detailMeshes[polygon - tile->polygons];
+            float best = FLT_MAX, height = p[1];
+            for (int k = 0; k < d.triangleCount; k++)
+            {
+                const dtDetailTriangle& t = tile->detailTriangles[d.firstTriangle + uint32_t(k)];
+                float h;
+                if (navTriangleHeightAt(q, &tile->vertices[polygon->vertices[t.vertices[0]] * 3], &tile->vertices[polygon->vertices[t.vertices[1]] * 3],
+                                        &tile->vertices[polygon->vertices[t.vertices[2]] * 3], &h) &&
+                    std::fabs(q[1] - h) < best)
+                {
+                    best = std::fabs(q[1] - h);
+                    height = h;
+                }
+            }
+            float h;
+            if (bench.terrains.SampleTerrainDataHeight(terrainData, terrainPosition, Vector3f(q[0], q[1], q[2]), h) && std::fabs(q[1] - h) <= best)
+                height = h;
+            sum += height;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(HeightAt_HeightMeshQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeightAt_PlainLoop)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/Runtime/NavMeshQuery.h"
@@ -112,9 +113,29 @@ void NavMesh::Create()
         return;
     }
     m_QueryExtents = Vector3f(header->walkableRadius, header->walkableHeight, header->walkableRadius);
-    // The height query over detail meshes and terrains is not built here: heights come from the
-    // polygons and their detail meshes.
-    m_PathQuery->setHeightQuery(nullptr);
+    if ((header->tileFlags & kTilePolygonHeights) == 0 && m_Heightmaps.empty())
+    {
+        DestroyHeightQuery(m_HeightQuery);
+        m_HeightQuery = nullptr;
+        m_PathQuery->setHeightQuery(nullptr);
+        return;
+    }
+    if (m_HeightQuery == nullptr)
+    {
+        HeightMeshQuery* query = CreateHeightMeshQuery();
+        if (query == nullptr)
+        {
+            ErrorString("Creating NavMesh failed");
+            Cleanup();
+            return;
+        }
+        query->bind(&m_Heightmaps, 1.05f * header->walkableClimb);
+        // Resolved here, on the main thread, so the crowd's jobs find the terrains without a lookup.
+        for (size_t i = 0; i < m_Heightmaps.size(); i++)
+            m_Heightmaps[i].terrainData.ResolveObject();
+        m_HeightQuery = query;
+    }
+    m_PathQuery->setHeightQuery(m_HeightQuery);
 }
 
 void NavMesh::Cleanup()
@@ -129,6 +150,7 @@ void NavMesh::Cleanup()
     m_PathQuery = nullptr;
     dtDestroyNavMesh(m_TileMesh);
     m_TileMesh = nullptr;
+    DestroyHeightQuery(m_HeightQuery);
     m_HeightQuery = nullptr;
 }
 

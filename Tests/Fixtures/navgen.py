@@ -383,6 +383,10 @@ def cases():
     # layout holds only 4 polygons (maximum polygons 4), so any cut overflows it.
     out["set_2x2_offmesh"] = tile_set([out["tile_2x2_offmesh"]], params)
     out["set_2x2_poly_field_4"] = tile_set([t00], (0.0, 0.0, 0.0, 4.0, 4.0, 4, 4))
+    # A corridor of 250 quads of 0.1 as a set, for paths of a few hundred polygons.
+    out["set_corridor_250"] = tile_set([out["tile_1x250"]], (0.0, 0.0, 0.0, 32.0, 32.0, 4, 256))
+    # Heights from the polygons' own fans (tile flag bit 0): the asset makes a height query.
+    out["set_2x2_fan_heights"] = tile_set([out["tile_2x2_fan_heights"]], params)
     # For the polygon-field check: maximum polygons 32.
     out["set_small_poly_field"] = tile_set([out["bad_too_many_polygons"]], (0.0, 0.0, 0.0, 4.0, 4.0, 4, 32))
     return out

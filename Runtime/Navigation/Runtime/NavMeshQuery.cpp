@@ -213,7 +213,7 @@ NavStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* exte
 
 void dtNavMeshQuery::closestPointOnGroundPolygon(const dtMeshTile* tile, const dtPolygon* poly, dtPolyRef ref, const float* pos, float* out) const
 {
-    float vertices[kNavMaxPolygonVertices * 3];
+    float vertices[kNavMaxPolygonVertices * 3] = {};
     float distance[kNavMaxPolygonVertices], t[kNavMaxPolygonVertices];
     const int count = GatherVertices(tile, poly, vertices);
     if (navDistanceToPolygonEdgesSqr(pos, vertices, count, distance, t))
@@ -294,6 +294,8 @@ NavStatus dtNavMeshQuery::polygonHeight(dtPolyRef ref, const float* pos, float* 
         *outHeight = da + db > 0.0f ? a[1] + (b[1] - a[1]) * da / (da + db) : a[1];
         return kNavSuccess;
     }
+    if (m_HeightQuery != nullptr)
+        return m_HeightQuery->heightAt(tile, poly, pos, outHeight);
     return detailHeight(tile, poly, pos, outHeight);
 }
 

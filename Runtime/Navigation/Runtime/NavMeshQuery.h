@@ -7,7 +7,17 @@
 #include "Runtime/Navigation/Runtime/SearchNodePool.h"
 
 struct dtNavMesh;
-class dtHeightQuery;
+struct dtMeshTile;
+struct dtPolygon;
+
+// A source of ground heights finer than the polygons: asked for every surface height of a
+// ground polygon, from the main thread and from the crowd's jobs alike.
+class dtHeightQuery
+{
+public:
+    virtual ~dtHeightQuery() {}
+    virtual NavStatus heightAt(const dtMeshTile* tile, const dtPolygon* polygon, const float* point, float* outHeight) const = 0;
+};
 
 // Which polygons a query may use and what each area costs.
 struct dtQueryFilter
