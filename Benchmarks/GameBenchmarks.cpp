@@ -11,7 +11,8 @@
 // against 1,000 behaviours doing the same lerp; a bitmap font printing 200 characters, against
 // appending the same quads, and breaking 2,000 characters into lines, against measuring them once
 // and copying them into one string; one render of a 40-character system-font label into its
-// texture, against FreeType drawing the same glyphs into a buffer directly.
+// texture, against FreeType drawing the same glyphs into a buffer directly; a gliding frame of a scroll
+// panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -245,6 +246,16 @@ namespace
         FT_Done_FreeType(library);
     }
 
+    void ScrollGlide_UIScrollPanel(benchmark::State& state)
+    {
+        RunGameBench(state, "ScrollBench", "Glide");
+    }
+
+    void ScrollGlide_PlainGlider(benchmark::State& state)
+    {
+        RunGameBench(state, "ScrollBench", "PlainGlide");
+    }
+
     // The behaviour manager's Update over the side the selector enabled; the first one, outside
     // the timing, starts what was enabled.
     void RunBehaviourFrames(benchmark::State& state, const char* className, const char* selector, int behaviours)
@@ -301,3 +312,5 @@ BENCHMARK(TextBreak_BreakLines);
 BENCHMARK(TextBreak_MeasureAndCopy);
 BENCHMARK(SysFontRender_Label);
 BENCHMARK(SysFontRender_FreeTypeDirect);
+BENCHMARK(ScrollGlide_UIScrollPanel);
+BENCHMARK(ScrollGlide_PlainGlider);

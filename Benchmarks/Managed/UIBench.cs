@@ -347,3 +347,110 @@ namespace DurozBenchmarks
         }
     }
 }
+
+namespace DurozBenchmarks
+{
+    // The plain side of the glide: the momentum decayed as the scroll panel decays it, the
+    // transform moved by the distance and the clip area the other way.
+    public class PlainGlider : MonoBehaviour
+    {
+        public Vector3 momentum;
+        public UIBatchPanel panel;
+        Transform cachedTransform;
+
+        void Awake()
+        {
+            cachedTransform = transform;
+        }
+
+        public void Step(float dt)
+        {
+            Vector3 offset = UIMath.DecayVelocity(ref momentum, 9f, dt);
+            cachedTransform.localPosition += offset;
+            Vector4 clip = panel.GetClipArea();
+            clip.x -= offset.x;
+            clip.y -= offset.y;
+            panel.SetClipArea(clip);
+        }
+    }
+
+    // Two soft-clipped lists of 200 rows of 40 units, one with a scroll panel and one with the
+    // plain glider. A frame of 20 ms gliding on a momentum of 30 units (its sign alternating, so
+    // the list stays inside its range), the scroll panel's step against the plain one.
+    public static class ScrollBench
+    {
+        const int Rows = 200;
+        const float Momentum = 30f;
+        const float FrameTime = 0.02f;
+
+        static UIScrollPanel scroll;
+        static PlainGlider plain;
+        static Action<float> glide;
+        static float sign = 1f;
+        static float plainSign = 1f;
+
+        static UIBatchPanel MakeList(string name, Material material)
+        {
+            GameObject holder = new GameObject(name);
+            UIBatchPanel panel = holder.AddComponent<UIBatchPanel>();
+            panel.clipMode = UIDrawBatch.UIClipMode.SoftEdge;
+            panel.clipArea = new Vector4(0f, 0f, 200f, 240f);
+            panel.clipFeather = new Vector2(8f, 8f);
+            for (int i = 0; i < Rows; i++)
+            {
+                GameObject go = new GameObject("Row" + i);
+                go.transform.parent = holder.transform;
+                go.transform.localPosition = new Vector3(0f, 100f - 40f * i, 0f);
+                go.transform.localScale = new Vector3(180f, 40f, 1f);
+                BenchWidget w = go.AddComponent<BenchWidget>();
+                w.own = material;
+                w.depth = i;
+                w.FindOrCreatePanel();
+            }
+            return panel;
+        }
+
+        public static bool Setup()
+        {
+            Material material = new Material("Shader \"Bench/Rows\" { SubShader { Pass { } } }");
+            material.name = "Rows";
+            UIBatchPanel scrolled = MakeList("ScrollBench", material);
+            scroll = scrolled.gameObject.AddComponent<UIScrollPanel>();
+            scroll.axisScale = new Vector3(0f, 1f, 1f);
+            // Half way down the list, far from both ends.
+            scroll.SetDragAmount(0f, 0.5f, true);
+            UIBatchPanel other = MakeList("PlainBench", material);
+            other.transform.localPosition = scrolled.transform.localPosition;
+            other.clipArea = scrolled.clipArea;
+            plain = other.gameObject.AddComponent<PlainGlider>();
+            plain.panel = other;
+            const BindingFlags hidden = BindingFlags.Instance | BindingFlags.NonPublic;
+            glide = (Action<float>)Delegate.CreateDelegate(typeof(Action<float>), scroll, typeof(UIScrollPanel).GetMethod("AdvanceFrame", hidden));
+            // One frame each from the same place: the same move of transform and clip.
+            Vector3 before = scrolled.transform.localPosition;
+            Glide();
+            PlainGlide();
+            bool same = scrolled.transform.localPosition == other.transform.localPosition && scrolled.clipArea == other.clipArea
+                && scrolled.transform.localPosition != before;
+            Glide();
+            PlainGlide();
+            return same && scrolled.transform.localPosition == before;
+        }
+
+        public static object Glide()
+        {
+            scroll.SetMomentum(new Vector3(0f, Momentum * sign, 0f));
+            sign = -sign;
+            glide(FrameTime);
+            return scroll;
+        }
+
+        public static object PlainGlide()
+        {
+            plain.momentum = new Vector3(0f, Momentum * plainSign, 0f);
+            plainSign = -plainSign;
+            plain.Step(FrameTime);
+            return plain;
+        }
+    }
+}

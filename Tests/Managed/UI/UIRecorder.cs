@@ -39,6 +39,7 @@ namespace DurozTests
         void WheelScrolled(float delta) { Write("WheelScrolled", delta.ToString("R")); }
         void KeyNavigated(KeyCode key) { Write("KeyNavigated", ((int)key).ToString()); }
         void TooltipChanged(bool state) { Write("TooltipChanged", state.ToString()); }
+        void Submitted() { Write("Submitted", ""); }
 
         void OnEnable()
         {

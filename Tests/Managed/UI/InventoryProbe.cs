@@ -1,0 +1,179 @@
+using System.Globalization;
+using System.Text;
+using RivizAdudiv;
+using Object = RivizAdudiv.Object;
+
+namespace DurozTests
+{
+    // Catalogs, equipment and mount points for the inventory's hosted tests.
+    public static class InventoryProbe
+    {
+        static GameObject s_Hero;
+        static GameObject s_Model;
+
+        static InvItemDef Def(string title, int localId, InvEquipSlot slot)
+        {
+            InvItemDef def = new InvItemDef();
+            def.title = title;
+            def.localId = localId;
+            def.equipSlot = slot;
+            def.minLevel = 3;
+            def.maxLevel = 9;
+            return def;
+        }
+
+        // Catalog 2 with "Cap" (5, slot 1), "Sword" (6, slot 3, a model tinted red) and "Ring"
+        // (7, slot 7); catalog 1 with "Cap" (5, no slot); a hero with two mounts of slot 3.
+        public static void Make()
+        {
+            s_Model = new GameObject("SwordModel");
+            s_Model.AddComponent<MeshRenderer>().sharedMaterial = new Material(Shader.Find("Toolkit/Widgets"));
+            InvItemCatalog second = new GameObject("Catalog2").AddComponent<InvItemCatalog>();
+            second.catalogId = 2;
+            second.entries.Add(Def("Cap", 5, (InvEquipSlot)1));
+            InvItemDef sword = Def("Sword", 6, (InvEquipSlot)3);
+            sword.modelPrefab = s_Model;
+            sword.tint = new Color(1f, 0f, 0f, 1f);
+            second.entries.Add(sword);
+            second.entries.Add(Def("Ring", 7, (InvEquipSlot)7));
+            // A slot from data beyond the equipment.
+            second.entries.Add(Def("Odd", 8, (InvEquipSlot)9));
+            InvItemCatalog first = new GameObject("Catalog1").AddComponent<InvItemCatalog>();
+            first.catalogId = 1;
+            first.entries.Add(Def("Cap", 5, InvEquipSlot.NoSlot));
+            s_Hero = new GameObject("Hero");
+            for (int i = 0; i < 2; i++)
+            {
+                GameObject hand = new GameObject("Hand" + i);
+                hand.transform.parent = s_Hero.transform;
+                hand.transform.localPosition = new Vector3(i * 10f, 0f, 0f);
+                hand.AddComponent<InvMountPoint>().serves = (InvEquipSlot)3;
+            }
+        }
+
+        static string Title(InvItemDef def)
+        {
+            return def == null ? "none" : def.title + "/" + (int)def.equipSlot;
+        }
+
+        public static string Lookup(int id)
+        {
+            return Title(InvItemCatalog.LookupId(id));
+        }
+
+        public static string FindByTitle(string title)
+        {
+            return Title(InvItemCatalog.FindByTitle(title));
+        }
+
+        public static int FullIdOf(string title)
+        {
+            return InvItemCatalog.GetFullId(InvItemCatalog.FindByTitle(title));
+        }
+
+        public static int FullIdOfLoose()
+        {
+            return InvItemCatalog.GetFullId(new InvItemDef());
+        }
+
+        // Whether AllCatalogs answered the same array twice, and after a catalog was disabled.
+        public static string CatalogCaching()
+        {
+            InvItemCatalog[] a = InvItemCatalog.AllCatalogs();
+            bool same = ReferenceEquals(a, InvItemCatalog.AllCatalogs());
+            GameObject.Find("Catalog1").GetComponent<InvItemCatalog>().enabled = false;
+            InvItemCatalog[] b = InvItemCatalog.AllCatalogs();
+            GameObject.Find("Catalog1").GetComponent<InvItemCatalog>().enabled = true;
+            return same + " " + ReferenceEquals(a, b) + " " + b.Length;
+        }
+
+        static InvGear Gear()
+        {
+            InvGear gear = s_Hero.GetComponent<InvGear>();
+            return gear != null ? gear : s_Hero.AddComponent<InvGear>();
+        }
+
+        static string Item(InvItemInstance item)
+        {
+            return item == null ? "none" : item.GetDefId().ToString(CultureInfo.InvariantCulture);
+        }
+
+        // put SLOT ID: what PutInSlot answered; the slots' ids.
+        public static string Put(int slot, int id)
+        {
+            InvItemInstance item = id == 0 ? null : new InvItemInstance(id);
+            return Item(Gear().PutInSlot((InvEquipSlot)slot, item)) + " | " + Slots();
+        }
+
+        public static string Wear(int id)
+        {
+            return Item(Gear().Wear(new InvItemInstance(id))) + " | " + Slots();
+        }
+
+        public static string Slots()
+        {
+            InvItemInstance[] slots = Gear().GetEquipped();
+            if (slots == null)
+                return "no slots";
+            StringBuilder text = new StringBuilder();
+            for (int i = 0; i < slots.Length; i++)
+                text.Append(i > 0 ? " " : "").Append(Item(slots[i]));
+            return text.ToString();
+        }
+
+        public static string Queries(int slot)
+        {
+            InvGear gear = Gear();
+            return gear.IsSlotFilled((InvEquipSlot)slot) + " " + Item(gear.GetInSlot((InvEquipSlot)slot));
+        }
+
+        // Each mount's model: name, local position, tint, instance id.
+        public static string Models()
+        {
+            StringBuilder text = new StringBuilder();
+            foreach (InvMountPoint m in s_Hero.GetComponentsInChildren<InvMountPoint>())
+            {
+                GameObject model = m.instance;
+                text.Append(m.name).Append(':');
+                if (model == null)
+                {
+                    text.Append("none ");
+                    continue;
+                }
+                Color c = model.renderer.material.color;
+                text.Append(model.transform.parent == m.transform).Append(',').Append(model.transform.localPosition == Vector3.zero)
+                    .Append(',').Append(c.r).Append(c.g).Append(c.b).Append(',').Append(model.GetInstanceID()).Append(' ');
+            }
+            return text.ToString().TrimEnd();
+        }
+
+        public static void EquipOnStart(string ids)
+        {
+            string[] parts = ids.Length == 0 ? new string[0] : ids.Split(',');
+            int[] list = new int[parts.Length];
+            for (int i = 0; i < parts.Length; i++)
+                list[i] = int.Parse(parts[i], CultureInfo.InvariantCulture);
+            GameObject go = new GameObject("Starter");
+            go.AddComponent<InvEquipOnStart>().startItems = list;
+        }
+
+        // "gone slots grade-in-range level-in-range" of the starter.
+        public static string Starter()
+        {
+            GameObject go = GameObject.Find("Starter");
+            InvGear gear = go.GetComponent<InvGear>();
+            StringBuilder text = new StringBuilder();
+            text.Append(go.GetComponent<InvEquipOnStart>() == null);
+            if (gear == null || gear.GetEquipped() == null)
+                return text.Append(" no gear").ToString();
+            foreach (InvItemInstance item in gear.GetEquipped())
+            {
+                if (item == null)
+                    continue;
+                text.Append(' ').Append(item.GetDefId()).Append(':').Append((int)item.grade >= 0 && (int)item.grade < 12)
+                    .Append(':').Append(item.level >= 3 && item.level <= 9);
+            }
+            return text.ToString();
+        }
+    }
+}
