@@ -50,11 +50,12 @@ public class UIGridLayout : MonoBehaviour
             return;
         }
         Transform t = transform;
+        int count = t.childCount;
         int x = 0, y = 0;
         if (sortByName)
         {
             List<Transform> sorted = new List<Transform>();
-            for (int i = 0; i < t.childCount; i++)
+            for (int i = 0; i < count; i++)
             {
                 Transform child = t.GetChild(i);
                 if (child != null)
@@ -66,7 +67,7 @@ public class UIGridLayout : MonoBehaviour
         }
         else
         {
-            for (int i = 0; i < t.childCount; i++)
+            for (int i = 0; i < count; i++)
                 Place(t.GetChild(i), ref x, ref y);
         }
         UIScrollPanel scroll = UIUtil.FindInAncestors<UIScrollPanel>(gameObject);
