@@ -55,6 +55,10 @@ TEST_F(UIPositionControlTest, PressesAlongTheColliderAndTheArrowKeys)
         EXPECT_EQ(std::string("tap Off\n") + c.value, Sprites(std::string("slider-press P ") + c.x + " 240\nslider-state P").substr(0, 8 + strlen(c.value)))
             << c.x;
     EXPECT_EQ("value 0.625 raw 0.625\nvalue 0.5 raw 0.5\n", Sprites("slider-value P 0.5\nslider-key P 275\nslider-state P\nslider-key P 276\nslider-state P"));
+    // A drag on the thumb moves the slider likewise.
+    Sprites("slider T 0 boxed thumbed");
+    Frame();
+    EXPECT_EQ("tap Off\nvalue 0.5 raw 0.5", Sprites("slider-press T 160 240 thumb\nslider-state T").substr(0, 25));
     Sprites("slider K 5\nslider U 0 vertical");
     Frame();
     EXPECT_EQ("value 0.5 raw 0.5 fg 100,20,0 on True thumb 100,0\n", Sprites("slider-value K 0.25\nslider-key K 275\nslider-state K"));

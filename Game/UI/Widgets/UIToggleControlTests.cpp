@@ -35,14 +35,14 @@ TEST_F(UIToggleControlTest, ChangesBeforeStartAreReportedOnceAtStart)
     EXPECT_EQ("1\nnothing\n0\n", Sprites("toggle T on none M\nalpha-of M\nset-checked T off\nset-checked T on\nset-checked T off\ntoggle-log\nalpha-of M"));
     Frame();
     EXPECT_EQ("T:callback(False) T:message(False)\nT\n", Sprites("toggle-log\ntoggle-current"));
-    // The mark fades in over 0.2 s of real time.
-    Sprites("tap T\ntoggle-log");
+    // The mark fades in over 0.2 s of real time, also while game time stands still.
+    Sprites("time-scale 0\ntap T\ntoggle-log");
     FrameAfter(0.1);
     std::string half = Sprites("alpha-of M");
     EXPECT_NE("0\n", half);
     EXPECT_NE("1\n", half);
     FrameAfter(0.15);
-    EXPECT_EQ("1\n", Sprites("alpha-of M"));
+    EXPECT_EQ("1\n", Sprites("alpha-of M\ntime-scale 1"));
     // Without a message name only the callback runs, and the last sender stays current.
     Sprites("toggle N on none none no-message");
     Frame();

@@ -37,7 +37,7 @@ namespace DurozTests
         {
             switch (a[0])
             {
-                // slider PATH STEPS [vertical] [filled MODE REVERSE] [bare] [boxed] [no-receiver]
+                // slider PATH STEPS [vertical] [filled MODE REVERSE] [bare] [boxed] [no-receiver] [thumbed]
                 case "slider":
                 {
                     GameObject go = PanelProbe.Child(a[1]);
@@ -71,6 +71,8 @@ namespace DurozTests
                         }
                         s.foreground = fg.transform;
                         s.thumb = PanelProbe.Child(a[1] + "/Thumb").transform;
+                        if (System.Array.IndexOf(a, "thumbed") > 0)
+                            s.thumb.gameObject.AddComponent<BoxCollider>();
                     }
                     SliderRecorder r = go.AddComponent<SliderRecorder>();
                     if (System.Array.IndexOf(a, "no-receiver") < 0)
@@ -88,7 +90,8 @@ namespace DurozTests
                 case "slider-key":
                     PanelProbe.Find(a[1]).SendMessage("KeyNavigated", (KeyCode)SpriteProbe.I(a[2]));
                     return SpriteProbe.Handled;
-                // slider-press PATH X Y: a pointer pressed at the screen point, seen by the camera.
+                // slider-press PATH X Y [thumb]: a pointer pressed at the screen point (or dragged on the
+                // thumb), seen by the camera.
                 case "slider-press":
                 {
                     if (s_View == null)
@@ -105,7 +108,15 @@ namespace DurozTests
                     pointer.position = new Vector2(SpriteProbe.F(a[2]), SpriteProbe.F(a[3]));
                     UICamera.eventView = s_View;
                     UICamera.eventPointer = pointer;
-                    PanelProbe.Find(a[1]).SendMessage("PressChanged", true);
+                    // On the thumb: through the hooks the slider put there at Start.
+                    GameObject thumb = a.Length > 4 && a[4] == "thumb" ? PanelProbe.Find(a[1] + "/Thumb") : null;
+                    UIEventHooks hooks = thumb != null ? thumb.GetComponent<UIEventHooks>() : null;
+                    if (thumb != null && (hooks == null || hooks.onPressChanged == null))
+                        return "no thumb hooks";
+                    if (thumb != null)
+                        hooks.onDragged(thumb, Vector2.zero);
+                    else
+                        PanelProbe.Find(a[1]).SendMessage("PressChanged", true);
                     UICamera.eventView = null;
                     UICamera.eventPointer = null;
                     return "tap " + pointer.tapPolicy;

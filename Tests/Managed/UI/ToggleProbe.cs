@@ -63,6 +63,9 @@ namespace DurozTests
                     go.SetActive(true);
                     return SpriteProbe.Handled;
                 }
+                case "time-scale":
+                    Time.timeScale = SpriteProbe.F(a[1]);
+                    return SpriteProbe.Handled;
                 case "toggle-receiver":
                     Toggle(a[1]).receiver = Find(a[2]);
                     return SpriteProbe.Handled;
