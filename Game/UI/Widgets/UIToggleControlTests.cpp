@@ -59,3 +59,12 @@ TEST_F(UIToggleControlTest, CompanionsFollowTheState)
     Sprites("tap C\ntap E\ntap D");
     EXPECT_EQ("False\nTrue\nTrue True\n", Sprites("behaviour-on W\nbehaviour-on W2\ntree-active Tree"));
 }
+
+TEST_F(UIToggleControlTest, TheMarkAnimationPlaysForwardOnCheckAndBackwardOnUncheck)
+{
+    Sprites("toggle T off none none\ntoggle-animation T");
+    Frame();
+    EXPECT_EQ("forward\n", Sprites("tap T\nanimation-direction T"));
+    FrameAfter(0.1);
+    EXPECT_EQ("backward\n", Sprites("tap T\nanimation-direction T"));
+}

@@ -63,6 +63,28 @@ namespace DurozTests
                     go.SetActive(true);
                     return SpriteProbe.Handled;
                 }
+                // toggle-animation PATH: the toggle's mark animation, an Animation on a new child
+                // "Mark" whose default clip moves local x from 0 to 10 in 1 s.
+                case "toggle-animation":
+                {
+                    GameObject mark = PanelProbe.Child(a[1] + "/Mark");
+                    Animation anim = mark.AddComponent<Animation>();
+                    AnimationClip clip = new AnimationClip();
+                    AnimationCurve curve = new AnimationCurve();
+                    curve.AddKey(0f, 0f);
+                    curve.AddKey(1f, 10f);
+                    clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", curve);
+                    anim.AddClip(clip, "Mark");
+                    anim.clip = anim["Mark"].clip;
+                    Toggle(a[1]).markAnimation = anim;
+                    return SpriteProbe.Handled;
+                }
+                // The direction the mark animation plays: forward, backward or still.
+                case "animation-direction":
+                {
+                    AnimationState state = Toggle(a[1]).markAnimation["Mark"];
+                    return state.speed > 0f ? "forward" : state.speed < 0f ? "backward" : "still";
+                }
                 case "time-scale":
                     Time.timeScale = SpriteProbe.F(a[1]);
                     return SpriteProbe.Handled;
