@@ -142,6 +142,8 @@ COMPARISONS = [
      "TextBreak_BreakLines", "TextBreak_MeasureAndCopy", 2.0),
     ("render a 40-character system-font label into its texture (copied in and uploaded) vs FreeType drawing the same glyphs into a buffer from a face kept open",
      "SysFontRender_Label", "SysFontRender_FreeTypeDirect", 1.5),
+    ("a grid's arrangement of 500 children in rows of 10 without a scroll panel vs a loop over the children skipping inactive ones and setting the same 500 local positions",
+     "GridArrange_UIGridLayout", "GridArrange_SetPositions", 1.5),
     ("a gliding frame of a scroll panel over 200 rows (20 ms, keeping inside, no bars) vs a behaviour decaying the same momentum and moving the transform and the clip area by the same offsets",
      "ScrollGlide_UIScrollPanel", "ScrollGlide_PlainGlider", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
