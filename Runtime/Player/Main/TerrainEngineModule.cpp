@@ -1,13 +1,15 @@
 // The terrain module: its classes come from the class table; the module makes sure the terrain
-// asset's class is registered with the engine's classes.
+// asset's and the tree component's classes are registered with the engine's classes.
 #include "Runtime/Player/Main/EngineModules.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 
 namespace
 {
     void RegisterTerrainClasses(void*)
     {
         RegisterObjectClassCallbacks_TerrainData();
+        RegisterObjectClassCallbacks_Tree();
     }
 }
 
