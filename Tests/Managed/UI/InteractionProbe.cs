@@ -447,6 +447,33 @@ namespace DurozTests
                     RevalidateListener.heard = 0;
                     return n.ToString();
                 }
+                // clips OBJECT NAME...: an Animation with one-second clips of those names.
+                case "clips":
+                {
+                    Animation anim = Find(a[1]).AddComponent<Animation>();
+                    for (int i = 2; i < a.Length; i++)
+                    {
+                        AnimationClip clip = new AnimationClip();
+                        clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, 1f, 1f));
+                        clip.name = a[i];
+                        anim.AddClip(clip, a[i]);
+                    }
+                    return null;
+                }
+                // "layer playing" of a state.
+                case "state":
+                {
+                    Animation anim = Find(a[1]).GetComponent<Animation>();
+                    return anim[a[2]].layer + " " + anim.IsPlaying(a[2]);
+                }
+                case "quality":
+                    QualitySettings.SetQualityLevel(int.Parse(a[1], CultureInfo.InvariantCulture));
+                    return null;
+                case "lod":
+                    return Shader.globalMaximumLOD.ToString();
+                case "set-lod":
+                    Shader.globalMaximumLOD = int.Parse(a[1], CultureInfo.InvariantCulture);
+                    return null;
                 case "panel-of":
                 {
                     UIBatchPanel p = Find(a[1]).GetComponent<UIWidget>().GetPanel();
