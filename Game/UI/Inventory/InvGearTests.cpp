@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include "Tests/Support/UIToolkitTestFixture.h"
 
+// What mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
 // The probes call none of the test assembly's internal calls.
 void RegisterTestInternalCalls()
 {
