@@ -109,3 +109,10 @@ TEST_F(InvGearTest, StartItemsAreWornAtRandomGradeAndLevelThenTheStarterGoes)
     EXPECT_NE(std::string::npos, logged.find(std::to_string(unknown))) << logged;
     EXPECT_EQ(logged.find("No catalog holds"), logged.rfind("No catalog holds")) << "one warning";
 }
+
+TEST_F(InvGearTest, TheRandomEquipperWearsAnItemOfTheFirstCatalogAndStays)
+{
+    Probe("InventoryProbe", "RandomEquipper");
+    Frame();
+    EXPECT_EQ("True " + std::to_string(kSword) + " True True", ProbeText("InventoryProbe", "RandomlyWorn"));
+}

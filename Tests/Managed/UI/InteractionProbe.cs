@@ -156,7 +156,7 @@ namespace DurozTests
             return go.GetComponent(type);
         }
 
-        // A notification's argument: "true"/"false", "v:x,y", "key:N", "obj:NAME", or a text.
+        // A notification's argument: "true"/"false", "v:x,y", "f:x", "key:N", "obj:NAME", or a text.
         static object Argument(string text)
         {
             if (text == "true" || text == "false")
@@ -166,6 +166,8 @@ namespace DurozTests
                 string[] c = text.Substring(2).Split(',');
                 return new Vector2(F(c[0]), F(c[1]));
             }
+            if (text.StartsWith("f:", StringComparison.Ordinal))
+                return F(text.Substring(2));
             if (text.StartsWith("key:", StringComparison.Ordinal))
                 return (KeyCode)int.Parse(text.Substring(4), CultureInfo.InvariantCulture);
             if (text.StartsWith("obj:", StringComparison.Ordinal))

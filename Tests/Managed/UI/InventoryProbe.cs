@@ -147,6 +147,26 @@ namespace DurozTests
             return text.ToString().TrimEnd();
         }
 
+        // Only catalog 2 with only the sword, and a random equipper for the hero.
+        public static void RandomEquipper()
+        {
+            Object.DestroyImmediate(GameObject.Find("Catalog1"));
+            InvItemCatalog second = GameObject.Find("Catalog2").GetComponent<InvItemCatalog>();
+            second.entries.RemoveAll(d => d.title != "Sword");
+            GameObject go = new GameObject("Random");
+            go.AddComponent<InvRandomEquipper>().gear = Gear();
+        }
+
+        // "stays slot-3-item grade-in-range level-in-range".
+        public static string RandomlyWorn()
+        {
+            InvItemInstance item = Gear().GetInSlot((InvEquipSlot)3);
+            bool stays = GameObject.Find("Random").GetComponent<InvRandomEquipper>() != null;
+            if (item == null)
+                return stays + " none";
+            return stays + " " + item.GetDefId() + " " + ((int)item.grade >= 0 && (int)item.grade < 12) + " " + (item.level >= 3 && item.level <= 9);
+        }
+
         public static void EquipOnStart(string ids)
         {
             string[] parts = ids.Length == 0 ? new string[0] : ids.Split(',');
