@@ -288,3 +288,17 @@ TEST_F(UIMotionTest, AScrollCameraTakesTheWheelAndItsRelaysFindIt)
         EXPECT_EQ("Old\nnone\nTrue\n", Run("field Item UIViewDragRelay scrollCamera\nfield Item UIViewDragRelay legacyTarget\nhas Old UIScrollCamera"));
     }
 }
+
+TEST_F(UIMotionTest, TheWheelMovesADragMoverOnlyInAPanel)
+{
+    Run("object Loose\nobject Handle\nadd Handle UIDragMover\nset Handle UIDragMover target Loose\nset Handle UIDragMover wheelFactor 1\n"
+        "send Handle WheelScrolled f:1");
+    Frames(5);
+    EXPECT_EQ("(0,0,0)\n", Run("position Loose")) << "no panel: the momentum only decays";
+
+    Run("object Clip\nadd Clip UIBatchPanel\nobject Window Clip\nwidget Window 1,1,1,1\nobject Wheel\nadd Wheel UIDragMover\n"
+        "set Wheel UIDragMover target Window\nset Wheel UIDragMover wheelFactor 1\nsend Wheel WheelScrolled f:1");
+    Frames(5);
+    const std::string moved = Run("position Window");
+    EXPECT_EQ("(-", moved.substr(0, 2)) << moved << ": the wheel feeds the momentum against its sign";
+}
