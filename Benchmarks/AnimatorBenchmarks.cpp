@@ -1,10 +1,12 @@
-// Skeleton pose conversion, the value-array blend and a state machine step over a 2D freeform
-// tree, each against a plain loop of the same arithmetic.
+// Skeleton pose conversion, the value-array blend, a state machine step over a 2D freeform
+// tree and a streamed clip played forward, each against a plain loop of the same arithmetic.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <cstring>
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
+#include "Runtime/Animator/vavizav/ClipEvaluation.h"
 #include "Runtime/Animator/vavizav/Skeleton.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
@@ -445,9 +447,107 @@ namespace
     }
 }
 
+namespace
+{
+    // 60 curves with a key every 1/30 s over 2 s, played forward at 60 steps a second.
+    enum
+    {
+        kClipCurves = 60,
+        kClipKeys = 61,
+        kClipSteps = 120
+    };
+
+    struct CurveKey
+    {
+        float time, c0, c1, c2, c3;
+    };
+
+    CurveKey KeyOf(int curve, int key)
+    {
+        const float f = float(curve), k = float(key);
+        return { k / 30.0f, 0.01f * f, -0.1f * k, 0.5f + 0.01f * f, f - k };
+    }
+
+    uint32_t FloatWord(float v)
+    {
+        uint32_t word;
+        std::memcpy(&word, &v, sizeof(word));
+        return word;
+    }
+
+    void StreamedClipPlay_Vavizav(benchmark::State& state)
+    {
+        std::vector<uint32_t> words;
+        for (int k = 0; k < kClipKeys; k++)
+        {
+            words.push_back(FloatWord(KeyOf(0, k).time));
+            words.push_back(kClipCurves);
+            for (int c = 0; c < kClipCurves; c++)
+            {
+                const CurveKey key = KeyOf(c, k);
+                words.push_back(uint32_t(c));
+                for (float v : { key.c0, key.c1, key.c2, key.c3 })
+                    words.push_back(FloatWord(v));
+            }
+        }
+        animation::ClipConstant clip{};
+        clip.m_StreamedClip.data = words.data();
+        clip.m_StreamedClip.dataSize = uint32_t(words.size());
+        clip.m_StreamedClip.curveCount = kClipCurves;
+        memory::VavizavAllocator allocator;
+        clip::ClipMemory* memory = clip::CreateClipMemory(clip, kClipCurves, allocator);
+        std::vector<float> values(kClipCurves);
+        for (auto _ : state)
+        {
+            for (int step = 0; step < kClipSteps; step++)
+            {
+                clip::EvaluateClip(clip, float(step) / 60.0f, *memory, values.data());
+                benchmark::DoNotOptimize(values.data());
+            }
+            benchmark::ClobberMemory();
+        }
+        clip::DestroyClipMemory(memory, allocator);
+        state.SetItemsProcessed(state.iterations() * kClipSteps * kClipCurves);
+    }
+
+    // The same cubics from one array of keys per curve, each curve keeping its current key.
+    void StreamedClipPlay_PlainLoop(benchmark::State& state)
+    {
+        std::vector<CurveKey> keys(size_t(kClipCurves) * kClipKeys);
+        for (int c = 0; c < kClipCurves; c++)
+            for (int k = 0; k < kClipKeys; k++)
+                keys[size_t(c) * kClipKeys + size_t(k)] = KeyOf(c, k);
+        std::vector<int> current(kClipCurves);
+        std::vector<float> values(kClipCurves);
+        for (auto _ : state)
+        {
+            std::fill(current.begin(), current.end(), 0);
+            for (int step = 0; step < kClipSteps; step++)
+            {
+                const float t = float(step) / 60.0f;
+                for (int c = 0; c < kClipCurves; c++)
+                {
+                    const CurveKey* curve = &keys[size_t(c) * kClipKeys];
+                    int& k = current[size_t(c)];
+                    while (k + 1 < kClipKeys && curve[k + 1].time <= t)
+                        k++;
+                    const CurveKey& key = curve[k];
+                    const float d = t - key.time;
+                    values[size_t(c)] = ((key.c0 * d + key.c1) * d + key.c2) * d + key.c3;
+                }
+                benchmark::DoNotOptimize(values.data());
+            }
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kClipSteps * kClipCurves);
+    }
+}
+
 BENCHMARK(SkeletonPoseLocalToGlobal_Vavizav);
 BENCHMARK(SkeletonPoseLocalToGlobal_ScalarLoop);
 BENCHMARK(ValueArrayBlend_Vavizav);
 BENCHMARK(ValueArrayBlend_ScalarLoop);
 BENCHMARK(StateMachineStep_Vavizav);
 BENCHMARK(StateMachineStep_PlainLoop);
+BENCHMARK(StreamedClipPlay_Vavizav);
+BENCHMARK(StreamedClipPlay_PlainLoop);

@@ -136,6 +136,12 @@ COMPARISONS = [
      "PanelRefill_UIBatchPanel", "PanelRefill_MeshArrays", 1.5),
     ("a frame of 1,000 running position tweens (looping, real time) vs 1,000 behaviours doing the same lerp on their transforms",
      "PositionTweenFrame_Tweens", "PositionTweenFrame_LerpBehaviours", 1.5),
+    ("print a 200-character text with a bitmap font into reused buffer lists vs a loop appending the same precomputed quads",
+     "TextPrint_EmitGlyphs", "TextPrint_AppendQuads", 1.5),
+    ("break a 2,000-character text into lines of 30 font units vs measuring it once and copying it into one string",
+     "TextBreak_BreakLines", "TextBreak_MeasureAndCopy", 2.0),
+    ("render a 40-character system-font label into its texture (copied in and uploaded) vs FreeType drawing the same glyphs into a buffer from a face kept open",
+     "SysFontRender_Label", "SysFontRender_FreeTypeDirect", 1.5),
     ("a gliding frame of a scroll panel over 200 rows (20 ms, keeping inside, no bars) vs a behaviour decaying the same momentum and moving the transform and the clip area by the same offsets",
      "ScrollGlide_UIScrollPanel", "ScrollGlide_PlainGlider", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
@@ -168,6 +174,8 @@ COMPARISONS = [
      "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
     ("10000 Physics.Raycast calls from a managed loop vs the same native query in a C++ loop",
      "Raycasts_ManagedPhysicsRaycast", "Raycasts_NativeSceneQuery", 1.3),
+    ("1000 Physics2D.RaycastNonAlloc calls over a row of 1000 2D boxes from a managed loop vs the same Physics2DManager::Raycast in a C++ loop",
+     "RaycastNonAlloc_ManagedLoop", "RaycastNonAlloc_Physics2DManager", 1.5),
     ("10000 Physics.Raycast(ray, out hit, d, mask) through the overload chain, reading hit.point and hit.collider, vs the same loop calling the internal call directly",
      "RaycastOverloads_OverloadChain", "RaycastOverloads_DirectInternalCall", 1.1),
     ("a fixed step of a 200-link hinge chain through the kit's joints (feedback, break checks) vs the same btGeneric6DofSpring2Constraint chain stepped directly",
@@ -178,8 +186,14 @@ COMPARISONS = [
      "InterpolatedHeights_Heightmap", "InterpolatedHeights_PlainArray", 1.5),
     ("a 512 x 512 base map of four 256 x 256 layers by their alphamap weights, fixed-point walk vs a plain loop of floating-point floor and modulo over the same mips and weights",
      "Basemap_SplatDatabase", "Basemap_FloatLoop", 1.0),
+    ("a terrain frame of a 1025 x 1025 heightmap (5461 patches): level choice, neighbour balancing and submission of the drawn patches vs a plain recursive walk of the same squared distances and states",
+     "PatchFrame_TerrainPatchRenderer", "PatchFrame_PlainWalk", 2.0),
+    ("a detail patch mesh of 16 x 16 samples of grass at count 8 (2048 instances) vs a plain loop placing the same instances (same generator, heights and noise) into plain arrays without dither or budget",
+     "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
+    ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states into four byte buffers",
+     "SendState_HundredViewsToFourPlayers", "SendState_PlainLoop", 2.0),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
     ("gui-dispatch: a frame of 4 queued input events and the repaint through the GUI manager over 8 OnGUI behaviours vs a plain loop calling the same OnGUI stand-ins, a layout pass then the event in depth order",
@@ -200,6 +214,8 @@ COMPARISONS = [
      "ValueArrayBlend_Vavizav", "ValueArrayBlend_ScalarLoop", 1.2),
     ("one state machine step over a 2D freeform directional tree of 9 children with two transitions vs the same weights, leaf list, time and conditions in a plain loop",
      "StateMachineStep_Vavizav", "StateMachineStep_PlainLoop", 1.3),
+    ("a 60-curve streamed clip played forward over 2 s at 60 steps a second vs a plain loop evaluating the same cubics from an array of keys per curve",
+     "StreamedClipPlay_Vavizav", "StreamedClipPlay_PlainLoop", 1.5),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -231,6 +247,8 @@ INFORMATION = [
      "MaterialSetFloat_ByName", "MaterialSetFloat_ByPropertyID"),
     ("a frame of the sample scene's first stage on Mesa GL ES 2.0 (wall clock) vs the same frame without GL",
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
+    ("a detail frame over 64 x 64 patches collecting around the camera (visibility, properties and one draw per visible patch) vs the same distance and frustum tests over the cached bounds",
+     "DetailFrame_DetailRenderer", "DetailFrame_PlainVisibility"),
 ]
 
 PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain"]

@@ -8,14 +8,21 @@
 // fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
 // of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
 // against setting one mesh from the same arrays; a frame of 1,000 running position tweens,
-// against 1,000 behaviours doing the same lerp; a gliding frame of a scroll panel over 200 rows,
-// against a behaviour moving the same transform and clip by the same offsets.
+// against 1,000 behaviours doing the same lerp; a bitmap font printing 200 characters, against
+// appending the same quads, and breaking 2,000 characters into lines, against measuring them once
+// and copying them into one string; one render of a 40-character system-font label into its
+// texture, against FreeType drawing the same glyphs into a buffer directly; a gliding frame of a scroll
+// panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+#include <cstdlib>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Plugins/SysFont/SysFontRenderer.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/BehaviourManager.h"
 
@@ -164,6 +171,81 @@ namespace
         RunGameBench(state, "PanelBench", "SetMeshDirectly");
     }
 
+    void TextPrint_EmitGlyphs(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "Print");
+    }
+
+    void TextPrint_AppendQuads(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "AppendQuads");
+    }
+
+    void TextBreak_BreakLines(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "Break");
+    }
+
+    void TextBreak_MeasureAndCopy(benchmark::State& state)
+    {
+        RunGameBench(state, "TextBench", "MeasureAndCopy");
+    }
+
+    void SysFontRender_Label(benchmark::State& state)
+    {
+        RunGameBench(state, "SysFontBench", "Render");
+    }
+
+    // The glyphs of the label's text drawn by FreeType from a face kept open into a buffer of
+    // the label's texture size, each clipped to it.
+    void SysFontRender_FreeTypeDirect(benchmark::State& state)
+    {
+        const char* text = "The quick brown fox jumps over a lazy dog";
+        core::string file;
+        int index = 0;
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        if (!FindSysFontFile("Noto Sans CJK JP", file, index) || FT_Init_FreeType(&library) != 0
+            || FT_New_Face(library, file.c_str(), index, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, 20) != 0)
+        {
+            state.SkipWithError("the font could not be opened");
+            if (library != nullptr)
+                FT_Done_FreeType(library);
+            return;
+        }
+        const int width = 512, height = 32;
+        const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+        for (auto _ : state)
+        {
+            FT_Set_Pixel_Sizes(face, 0, 20);
+            unsigned char* pixels = static_cast<unsigned char*>(calloc(width * height, 1));
+            int pen = 0;
+            for (int i = 0; i < 40; i++)
+            {
+                if (FT_Load_Char(face, static_cast<unsigned char>(text[i]), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+                    continue;
+                const FT_GlyphSlot slot = face->glyph;
+                for (unsigned int row = 0; row < slot->bitmap.rows; row++)
+                {
+                    int y = ascender - slot->bitmap_top + static_cast<int>(row);
+                    if (y < 0 || y >= height)
+                        continue;
+                    for (unsigned int col = 0; col < slot->bitmap.width; col++)
+                    {
+                        int x = pen + slot->bitmap_left + static_cast<int>(col);
+                        if (x >= 0 && x < width)
+                            pixels[(height - 1 - y) * width + x] = slot->bitmap.buffer[row * slot->bitmap.pitch + col];
+                    }
+                }
+                pen += static_cast<int>((slot->advance.x + 32) >> 6);
+            }
+            benchmark::DoNotOptimize(pixels[width]);
+            free(pixels);
+        }
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+
     void ScrollGlide_UIScrollPanel(benchmark::State& state)
     {
         RunGameBench(state, "ScrollBench", "Glide");
@@ -224,5 +306,11 @@ BENCHMARK(PanelRefill_UIBatchPanel);
 BENCHMARK(PanelRefill_MeshArrays);
 BENCHMARK(PositionTweenFrame_Tweens);
 BENCHMARK(PositionTweenFrame_LerpBehaviours);
+BENCHMARK(TextPrint_EmitGlyphs);
+BENCHMARK(TextPrint_AppendQuads);
+BENCHMARK(TextBreak_BreakLines);
+BENCHMARK(TextBreak_MeasureAndCopy);
+BENCHMARK(SysFontRender_Label);
+BENCHMARK(SysFontRender_FreeTypeDirect);
 BENCHMARK(ScrollGlide_UIScrollPanel);
 BENCHMARK(ScrollGlide_PlainGlider);

@@ -1,11 +1,33 @@
 // Interpolated heights on a 513 x 513 heightmap against the same two-triangle formula on a plain
 // int16 array, and a whole SetHeights with its errors and ranges for information; the base map of
-// four layers against a plain floating-point blend of the same texels.
+// four layers against a plain floating-point blend of the same texels; a detail patch mesh
+// against a plain placement loop, and a detail frame for information.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+#include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/StartEngineOnce.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Utilities/PerlinNoise.h"
+#include <initializer_list>
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Terrain/Heightmap.h"
@@ -231,9 +253,350 @@ namespace
     }
 }
 
+namespace
+{
+    // Shaders found by name through a script mapper of their own, as the player's data has them,
+    // with the properties the terrain's materials set.
+    struct MappedShaders
+    {
+        MappedShaders()
+        {
+            StartEngineOnce();
+            mapper = static_cast<ScriptMapper*>(CreateObjectFromClassID(kClassID_ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
+            savedMapper = GetManagerFromContext(ManagerContext::kScriptMapper);
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+        }
+        ~MappedShaders()
+        {
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, savedMapper);
+            for (Shader* shader : shaders)
+                DestroySingleObject(shader);
+            DestroySingleObject(mapper);
+        }
+        void Map(std::initializer_list<const char*> names)
+        {
+            for (const char* name : names)
+            {
+                Shader* shader = static_cast<Shader*>(CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
+                shader->SetScript(core::string((std::string("Shader \"") + name + "\" { Properties { _MainTex (\"M\", 2D) = \"white\" {} _Control (\"C\", 2D) = \"red\" {} _Splat0 (\"S\", 2D) = \"white\" {} _Cutoff (\"A\", Float) = 0.5 } SubShader { Tags { \"SplatCount\"=\"4\" } Pass { } } }").c_str()));
+                mapper->AddShader(*shader, name);
+                shaders.push_back(shader);
+            }
+        }
+        ScriptMapper* mapper = nullptr;
+        Object* savedMapper = nullptr;
+        std::vector<Shader*> shaders;
+    };
+
+    const int kPatchSide = 1025;
+
+    // A 1025 x 1025 terrain of rolling hills (5461 patches) under a camera low over one corner,
+    // so that patches of every level are drawn.
+    struct PatchScene
+    {
+        PatchScene()
+        {
+            StartEngineOnce();
+            terrain = CreateTerrainDataFromCode();
+            Heightmap& map = terrain->GetHeightmap();
+            map.SetResolution(kPatchSide);
+            map.SetSize(Vector3f(2048.0f, 300.0f, 2048.0f));
+            std::vector<float> heights(size_t(kPatchSide) * kPatchSide);
+            for (int z = 0; z < kPatchSide; ++z)
+                for (int x = 0; x < kPatchSide; ++x)
+                    heights[size_t(z) * kPatchSide + size_t(x)] = 0.5f + 0.2f * std::sin(0.21f * float(x)) * std::cos(0.17f * float(z)) + 0.1f * std::sin(0.013f * float(x + z));
+            map.SetHeights(0, 0, kPatchSide, kPatchSide, heights.data(), false);
+            Duroz::GameObject* holder = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*holder, kClassID_Transform, nullptr);
+            holder->QueryComponentExact<Transform>()->SetPosition(Vector3f(300.0f, 250.0f, 300.0f));
+            camera = static_cast<Camera*>(AddComponent(*holder, kClassID_Camera, nullptr));
+            camera->SetFov(60.0f);
+            camera->SetNear(0.3f);
+            gameObjects.push_back(holder);
+            // The shaders the splat materials look up, as the player's data has them.
+            shaders.Map({ "Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass" });
+            renderer = new TerrainPatchRenderer(PPtr<TerrainData>(terrain), Vector3f(0.0f, 0.0f, 0.0f), -1);
+        }
+        ~PatchScene()
+        {
+            camera->GetIntermediateRenderers().Clear(0);
+            delete renderer;
+            DestroyGameObjects(gameObjects);
+            DestroySingleObject(terrain);
+        }
+        MappedShaders shaders;
+        TerrainData* terrain = nullptr;
+        Camera* camera = nullptr;
+        TerrainPatchRenderer* renderer = nullptr;
+        std::vector<Duroz::GameObject*> gameObjects;
+    };
+
+    void PatchFrame_TerrainPatchRenderer(benchmark::State& state)
+    {
+        PatchScene scene;
+        for (auto _ : state)
+        {
+            scene.renderer->ChooseLevels(*scene.camera, 0, 5.0f, 1000.0f);
+            scene.renderer->EnforceNeighborLevels();
+            scene.renderer->SubmitPatches(scene.camera, 0, true, nullptr);
+            scene.camera->GetIntermediateRenderers().Clear(0);
+        }
+    }
+
+    // The same squared distances and states over a plain array of the same bounds and errors,
+    // walked recursively.
+    struct PlainNode
+    {
+        AABB bounds;
+        float error;
+        int state;
+    };
+
+    void PlainMark(std::vector<PlainNode>& nodes, const std::vector<int>& levelStart, int levels, int x, int z, int level, const Vector3f& eye, float scale)
+    {
+        PlainNode& node = nodes[size_t(levelStart[size_t(level)] + x + z * (1 << (levels - level)))];
+        const float distanceSqr = AABB::CalculateSqrDistance(eye, node.bounds);
+        const float reach = node.error * scale;
+        if (distanceSqr > reach * reach || level == 0)
+        {
+            node.state = 2;
+            return;
+        }
+        node.state = 1;
+        for (int i = 0; i < 4; ++i)
+            PlainMark(nodes, levelStart, levels, 2 * x + (i & 1), 2 * z + (i >> 1), level - 1, eye, scale);
+    }
+
+    void PatchFrame_PlainWalk(benchmark::State& state)
+    {
+        PatchScene scene;
+        const Heightmap& map = scene.terrain->GetHeightmap();
+        const int levels = map.GetLevels();
+        std::vector<int> levelStart;
+        std::vector<PlainNode> nodes(size_t(Heightmap::GetTotalPatchCount(levels)));
+        for (int level = 0; level <= levels; ++level)
+        {
+            levelStart.push_back(Heightmap::PatchIndex(0, 0, level, levels));
+            const int side = 1 << (levels - level);
+            for (int z = 0; z < side; ++z)
+                for (int x = 0; x < side; ++x)
+                {
+                    PlainNode& node = nodes[size_t(Heightmap::PatchIndex(x, z, level, levels))];
+                    node.bounds = map.GetPatchBounds(x, z, level);
+                    node.error = map.GetMaximumHeightError(x, z, level);
+                }
+        }
+        scene.renderer->ChooseLevels(*scene.camera, 0, 5.0f, 1000.0f);
+        const float scale = scene.renderer->GetErrorScale();
+        const Vector3f eye = scene.camera->GetPosition();
+        for (auto _ : state)
+        {
+            PlainMark(nodes, levelStart, levels, 0, 0, levels, eye, scale);
+            benchmark::DoNotOptimize(nodes.data());
+        }
+    }
+}
+
+namespace
+{
+    const int kDetailSamples = 16;
+    const int kDetailCount = 8;
+
+    // A 129 x 129 terrain of hills with 4 x 4 detail patches of 16 x 16 samples, patch (1, 1)
+    // full of grass at count 8 (2048 instances).
+    struct DetailScene
+    {
+        DetailScene()
+        {
+            StartEngineOnce();
+            terrain = CreateTerrainDataFromCode();
+            Heightmap& map = terrain->GetHeightmap();
+            map.SetResolution(129);
+            map.SetSize(Vector3f(256.0f, 40.0f, 256.0f));
+            std::vector<float> heights(size_t(129) * 129);
+            for (int z = 0; z < 129; ++z)
+                for (int x = 0; x < 129; ++x)
+                    heights[size_t(z) * 129 + size_t(x)] = 0.5f + 0.3f * std::sin(0.11f * float(x)) * std::cos(0.09f * float(z));
+            map.SetHeights(0, 0, 129, 129, heights.data(), false);
+            texture = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+            texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 0);
+            texture->SetPixels32(0, std::vector<ColorRGBA32>(64, ColorRGBA32(40, 200, 40, 255)).data(), 64);
+            DetailPrototype grass;
+            grass.prototypeTexture = PPtr<Texture2D>(texture);
+            DetailDatabase& details = terrain->GetDetailDatabase();
+            details.SetDetailResolution(4 * kDetailSamples, kDetailSamples);
+            details.SetDetailPrototypes(&grass, 1);
+            const std::vector<int> counts(size_t(kDetailSamples) * kDetailSamples, kDetailCount);
+            details.SetLayer(kDetailSamples, kDetailSamples, kDetailSamples, kDetailSamples, 0, counts.data());
+        }
+        ~DetailScene()
+        {
+            DestroySingleObject(terrain);
+            DestroySingleObject(texture);
+        }
+        TerrainData* terrain = nullptr;
+        Texture2D* texture = nullptr;
+    };
+
+    void DetailPatchMesh_BuildPatchMesh(benchmark::State& state)
+    {
+        DetailScene scene;
+        DetailDatabase& details = scene.terrain->GetDetailDatabase();
+        const Vector3f size = scene.terrain->GetHeightmap().GetSize();
+        for (auto _ : state)
+        {
+            Mesh* mesh = details.BuildPatchMesh(1, 1, size, kDetailGrass, 1.0f);
+            benchmark::DoNotOptimize(mesh);
+            DestroySingleObject(mesh);
+        }
+    }
+
+    // The same instances (same generator, heights, noise, rotation and scale) placed into plain
+    // arrays, without dither, budget or mesh.
+    void DetailPatchMesh_PlainLoop(benchmark::State& state)
+    {
+        DetailScene scene;
+        DetailDatabase& details = scene.terrain->GetDetailDatabase();
+        const DetailPrototype& prototype = details.GetDetailPrototypes()[0];
+        const Heightmap& map = scene.terrain->GetHeightmap();
+        const Vector3f size = map.GetSize();
+        const int P = details.GetPatchCount(), s = kDetailSamples;
+        const float D = float(P * s);
+        const size_t instances = size_t(s) * s * kDetailCount, v = prototype.vertices.size();
+        std::vector<Vector3f> positions(instances * v), normals(instances * v);
+        std::vector<Vector2f> uvs(instances * v);
+        std::vector<ColorRGBA32> colors(instances * v);
+        std::vector<uint32_t> indices(instances * prototype.triangles.size());
+        for (auto _ : state)
+        {
+            size_t vertex = 0, index = 0;
+            for (int ys = 0; ys < s; ++ys)
+                for (int xs = 0; xs < s; ++xs)
+                {
+                    DetailPlacement placement(uint32_t((P * 1 + 1) * 1013) + uint32_t(ys * s + xs));
+                    for (int i = 0; i < kDetailCount; ++i)
+                    {
+                        const float u = 1.0f / float(P) + float(xs) / D + placement.Fraction() / D;
+                        const float w = 1.0f / float(P) + float(ys) / D + placement.Fraction() / D;
+                        const Vector3f position(size.x * u, map.GetInterpolatedHeight(u, w), size.z * w);
+                        const float nz = (PerlinNoise(position.x * prototype.noiseSpread, position.z * prototype.noiseSpread) + 0.69f) / 1.483f;
+                        const float half = placement.Fraction() * kPI;
+                        const float width = prototype.minWidth * (1.0f - nz) + prototype.maxWidth * nz;
+                        const float height = prototype.minHeight * (1.0f - nz) + prototype.maxHeight * nz;
+                        Matrix4x4f matrix;
+                        matrix.SetTRS(position, Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half)), Vector3f(width, height, width));
+                        const Vector3f normal = map.GetInterpolatedNormal(u, w);
+                        const ColorRGBA32 color(uint8_t(255.0f * nz), uint8_t(200.0f * nz), uint8_t(40.0f * nz), 255);
+                        const uint32_t first = uint32_t(vertex);
+                        for (size_t j = 0; j < v; ++j, ++vertex)
+                        {
+                            positions[vertex] = matrix.MultiplyPoint3(prototype.vertices[j]);
+                            normals[vertex] = normal;
+                            uvs[vertex] = prototype.uvs[j];
+                            colors[vertex] = color;
+                        }
+                        for (uint16_t t : prototype.triangles)
+                            indices[index++] = first + t;
+                    }
+                }
+            benchmark::DoNotOptimize(positions.data());
+            benchmark::DoNotOptimize(indices.data());
+        }
+    }
+
+    // A terrain of 64 x 64 detail patches (8 samples, count 1 on every sample) and a camera low
+    // over its middle, looking ahead and down, detail distance 80.
+    struct DetailFrameScene
+    {
+        DetailFrameScene()
+        {
+            StartEngineOnce();
+            terrain = CreateTerrainDataFromCode();
+            terrain->GetHeightmap().SetResolution(129);
+            terrain->GetHeightmap().SetSize(Vector3f(1000.0f, 40.0f, 1000.0f));
+            texture = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+            texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 0);
+            DetailPrototype grass;
+            grass.prototypeTexture = PPtr<Texture2D>(texture);
+            DetailDatabase& details = terrain->GetDetailDatabase();
+            details.SetDetailResolution(512, 8);
+            details.SetDetailPrototypes(&grass, 1);
+            const std::vector<int> counts(size_t(512) * 512, 1);
+            details.SetLayer(0, 0, 512, 512, 0, counts.data());
+            shaders.Map({ "Diffuse", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
+                          "Hidden/TerrainEngine/Details/WavingDoublePass" });
+            Duroz::GameObject* holder = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*holder, kClassID_Transform, nullptr);
+            holder->QueryComponentExact<Transform>()->SetPosition(Vector3f(500.0f, 25.0f, 500.0f));
+            holder->QueryComponentExact<Transform>()->SetLocalEulerAngles(Vector3f(30.0f, 0.0f, 0.0f));
+            camera = static_cast<Camera*>(AddComponent(*holder, kClassID_Camera, nullptr));
+            camera->SetFov(60.0f);
+            camera->SetNear(0.3f);
+            camera->SetFar(1000.0f);
+            camera->ResetWorldToCameraMatrix();
+            gameObjects.push_back(holder);
+            renderer = new DetailRenderer(PPtr<TerrainData>(terrain), Vector3f(0.0f, 0.0f, 0.0f), -1);
+        }
+        ~DetailFrameScene()
+        {
+            camera->GetIntermediateRenderers().Clear(0);
+            delete renderer;
+            DestroyGameObjects(gameObjects);
+            DestroySingleObject(terrain);
+            DestroySingleObject(texture);
+        }
+        TerrainData* terrain = nullptr;
+        Texture2D* texture = nullptr;
+        MappedShaders shaders;
+        Camera* camera = nullptr;
+        DetailRenderer* renderer = nullptr;
+        std::vector<Duroz::GameObject*> gameObjects;
+    };
+
+    void DetailFrame_DetailRenderer(benchmark::State& state)
+    {
+        DetailFrameScene scene;
+        scene.renderer->Render(scene.camera, 80.0f, 0, 1.0f, true);
+        scene.camera->GetIntermediateRenderers().Clear(0);
+        for (auto _ : state)
+        {
+            scene.renderer->Render(scene.camera, 80.0f, 0, 1.0f, true);
+            scene.camera->GetIntermediateRenderers().Clear(0);
+        }
+    }
+
+    // The same distance and frustum tests over the cached meshes' bounds in a plain array.
+    void DetailFrame_PlainVisibility(benchmark::State& state)
+    {
+        DetailFrameScene scene;
+        scene.renderer->Render(scene.camera, 80.0f, 0, 1.0f, true);
+        scene.camera->GetIntermediateRenderers().Clear(0);
+        std::vector<AABB> bounds;
+        for (const auto& entry : scene.renderer->GetPatchCache(kDetailGrass))
+            if (entry.second.mesh != nullptr)
+                bounds.push_back(entry.second.mesh->GetLocalAABB());
+        Plane planes[6];
+        ExtractProjectionPlanes(scene.camera->GetWorldToClipMatrix(), planes);
+        const Vector3f eye = scene.camera->GetGameObject()->QueryComponentExact<Transform>()->GetPosition();
+        std::vector<uint8_t> visible(bounds.size());
+        for (auto _ : state)
+        {
+            for (size_t i = 0; i < bounds.size(); ++i)
+                visible[i] = AABB::CalculateSqrDistance(eye, bounds[i]) <= 6400.0f && IntersectAABBFrustum(bounds[i], planes);
+            benchmark::DoNotOptimize(visible.data());
+        }
+    }
+}
+
 BENCHMARK(InterpolatedHeights_Heightmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(InterpolatedHeights_PlainArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSetHeights_Heightmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSetHeights_CopyIntoSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(Basemap_SplatDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(Basemap_FloatLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PatchFrame_TerrainPatchRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PatchFrame_PlainWalk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DetailPatchMesh_BuildPatchMesh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DetailPatchMesh_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DetailFrame_DetailRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DetailFrame_PlainVisibility)->Unit(benchmark::kMicrosecond);

@@ -250,6 +250,7 @@ void DurozAppController::StartDuroz()
     const ShellHooks& shell = GetShellHooks();
     Run(shell.updateDisplayList);
     Run(shell.updateOrientationFromSplash);
+    ApplyPlayerRunRandomSeed();
     LaunchPlayerFirstLevel();
     ApplyPlayerRunClock();
     ShowGameUI();

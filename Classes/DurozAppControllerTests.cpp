@@ -586,6 +586,58 @@ TEST(PlayerRunOptions, ParsesFramesScreenshotWindowAndClockAndRefusesMalformedVa
     }
 }
 
+TEST(PlayerRunOptions, TheScreenAndTheRandomSeedTakeTheirFormsOrEndTheStart)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool parsed;
+        int width, height;
+        float scale;
+        bool seeded;
+        uint32_t seed;
+    } cases[] = {
+        { {}, true, 0, 0, 1.0f, false, 0 },
+        { { "--screen", "1136x640@2" }, true, 1136, 640, 2.0f, false, 0 },
+        { { "--screen", "960x640" }, true, 960, 640, 1.0f, false, 0 },
+        { { "--screen", "2436x1125@3" }, true, 2436, 1125, 3.0f, false, 0 },
+        { { "--screen", "0x640" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--screen", "1136" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--screen", "1136x640@0" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--screen", "1136x640@9" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--screen", "1136x640@-2" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--screen", "16385x640" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--screen", "x640" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--screen" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--random-seed", "7" }, true, 0, 0, 1.0f, true, 7 },
+        { { "--random-seed", "4294967295" }, true, 0, 0, 1.0f, true, 4294967295u },
+        { { "--random-seed", "4294967296" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--random-seed", "-1" }, false, 0, 0, 1.0f, false, 0 },
+        { { "--random-seed", "7a" }, false, 0, 0, 1.0f, false, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<const char*> argv = { "duroz-player" };
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string shown;
+        for (const char* argument : c.arguments)
+            shown += std::string(argument) + " ";
+        PlayerRunOptions options;
+        std::string error;
+        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << shown << ": " << error;
+        if (!c.parsed)
+        {
+            EXPECT_EQ(0u, error.find(c.arguments[0])) << shown << ": " << error;
+            continue;
+        }
+        EXPECT_EQ(c.width, options.screenWidth) << shown;
+        EXPECT_EQ(c.height, options.screenHeight) << shown;
+        EXPECT_FLOAT_EQ(c.scale, options.screenScale) << shown;
+        EXPECT_EQ(c.seeded, options.seedRandom) << shown;
+        EXPECT_EQ(c.seed, options.randomSeed) << shown;
+    }
+}
+
 TEST(PlayerRunOptions, TheAudioOutputIsDroppedByDefaultOrGoesToTheDeviceOrAWAVFile)
 {
     struct Case

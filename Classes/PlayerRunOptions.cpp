@@ -7,6 +7,10 @@
 #include "Platform/Application/Application.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Application/RunLoop.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Views/Screen.h"
+#include "Runtime/Bindings/RandomBindings.h"
+#include "Runtime/Core/Math/XorShiftRandom.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -46,6 +50,61 @@ namespace
             return false;
         count = (int)value;
         return true;
+    }
+
+    const long kMaximumScreenSide = 16384;
+    const float kMaximumScreenScale = 8.0f;
+
+    bool ParseScreen(const char* text, int& width, int& height, float& scale)
+    {
+        if (text == nullptr)
+            return false;
+        const std::string value(text);
+        const size_t cross = value.find('x');
+        const size_t at = value.find('@');
+        if (cross == std::string::npos || (at != std::string::npos && at < cross))
+            return false;
+        const std::string widthText = value.substr(0, cross);
+        const std::string heightText = value.substr(cross + 1, at == std::string::npos ? std::string::npos : at - cross - 1);
+        if (!ParseCount(widthText.c_str(), kMaximumScreenSide, width) || !ParseCount(heightText.c_str(), kMaximumScreenSide, height))
+            return false;
+        scale = 1.0f;
+        if (at == std::string::npos)
+            return true;
+        const std::string scaleText = value.substr(at + 1);
+        if (scaleText.empty() || !(scaleText[0] >= '0' && scaleText[0] <= '9'))
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        scale = strtof(scaleText.c_str(), &end);
+        return errno == 0 && *end == '\0' && scale > 0.0f && scale <= kMaximumScreenScale;
+    }
+
+    bool ParseSeed(const char* text, uint32_t& seed)
+    {
+        if (text == nullptr || *text < '0' || *text > '9')
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        const unsigned long long value = strtoull(text, &end, 10);
+        if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFull)
+            return false;
+        seed = (uint32_t)value;
+        return true;
+    }
+
+    // A run file's end or its "quit" ends the application as SIGTERM does; a step that failed
+    // ends the process with status 1 at once.
+    void EndRunOfFile(bool failed)
+    {
+        if (!failed)
+        {
+            EndPlayerRun();
+            return;
+        }
+        fflush(stdout);
+        fflush(stderr);
+        _exit(1);
     }
 
     std::string CountError(const char* option, const char* what, long maximum, const char* value)
@@ -114,6 +173,47 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
                 return false;
             ++i;
         }
+        else if (strcmp(argument, "--screen") == 0)
+        {
+            if (!ParseScreen(value, options.screenWidth, options.screenHeight, options.screenScale))
+            {
+                error = std::string("--screen needs WIDTHxHEIGHT or WIDTHxHEIGHT@SCALE, sides of 1 to 16384 pixels and a scale above 0 up to 8") +
+                        (value != nullptr ? std::string(", not '") + value + "'" : std::string());
+                return false;
+            }
+            ++i;
+        }
+        else if (strcmp(argument, "--random-seed") == 0)
+        {
+            if (!ParseSeed(value, options.randomSeed))
+            {
+                error = std::string("--random-seed needs a number from 0 to 4294967295") + (value != nullptr ? std::string(", not '") + value + "'" : std::string());
+                return false;
+            }
+            options.seedRandom = true;
+            ++i;
+        }
+        else if (strcmp(argument, "--run") == 0)
+        {
+            if (value == nullptr || value[0] == '\0')
+            {
+                error = "--run needs the name of the run file to play";
+                return false;
+            }
+            options.runFile = Absolute(value);
+            if (!ReadPlayerRunFile(options.runFile, options.runSteps, error))
+                return false;
+            ++i;
+        }
+        else if (strcmp(argument, "--server-port") == 0)
+        {
+            if (!ParseCount(value, 65535, options.serverPort))
+            {
+                error = CountError(argument, "a port", 65535, value);
+                return false;
+            }
+            ++i;
+        }
         else if (strcmp(argument, "--screenshot") == 0)
         {
             if (value == nullptr || value[0] == '\0')
@@ -131,6 +231,15 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
 void SetPlayerRunOptions(const PlayerRunOptions& options)
 {
     gOptions = options;
+    if (options.runFile.empty())
+        return;
+    PlayerRunDriverSetup setup;
+    setup.file = options.runFile;
+    setup.steps = options.runSteps;
+    setup.serverPort = options.serverPort;
+    setup.screenshot = options.screenshot;
+    GetPlayerRunDriverHooks().end = &EndRunOfFile;
+    StartPlayerRunDriver(setup);
 }
 
 const PlayerRunOptions& GetPlayerRunOptions()
@@ -157,6 +266,25 @@ void ApplyPlayerRunAudioOutput()
     }
 }
 
+void ApplyPlayerRunScreen()
+{
+    if (gOptions.screenWidth <= 0 || gOptions.screenHeight <= 0)
+        return;
+    DeviceProfile profile = GetMachineDeviceProfile();
+    profile.screenWidth = gOptions.screenWidth;
+    profile.screenHeight = gOptions.screenHeight;
+    profile.screenScale = gOptions.screenScale;
+    SetDeviceProfileForTesting(profile);
+    // The main screen's bounds are in view points.
+    Screen::ResetForTesting(float(gOptions.screenWidth) / gOptions.screenScale, float(gOptions.screenHeight) / gOptions.screenScale, gOptions.screenScale);
+}
+
+void ApplyPlayerRunRandomSeed()
+{
+    if (gOptions.seedRandom)
+        GetScriptingRandom().SetSeed(gOptions.randomSeed);
+}
+
 void ApplyPlayerRunClock()
 {
     TimeManager* time = GetTimeManagerPtr();
@@ -168,12 +296,15 @@ void DeliverPlayerRunFrameTouches()
 {
     if (!gOptions.touches.empty() && !gEnding)
         DeliverPlayerRunTouches(gOptions.touches, gPresented + 1);
+    if (!gEnding)
+        StepPlayerRunDriver(gPresented + 1);
 }
 
 void WillPresentPlayerFrame()
 {
-    // Without a frame count any frame may be the last: each one replaces the file.
-    if (gEnding || gOptions.screenshot.empty())
+    // Without a frame count any frame may be the last: each one replaces the file. A run file
+    // takes its frames by its own steps.
+    if (gEnding || gOptions.screenshot.empty() || IsPlayerRunDriverActive())
         return;
     if (gOptions.frames == 0 || gPresented + 1 == gOptions.frames)
         QueueScreenshotAtPath(core::string(gOptions.screenshot.c_str()), 0);
@@ -210,6 +341,7 @@ void EndPlayerRun()
 void ResetPlayerRunForTesting()
 {
     gOptions = PlayerRunOptions();
+    ResetPlayerRunDriver();
     ResetPlayerRunTouches();
     gPresented = 0;
     gEnding = false;

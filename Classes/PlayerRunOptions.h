@@ -5,8 +5,10 @@
 // thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+#include "Classes/PlayerRunDriver.h"
 #include "Classes/PlayerRunTouches.h"
 
 struct PlayerRunOptions
@@ -31,11 +33,25 @@ struct PlayerRunOptions
     // Test control: fingers scripted by frame ("--touches FILE"), read at start-up.
     std::string touchesFile;
     std::vector<PlayerRunTouch> touches;
+    // The device's screen in pixels and its scale (pixels per view point); 0: the device's own.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    float screenScale = 1.0f;
+    // The engine's Random seeded before the first level, when asked for.
+    bool seedRandom = false;
+    uint32_t randomSeed = 0;
+    // Test control: a run file of steps ("--run FILE", read at start-up) and the protocol
+    // server its waits ask ("--server-port P" on 127.0.0.1).
+    std::string runFile;
+    std::vector<PlayerRunStep> runSteps;
+    int serverPort = 0;
 };
 
 // "--frames N" (1 to 1000000), "--screenshot FILE" (relative to the current folder),
 // "--capture-framerate N" (1 to 1000), "--window", "--audio-output null|device|FILE.wav" and
-// "--touches FILE" (read here); other arguments are the engine's. False, with the reason, for a
+// "--touches FILE" (read here), "--screen WIDTHxHEIGHT[@SCALE]" (1 to 16384 pixels a side, a
+// scale above 0 up to 8), "--random-seed N" (0 to 4294967295), "--run FILE" (read here) and
+// "--server-port P" (1 to 65535); other arguments are the engine's. False, with the reason, for a
 // missing or malformed value or touch file.
 bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error);
 
@@ -45,13 +61,18 @@ const PlayerRunOptions& GetPlayerRunOptions();
 
 // Before the engine starts: the audio kit's output as the options ask.
 void ApplyPlayerRunAudioOutput();
+// Before the engine starts: the device's screen as the options ask, in pixels and in view
+// points (pixels / scale); one wider than high is held in landscape.
+void ApplyPlayerRunScreen();
+// Before the first level loads: the engine's Random seeded as the options ask.
+void ApplyPlayerRunRandomSeed();
 
 // Once the first level is loaded (its load resets the clock): the capture frame rate asked for
 // goes to the time manager, so frame N shows game time N / rate whatever the machine's speed.
 void ApplyPlayerRunClock();
 
 // Before the input of each frame the shell runs: the scripted touches of the frame that may be
-// presented next.
+// presented next, and the run file's steps of that frame.
 void DeliverPlayerRunFrameTouches();
 
 // Around each frame the shell presents: before it, the screenshot is asked for when the frame

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
         options.window = true;
     SetPlayerRunOptions(options);
     ApplyPlayerRunAudioOutput();
+    ApplyPlayerRunScreen();
 
     // A window asked for that cannot open ends the start before anything else is said: its
     // reason is the one line printed.

@@ -5,8 +5,9 @@ set(DUROZ_ENGINE_FOLDERS Runtime Platform Classes)
 # that joins the engine whole (Runtime/CMakeLists.txt).
 set(DUROZ_PLUGIN_FOLDERS Plugins)
 # Folders whose FooTests.cpp files become test binaries: the engine's, the plugins', the tools
-# beside them, the shared test support, and the UI toolkit's hosted tests (the toolkit is C#).
-set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} ${DUROZ_PLUGIN_FOLDERS} Tools Tests/Support Game/UI)
+# beside them, the shared test support, and the hosted tests of the UI toolkit and of the game's
+# support components (both C#).
+set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} ${DUROZ_PLUGIN_FOLDERS} Tools Tests/Support Game/UI Game/Support)
 
 # The C++ files of the folders, without their tests.
 function(duroz_collect_sources out)
@@ -62,6 +63,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   DataBuilderAssetsRoundTrip
   DataBuilderEventScene
   DataBuilderPlayContentRoundTrip
+  DataBuilderPrefabRoundTrip
+  DataBuilderBundleRoundTrip
   # The error shader and a full keyword registry stay for the rest of the process.
   MaterialProcessStateOwnProcess
   # The movie libraries stay loaded once any case reads a movie.

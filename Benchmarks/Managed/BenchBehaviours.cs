@@ -738,3 +738,22 @@ namespace DurozBenchmarks
         }
     }
 }
+
+namespace DurozBenchmarks
+{
+    // Rays straight down onto a row of boxes, one box under each ray, the hits written into a
+    // reused array.
+    public static class Physics2DLoops
+    {
+        static readonly RaycastHit2D[] s_Hits = new RaycastHit2D[8];
+
+        public static int RaycastNonAlloc(int count)
+        {
+            int hits = 0;
+            Vector2 down = new Vector2(0f, -1f);
+            for (int i = 0; i < count; i++)
+                hits += Physics2D.RaycastNonAlloc(new Vector2(i + 0.25f, 10f), down, s_Hits);
+            return hits;
+        }
+    }
+}

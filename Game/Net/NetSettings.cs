@@ -7,7 +7,10 @@ using System.IO;
 public class NetSettings
 {
     // Settings of the settings server. Defaults are the game server's build.
-    public static string SettingsAddress = "http://lum-settings.example/lum/settings/table.dat";
+    // A deployment names its own (DUROZ_SETTINGS_ADDRESS), read once.
+    public const string SettingsAddressSetting = "DUROZ_SETTINGS_ADDRESS";
+    public const string DefaultSettingsAddress = "http://lum-settings.example/lum/settings/table.dat";
+    public static string SettingsAddress = GameConfig.Setting(SettingsAddressSetting, DefaultSettingsAddress);
     public static string SettingsQuery = "?t=";
     public static string RequestTag = "netconf";
     public static string CacheFileName = "lum_cfg";

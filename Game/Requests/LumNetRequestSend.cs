@@ -303,7 +303,7 @@ public partial class LumNetRequest
         double deadline;
         if (!double.TryParse(TextTable.Instance.Get(DeadlineKey), NumberStyles.Float, CultureInfo.InvariantCulture, out deadline))
             deadline = 0;
-        double now = (DateTime.Now - new DateTime(1970, 1, 1)).TotalSeconds;
+        double now = TimeUtil.LocalUnixNow();
         if (deadline < now)
             return true;
         Debug.LogError("LumNetRequest: the deadline has not passed");

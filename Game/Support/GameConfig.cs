@@ -93,7 +93,8 @@ public static class GameConfig
     public static string TwitterTextC { get { return Setting(TwitterTextCSetting, BuiltInTwitterTextC); } }
     public static string TwitterTextD { get { return Setting(TwitterTextDSetting, BuiltInTwitterTextD); } }
 
-    static string Setting(string name, string builtIn)
+    // A deployment setting from the environment; the built-in value when it is unset or empty.
+    public static string Setting(string name, string builtIn)
     {
         string value = Environment.GetEnvironmentVariable(name);
         return string.IsNullOrEmpty(value) ? builtIn : value;

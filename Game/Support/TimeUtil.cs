@@ -18,11 +18,63 @@ public static class TimeUtil
     // Unix seconds the clock reads instead of the device's; null reads the device.
     public static long? UnixSecondsForTesting;
 
-    // The device clock in game seconds.
+    // A deployment's fixed clock (DUROZ_GAME_CLOCK, Unix seconds), read once: runs that must
+    // show the same times on every machine set it; the run driver's clock steps move it on.
+    public const string FixedClockSetting = "DUROZ_GAME_CLOCK";
+    static long? FixedClock = ParseFixedClock(Environment.GetEnvironmentVariable(FixedClockSetting));
+    static long fixedClockSteps;
+
+    internal static long? ParseFixedClock(string text)
+    {
+        if (string.IsNullOrEmpty(text))
+            return null;
+        long seconds;
+        if (long.TryParse(text, System.Globalization.NumberStyles.Integer, System.Globalization.CultureInfo.InvariantCulture, out seconds) && seconds >= 0)
+            return seconds;
+        RivizAdudiv.Debug.LogError("TimeUtil: " + FixedClockSetting + " is not a count of seconds: '" + text + "'; the device clock is used");
+        return null;
+    }
+
+    public static bool HasFixedClock
+    {
+        get { return FixedClock.HasValue; }
+    }
+
+    // As if the setting had held the value (null: unset); the steps start again.
+    internal static void SetFixedClockForTesting(long? unix)
+    {
+        FixedClock = unix;
+        fixedClockSteps = 0;
+    }
+
+    // Moves a fixed clock on; nothing without one.
+    public static void AdvanceFixedClock(long seconds)
+    {
+        if (FixedClock.HasValue)
+            fixedClockSteps += seconds;
+    }
+
+    // The clock in Unix seconds: the test's, the fixed one, or the device's.
+    public static long UnixNow()
+    {
+        if (UnixSecondsForTesting.HasValue)
+            return UnixSecondsForTesting.Value;
+        if (FixedClock.HasValue)
+            return FixedClock.Value + fixedClockSteps;
+        return (DateTime.UtcNow - Epoch).Ticks / TimeSpan.TicksPerSecond;
+    }
+
+    // The local time of day as seconds since 1970 read as UTC.
+    public static double LocalUnixNow()
+    {
+        DateTime utc = Epoch.AddSeconds(UnixNow());
+        return UnixNow() + TimeZoneInfo.Local.GetUtcOffset(utc).TotalSeconds;
+    }
+
+    // The clock in game seconds.
     public static long ToSeconds()
     {
-        long unix = UnixSecondsForTesting ?? (DateTime.UtcNow - Epoch).Ticks / TimeSpan.TicksPerSecond;
-        return unix - Shift;
+        return UnixNow() - Shift;
     }
 
     // The server's current time in game seconds.

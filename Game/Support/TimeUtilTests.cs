@@ -14,6 +14,46 @@ public class TimeUtilTests
     {
         TimeUtil.UnixSecondsForTesting = null;
         TimeUtil.SetServerOffset(0);
+        TimeUtil.SetFixedClockForTesting(null);
+    }
+
+    // These runs set no deployment clock: the device's holds, and clock steps move nothing.
+    [Test]
+    public void WithoutAFixedClockTheDeviceClockHolds()
+    {
+        Assert.IsFalse(TimeUtil.HasFixedClock);
+        TimeUtil.AdvanceFixedClock(60);
+        long before = GameSeconds(DateTime.UtcNow);
+        long read = TimeUtil.ToSeconds();
+        Assert.That(read, Is.InRange(before, GameSeconds(DateTime.UtcNow)));
+        Assert.AreEqual("http://lum-settings.example/lum/settings/table.dat", NetSettings.SettingsAddress);
+    }
+
+    [Test]
+    public void AFixedClockHoldsUntilAClockStepMovesIt()
+    {
+        TimeUtil.SetFixedClockForTesting(TimeUtil.ParseFixedClock("1700000000"));
+        Assert.IsTrue(TimeUtil.HasFixedClock);
+        Assert.AreEqual(1699967600, TimeUtil.ToSeconds());
+        Assert.AreEqual(1699967600, TimeUtil.ToSeconds());
+        TimeUtil.AdvanceFixedClock(60);
+        Assert.AreEqual(1699967660, TimeUtil.ToSeconds());
+        Assert.AreEqual(1700000060, TimeUtil.UnixNow());
+        // A test's own clock still comes first.
+        TimeUtil.UnixSecondsForTesting = 5;
+        Assert.AreEqual(5 - 32400, TimeUtil.ToSeconds());
+    }
+
+    [TestCase("", null)]
+    [TestCase(null, null)]
+    [TestCase("1700000000", 1700000000L)]
+    [TestCase("0", 0L)]
+    [TestCase("-5", null)]
+    [TestCase("17e8", null)]
+    [TestCase("soon", null)]
+    public void TheFixedClockSetting(string text, long? expected)
+    {
+        Assert.AreEqual(expected, TimeUtil.ParseFixedClock(text));
     }
 
     [Test]

@@ -72,6 +72,10 @@ namespace netkit
     uint64_t GetTime();
     // Name resolution of a host text (IPv4 only); false when it does not resolve.
     bool ResolveHost(const char* host, uint32_t& ip);
+    // Test control: names that are not dotted addresses go to this resolver instead of the
+    // system's; null restores the system's.
+    using HostResolver = bool (*)(const char* host, uint32_t& ip);
+    void SetHostResolverForTesting(HostResolver resolver);
 
     struct Packet
     {
@@ -137,6 +141,13 @@ namespace netkit
                   const SystemAddress& address, bool broadcast);
         bool Send(const uint8_t* data, size_t byteCount, Priority priority, Reliability reliability, int channel,
                   const SystemAddress& address, bool broadcast);
+        // To each connected address of the list (the others are skipped): one packet for all.
+        bool Send(const BitStream& stream, Priority priority, Reliability reliability, int channel,
+                  const std::vector<SystemAddress>& addresses);
+        // Between the two, sends queue and leave together at the release (several messages to a
+        // connection share its datagrams) instead of a flush each. Pairs nest.
+        void HoldSends();
+        void ReleaseSends();
         // The next packet in arrival order.
         bool Receive(Packet& packet);
 
@@ -157,6 +168,8 @@ namespace netkit
         struct Impl;
 
     private:
+        bool SendTo(const uint8_t* data, size_t byteCount, Priority priority, Reliability reliability, int channel,
+                    const std::function<bool(const SystemAddress&)>& chosen);
         std::unique_ptr<Impl> m_Impl;
     };
 }

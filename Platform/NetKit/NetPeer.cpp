@@ -1,5 +1,7 @@
 #include <enet/enet.h>
+#include <arpa/inet.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -115,10 +117,28 @@ namespace netkit
         return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
     }
 
+    namespace
+    {
+        std::atomic<HostResolver> gHostResolver{ nullptr };
+    }
+
+    void SetHostResolverForTesting(HostResolver resolver)
+    {
+        gHostResolver = resolver;
+    }
+
     bool ResolveHost(const char* host, uint32_t& ip)
     {
         if (host == nullptr || host[0] == '\0')
             return false;
+        in_addr dotted;
+        if (inet_pton(AF_INET, host, &dotted) == 1)
+        {
+            ip = ntohl(dotted.s_addr);
+            return true;
+        }
+        if (HostResolver resolver = gHostResolver)
+            return resolver(host, ip);
         InitialiseTransport();
         ENetAddress address;
         if (enet_address_set_host(&address, host) != 0)
@@ -155,6 +175,8 @@ namespace netkit
         std::vector<std::unique_ptr<Connection>> connections;
         std::deque<Packet> received;
         std::map<std::string, RpcCallback> procedures;
+        // Sends queue without a flush while above 0.
+        int heldSends = 0;
 
         static std::mutex& HostsMutex()
         {
@@ -662,8 +684,24 @@ namespace netkit
         return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, channel, address, broadcast);
     }
 
-    bool Peer::Send(const uint8_t* data, size_t byteCount, Priority, Reliability reliability, int,
+    bool Peer::Send(const uint8_t* data, size_t byteCount, Priority priority, Reliability reliability, int channel,
                     const SystemAddress& address, bool broadcast)
+    {
+        return SendTo(data, byteCount, priority, reliability, channel, [&](const SystemAddress& candidate) {
+            return broadcast ? candidate != address : candidate == address;
+        });
+    }
+
+    bool Peer::Send(const BitStream& stream, Priority priority, Reliability reliability, int channel,
+                    const std::vector<SystemAddress>& addresses)
+    {
+        return SendTo(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, channel, [&](const SystemAddress& candidate) {
+            return std::find(addresses.begin(), addresses.end(), candidate) != addresses.end();
+        });
+    }
+
+    bool Peer::SendTo(const uint8_t* data, size_t byteCount, Priority, Reliability reliability, int,
+                      const std::function<bool(const SystemAddress&)>& chosen)
     {
         if (m_Impl->host == nullptr || byteCount == 0)
             return false;
@@ -676,23 +714,40 @@ namespace netkit
         }
         else if (reliability == kReliable)
             enetChannel = kChannelReliable;
-        ByteBuffer frame;
-        frame.reserve(byteCount + 1);
-        frame.push_back(kFrameMessage);
-        frame.insert(frame.end(), data, data + byteCount);
+        // One packet for every chosen connection: the transport counts its references.
+        ENetPacket* packet = nullptr;
         bool sent = false;
         for (const auto& connection : m_Impl->connections)
         {
-            if (!connection->established || connection->address.IsUnassigned())
+            if (!connection->established || connection->address.IsUnassigned() || !chosen(connection->address))
                 continue;
-            const bool chosen = broadcast ? connection->address != address : connection->address == address;
-            if (!chosen)
-                continue;
-            m_Impl->SendFrame(connection->peer, enetChannel, frame.data(), frame.size(), reliable);
-            sent = true;
+            if (packet == nullptr)
+            {
+                packet = enet_packet_create(nullptr, byteCount + 1, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+                if (packet == nullptr)
+                    return false;
+                packet->data[0] = kFrameMessage;
+                std::memcpy(packet->data + 1, data, byteCount);
+            }
+            if (enet_peer_send(connection->peer, enetChannel, packet) == 0)
+                sent = true;
         }
-        enet_host_flush(m_Impl->host);
+        if (packet != nullptr && packet->referenceCount == 0)
+            enet_packet_destroy(packet);
+        if (m_Impl->heldSends == 0)
+            enet_host_flush(m_Impl->host);
         return sent;
+    }
+
+    void Peer::HoldSends()
+    {
+        m_Impl->heldSends++;
+    }
+
+    void Peer::ReleaseSends()
+    {
+        if (m_Impl->heldSends > 0 && --m_Impl->heldSends == 0 && m_Impl->host != nullptr)
+            enet_host_flush(m_Impl->host);
     }
 
     bool Peer::Receive(Packet& packet)

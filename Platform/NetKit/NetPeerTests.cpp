@@ -224,6 +224,36 @@ namespace NetPeerTests
         EXPECT_FALSE(client.Got(150));
     }
 
+    TEST(NetPeerTest, HeldSendsLeaveAtTheReleaseAndAListReachesOnlyItsAddresses)
+    {
+        TestPeer server(4, 4);
+        TestPeer a(1), b(1), c(1);
+        for (TestPeer* client : { &a, &b, &c })
+            Connect(*client, server);
+        server.peer.HoldSends();
+        server.peer.HoldSends();
+        const uint8_t shared[] = { 151, 1 };
+        const uint8_t single[] = { 152 };
+        EXPECT_TRUE(server.peer.Send(netkit::BitStream(shared, sizeof(shared)), netkit::kHighPriority, netkit::kReliableOrdered, 0,
+                                     std::vector<netkit::SystemAddress>{ a.Address(), c.Address() }));
+        EXPECT_TRUE(server.peer.Send(single, sizeof(single), netkit::kHighPriority, netkit::kReliableOrdered, 0, b.Address(), false));
+        netkit::SystemAddress stranger = a.Address();
+        stranger.port = uint16_t(stranger.port + 1 == server.Port() ? stranger.port + 2 : stranger.port + 1);
+        EXPECT_FALSE(server.peer.Send(netkit::BitStream(single, sizeof(single)), netkit::kHighPriority, netkit::kReliableOrdered, 0,
+                                      std::vector<netkit::SystemAddress>{ stranger }))
+            << "no connected address in the list";
+        server.peer.ReleaseSends();
+        EXPECT_FALSE(Until({ &a, &b, &c }, [&]() { return a.Got(151) || b.Got(152) || c.Got(151); }, 0.3)) << "still held by the outer pair";
+        server.peer.ReleaseSends();
+        ASSERT_TRUE(Until({ &a, &b, &c }, [&]() { return a.Got(151) && b.Got(152) && c.Got(151); }));
+        EXPECT_FALSE(b.Got(151));
+        EXPECT_FALSE(a.Got(152) || c.Got(152));
+        // Unheld again: a send leaves at once.
+        const uint8_t later[] = { 153 };
+        EXPECT_TRUE(server.peer.Send(later, sizeof(later), netkit::kHighPriority, netkit::kReliableOrdered, 0, b.Address(), false));
+        EXPECT_TRUE(Until({ &b }, [&]() { return b.Got(153); }));
+    }
+
     TEST(NetPeerTest, NamedProceduresReachTheirCallbacks)
     {
         TestPeer server(4, 4);

@@ -489,11 +489,11 @@ void SampleAnimation(Duroz::GameObject& gameObject, AnimationClip& clip, float t
     if (root == nullptr)
         return;
     const float t = WrapTime(time, clip.GetRange(), wrapMode);
+    // Rotations, positions, scales, then float curves; a curve of one key holds no animation.
+    // Each transform write is followed by the transform's own update, which tells its users.
     AnimationBinder& binder = GetAnimationBinder();
-    std::vector<Transform*> moved;
-    int mask = 0;
     ForEachCurveOfClip(clip, [&](const CurveID& id, auto& record) {
-        if (record.curve.GetKeyCount() == 0)
+        if (record.curve.GetKeyCount() < 2)
             return;
         BoundCurve bound;
         if (!binder.BindCurve(id, bound, *root))
@@ -501,15 +501,10 @@ void SampleAnimation(Duroz::GameObject& gameObject, AnimationClip& clip, float t
         const int kind = bound.GetKind();
         if (kind == kBindTransformPosition || kind == kBindTransformRotation || kind == kBindTransformScale)
         {
-            Transform* transform = static_cast<Transform*>(bound.targetObject);
             WriteTransformSample(bound, record.curve.EvaluateClamp(t));
-            if (std::find(moved.begin(), moved.end(), transform) == moved.end())
-                moved.push_back(transform);
-            mask |= kind == kBindTransformPosition ? 1 : (kind == kBindTransformRotation ? 2 : 8);
+            static_cast<Transform*>(bound.targetObject)->AwakeFromLoad(kAwakeCreatedByEngine);
         }
         else if (SetBoundCurveFloatValue(bound, EvaluateFloatSample(record.curve, t)))
             NotifyBoundCurveTarget(bound);
     });
-    for (Transform* transform : moved)
-        transform->SendTransformChanged(mask);
 }

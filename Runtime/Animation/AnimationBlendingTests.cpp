@@ -274,6 +274,30 @@ TEST_F(AnimationBlendingTest, ADestroyedTargetRebuildsFirst)
 }
 
 
+TEST_F(AnimationBlendingTest, SamplingAClipOnceSkipsOneKeyCurvesAndWritesAZeroRotationAsTheIdentity)
+{
+    arm->SetLocalPosition(Vector3f(7, 0, 0));
+    AnimationClip* clip = Create<AnimationClip>();
+    Vector3Curve position;
+    position.path = "Arm";
+    position.curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
+    clip->GetPositionCurves().push_back(position);
+    QuaternionCurve rotation;
+    rotation.path = "Arm/Hand";
+    for (float time : { 0.0f, 1.0f })
+        rotation.curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(time, Quaternionf(0, 0, 0, 0)));
+    clip->GetRotationCurves().push_back(rotation);
+    clip->ClipWasModified();
+    hand->SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    SampleAnimation(*root->GetGameObject(), *clip, 0.5f, kWrapModeOnce);
+    EXPECT_EQ(7.0f, arm->GetLocalPosition().x);
+    const Quaternionf q = hand->GetLocalRotation();
+    EXPECT_EQ(0.0f, q.x);
+    EXPECT_EQ(0.0f, q.y);
+    EXPECT_EQ(0.0f, q.z);
+    EXPECT_EQ(1.0f, q.w);
+}
+
 TEST_F(AnimationBlendingTest, SamplingAClipOnceWritesItsWrappedPose)
 {
     AnimationClip* clip = PositionClip("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0));

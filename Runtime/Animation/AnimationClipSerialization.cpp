@@ -8,9 +8,11 @@
 #include <type_traits>
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
+#include "Runtime/Animator/vavizav/ClipEvaluation.h"
 #include "Runtime/Animator/vavizav/ConstantTransfer.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Serialization/BinaryReadTransfer.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 namespace AnimationClipStoredForm
@@ -447,5 +449,37 @@ void AnimationClip::Transfer(TransferFunction& transfer)
                     [&](int& instanceID, const char* name) { Reference(transfer, instanceID, name, "PPtr<Object>"); });
     });
     RecordList(transfer, m_Events, "m_Events", kHiddenMeta, kEventMinimumSize);
+
+    // A muscle clip that would be sampled past its data is not kept; the legacy curves stay.
+    if constexpr (kIsRead<TransferFunction>)
+    {
+        if (m_MuscleClip != nullptr && !transfer.GetCachedReader().IsOutOfBounds() && !vavizav::clip::ValidateClipMuscleConstant(*m_MuscleClip))
+        {
+            ErrorStringObject(Format("The muscle clip of the animation clip '%s' is corrupt; it is dropped.", GetName()), GetInstanceID());
+            DropMuscleClipAndBindings();
+        }
+    }
 }
 DUROZ_IMPLEMENT_SERIALIZE(AnimationClip)
+
+namespace vavizav
+{
+namespace animation
+{
+    ClipMuscleConstant* ReadClipMuscleConstant(BinaryReadTransfer& transfer, memory::ChainedAllocator& allocator)
+    {
+        void* memory = allocator.Allocate(sizeof(ClipMuscleConstant), 16);
+        if (memory == nullptr)
+        {
+            transfer::FailRead(transfer);
+            return nullptr;
+        }
+        ClipMuscleConstant* muscle = new (memory) ClipMuscleConstant();
+        ConstantTransferScope scope(allocator);
+        AnimationClipStoredForm::Muscle(transfer, *muscle);
+        if (transfer.GetCachedReader().IsOutOfBounds() || !clip::ValidateClipMuscleConstant(*muscle))
+            return nullptr;
+        return muscle;
+    }
+}
+}

@@ -7,8 +7,15 @@
 #include "Runtime/Animator/vavizav/Math.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
 
+class BinaryReadTransfer;
+
 namespace vavizav
 {
+namespace memory
+{
+    class ChainedAllocator;
+}
+
 namespace animation
 {
     // The records below are allocated zero-filled from the clip's chained allocator; arrays
@@ -87,6 +94,10 @@ namespace animation
         bool m_KeepOriginalPositionXZ;
         bool m_HeightFromFeet;
     };
+
+    // A muscle clip alone, stored as an animation clip stores it, read into the allocator; null
+    // when the bytes run out or the clip could be sampled past its data.
+    ClipMuscleConstant* ReadClipMuscleConstant(BinaryReadTransfer& transfer, memory::ChainedAllocator& allocator);
 }
 }
 

@@ -24,6 +24,13 @@
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Textures/Texture2D.h"
 
+GUIStyle* ScriptingGUIStyleOrRaise(void* pointer)
+{
+    if (pointer == nullptr)
+        RaiseNullException("GetRef");
+    return static_cast<GUIStyle*>(pointer);
+}
+
 namespace
 {
     using DrawArguments = ScriptingGUIStyleDrawArguments;
@@ -47,13 +54,6 @@ namespace
         return record;
     }
 
-    // A record passed as an IntPtr: a disposed style's is null.
-    GUIStyle* StyleOrRaise(void* pointer)
-    {
-        if (pointer == nullptr)
-            RaiseNullException("GetRef");
-        return static_cast<GUIStyle*>(pointer);
-    }
 
     template<class T>
     void ReleaseRecord(void* record)
@@ -312,13 +312,13 @@ namespace
 
     float GUIStyle_Internal_GetLineHeight(void* pointer)
     {
-        GUIStyle* style = StyleOrRaise(pointer);
+        GUIStyle* style = ScriptingGUIStyleOrRaise(pointer);
         return style != nullptr ? style->GetLineHeight() : 0.0f;
     }
 
     void GUIStyle_Internal_Draw(MonoObject* content, DrawArguments* arguments)
     {
-        GUIStyle* style = StyleOrRaise(arguments->style);
+        GUIStyle* style = ScriptingGUIStyleOrRaise(arguments->style);
         if (style == nullptr)
             return;
         style->Draw(GetGUIState(), arguments->position, ConvertGUIContent(content), arguments->isHover != 0, arguments->isActive != 0, arguments->on != 0,
@@ -327,13 +327,13 @@ namespace
 
     void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* pointer, const Rectf* position, MonoObject* content, int controlID, MonoBoolean on)
     {
-        if (GUIStyle* style = StyleOrRaise(pointer))
+        if (GUIStyle* style = ScriptingGUIStyleOrRaise(pointer))
             style->Draw(GetGUIState(), *position, ConvertGUIContent(content), controlID, on != 0);
     }
 
     void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(void* pointer, const Rectf* position, MonoObject* content, int controlID, MonoBoolean on)
     {
-        if (GUIStyle* style = StyleOrRaise(pointer))
+        if (GUIStyle* style = ScriptingGUIStyleOrRaise(pointer))
             style->Draw(GetGUIState(), *position, ConvertGUIContentInto(content, gPrefixLabelContent), controlID, on != 0);
     }
 
@@ -345,13 +345,13 @@ namespace
 
     void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* pointer, const Rectf* position, MonoObject* content, int index, const ColorRGBAf* cursorColor)
     {
-        if (GUIStyle* style = StyleOrRaise(pointer))
+        if (GUIStyle* style = ScriptingGUIStyleOrRaise(pointer))
             style->DrawCursor(GetGUIState(), *position, ConvertGUIContent(content), index, *cursorColor);
     }
 
     void GUIStyle_Internal_DrawWithTextSelection(MonoObject* content, DrawWithTextSelectionArguments* arguments)
     {
-        GUIStyle* style = StyleOrRaise(arguments->style);
+        GUIStyle* style = ScriptingGUIStyleOrRaise(arguments->style);
         if (style == nullptr)
             return;
         style->DrawWithTextSelection(GetGUIState(), arguments->position, ConvertGUIContent(content), arguments->isHover != 0, arguments->isActive != 0,
@@ -366,19 +366,19 @@ namespace
 
     void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* pointer, const Rectf* position, MonoObject* content, int index, Vector2f* result)
     {
-        if (GUIStyle* style = StyleOrRaise(pointer))
+        if (GUIStyle* style = ScriptingGUIStyleOrRaise(pointer))
             *result = style->GetCursorPixelPosition(GetGUIState(), *position, ConvertGUIContent(content), index);
     }
 
     int GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(void* pointer, const Rectf* position, MonoObject* content, const Vector2f* point)
     {
-        GUIStyle* style = StyleOrRaise(pointer);
+        GUIStyle* style = ScriptingGUIStyleOrRaise(pointer);
         return style != nullptr ? style->GetCursorStringIndex(GetGUIState(), *position, ConvertGUIContent(content), *point) : 0;
     }
 
     int GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(void* pointer, MonoString* text, float width)
     {
-        GUIStyle* style = StyleOrRaise(pointer);
+        GUIStyle* style = ScriptingGUIStyleOrRaise(pointer);
         if (style == nullptr)
             return 0;
         core::string utf8;
@@ -388,19 +388,19 @@ namespace
 
     void GUIStyle_Internal_CalcSize(void* pointer, MonoObject* content, Vector2f* result)
     {
-        if (GUIStyle* style = StyleOrRaise(pointer))
+        if (GUIStyle* style = ScriptingGUIStyleOrRaise(pointer))
             *result = style->CalcSize(GetGUIState(), ConvertGUIContent(content));
     }
 
     float GUIStyle_Internal_CalcHeight(void* pointer, MonoObject* content, float width)
     {
-        GUIStyle* style = StyleOrRaise(pointer);
+        GUIStyle* style = ScriptingGUIStyleOrRaise(pointer);
         return style != nullptr ? style->CalcHeight(GetGUIState(), ConvertGUIContent(content), width) : 0.0f;
     }
 
     void GUIStyle_Internal_CalcMinMaxWidth(void* pointer, MonoObject* content, float* minWidth, float* maxWidth)
     {
-        if (GUIStyle* style = StyleOrRaise(pointer))
+        if (GUIStyle* style = ScriptingGUIStyleOrRaise(pointer))
             style->CalcMinMaxWidth(GetGUIState(), ConvertGUIContent(content), *minWidth, *maxWidth);
     }
 

@@ -8,6 +8,10 @@
 
 struct GUIStyle;
 
+// A style record passed as an IntPtr: a disposed style's is null, which raises
+// NullReferenceException "GetRef" and answers null.
+GUIStyle* ScriptingGUIStyleOrRaise(void* pointer);
+
 struct ScriptingGUIStyleDrawArguments
 {
     GUIStyle* style;

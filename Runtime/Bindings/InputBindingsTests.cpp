@@ -3,7 +3,8 @@
 // composition, and what the calls answer while the shell has filled no device hooks.
 #include <gtest/gtest.h>
 #include <string>
-#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Tests/Support/DeviceCallsProbe.h"
@@ -25,7 +26,7 @@ namespace
         void TearDown() override
         {
             SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
-            GetGUIState().SetHasModalWindow(false);
+            DestroyGUIManagerAndState();
             ScriptBehaviourTest::TearDown();
         }
         void AddAxis(const char* name, int type, const char* positive, float value, float raw)
@@ -186,9 +187,9 @@ TEST_F(InputBindingsTest, CompositionStateIsKeptAndEatKeyPressFallsBackOnAModalW
 
     EXPECT_EQ("true", RunDeviceCall("eatkey"));
     EXPECT_EQ("false", RunDeviceCall("eatkey|false"));
-    GetGUIState().SetHasModalWindow(true);
+    GetGUIState().DoWindow(3, Rectf(0.0f, 0.0f, 10.0f, 10.0f), nullptr, GUIContent(), nullptr, nullptr, true, true);
     EXPECT_EQ("true", RunDeviceCall("eatkey")) << "the GUI's modal window answers while the flag is off";
-    GetGUIState().SetHasModalWindow(false);
+    DestroyGUIManagerAndState();
     EXPECT_EQ("false", RunDeviceCall("eatkey"));
 
     EXPECT_EQ("(0, 0, 0, 1) (0, 0, 0)", RunDeviceCall("devicepose|3"));

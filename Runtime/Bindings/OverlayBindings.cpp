@@ -274,10 +274,11 @@ namespace
         GUITexture* element = ScriptingObjectToObjectOrRaise<GUITexture>(self);
         if (element == nullptr)
             return;
-        const RectOffset* offset = static_cast<const RectOffset*>(GetScriptingPtrField(border));
+        // A null offset, or one without its record, as every RectOffset argument: "GetRef".
+        const RectOffset* offset = border != nullptr ? static_cast<const RectOffset*>(GetScriptingPtrField(border)) : nullptr;
         if (offset == nullptr)
         {
-            RaiseNullExceptionNoMessage();
+            RaiseNullException("GetRef");
             return;
         }
         element->SetBorders(offset->left, offset->right, offset->top, offset->bottom);

@@ -107,6 +107,22 @@ TEST_F(OverlayBindingsTest, AGUITexturesBordersTravelAsARectOffset)
     int left, right, top, bottom;
     element->GetBorders(left, right, top, bottom);
     EXPECT_EQ((std::vector<int>{ 5, 6, 7, 8 }), (std::vector<int>{ left, right, top, bottom }));
+
+    arguments[1] = nullptr;
+    EXPECT_NE(border, CallTestStatic("OverlayCalls", "GetBorder", arguments, 1)) << "a new record on each read";
+    MonoObject* raised = nullptr;
+    mono_runtime_invoke(TestMethod("OverlayCalls", "SetBorder", 2), nullptr, arguments, &raised);
+    ASSERT_NE(nullptr, raised) << "a null border has no record";
+    EXPECT_STREQ("NullReferenceException", mono_class_get_name(mono_object_get_class(raised)));
+    MonoString* message = nullptr;
+    MonoClassField* field = mono_class_get_field_from_name(mono_get_exception_class(), "_message");
+    if (field == nullptr)
+        field = mono_class_get_field_from_name(mono_get_exception_class(), "message");
+    ASSERT_NE(nullptr, field);
+    mono_field_get_value(raised, field, &message);
+    EXPECT_EQ("GetRef", ToText(reinterpret_cast<MonoObject*>(message)));
+    element->GetBorders(left, right, top, bottom);
+    EXPECT_EQ(5, left) << "nothing changed";
 }
 
 TEST_F(OverlayBindingsTest, NumberPropertiesReachTheirComponents)
@@ -141,6 +157,8 @@ TEST_F(OverlayBindingsTest, NumberPropertiesReachTheirComponents)
         { kClassID_LensFlare, "LensFlare.brightness", 0.5f, 0.5f, [&](Object& o) { return entry(o).brightness; } },
         { kClassID_LensFlare, "LensFlare.fadeSpeed", 6, 6, [&](Object& o) { return entry(o).fadeSpeed; } },
         { kClassID_GUIText, "GUIText.alignment", 2, 2, [&](Object& o) { return (float)text(o).GetAlignment(); } },
+        // The low 16 bits: 65537 is 1.
+        { kClassID_GUIText, "GUIText.alignment", 65537, 1, [&](Object& o) { return (float)text(o).GetAlignment(); } },
         { kClassID_GUIText, "GUIText.anchor", 4, 4, [&](Object& o) { return (float)text(o).GetAnchor(); } },
         { kClassID_GUIText, "GUIText.lineSpacing", 1.25f, 1.25f, [&](Object& o) { return text(o).GetLineSpacing(); } },
         { kClassID_GUIText, "GUIText.tabSize", 8, 8, [&](Object& o) { return text(o).GetTabSize(); } },
@@ -212,6 +230,7 @@ TEST_F(OverlayBindingsTest, ColoursTravelAsFourFloats)
         const char* property;
         ColorRGBAf expected;
         std::function<ColorRGBAf(Object&)> native;
+        ColorRGBAf input = ColorRGBAf(0.5f, 0.25f, 1, 0.75f);
     };
     const Case cases[] = {
         { kClassID_LensFlare, "LensFlare.color", ColorRGBAf(0.5f, 0.25f, 1, 0.75f),
@@ -220,11 +239,14 @@ TEST_F(OverlayBindingsTest, ColoursTravelAsFourFloats)
         // Kept as four bytes.
         { kClassID_GUIText, "GUIText.color", ColorRGBA32(128, 64, 255, 191).ToColorRGBAf(),
           [](Object& o) { return static_cast<GUIText&>(o).GetColor().ToColorRGBAf(); } },
+        // Clamped, then rounded to the nearest byte.
+        { kClassID_GUIText, "GUIText.color", ColorRGBA32(255, 0, 128, 255).ToColorRGBAf(),
+          [](Object& o) { return static_cast<GUIText&>(o).GetColor().ToColorRGBAf(); }, ColorRGBAf(1.5f, -0.2f, 0.5f, 1.0f) },
     };
     for (const Case& c : cases)
     {
         Object* component = AddComponent(*MakeGameObject(), c.classID, nullptr);
-        float r = 0.5f, g = 0.25f, b = 1, a = 0.75f;
+        float r = c.input.r, g = c.input.g, b = c.input.b, a = c.input.a;
         void* arguments[6] = { GetScriptingObject(component), Text(c.property), &r, &g, &b, &a };
         const ColorRGBAf read = Unboxed<ColorRGBAf>(CallTestStatic("OverlayCalls", "ColorAfter", arguments, 6));
         const ColorRGBAf native = c.native(*component);

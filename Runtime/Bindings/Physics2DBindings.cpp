@@ -407,14 +407,16 @@ namespace
 #undef DUROZ_PHYSICS2D_CALL
 }
 
-// The bodies', materials' and colliders' calls, registered with the world's
-// (Rigidbody2DBindings.cpp, Collider2DBindings.cpp).
+// The bodies', materials', colliders' and joints' calls, registered with the world's
+// (Rigidbody2DBindings.cpp, Collider2DBindings.cpp, Joint2DBindings.cpp).
 void RegisterRigidbody2DBindings();
 void RegisterCollider2DBindings();
+void RegisterJoint2DBindings();
 
 void RegisterPhysics2DBindings()
 {
     RegisterScriptingInternalCalls(kPhysics2DBindings);
     RegisterRigidbody2DBindings();
     RegisterCollider2DBindings();
+    RegisterJoint2DBindings();
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"

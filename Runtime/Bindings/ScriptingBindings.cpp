@@ -37,12 +37,14 @@ void RegisterAllInternalCalls()
     RegisterEventBindings();
     RegisterGUIStyleBindings();
     RegisterGUIClipBindings();
+    RegisterGUIBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();
     RegisterAssetBundleBindings();
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
+    RegisterNavMeshBindings();
     RegisterParticleSystemBindings();
     RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
@@ -56,6 +58,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialBindings();
     RegisterSpriteBindings();
     RegisterFontBindings();
+    RegisterTextGeneratorBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();
@@ -65,4 +68,5 @@ void RegisterAllInternalCalls()
     RegisterCachingBindings();
     RegisterPhysicsBindings();
     RegisterBitStreamBindings();
+    RegisterNetworkBindings();
 }

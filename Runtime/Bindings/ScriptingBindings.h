@@ -97,6 +97,9 @@ void RegisterMatrix4x4Bindings();
 void RegisterBoundsBindings();
 // "RivizAdudiv.BitStream": the serializer of "OnSerializeNetworkView".
 void RegisterBitStreamBindings();
+// "RivizAdudiv.Network", "NetworkView", "NetworkViewID", "NetworkPlayer", "MasterServer", "Ping",
+// "NetworkMessageInfo".
+void RegisterNetworkBindings();
 // "RivizAdudiv.Graphics", "RivizAdudiv.MaterialPropertyBlock" and "RivizAdudiv.GeometryUtility".
 void RegisterGraphicsBindings();
 void RegisterGLBindings();
@@ -108,6 +111,7 @@ void RegisterEventBindings();
 void RegisterGUIStyleBindings();
 // "RivizAdudiv.GUIClip" and "RivizAdudiv.GUISettings".
 void RegisterGUIClipBindings();
+void RegisterGUIBindings();
 // "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
@@ -117,6 +121,8 @@ void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
 void RegisterOcclusionBindings();
+// The navigation classes' calls.
+void RegisterNavMeshBindings();
 // "RivizAdudiv.ParticleSystem" and "RivizAdudiv.ParticleSystemRenderer".
 void RegisterParticleSystemBindings();
 // "RivizAdudiv.ParticleEmitter", "RivizAdudiv.ParticleAnimator" and "RivizAdudiv.ParticleRenderer".
@@ -138,6 +144,7 @@ void RegisterMaterialBindings();
 // "RivizAdudiv.Sprite", "RivizAdudiv.SpriteRenderer" and "RivizAdudiv.Sprites.DataUtility".
 void RegisterSpriteBindings();
 void RegisterFontBindings();
+void RegisterTextGeneratorBindings();
 // "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
 void RegisterInputBindings();
 void RegisterScreenBindings();

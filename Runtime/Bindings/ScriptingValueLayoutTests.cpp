@@ -27,11 +27,15 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/IMGUI/TextGeneratorPopulation.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/WheelCollider.h"
+#include "Runtime/Physics2D/HingeJoint2D.h"
+#include "Runtime/Physics2D/SliderJoint2D.h"
+#include "Runtime/Physics2D/WheelJoint2D.h"
 
 namespace
 {
@@ -96,6 +100,7 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, hasKeyboardFocus, "hasKeyboardFocus"),
                 DUROZ_MIRROR_FIELD(ScriptingGUIStyleDrawWithTextSelectionArguments, drawSelectionAsComposition, "drawSelectionAsComposition") } },
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
+            { "NetworkPlayer", sizeof(NetworkPlayerNative), { DUROZ_MIRROR_FIELD(NetworkPlayerNative, index, "index") } },
             { "NetworkViewID", sizeof(NetworkViewIDNative), { DUROZ_MIRROR_FIELD(NetworkViewIDNative, a, "a"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, b, "b"), DUROZ_MIRROR_FIELD(NetworkViewIDNative, c, "c") } },
             { "NetworkMessageInfo",
               sizeof(NetworkMessageInfoNative),
@@ -271,6 +276,29 @@ namespace
             { "JointMotor",
               sizeof(JointMotor),
               { DUROZ_MIRROR_FIELD(JointMotor, targetVelocity, "m_TargetVelocity"), DUROZ_MIRROR_FIELD(JointMotor, force, "m_Force"), DUROZ_MIRROR_FIELD(JointMotor, freeSpin, "m_FreeSpin") } },
+            { "UIVertex",
+              sizeof(TextVertex),
+              { DUROZ_MIRROR_FIELD(TextVertex, position, "position"), DUROZ_MIRROR_FIELD(TextVertex, color, "color"), DUROZ_MIRROR_FIELD(TextVertex, uv, "uv") } },
+            { "UICharInfo",
+              sizeof(TextGeneratorCharacter),
+              { DUROZ_MIRROR_FIELD(TextGeneratorCharacter, cursorPosition, "cursorPos"), DUROZ_MIRROR_FIELD(TextGeneratorCharacter, width, "charWidth") } },
+            { "UILineInfo",
+              sizeof(TextGeneratorLine),
+              { DUROZ_MIRROR_FIELD(TextGeneratorLine, startCharacterIndex, "startCharIdx"), DUROZ_MIRROR_FIELD(TextGeneratorLine, height, "height") } },
+            { "JointMotor2D",
+              sizeof(JointMotor2D),
+              { DUROZ_MIRROR_FIELD(JointMotor2D, m_MotorSpeed, "m_MotorSpeed"), DUROZ_MIRROR_FIELD(JointMotor2D, m_MaximumMotorForce, "m_MaximumMotorForce") } },
+            { "JointAngleLimits2D",
+              sizeof(JointAngleLimit2D),
+              { DUROZ_MIRROR_FIELD(JointAngleLimit2D, m_LowerAngle, "m_LowerAngle"), DUROZ_MIRROR_FIELD(JointAngleLimit2D, m_UpperAngle, "m_UpperAngle") } },
+            { "JointTranslationLimits2D",
+              sizeof(JointTranslationLimits2D),
+              { DUROZ_MIRROR_FIELD(JointTranslationLimits2D, m_LowerTranslation, "m_LowerTranslation"),
+                DUROZ_MIRROR_FIELD(JointTranslationLimits2D, m_UpperTranslation, "m_UpperTranslation") } },
+            { "JointSuspension2D",
+              sizeof(JointSuspension2D),
+              { DUROZ_MIRROR_FIELD(JointSuspension2D, m_DampingRatio, "m_DampingRatio"), DUROZ_MIRROR_FIELD(JointSuspension2D, m_Frequency, "m_Frequency"),
+                DUROZ_MIRROR_FIELD(JointSuspension2D, m_Angle, "m_Angle") } },
             { "JointSpring",
               sizeof(JointSpring),
               { DUROZ_MIRROR_FIELD(JointSpring, spring, "spring"), DUROZ_MIRROR_FIELD(JointSpring, damper, "damper"),

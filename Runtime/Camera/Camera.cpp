@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Components/Flare.h"
 #include "Runtime/Camera/Components/GUIElement.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -964,6 +965,17 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
     scene.UpdateDirtyBounds();
 
     results.Destroy();
+    // Terrains add this frame's patch renderers to the camera's list and their tree nodes to
+    // the results before the culling input is read from them.
+    if (ITerrainManager* terrains = GetITerrainManager())
+    {
+        if (GetCullingMask() != 0)
+        {
+            GetCameraRegistry().SetCurrentCamera(this);
+            terrains->PrepareTerrainsForCamera(GetCullingMask());
+        }
+        terrains->CollectTreeCullingNodes(results.terrainNodes, results.terrainBounds);
+    }
     SceneCullingParameters& p = results.sceneCullParameters;
     IntermediateRenderers& sceneIntermediate = scene.GetIntermediateRenderers();
     const int staticCount = scene.GetStaticObjectCount();
@@ -971,7 +983,7 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
     p.renderers[kDynamicRenderers] = CullingSourceNodes{ scene.GetBounds() + staticCount, scene.GetNodes() + staticCount, scene.GetDynamicObjectCount() };
     p.renderers[kSceneIntermediateRenderers] = CullingSourceNodes{ sceneIntermediate.GetBounds(), sceneIntermediate.GetSceneNodes(), sceneIntermediate.GetRendererCount() };
     p.renderers[kCameraIntermediateRenderers] = CullingSourceNodes{ m_IntermediateRenderers->GetBounds(), m_IntermediateRenderers->GetSceneNodes(), m_IntermediateRenderers->GetRendererCount() };
-    p.renderers[kTerrainRenderers] = CullingSourceNodes{ results.terrainBounds.data(), results.terrainNodes.data(), 0 };
+    p.renderers[kTerrainRenderers] = CullingSourceNodes{ results.terrainBounds.data(), results.terrainNodes.data(), (int)results.terrainNodes.size() };
     CreateVisibleIndexLists(p, results);
     CalculateCullingParameters(p);
     // Occlusion culling needs the level's occlusion data bound in the scene.

@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIDefaultResources.h"
 #include "Runtime/IMGUI/GUIEventQueue.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviourHooks.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -177,6 +178,8 @@ GUIManager::~GUIManager()
     DUROZ_DELETE(m_Pool, kMemPoolAlloc);
     if (m_FocusState.namedControls != nullptr)
         DUROZ_DELETE(m_FocusState.namedControls, kMemInput);
+    if (m_FocusState.windows != nullptr)
+        DUROZ_DELETE(m_FocusState.windows, kMemInput);
     // Behaviour nodes are only borrowed: they stay with their behaviours.
 }
 
@@ -229,6 +232,7 @@ void GUIManager::LoadFocusState(GUIState& state)
     state.m_ShowKeyboardFocus = m_FocusState.showKeyboardFocus;
     state.m_Windows = m_FocusState.windows;
     state.m_NamedControls = m_FocusState.namedControls;
+    state.m_FocusStateLent = true;
 }
 
 void GUIManager::StoreFocusState(GUIState& state)
@@ -239,6 +243,7 @@ void GUIManager::StoreFocusState(GUIState& state)
     m_FocusState.namedControls = state.m_NamedControls;
     state.m_Windows = nullptr;
     state.m_NamedControls = nullptr;
+    state.m_FocusStateLent = false;
 }
 
 void GUIManager::ClearDispatchList()

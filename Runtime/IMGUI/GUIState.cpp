@@ -2,6 +2,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/Style/GUIStyle.h"
 #include "Runtime/IMGUI/UTF16String.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -51,6 +52,7 @@ GUIState::GUIState()
     : m_KeyboardControl(0)
     , m_NamedControls(nullptr)
     , m_Windows(nullptr)
+    , m_FocusStateLent(false)
     , m_Color(1.0f, 1.0f, 1.0f, 1.0f)
     , m_BackgroundColor(1.0f, 1.0f, 1.0f, 1.0f)
     , m_ContentColor(1.0f, 1.0f, 1.0f, 1.0f)
@@ -67,8 +69,6 @@ GUIState::GUIState()
     , m_CurrentEvent(DUROZ_NEW(InputEvent, kMemInput)())
     , m_Nesting(0)
     , m_OwnEvent(m_CurrentEvent)
-    , m_FocusedWindowID(-1)
-    , m_HasModalWindow(false)
 {
 }
 
@@ -79,6 +79,9 @@ GUIState::~GUIState()
     DeleteAndClear(m_KeyboardTooltip, kMemUTF16String);
     // Only the record the state made; a managed event's belongs to its wrapper.
     DeleteAndClear(m_OwnEvent, kMemInput);
+    // Windows declared without a GUI manager are the state's own.
+    if (!m_FocusStateLent)
+        DeleteAndClear(m_Windows, kMemInput);
 }
 
 void GUIState::SetCurrentEvent(const InputEvent& event)

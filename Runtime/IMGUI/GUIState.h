@@ -10,10 +10,12 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/IMGUI/GUIClipStack.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 #include "Runtime/Player/InputEvent.h"
 
 class ControlIDList;
 class GUIWindowList;
+struct GUIWindow;
 class UTF16String;
 struct GUIContent;
 struct GUIStyle;
@@ -67,6 +69,7 @@ public:
     // Lent by the GUI manager's focus state during an event.
     NamedControlMap* m_NamedControls;
     GUIWindowList* m_Windows;
+    bool m_FocusStateLent;
     ColorRGBAf m_Color;
     ColorRGBAf m_BackgroundColor;
     ColorRGBAf m_ContentColor;
@@ -106,9 +109,6 @@ public:
     core::string GetNameOfFocusedControl() const;
     // The keyboard control Tab moves to over the candidate lists; 0 when there is none.
     static int NextKeyboardControl(ControlIDList* const* lists, int count, bool forward);
-    // Until windows exist it only records which one was asked for.
-    void FocusWindow(int windowID) { m_FocusedWindowID = windowID; }
-    int GetFocusedWindowID() const { return m_FocusedWindowID; }
 
     // The type the managed event reports: a disabled GUI sees only repaint, layout and used;
     // outside the clip mouse-down, mouse-up and types 9 and 10 are ignored.
@@ -117,18 +117,35 @@ public:
     // key and wheel events it and the keyboard control.
     int GetTypeForControl(const InputEvent& event, int controlID) const;
 
-    // The GUI windows' share of an event. Windows join in later: without a window list there
-    // is nothing to give them.
-    void BeginWindows(bool setupClip, bool ignoreModalWindow) { (void)setupClip, (void)ignoreModalWindow; }
-    void EndWindows(bool ignoreModalWindow) { (void)ignoreModalWindow; }
-    void RepaintModalWindow() {}
-    void ReleaseWindowReferences() {}
+    // GUI windows (GUIWindows.cpp). A declaration records or updates the window and answers
+    // its rect.
+    Rectf DoWindow(int id, const Rectf& rect, MonoObject* function, const GUIContent& title, MonoObject* style, MonoObject* skin, bool forceRect,
+                   bool modal);
+    // Inside a window function: the rect, in the window's coordinates, drags the window.
+    void DragWindow(const Rectf& rect);
+    void BringWindowToFront(int id);
+    void BringWindowToBack(int id);
+    void FocusWindow(int id);
+    void UnfocusWindow() { FocusWindow(-1); }
+    void MoveWindow(int id, const Rectf& rect);
+    Rectf GetWindowRect(int id) const;
+    Rectf GetWindowsBounds() const;
+    // The windows' share of the current event, before and after the behaviours that get it.
+    void BeginWindows(bool setupClip, bool ignoreModalWindow);
+    void EndWindows(bool ignoreModalWindow);
+    void RepaintModalWindow();
+    // Drops every window's references to its function, skin and style.
+    void ReleaseWindowReferences();
+    GUIWindow* FocusedWindow() const;
+    int GetFocusedWindowID() const;
     // The focused window's control IDs, null when no window has window focus.
-    ControlIDList* GetFocusedWindowControlIDs() const { return nullptr; }
-
-    // Until windows exist the window code's stand-in says whether a modal window is open.
-    bool HasModalWindow() const { return m_HasModalWindow; }
-    void SetHasModalWindow(bool modal) { m_HasModalWindow = modal; }
+    ControlIDList* GetFocusedWindowControlIDs() const;
+    bool HasModalWindow() const;
+    // During an event the list lent by the GUI manager, outside one the manager's own.
+    GUIWindowList* GetWindowList();
+    const GUIWindowList* GetWindowList() const;
+    // -1 outside every window function.
+    int GetCurrentWindowID() const;
 
     // Copies of the text; both are cleared at the end of every pass.
     void SetMouseTooltip(const UTF16String& tooltip);
@@ -152,12 +169,9 @@ private:
     // A button's reaction to the event: true for a click (press and release inside, or space
     // with keyboard control); draws with on at repaint.
     bool DoClickable(const Rectf& rect, int id, bool on, const GUIContent& content, const GUIStyle& style);
-    // -1 outside every window function.
-    int GetCurrentWindowID() const { return -1; }
+    GUIWindowList*& WindowListSlot();
 
     InputEvent* m_OwnEvent;
-    int m_FocusedWindowID;
-    bool m_HasModalWindow;
 };
 
 // Made by the engine initialisation (or on first use); null before.

@@ -44,6 +44,8 @@ public:
     int GetCharacterCount() const { return m_Count; }
     int GetMaterialCount() const { return m_MaterialCount; }
     int GetFontSize() const { return m_FontSize; }
+    // The height of one line at the text's smallest size; known after Prepare.
+    float GetLineHeight() const { return m_BaseLineHeight; }
     const std::vector<TextVertex>& GetVertices() const { return m_Vertices; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_Cursor; }
     const std::vector<float>& GetAdvances() const { return m_Advances; }

@@ -9,9 +9,11 @@
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Navigation/Runtime/Crowd.h"
 #include "Runtime/Navigation/Runtime/NavMeshTiles.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
@@ -627,15 +629,24 @@ void NavMeshAgent::ActivateCurrentOffMeshLink(bool activated)
     dtAgentCrowd* crowd = CurrentCrowd();
     const dtPolyRef ref = crowd->linkTraversal(m_CrowdHandle).linkRef;
     const dtNavMesh* mesh = crowd->query()->navMesh();
+    int owner = 0;
     if (!activated)
     {
-        uint32_t owner = 0;
-        mesh->offMeshUserId(ref, &owner);
-        m_CachedLinkOwner = int(owner);
+        uint32_t id = 0;
+        mesh->offMeshUserId(ref, &id);
+        m_CachedLinkOwner = int(id);
+        owner = m_CachedLinkOwner;
     }
     else
     {
+        owner = m_CachedLinkOwner;
         m_CachedLinkOwner = 0;
+    }
+    Object* ownerObject = owner != 0 ? FindObjectByInstanceID(owner) : nullptr;
+    if (ownerObject != nullptr && ownerObject->IsDerivedFrom<OffMeshLink>())
+    {
+        static_cast<OffMeshLink*>(ownerObject)->SetActivated(activated);
+        return;
     }
     if (NavMeshSettings* settings = GetNavMeshSettingsPtr())
         settings->SetOffMeshConnectionActive(ref, activated);

@@ -10,6 +10,9 @@ class dtHeightQuery;
 class dtAgentCrowd;
 class CrowdProfiler;
 class NavMeshAgent;
+class NavMeshObstacle;
+class OffMeshLink;
+class CarvingManager;
 
 class NavMeshManager
 {
@@ -19,7 +22,7 @@ public:
     NavMeshManager(const NavMeshManager&) = delete;
     NavMeshManager& operator=(const NavMeshManager&) = delete;
 
-    // The navigation step of a frame: the crowd, then every agent's two steps.
+    // The navigation step of a frame: carving, links, the crowd, then every agent's two steps.
     virtual void Update();
 
     void RegisterAgent(NavMeshAgent& agent, int& index);
@@ -27,6 +30,19 @@ public:
     void UnregisterAgent(int& index);
     int GetAgentCount() const { return int(m_Agents.size()); }
     NavMeshAgent* GetAgent(int index) const { return m_Agents[index]; }
+
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& index);
+    void UnregisterObstacle(int& index);
+    int GetObstacleCount() const { return int(m_Obstacles.size()); }
+    NavMeshObstacle* GetObstacle(int index) const { return m_Obstacles[index]; }
+
+    void RegisterLink(OffMeshLink& link, int& index);
+    void UnregisterLink(int& index);
+    int GetLinkCount() const { return int(m_Links.size()); }
+    OffMeshLink* GetLink(int index) const { return m_Links[index]; }
+
+    // Null until the first mesh is set.
+    CarvingManager* GetCarvingManager() const { return m_CarvingManager; }
 
     dtNavMeshQuery* GetCrowdQuery() const;
     const dtNavMesh* GetCrowdMesh() const;
@@ -38,7 +54,12 @@ public:
     void SetLayerCost(int layer, float cost);
 
 private:
+    void ReattachAfterCarving();
+
     dynamic_array<NavMeshAgent*> m_Agents;
+    dynamic_array<NavMeshObstacle*> m_Obstacles;
+    dynamic_array<OffMeshLink*> m_Links;
+    CarvingManager* m_CarvingManager;
     dtAgentCrowd* m_Crowd;
     CrowdProfiler* m_Profiler;
 };

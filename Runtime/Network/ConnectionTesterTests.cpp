@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "Tests/Support/NetKitStandInProcess.h"
 #include "Tests/Support/NetworkTestFixture.h"
 
 namespace ConnectionTesterTests
@@ -163,4 +164,46 @@ TEST_F(ConnectionTesterTest, ATestWithoutAnswerTimesOutForOneFrame)
     EXPECT_EQ(1, log.Count("Timeout during connection test", kLogModeLog));
     m_Manager->NetworkUpdate();
     EXPECT_EQ(-1, m_Manager->GetTestResult()) << "-2 for one frame only";
+}
+
+TEST_F(ConnectionTesterTest, TheTesterStandInYieldsEveryResult)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        const char* address;
+        bool server;
+        int result;
+    };
+    const Case kCases[] = {
+        { { "tester", "--nat-type", "0" }, "192.168.1.20", false, 2 },
+        { { "tester", "--nat-type", "1" }, "192.168.1.20", false, 7 },
+        { { "tester", "--nat-type", "2" }, "192.168.1.20", false, 8 },
+        { { "tester", "--nat-type", "3" }, "192.168.1.20", false, 5 },
+        { { "tester", "--nat-type", "4" }, "192.168.1.20", false, 6 },
+        { { "tester", "--nat-type", "5" }, "192.168.1.20", false, -2 },
+        { { "tester", "--connect-back" }, "11.0.0.1", true, 2 },
+        { { "tester", "--blocked" }, "11.0.0.1", true, 3 },
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.arguments.back());
+        NetKitStandInProcess tester(c.arguments);
+        ASSERT_TRUE(tester.IsRunning()) << "the stand-in program is built with the tests";
+        SetInterface(c.address);
+        if (c.server)
+            StartServer();
+        m_Manager->SetTesterAddress("127.0.0.1", tester.GetPort());
+        // Every case starts a new test: the clock moves past the wait after an error.
+        gNow += 100;
+        EXPECT_EQ(-1, m_Manager->TestConnection(false, true));
+        ASSERT_TRUE(UntilResult([]() {}));
+        EXPECT_EQ(c.result, m_Manager->GetTestResult());
+        if (c.server)
+        {
+            EXPECT_EQ(c.result == 2 ? 1u : 0u, tester.Lines("CONNECTBACK " + std::to_string(m_Manager->GetOwnAddress().port) + " 1").size());
+            m_Manager->Disconnect(0, true);
+        }
+        EXPECT_EQ(0, tester.Stop());
+    }
 }

@@ -66,6 +66,7 @@ public:
     const netkit::SystemAddress& GetAddress() const { return m_MasterServerAddress; }
     void SetAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
     void SetHost(const std::string& host) { m_Host = host; }
+    const std::string& GetHost() const { return m_Host; }
     int GetUpdateRate() const { return m_UpdateRate; }
     void SetUpdateRate(int seconds) { m_UpdateRate = seconds; }
     bool GetDedicatedServer() const { return m_DedicatedServer; }

@@ -2,6 +2,8 @@
 // master server.
 #include <gtest/gtest.h>
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkUtility.h"
+#include "Tests/Support/NetKitStandInProcess.h"
 #include "Tests/Support/NetworkTestFixture.h"
 
 namespace MasterServerTests
@@ -284,4 +286,89 @@ TEST_F(MasterServerTest, HostListsKeepTheGoodRowsAndSayWhatWasWrong)
     EXPECT_EQ(0u, m_Interface->GetAddress().ip);
     EXPECT_EQ(23466, m_Interface->GetAddress().port);
     EXPECT_TRUE(m_Interface->PollHostList().empty());
+}
+
+TEST_F(MasterServerTest, AServerRegistersOnTheStandInAndAQueryListsIt)
+{
+    NetKitStandInProcess master({ "master", "--port-zero-row" });
+    ASSERT_TRUE(master.IsRunning()) << "the stand-in program is built with the tests";
+    netkit::SystemAddress address = m_Master->Address();
+    address.port = master.GetPort();
+    m_Interface->SetAddress(address);
+    StartServer(4);
+    m_Interface->RegisterHost("town", "My game", "hello");
+    ASSERT_TRUE(Frames([&]() { return m_Interface->GetRowID() > 0; }));
+    EXPECT_TRUE(Heard("OnMasterServerEvent", 3));
+    EXPECT_EQ((std::vector<std::string>{ "ROWUPDATE version 2.0.0 table town mode 1 cells 8" }), master.Lines("ROWUPDATE"));
+    const std::vector<std::string> cells = master.Lines("CELL");
+    ASSERT_EQ(8u, cells.size());
+    EXPECT_EQ("CELL NAT type 0 empty 0 number 0 text -", cells[0]);
+    EXPECT_EQ("CELL Game name type 1 empty 0 number 0 text My game", cells[1]);
+    EXPECT_EQ("CELL Connected players type 0 empty 0 number 1 text -", cells[2]) << "the server itself counts";
+    EXPECT_EQ("CELL Player limit type 0 empty 0 number 5 text -", cells[3]);
+    EXPECT_EQ(0u, cells[5].find("CELL IP address type 2 empty "));
+    EXPECT_EQ("CELL Port type 0 empty 0 number " + std::to_string(m_Manager->GetOwnAddress().port) + " text -", cells[6]);
+    EXPECT_EQ("CELL Comment type 1 empty 0 number 0 text hello", cells[7]);
+
+    // The list holds the registered host; the stand-in's port-0 row is dropped.
+    LogEntryCapture log;
+    m_Interface->QueryHostList("town");
+    ASSERT_TRUE(Frames([&]() { return Heard("OnMasterServerEvent", 4); })) << log.Describe();
+    ASSERT_EQ(1u, m_Interface->PollHostList().size());
+    const HostData& host = m_Interface->PollHostList()[0];
+    EXPECT_EQ("town", host.gameType);
+    EXPECT_EQ("My game", host.gameName);
+    EXPECT_EQ("hello", host.comment);
+    EXPECT_EQ(m_Manager->GetOwnAddress().port, host.port);
+    EXPECT_EQ(1, host.connectedPlayers);
+    EXPECT_EQ(5, host.playerLimit);
+    char addresses[kMaxInterfaceAddresses][kInterfaceAddressLength];
+    EXPECT_EQ(size_t(GetIPs(addresses)), host.ip.size()) << "the addresses the server registered";
+    EXPECT_EQ(std::to_string(m_Manager->GetPeer().GetGuid().value), host.guid);
+    EXPECT_EQ(1, log.Count("Received malformed data in the host list from the master server\n"));
+
+    m_Interface->UnregisterHost();
+    ASSERT_TRUE(Frames([&]() { return master.Said("REMOVED"); }));
+    EXPECT_EQ(0, master.Stop());
+}
+
+TEST_F(MasterServerTest, ARedirectMovesUpdatesQueriesAndTheFacilitator)
+{
+    KitPeer oldFacilitator(4, 4), newFacilitator(4, 4), newMaster(4, 4);
+    m_Manager->SetFacilitatorAddress(oldFacilitator.Address());
+    ASSERT_EQ(0, m_Manager->InitializeServer(4, 0, true));
+    ASSERT_TRUE(Until({ m_Master.get(), &oldFacilitator }, [&]() { return oldFacilitator.Find(netkit::kIdNewIncomingConnection) != nullptr; }));
+    m_Interface->RegisterHost("town", "My game", "");
+    ASSERT_TRUE(Frames([&]() { return CountOf(MasterServerInterface::kRowUpdate) == 1; }));
+
+    netkit::BitStream redirect;
+    redirect.WriteUInt8(MasterServerInterface::kRedirect);
+    redirect.WriteAddress(newMaster.Address());
+    redirect.WriteAddress(newFacilitator.Address());
+    m_Master->Send(redirect, m_Master->Find(MasterServerInterface::kRowUpdate)->sender);
+    ASSERT_TRUE(Until({ m_Master.get(), &oldFacilitator, &newFacilitator, &newMaster }, [&]() {
+        m_Interface->NetworkUpdate();
+        return newMaster.Find(MasterServerInterface::kRowUpdate) != nullptr && newFacilitator.Find(netkit::kIdNewIncomingConnection) != nullptr;
+    })) << "host updates go to the new master server, and the server keeps a facilitator";
+    EXPECT_EQ(newMaster.Address(), m_Interface->GetAddress());
+    EXPECT_EQ(newFacilitator.Address(), m_Manager->GetFacilitatorAddress());
+    EXPECT_TRUE(m_Manager->IsServer()) << "losing the old ones ends nothing";
+
+    // A client's queries follow the redirect too.
+    m_Manager->Disconnect(0, true);
+    KitPeer lastMaster(4, 4);
+    m_Interface->QueryHostList("town");
+    ASSERT_TRUE(Until({ &newMaster }, [&]() {
+        m_Interface->NetworkUpdate();
+        return newMaster.Find(MasterServerInterface::kTableQuery) != nullptr;
+    }));
+    netkit::BitStream again;
+    again.WriteUInt8(MasterServerInterface::kRedirect);
+    again.WriteAddress(lastMaster.Address());
+    again.WriteAddress(newFacilitator.Address());
+    newMaster.Send(again, newMaster.Find(MasterServerInterface::kTableQuery)->sender);
+    ASSERT_TRUE(Until({ &newMaster, &lastMaster }, [&]() {
+        m_Interface->NetworkUpdate();
+        return lastMaster.Find(MasterServerInterface::kTableQuery) != nullptr;
+    })) << "the query is asked again of the new master server";
 }

@@ -2,6 +2,7 @@
 // facilitator and the server. On one machine the punched path is a plain connect to the address
 // the facilitator reports.
 #include <gtest/gtest.h>
+#include "Tests/Support/NetKitStandInProcess.h"
 #include "Tests/Support/NetworkTestFixture.h"
 
 namespace NatPunchthroughTests
@@ -114,4 +115,28 @@ TEST_F(NatPunchthroughTest, AServerWithNATKeepsItsFacilitatorAndADirectConnectDr
     m_Manager->SetUseNAT(true);
     ASSERT_EQ(0, m_Manager->Connect("127.0.0.1", other.Port(), 0, ""));
     EXPECT_FALSE(m_Manager->GetUseNAT()) << "a connect by address loses the setting";
+}
+
+TEST_F(NatPunchthroughTest, TheFacilitatorStandInPunchesToAKnownServerAndRefusesAnUnknownOne)
+{
+    NetKitStandInProcess facilitator({ "facilitator" });
+    ASSERT_TRUE(facilitator.IsRunning()) << "the stand-in program is built with the tests";
+    KitPeer server(4, 4);
+    ASSERT_TRUE(server.peer.Connect("127.0.0.1", facilitator.GetPort(), "", 0));
+    ASSERT_TRUE(Until({ &server }, [&]() { return server.Find(netkit::kIdConnectionRequestAccepted) != nullptr; }));
+    const netkit::SystemAddress facilitatorAddress = server.Find(netkit::kIdConnectionRequestAccepted)->sender;
+    m_Manager->SetFacilitatorAddress(facilitatorAddress);
+    const std::string guid = std::to_string(server.peer.GetGuid().value);
+
+    ASSERT_EQ(0, m_Manager->ConnectByGUID(guid.c_str(), ""));
+    ASSERT_TRUE(Until({ &server }, [&]() { return server.Find(kIdJoinRequest) != nullptr; })) << "the client joins the server it was sent to";
+    EXPECT_EQ(server.Address(), m_Manager->GetServerAddress());
+    EXPECT_EQ((std::vector<std::string>{ "PUNCHED " + guid + " " + server.Address().ToString() }), facilitator.Lines("PUNCHED"));
+
+    m_Manager->Disconnect(0, true);
+    gEvents.clear();
+    ASSERT_EQ(0, m_Manager->ConnectByGUID("987654321", ""));
+    ASSERT_TRUE(Until({ &server }, [&]() { return Heard("OnFailedToConnect", 69); }));
+    EXPECT_EQ((std::vector<std::string>{ "UNKNOWN 987654321" }), facilitator.Lines("UNKNOWN"));
+    EXPECT_EQ(0, facilitator.Stop());
 }

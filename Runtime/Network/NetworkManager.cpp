@@ -308,10 +308,12 @@ int NetworkManager::ConnectByGUID(const std::string& guid, const std::string& pa
 
 void NetworkManager::ChangeFacilitator(const netkit::SystemAddress& address)
 {
+    // Asked before the close, which ends the connection here at once.
+    const bool connected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_OldFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
-    if (m_Peer->IsConnected(m_OldFacilitatorAddress) && ConnectToFacilitator() != kNetworkNoError)
+    if (connected && ConnectToFacilitator() != kNetworkNoError)
         NET_HARD_ERROR("Internal problem connecting to new facilitator address");
 }
 
@@ -579,7 +581,15 @@ void NetworkManager::SendStateRound()
     const float now = time != nullptr ? float(time->GetRealtimeSinceStartup()) : 0.0f;
     if (!(now > m_LastSendTime + 1.0f / m_Sendrate) || m_Players.empty())
         return;
+    SendViewStates();
+    m_LastSendTime = now;
+}
+
+void NetworkManager::SendViewStates()
+{
     const netkit::SystemAddress own = GetOwnAddress();
+    // The round's messages leave together: a connection's share its datagrams.
+    m_Peer->HoldSends();
     // A view may leave the list while it sends (its object destroyed from a handler).
     const std::vector<NetworkView*> views = m_SyncedViews;
     for (NetworkView* view : views)
@@ -594,7 +604,7 @@ void NetworkManager::SendStateRound()
         else if (m_PeerType == kNetworkServer)
             view->SendState(view->GetOwnerAddress(), true);
     }
-    m_LastSendTime = now;
+    m_Peer->ReleaseSends();
 }
 
 void NetworkManager::ResetOnQuit()

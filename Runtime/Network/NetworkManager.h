@@ -137,6 +137,7 @@ public:
     // Through the NAT facilitator to the server with that GUID (decimal text; anything else is 0).
     int ConnectByGUID(const std::string& guid, const std::string& password);
     void SetFacilitatorHost(const std::string& host) { m_FacilitatorHost = host; }
+    const std::string& GetFacilitatorHost() const { return m_FacilitatorHost; }
     // The master server moved this peer: a new facilitator, and the old master server whose
     // disconnect a server ignores.
     void ChangeFacilitator(const netkit::SystemAddress& address);
@@ -156,6 +157,8 @@ public:
     void NetworkUpdate();
     // The quit sequence: acts only while the quit request stands.
     void ResetOnQuit();
+    // Every synced view's state to the players that should have it, without the send-rate gate.
+    void SendViewStates();
 
     // Plain fields.
     float GetSendRate() const { return m_Sendrate; }
@@ -187,6 +190,7 @@ public:
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     // The host names an endpoint whose IP is 0 resolves to (settings).
     void SetProxyHost(const std::string& host) { m_ProxyHost = host; }
+    const std::string& GetProxyHost() const { return m_ProxyHost; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     // An address with IP 0 takes the host's; false with the message when the host does not resolve.
     static bool ResolveEndpoint(netkit::SystemAddress& address, const std::string& host, const char* message);
@@ -207,7 +211,7 @@ public:
     PlayerEntry* FindPlayer(int player);
     const PlayerEntry* FindPlayer(int player) const;
     netkit::SystemAddress GetPlayerAddress(int player) const;
-    std::vector<PlayerEntry> CopyPlayers() const { return m_Players; }
+    const std::vector<PlayerEntry>& GetPlayers() const { return m_Players; }
     int AllocatePlayerSlot();
     size_t GetPlayerSlotCount() const { return m_PlayerSlots.size(); }
     // NetworkPlayer queries.
@@ -292,6 +296,7 @@ public:
     int TestConnection(bool forceNAT, bool forceTest);
     void SetTesterAddress(const std::string& ip, int port);
     void SetTesterHost(const std::string& host) { m_TesterHost = host; }
+    const std::string& GetTesterHost() const { return m_TesterHost; }
 
     // Test control: the whole seconds of the clock the address-list time-out and the connection
     // test count.

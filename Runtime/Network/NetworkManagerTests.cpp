@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "Runtime/Network/NetworkHooks.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Tests/Support/FieldTransfer.h"
@@ -631,4 +632,55 @@ TEST_F(NetworkManagerTest, AServerAndAClientInTwoProcessesJoinExchangeBatchesLea
     EXPECT_EQ(2, m_Manager->FindOwner(NetworkViewID::AllocatedID(200))) << "batches 4 to 6 went to the second";
     EXPECT_EQ(2, m_Manager->FindOwner(NetworkViewID::AllocatedID(349)));
     EXPECT_EQ(-1, m_Manager->FindOwner(NetworkViewID::AllocatedID(350)));
+}
+
+namespace NetworkManagerTests
+{
+    bool NothingResolves(const char*, uint32_t&)
+    {
+        return false;
+    }
+}
+
+TEST_F(NetworkManagerTest, AServiceNameThatDoesNotResolveSaysWhichService)
+{
+    netkit::SetHostResolverForTesting(&NothingResolves);
+    struct Restore
+    {
+        ~Restore()
+        {
+            netkit::SetHostResolverForTesting(nullptr);
+            SetManagerPtrInContext(ManagerContext::kMasterServerInterface, nullptr);
+        }
+    } restore;
+    MasterServerInterface* master = Create<MasterServerInterface>();
+    SetManagerPtrInContext(ManagerContext::kMasterServerInterface, master);
+    m_Manager->SetFacilitatorHost("facilitator.unresolvable");
+    m_Manager->SetProxyHost("proxy.unresolvable");
+    m_Manager->SetTesterHost("tester.unresolvable");
+    master->SetHost("master.unresolvable");
+    struct Case
+    {
+        const char* service;
+        std::function<void()> use;
+        const char* logged;
+    };
+    const Case kCases[] = {
+        { "facilitator", [&]() { m_Manager->ConnectByGUID("1", ""); },
+          "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a server with NAT punchthrough enabled" },
+        { "proxy", [&]() { m_Manager->SetUseProxy(true); m_Manager->Connect("127.0.0.1", 9999, 0, ""); m_Manager->SetUseProxy(false); },
+          "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server." },
+        { "tester", [&]() { m_Manager->TestConnection(false, true); },
+          "Cannot resolve connection tester address, you must be connected to the internet before performing this or set the address to something accessible to you." },
+        { "master server", [&]() { master->QueryHostList("town"); },
+          "Cannot resolve master server address, you must be connected to the internet before using it or set the address to something accessible to you." },
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.service);
+        m_Manager->Disconnect(0, true);
+        LogEntryCapture log;
+        c.use();
+        EXPECT_EQ(1, log.Count(c.logged)) << log.Describe();
+    }
 }

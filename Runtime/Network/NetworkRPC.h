@@ -21,6 +21,11 @@ struct NetworkViewIDNative
     int32_t b;
     int32_t c;
 };
+// The managed NetworkPlayer: one int32, by value.
+struct NetworkPlayerNative
+{
+    int32_t index;
+};
 struct NetworkMessageInfoNative
 {
     double m_TimeStamp;

@@ -352,8 +352,9 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
     if (manager == nullptr)
         return;
     const bool client = manager->IsClient();
-    std::vector<PlayerEntry> initial, updates;
-    for (const PlayerEntry& player : manager->CopyPlayers())
+    // Sending touches neither the player table nor the views, so the entries stay in place.
+    std::vector<const PlayerEntry*> initial, updates;
+    for (const PlayerEntry& player : manager->GetPlayers())
     {
         if (player.removing)
             continue;
@@ -367,58 +368,61 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
             continue;
         if (!GetInitialStateSent(player.slotIndex))
         {
-            initial.push_back(player);
+            initial.push_back(&player);
             SetInitialStateSent(player.slotIndex, true);
         }
         else
-            updates.push_back(player);
+            updates.push_back(&player);
     }
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     netkit::Peer& peer = manager->GetPeer();
     const netkit::SystemAddress proxy = manager->GetProxyAddress();
+    netkit::BitStream stream;
+    netkit::ByteBuffer recorded;
     if (!updates.empty())
     {
-        netkit::BitStream stream;
-        netkit::ByteBuffer recorded;
         const bool changed = PackState(stream, delta ? &recorded : nullptr, m_LastSentState.data(), m_LastSentState.size(), kIdViewStateUpdate);
         if (changed)
         {
             const netkit::Reliability reliability = delta ? netkit::kReliableOrdered : netkit::kUnreliableSequenced;
-            for (const PlayerEntry& player : updates)
+            std::vector<netkit::SystemAddress> direct;
+            for (const PlayerEntry* player : updates)
             {
-                if (player.relayed)
+                if (player->relayed)
                 {
-                    if (!peer.Send(RelayWrapper(stream, player.address), netkit::kHighPriority, reliability, 0, proxy, false))
+                    if (!peer.Send(RelayWrapper(stream, player->address), netkit::kHighPriority, reliability, 0, proxy, false))
                         NET_ERROR("Failed to send relayed state update");
-                    NET_DETAIL("Sending state update relay message through proxy, destination is %s", player.address.ToString().c_str());
+                    NET_DETAIL("Sending state update relay message through proxy, destination is %s", player->address.ToString().c_str());
                 }
-                else if (!peer.Send(stream, netkit::kHighPriority, reliability, 0, player.address, false))
-                    NET_ERROR("Failed to send state update");
+                else
+                    direct.push_back(player->address);
             }
+            // One message for the players reached directly.
+            if (!direct.empty() && !peer.Send(stream, netkit::kHighPriority, reliability, 0, direct))
+                NET_ERROR("Failed to send state update");
             NET_DETAIL("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", m_ViewID.ToString().c_str());
         }
         if (delta)
-            m_LastSentState = recorded;
+            m_LastSentState.swap(recorded);
     }
     if (!initial.empty())
     {
-        netkit::BitStream stream;
-        netkit::ByteBuffer recorded;
+        recorded.clear();
         PackState(stream, delta ? &recorded : nullptr, nullptr, 0, kIdViewStateFull);
-        for (const PlayerEntry& player : initial)
+        for (const PlayerEntry* player : initial)
         {
-            if (player.relayed)
+            if (player->relayed)
             {
-                if (!peer.Send(RelayWrapper(stream, player.address), netkit::kHighPriority, netkit::kReliableOrdered, 0, proxy, false))
+                if (!peer.Send(RelayWrapper(stream, player->address), netkit::kHighPriority, netkit::kReliableOrdered, 0, proxy, false))
                     NET_ERROR("Failed to send relayed initial update");
-                NET_DETAIL("Sending initial state relay message through proxy, destination is %s", player.address.ToString().c_str());
+                NET_DETAIL("Sending initial state relay message through proxy, destination is %s", player->address.ToString().c_str());
             }
-            else if (!peer.Send(stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, player.address, false))
+            else if (!peer.Send(stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, player->address, false))
                 NET_ERROR("Failed to send initial update");
         }
         NET_DETAIL("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", m_ViewID.ToString().c_str());
         if (delta)
-            m_LastSentState = recorded;
+            m_LastSentState.swap(recorded);
     }
 }
 

@@ -1,9 +1,14 @@
 // Network views and remote procedure calls against bare kit peers on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ValueSerializer.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
@@ -101,19 +106,6 @@ namespace NetworkViewTests
     class NetworkViewTest : public NetworkTest
     {
     protected:
-        NetworkView* AddView(const char* name, int mode = NetworkView::kReliableDeltaCompressed)
-        {
-            GameObject* gameObject = MakeGameObject(name);
-            NetworkView* view = static_cast<NetworkView*>(AddComponent(*gameObject, kClassID_NetworkView, nullptr));
-            view->SetObserved(gameObject->QueryComponentExact<Transform>());
-            view->SetStateSynchronization(mode);
-            // The list follows the mode when the view is enabled again.
-            view->SetEnabled(false);
-            view->SetEnabled(true);
-            return view;
-        }
-        Transform& TransformOf(NetworkView* view) { return *view->GetGameObject()->QueryComponentExact<Transform>(); }
-
         bool Join(KitPeer& client, uint16_t port)
         {
             if (!client.peer.Connect("127.0.0.1", port, "", 0))
@@ -125,6 +117,21 @@ namespace NetworkViewTests
             join.WriteInt32(1);
             client.Send(join, client.Find(netkit::kIdConnectionRequestAccepted)->sender);
             return Until({ &client }, [&]() { return client.Find(kIdPlayerWelcome) != nullptr; });
+        }
+
+        // The manager connects to the bare server and is welcomed as player 1.
+        bool JoinAsPlayerOne(KitPeer& server, netkit::SystemAddress& client)
+        {
+            if (m_Manager->Connect("127.0.0.1", server.Port(), 0, "") != 0 ||
+                !Until({ &server }, [&]() { return server.Find(kIdJoinRequest) != nullptr; }))
+                return false;
+            client = server.Find(kIdJoinRequest)->sender;
+            netkit::BitStream welcome;
+            welcome.WriteUInt8(kIdPlayerWelcome);
+            for (int32_t word : { 1, 0, 1, 50, 2, 1, 2 })
+                welcome.WriteInt32(word);
+            server.Send(welcome, client);
+            return Until({ &server }, [&]() { return m_Manager->IsClient(); });
         }
 
         std::vector<const netkit::Packet*> States(const KitPeer& peer) const
@@ -211,15 +218,8 @@ TEST_F(NetworkViewTest, ANewPlayerGetsTheFullStateThenOnlyChanges)
 TEST_F(NetworkViewTest, AClientAppliesTheServersStateOnlyAfterTheInitialStateInDeltaMode)
 {
     KitPeer server(4, 4);
-    EXPECT_EQ(0, m_Manager->Connect("127.0.0.1", server.Port(), 0, ""));
-    ASSERT_TRUE(Until({ &server }, [&]() { return server.Find(kIdJoinRequest) != nullptr; }));
-    const netkit::SystemAddress client = server.Find(kIdJoinRequest)->sender;
-    netkit::BitStream welcome;
-    welcome.WriteUInt8(kIdPlayerWelcome);
-    for (int32_t word : { 1, 0, 1, 50, 2, 1, 2 })
-        welcome.WriteInt32(word);
-    server.Send(welcome, client);
-    ASSERT_TRUE(Until({ &server }, [&]() { return m_Manager->IsClient(); }));
+    netkit::SystemAddress client;
+    ASSERT_TRUE(JoinAsPlayerOne(server, client));
 
     NetworkView* delta = AddView("delta");
     delta->SetViewIDField(NetworkViewID::SceneID(1));
@@ -285,6 +285,176 @@ TEST_F(NetworkViewTest, GroupsScopeAndUnsupportedObservedComponents)
     EXPECT_EQ(1, log.Count("Network View synchronization of  BoxCollider is not supported. Pack the state manually from a script.")) << log.Describe();
 }
 
+namespace NetworkViewTests
+{
+    // A physics module holding each rigid body's state, recording what the network applies.
+    class StatePhysics : public IPhysics
+    {
+    public:
+        RigidbodyState GetRigidbodyState(Duroz::Component& body) override { return states[&body]; }
+        void SetRigidbodyState(Duroz::Component& body, const RigidbodyState& state) override
+        {
+            states[&body] = state;
+            applied++;
+        }
+        std::map<Duroz::Component*, RigidbodyState> states;
+        int applied = 0;
+    };
+
+    // An animation module holding each component's states.
+    class StateAnimation : public IAnimationStateNetworkProvider
+    {
+    public:
+        int GetNetworkAnimationStateCount(Animation& animation) override { return int(states[&animation].size()); }
+        void GetNetworkAnimationStates(Animation& animation, NetworkAnimationState* out, int count) override
+        {
+            std::copy(states[&animation].begin(), states[&animation].begin() + count, out);
+        }
+        void SetNetworkAnimationStates(Animation& animation, const NetworkAnimationState* in, int count) override
+        {
+            states[&animation].assign(in, in + count);
+            applied++;
+        }
+        std::map<Animation*, std::vector<NetworkAnimationState>> states;
+        int applied = 0;
+    };
+
+    bool SameState(const RigidbodyState& a, const RigidbodyState& b)
+    {
+        return a.position == b.position && a.rotation == b.rotation && a.velocity == b.velocity && a.angularVelocity == b.angularVelocity;
+    }
+
+    // The modules in place for one test.
+    class ObservedStateTest : public NetworkViewTest
+    {
+    protected:
+        void SetUp() override
+        {
+            NetworkViewTest::SetUp();
+            m_SavedPhysics = GetIPhysics();
+            m_SavedAnimation = GetIAnimationStateNetworkProvider();
+            SetIPhysics(&m_Physics);
+            SetIAnimationStateNetworkProvider(&m_Animation);
+        }
+        void TearDown() override
+        {
+            SetIPhysics(m_SavedPhysics);
+            SetIAnimationStateNetworkProvider(m_SavedAnimation);
+            NetworkViewTest::TearDown();
+        }
+        // A view on a game object with a Rigidbody and an Animation, observing one of them.
+        NetworkView* AddObservingView(const char* name, int observedClass)
+        {
+            NetworkView* view = AddView(name);
+            GameObject& gameObject = *view->GetGameObject();
+            AddComponent(gameObject, kClassID_Rigidbody, nullptr);
+            AddComponent(gameObject, kClassID_Animation, nullptr);
+            view->SetObserved(gameObject.QueryComponentExactType(observedClass));
+            return view;
+        }
+        Duroz::Component* Body(NetworkView* view) { return view->GetGameObject()->QueryComponentExactType(kClassID_Rigidbody); }
+        Animation* AnimationOf(NetworkView* view) { return static_cast<Animation*>(view->GetGameObject()->QueryComponentExactType(kClassID_Animation)); }
+
+        // What one view packs, handed to the other as the manager would after the view ID.
+        bool Deliver(NetworkView* from, NetworkView* to, int id, netkit::ByteBuffer* recorded, const netkit::ByteBuffer& previous)
+        {
+            netkit::BitStream stream;
+            const bool changed = from->PackState(stream, recorded, previous.data(), previous.size(), id);
+            netkit::BitStream received(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+            uint8_t stamp = 0, messageId = 0;
+            uint64_t time = 0;
+            NetworkViewID viewID;
+            EXPECT_TRUE(received.ReadUInt8(stamp) && received.ReadUInt64(time) && received.ReadUInt8(messageId) && ReadViewID(received, viewID));
+            EXPECT_EQ(id, messageId);
+            EXPECT_EQ(from->GetViewID(), viewID);
+            NetworkMessageInfo info;
+            info.viewID = viewID;
+            to->ReceiveState(received, info, id);
+            return changed;
+        }
+
+        StatePhysics m_Physics;
+        StateAnimation m_Animation;
+        IPhysics* m_SavedPhysics = nullptr;
+        IAnimationStateNetworkProvider* m_SavedAnimation = nullptr;
+    };
+}
+
+TEST_F(ObservedStateTest, ARigidbodysStateCrossesWholeThenByChangesAndWinsOverTheAnimation)
+{
+    NetworkView* sender = AddObservingView("sender", kClassID_Rigidbody);
+    NetworkView* receiver = AddObservingView("receiver", kClassID_Rigidbody);
+    const RigidbodyState state = { Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.6f, 0.0f, 0.8f), Vector3f(4.0f, 5.0f, 6.0f), Vector3f(7.0f, 8.0f, 9.0f) };
+    m_Physics.states[Body(sender)] = state;
+    m_Animation.states[AnimationOf(sender)] = { { true, 0.5f, 1.5f } };
+    m_Animation.states[AnimationOf(receiver)] = { { false, 0.0f, 0.0f } };
+
+    netkit::ByteBuffer sent, received;
+    EXPECT_TRUE(Deliver(sender, receiver, kIdViewStateFull, &sent, received));
+    EXPECT_TRUE(SameState(state, m_Physics.states[Body(receiver)]));
+    EXPECT_EQ(1, m_Physics.applied);
+    EXPECT_EQ(0, m_Animation.applied) << "the Animation beside the Rigidbody stays as it is";
+    EXPECT_FALSE(m_Animation.states[AnimationOf(receiver)].front().enabled);
+
+    // Only the velocity moves past its tolerance: the receiver keeps the rest from the last state.
+    RigidbodyState faster = state;
+    faster.velocity.y = 5.5f;
+    faster.position.x = 1.000001f;
+    m_Physics.states[Body(sender)] = faster;
+    netkit::ByteBuffer next;
+    EXPECT_TRUE(Deliver(sender, receiver, kIdViewStateUpdate, &next, sent));
+    RigidbodyState expected = state;
+    expected.velocity.y = 5.5f;
+    EXPECT_TRUE(SameState(expected, m_Physics.states[Body(receiver)]));
+
+    // Nothing past a tolerance: nothing changed.
+    netkit::ByteBuffer unchanged;
+    netkit::BitStream stream;
+    EXPECT_FALSE(sender->PackState(stream, &unchanged, next.data(), next.size(), kIdViewStateUpdate));
+
+    // Without a physics module nothing is packed.
+    SetIPhysics(nullptr);
+    m_Physics.states[Body(sender)].velocity.x = 40.0f;
+    netkit::ByteBuffer none;
+    EXPECT_FALSE(sender->PackState(stream, &none, next.data(), next.size(), kIdViewStateUpdate));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(ObservedStateTest, AnAnimationsStatesCrossInOrderWithTheirTolerances)
+{
+    NetworkView* sender = AddObservingView("sender", kClassID_Animation);
+    NetworkView* receiver = AddObservingView("receiver", kClassID_Animation);
+    m_Animation.states[AnimationOf(sender)] = { { true, 1.0f, 0.25f }, { false, 0.5f, 2.0f } };
+    m_Animation.states[AnimationOf(receiver)] = { { false, 0.0f, 0.0f }, { true, 0.0f, 0.0f } };
+
+    netkit::ByteBuffer sent, received;
+    EXPECT_TRUE(Deliver(sender, receiver, kIdViewStateFull, &sent, received));
+    const std::vector<NetworkAnimationState>& applied = m_Animation.states[AnimationOf(receiver)];
+    ASSERT_EQ(2u, applied.size());
+    EXPECT_TRUE(applied[0].enabled);
+    EXPECT_EQ(1.0f, applied[0].weight);
+    EXPECT_EQ(0.25f, applied[0].time);
+    EXPECT_FALSE(applied[1].enabled);
+    EXPECT_EQ(0.5f, applied[1].weight);
+    EXPECT_EQ(2.0f, applied[1].time);
+    EXPECT_EQ(0, m_Physics.applied) << "an observed Animation leaves the Rigidbody alone";
+
+    // A weight moved by less than 0.01 keeps the last value; a time moved by more crosses.
+    m_Animation.states[AnimationOf(sender)][0].weight = 0.995f;
+    m_Animation.states[AnimationOf(sender)][1].time = 2.5f;
+    netkit::ByteBuffer next;
+    EXPECT_TRUE(Deliver(sender, receiver, kIdViewStateUpdate, &next, sent));
+    EXPECT_EQ(1.0f, m_Animation.states[AnimationOf(receiver)][0].weight);
+    EXPECT_EQ(2.5f, m_Animation.states[AnimationOf(receiver)][1].time);
+
+    // Without an animation module the state is not packed.
+    SetIAnimationStateNetworkProvider(nullptr);
+    m_Animation.states[AnimationOf(sender)][1].time = 9.0f;
+    netkit::BitStream stream;
+    netkit::ByteBuffer none;
+    EXPECT_FALSE(sender->PackState(stream, &none, next.data(), next.size(), kIdViewStateUpdate));
+}
+
 TEST_F(NetworkViewTest, TheServersCallsReachItsPlayersAndTheBufferServesLateJoiners)
 {
     const uint16_t port = StartServer();
@@ -340,15 +510,8 @@ TEST_F(NetworkViewTest, TheServersCallsReachItsPlayersAndTheBufferServesLateJoin
 TEST_F(NetworkViewTest, AClientsRemovalGoesToTheServer)
 {
     KitPeer server(4, 4);
-    EXPECT_EQ(0, m_Manager->Connect("127.0.0.1", server.Port(), 0, ""));
-    ASSERT_TRUE(Until({ &server }, [&]() { return server.Find(kIdJoinRequest) != nullptr; }));
-    const netkit::SystemAddress client = server.Find(kIdJoinRequest)->sender;
-    netkit::BitStream welcome;
-    welcome.WriteUInt8(kIdPlayerWelcome);
-    for (int32_t word : { 1, 0, 1, 50, 2, 1, 2 })
-        welcome.WriteInt32(word);
-    server.Send(welcome, client);
-    ASSERT_TRUE(Until({ &server }, [&]() { return m_Manager->IsClient(); }));
+    netkit::SystemAddress client;
+    ASSERT_TRUE(JoinAsPlayerOne(server, client));
     m_Manager->RemoveRPCs(1, NetworkViewID::Unassigned(), 0xFFFFFFFFu);
     ASSERT_TRUE(Until({ &server }, [&]() { return server.Find(kIdDropBufferedRPCs) != nullptr; }));
     const netkit::Packet& removal = *server.Find(kIdDropBufferedRPCs);
@@ -453,6 +616,29 @@ TEST_F(NetworkViewTest, DestroyFindsTheViewOrSaysWhy)
     ASSERT_TRUE(Until({ &a, &b }, [&]() { return atB.size() == 3; }));
     Settle({ &a, &b });
     EXPECT_EQ(2u, atA.size()) << "not back to its sender";
+}
+
+TEST_F(NetworkViewTest, AClientDestroysOnlyItsOwnPlayerObjects)
+{
+    KitPeer server(4, 4);
+    netkit::SystemAddress client;
+    ASSERT_TRUE(JoinAsPlayerOne(server, client));
+    ASSERT_EQ(1, m_Manager->GetPlayerID());
+    NetworkView* own = AddView("own");
+    own->SetViewID(m_Manager->AllocateViewID());
+    NetworkView* remote = AddView("remote");
+    remote->SetViewIDField(NetworkViewID::SceneID(3));
+    const int ownObject = own->GetGameObject()->GetInstanceID();
+    const int remoteObject = remote->GetGameObject()->GetInstanceID();
+    {
+        LogEntryCapture log;
+        m_Manager->DestroyPlayerObjects(2);
+        EXPECT_EQ(1, log.Count("A client can only destroy his own player objects, 2 is a remote player")) << log.Describe();
+    }
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(ownObject)) << "nothing destroyed for another player";
+    m_Manager->DestroyPlayerObjects(1);
+    EXPECT_EQ(nullptr, FindObjectByInstanceIDLocked(ownObject));
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(remoteObject)) << "a view of another owner stays";
 }
 
 TEST_F(NetworkViewTest, InstantiateCreatesListedPrefabsHereAndEverywhere)

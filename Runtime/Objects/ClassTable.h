@@ -147,7 +147,7 @@
     X(184, SubstanceArchive, Global, NamedObject, 0, Defined)                             \
     X(185, ProceduralMaterial, Global, Material, 0, Defined)                              \
     X(186, ProceduralTexture, Global, Texture, 0, Defined)                                \
-    X(191, OffMeshLink, Global, Behaviour, 0, Placeholder)                                \
+    X(191, OffMeshLink, Global, Behaviour, 0, Defined)                                    \
     X(192, OcclusionArea, Global, Component, 0, Defined)                                  \
     X(193, Tree, Global, Component, 0, Placeholder)                                       \
     X(194, NavMesh, Global, NamedObject, 0, Defined)                                      \
@@ -159,7 +159,7 @@
     X(205, LODGroup, Global, Component, 0, Defined)                                       \
     X(207, Motion, Global, NamedObject, 1, Defined)                                       \
     X(74, AnimationClip, Global, Motion, 0, Defined)                                      \
-    X(208, NavMeshObstacle, Global, Behaviour, 0, Placeholder)                            \
+    X(208, NavMeshObstacle, Global, Behaviour, 0, Defined)                                \
     X(212, SpriteRenderer, Global, Renderer, 0, Defined)                                  \
     X(213, Sprite, Global, NamedObject, 0, Defined)                                       \
     X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder)                            \

@@ -6,7 +6,6 @@ namespace
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
     X(Animator, kOnTransformChanged, 100000)                         \
-    X(NavMeshObstacle, kOnTransformChanged, 100000)                  \
     X(UIRenderer, kOnTransformChanged, 100000)                       \
     X(RectTransform, kOnTransformChanged, 100000)                    \
     X(Canvas, kOnTransformChanged, 100000)                           \
@@ -17,8 +16,7 @@ namespace
     X(Animator, kOnDidModifyMotion, 0)                               \
     X(AnimatorController, kOnDidModifyMotion, 0)                     \
     X(AnimatorOverrideController, kOnDidModifyMotion, 0)             \
-    X(Animator, kOnDidModifyAvatar, 0)                               \
-    X(NavMeshObstacle, kOnDidVelocityChange, 100005)
+    X(Animator, kOnDidModifyAvatar, 0)
 
     constexpr PlaceholderMessageRow kPlaceholderMessages[] = {
 #define DUROZ_PLACEHOLDER_MESSAGE_ROW(name, message, parameter) { kClassID_##name, &message, parameter },

@@ -5,6 +5,7 @@
 #include <string>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform.h"
@@ -47,26 +48,6 @@ namespace
         return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
     }
 
-    // A collider that tells its game object it wants "OnDidVelocityChange".
-    class VelocityListeningBox : public BoxCollider
-    {
-    public:
-        VelocityListeningBox()
-            : BoxCollider(kMemBaseObject, kCreateObjectDefault) {}
-        uint32_t GetSupportedMessages() override { return 0x20; }
-    };
-
-    std::vector<Vector3f>& ToldVelocities()
-    {
-        static std::vector<Vector3f> velocities;
-        return velocities;
-    }
-
-    void RecordVelocity(Object*, int, MessageData* data)
-    {
-        ToldVelocities().push_back(*data->GetObject<Vector3f>());
-    }
-
     // What a renderer saw of the collider classes' transform messages while poses changed.
     std::vector<bool>& ColliderMessagesOnAtWrite()
     {
@@ -85,14 +66,12 @@ namespace
         void SetUp() override
         {
             FixedStepPhysicsTest::SetUp();
-            ToldVelocities().clear();
             ColliderMessagesOnAtWrite().clear();
         }
 
         void TearDown() override
         {
             MeshRendererForward() = nullptr;
-            NavMeshObstacleForward() = nullptr;
             FixedStepPhysicsTest::TearDown();
         }
 
@@ -542,23 +521,20 @@ TEST_F(RigidbodyTest, TheFixedStepWritesPosesParentFirstWithColliderMessagesOff)
 
 TEST_F(RigidbodyTest, ObjectsAskingForItHearOfTheVelocityAfterTheWrite)
 {
-    NavMeshObstacleForward() = &RecordVelocity;
+    // The obstacle asks for "OnDidVelocityChange" (bit 0x20) and keeps what it hears.
     GameObject* gameObject = Placed("listener", Vector3f(0.0f, 10.0f, 0.0f));
-    VelocityListeningBox* box = static_cast<VelocityListeningBox*>(AllocateNextLowestInstanceID(DUROZ_NEW(VelocityListeningBox, kMemBaseObject)()));
-    gameObject->AddComponentInternal(*box);
-    box->AwakeFromLoad(kAwakeCreatedByCode);
-    AddComponent(*gameObject, kClassID_NavMeshObstacle, nullptr);
+    NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(AddComponent(*gameObject, kClassID_NavMeshObstacle, nullptr));
     Rigidbody* body = Add<Rigidbody>(gameObject);
     body->SetUseGravity(false);
     body->SetVelocity(Vector3f(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(0x20u, gameObject->GetSupportedMessages() & 0x20u);
-    GameObject* quiet = Placed("quiet", Vector3f(0.0f, 20.0f, 0.0f));
-    AddComponent(*quiet, kClassID_NavMeshObstacle, nullptr);
-    Add<Rigidbody>(quiet);
+    ExpectNearVector(Vector3f(0.0f, 0.0f, 0.0f), obstacle->GetVelocity(), 0.0f);
+    // Without a body nothing is told.
+    GameObject* still = Placed("still", Vector3f(0.0f, 20.0f, 0.0f));
+    NavMeshObstacle* alone = static_cast<NavMeshObstacle*>(AddComponent(*still, kClassID_NavMeshObstacle, nullptr));
     Step();
-    ASSERT_EQ(1u, ToldVelocities().size()) << "only the object whose mask has 0x20";
-    ExpectNearVector(Vector3f(1.0f, 0.0f, 0.0f), ToldVelocities()[0], 1e-5f);
-    NavMeshObstacleForward() = nullptr;
+    ExpectNearVector(Vector3f(1.0f, 0.0f, 0.0f), obstacle->GetVelocity(), 1e-5f);
+    ExpectNearVector(Vector3f(0.0f, 0.0f, 0.0f), alone->GetVelocity(), 0.0f);
 }
 
 TEST_F(RigidbodyTest, InterpolationSharesOutTheTimeSinceTheLastFixedStep)

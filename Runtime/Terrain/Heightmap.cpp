@@ -1,11 +1,15 @@
 #include "Runtime/Terrain/Heightmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
 
 namespace
 {
@@ -163,13 +167,105 @@ void Heightmap::SetHeights(int x, int y, int width, int height, const float* val
     NotifyOwner(delayLOD ? kTerrainHeightsChangedDelayed : kTerrainHeightsChanged);
 }
 
+namespace
+{
+    // The Sobel slopes of the heights around (x, y).
+    template<class HeightAt>
+    Vector3f SobelNormal(const HeightAt& H, int x, int y, const Vector3f& scale)
+    {
+        const float dX = (H(x + 1, y - 1) + 2.0f * H(x + 1, y) + H(x + 1, y + 1)) - (H(x - 1, y - 1) + 2.0f * H(x - 1, y) + H(x - 1, y + 1));
+        const float dY = (H(x - 1, y + 1) + 2.0f * H(x, y + 1) + H(x + 1, y + 1)) - (H(x - 1, y - 1) + 2.0f * H(x, y - 1) + H(x + 1, y - 1));
+        return Normalize(Vector3f(-dX / scale.x, 8.0f, -dY / scale.z));
+    }
+}
+
 Vector3f Heightmap::CalculateNormal(int x, int y) const
 {
-    const float dX = (GetHeight(x + 1, y - 1) + 2.0f * GetHeight(x + 1, y) + GetHeight(x + 1, y + 1)) -
-                     (GetHeight(x - 1, y - 1) + 2.0f * GetHeight(x - 1, y) + GetHeight(x - 1, y + 1));
-    const float dY = (GetHeight(x - 1, y + 1) + 2.0f * GetHeight(x, y + 1) + GetHeight(x + 1, y + 1)) -
-                     (GetHeight(x - 1, y - 1) + 2.0f * GetHeight(x, y - 1) + GetHeight(x + 1, y - 1));
-    return Normalize(Vector3f(-dX / m_Scale.x, 8.0f, -dY / m_Scale.z));
+    return SobelNormal([this](int sx, int sy) { return GetHeight(sx, sy); }, x, y, m_Scale);
+}
+
+Vector3f Heightmap::CalculateNormalRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    return SobelNormal([this, renderer](int sx, int sy) { return GetHeightRespectingNeighbors(sx, sy, renderer); }, x, y, m_Scale);
+}
+
+float Heightmap::GetHeightRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    const Heightmap* map = this;
+    auto step = [&](int direction) -> bool {
+        TerrainPatchRenderer* neighbor = renderer != nullptr ? renderer->GetNeighbor(direction) : nullptr;
+        TerrainData* terrain = neighbor != nullptr ? neighbor->GetTerrainData() : nullptr;
+        if (terrain == nullptr)
+            return false;
+        renderer = neighbor;
+        map = &terrain->GetHeightmap();
+        return true;
+    };
+    if (x < 0 && step(kPatchEdgeLeft))
+        x += map->m_Width - 1;
+    if (x >= map->m_Width)
+    {
+        const int width = map->m_Width;
+        if (step(kPatchEdgeRight))
+            x -= width - 1;
+    }
+    if (y < 0 && step(kPatchEdgeBottom))
+        y += map->m_Height - 1;
+    if (y >= map->m_Height)
+    {
+        const int height = map->m_Height;
+        if (step(kPatchEdgeTop))
+            y -= height - 1;
+    }
+    return map->GetHeight(x, y);
+}
+
+void Heightmap::UpdatePatchMesh(VBO& vbo, PatchRenderData& renderData, int px, int py, int level, const TerrainPatchRenderer* renderer) const
+{
+    const uint32_t channels = (1u << kChannelVertex) | (1u << kChannelNormal) | (1u << kChannelTexCoord0);
+    const uint32_t streams[kMaxVertexStreams] = { channels, 0, 0, 0 };
+    VertexData data;
+    data.Allocate(channels, kHeightmapPatchVertices, streams, VertexData::kDefaultFormats);
+    if (data.GetDataPtr() == nullptr)
+        return;
+    StrideIteratorOf<Vector3f> positions = data.MakeStrideIterator<Vector3f>(kChannelVertex);
+    StrideIteratorOf<Vector3f> normals = data.MakeStrideIterator<Vector3f>(kChannelNormal);
+    StrideIteratorOf<Vector2f> uvs = data.MakeStrideIterator<Vector2f>(kChannelTexCoord0);
+    const int step = 1 << level;
+    const float heightScale = m_Scale.y / (float)kHeightmapMaximumRaw;
+    const float uStart = (float)(px * 16 * step) / (float)(m_Width - 1), vStart = (float)(py * 16 * step) / (float)(m_Height - 1);
+    for (int t = 0; t < kHeightmapPatchSamples; ++t)
+        for (int i = 0; i < kHeightmapPatchSamples; ++i)
+        {
+            const size_t vertex = (size_t)(t * kHeightmapPatchSamples + i);
+            const int sx = (px * 16 + t) * step, sy = (py * 16 + i) * step;
+            positions[vertex] = Vector3f((float)sx * m_Scale.x, (float)GetRawHeight(sx, sy) * heightScale, (float)sy * m_Scale.z);
+            normals[vertex] = CalculateNormalRespectingNeighbors(sx, sy, renderer);
+            uvs[vertex] = Vector2f(uStart + (float)(t * step) / (float)(m_Width - 1), vStart + (float)(i * step) / (float)(m_Height - 1));
+        }
+    // The second uv is the first, read from the same bytes.
+    VertexBufferData view = {};
+    std::copy(data.GetChannels(), data.GetChannels() + kVertexChannelCount, view.channels);
+    std::copy(data.GetStreams(), data.GetStreams() + kMaxVertexStreams, view.streams);
+    view.channels[kChannelTexCoord1] = view.channels[kChannelTexCoord0];
+    view.streams[0].channelMask |= 1u << kChannelTexCoord1;
+    view.buffer = data.GetDataPtr();
+    view.bufferSize = data.GetDataSize();
+    view.vertexCount = kHeightmapPatchVertices;
+    vbo.SetVertexData(VertexData(view));
+    renderData.vertexCount = kHeightmapPatchVertices;
+    renderData.bounds = GetPatchBounds(px, py, level);
+}
+
+void Heightmap::UpdatePatchIndices(VBO& vbo, PatchRenderData& renderData, int, int, int, int edgeMask) const
+{
+    const uint16_t* indices = nullptr;
+    int count = 0;
+    TerrainPatchRenderer::GetPatchIndexStrip(edgeMask, indices, count);
+    vbo.SetIndexData(IndexBufferData{ indices, (uint32_t)count });
+    renderData.firstIndex = 0;
+    renderData.indexCount = count;
+    renderData.topology = kPrimitiveTriangleStripDeprecated;
 }
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
@@ -220,11 +316,13 @@ void Heightmap::SetResolution(int resolution)
     NotifyOwner(kTerrainHeightsChanged);
 }
 
-int Heightmap::GetPatchIndex(int px, int py, int level) const
+int Heightmap::PatchIndex(int px, int py, int level, int levels)
 {
-    int index = px + py * (1 << (m_Levels - level));
+    if (level < 0 || level > levels)
+        return -1;
+    int index = px + py * (1 << (levels - level));
     for (int l = 0; l < level; l++)
-        index += 1 << (2 * (m_Levels - l));
+        index += 1 << (2 * (levels - l));
     return index;
 }
 

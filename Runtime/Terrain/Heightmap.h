@@ -12,6 +12,9 @@
 
 class PhysicMaterial;
 class TerrainData;
+class TerrainPatchRenderer;
+class VBO;
+struct PatchRenderData;
 namespace PhysicsKit
 {
     struct HeightField;
@@ -30,6 +33,7 @@ enum
 {
     kHeightmapMaximumRaw = 32766,
     kHeightmapPatchSamples = 17,
+    kHeightmapPatchVertices = 17 * 17,
     // The largest grid side a resolution request gives (8 levels).
     kHeightmapMaximumResolution = 4097,
     kHeightmapMaximumLevels = 8
@@ -100,7 +104,9 @@ public:
     // The patch count of every level together for a number of levels.
     static int GetTotalPatchCount(int levels);
 
-    int GetPatchIndex(int px, int py, int level) const;
+    int GetPatchIndex(int px, int py, int level) const { return PatchIndex(px, py, level, m_Levels); }
+    // Level 0 first, x fastest inside a level; -1 for a level the grid does not have.
+    static int PatchIndex(int px, int py, int level, int levels);
     float GetMaximumHeightError(int px, int py, int level) const;
     AABB GetPatchBounds(int px, int py, int level) const;
     void RecomputeInvalidPatches(dynamic_array<int>& recomputed);
@@ -123,6 +129,16 @@ public:
 
     void AddCollider(HeightmapColliderNode& node);
     int GetColliderCount() const;
+
+    // A sample past a border comes from the neighbour terrain's heightmap on that side when the
+    // renderer has one (a corner sample through the diagonal one), else from the border.
+    float GetHeightRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const;
+    Vector3f CalculateNormalRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const;
+    // The 289 vertices of a patch (position, normal, uv, and uv1 on the uv bytes) uploaded to
+    // the buffer; the vertex count and the patch bounds go into the render data.
+    void UpdatePatchMesh(VBO& vbo, PatchRenderData& renderData, int px, int py, int level, const TerrainPatchRenderer* renderer) const;
+    // The strip of the edge mask, with its index count and the strip topology.
+    void UpdatePatchIndices(VBO& vbo, PatchRenderData& renderData, int px, int py, int level, int edgeMask) const;
 
 private:
     int SampleIndex(int x, int y) const { return x * m_Height + y; }

@@ -66,15 +66,7 @@ SplatDatabase::SplatDatabase(TerrainData* owner)
 
 SplatDatabase::~SplatDatabase()
 {
-    DestroySingleObject(GetBasemap());
-    m_BaseMap = nullptr;
-}
-
-Texture2D* SplatDatabase::GetBasemap()
-{
-    if (m_BaseMap != nullptr && m_BaseMapReference.GetInstanceID() != 0 && m_BaseMapReference.Resolve() == nullptr)
-        m_BaseMap = nullptr;
-    return m_BaseMap;
+    m_BaseMap.Destroy();
 }
 
 int SplatDatabase::ContextID() const
@@ -333,20 +325,20 @@ void SplatDatabase::RecalculateBasemap(bool allowUpload)
 {
     const bool threaded = !allowUpload;
     const int B = m_BaseMapResolution;
-    if (threaded ? m_BaseMap == nullptr : GetBasemap() == nullptr)
+    Texture2D* basemap = threaded ? m_BaseMap.GetUnregistered() : m_BaseMap.Get();
+    if (basemap == nullptr)
     {
         // Not registered: the loading thread may build it; UploadBasemap gives it its ID.
         Object* object = ProduceObject<Texture2D>(kMemTexture, kCreateObjectDefault);
         if (object == nullptr)
             return;
-        m_BaseMap = static_cast<Texture2D*>(object);
-        m_BaseMapReference = PPtr<Texture2D>();
-        m_BaseMap->Reset();
-        m_BaseMap->InitTexture(B, B, kTexFormatRGBA32, Texture2D::kMipmapMask | Texture2D::kKeepOldImageMask, 1, 0);
+        basemap = static_cast<Texture2D*>(object);
+        m_BaseMap.Set(basemap, 0);
+        basemap->Reset();
+        basemap->InitTexture(B, B, kTexFormatRGBA32, Texture2D::kMipmapMask | Texture2D::kKeepOldImageMask, 1, 0);
     }
-    else if (m_BaseMap->GetDataWidth() != B || m_BaseMap->GetDataHeight() != B || m_BaseMap->GetTextureFormat() != kTexFormatRGBA32 ||
-             !m_BaseMap->HasMipMap())
-        m_BaseMap->Resize(B, B, kTexFormatRGBA32, true);
+    else if (basemap->GetDataWidth() != B || basemap->GetDataHeight() != B || basemap->GetTextureFormat() != kTexFormatRGBA32 || !basemap->HasMipMap())
+        basemap->Resize(B, B, kTexFormatRGBA32, true);
 
     const Vector3f size = m_TerrainData != nullptr ? m_TerrainData->GetHeightmap().GetSize() : Vector3f(0.0f, 0.0f, 0.0f);
     const int layers = (int)m_Splats.size();
@@ -397,7 +389,7 @@ void SplatDatabase::RecalculateBasemap(bool allowUpload)
         if (texture->GetStoredColorSpace() != 0)
             anyColorSpace = true;
     }
-    m_BaseMap->SetStoredColorSpaceNoDirty(anyColorSpace ? 1 : 0);
+    basemap->SetStoredColorSpaceNoDirty(anyColorSpace ? 1 : 0);
 
     dynamic_array<uint8_t> weights(kMemTempAlloc);
     GetSplatWeights(weights, threaded);
@@ -405,7 +397,7 @@ void SplatDatabase::RecalculateBasemap(bool allowUpload)
     const int R = m_AlphamapResolution;
 
     PixelImage image;
-    if (m_BaseMap->ExtractImage(image, 0, 0))
+    if (basemap->ExtractImage(image, 0, 0))
     {
         if (layers == 0)
         {
@@ -440,7 +432,7 @@ void SplatDatabase::RecalculateBasemap(bool allowUpload)
             }
         }
     }
-    m_BaseMap->RebuildMipMap();
+    basemap->RebuildMipMap();
     if (allowUpload)
         UploadBasemap();
     m_BasemapDirty = false;
@@ -448,14 +440,15 @@ void SplatDatabase::RecalculateBasemap(bool allowUpload)
 
 void SplatDatabase::UploadBasemap()
 {
-    if (GetBasemap() == nullptr)
+    Texture2D* basemap = m_BaseMap.Get();
+    if (basemap == nullptr)
         return;
-    if (m_BaseMap->GetInstanceID() == 0)
+    if (basemap->GetInstanceID() == 0)
     {
-        AllocateNextLowestInstanceID(m_BaseMap);
-        m_BaseMapReference = PPtr<Texture2D>(m_BaseMap);
-        m_BaseMap->SetHideFlags(kSplatHideFlags);
-        m_BaseMap->SetWrapMode(kClampWrapMode);
+        AllocateNextLowestInstanceID(basemap);
+        m_BaseMap.Registered(basemap->GetInstanceID());
+        basemap->SetHideFlags(kSplatHideFlags);
+        basemap->SetWrapMode(kClampWrapMode);
     }
-    m_BaseMap->AwakeFromLoad(kAwakeCreatedByEngine);
+    basemap->AwakeFromLoad(kAwakeCreatedByEngine);
 }

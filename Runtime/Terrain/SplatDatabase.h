@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Terrain/OwnedTexture.h"
 #include "Runtime/Terrain/TerrainSerialization.h"
 
 class TerrainData;
@@ -87,7 +88,7 @@ public:
     void GetSplatWeights(dynamic_array<uint8_t>& out, bool threaded = false);
 
     // Null before the first build and after somebody destroyed it.
-    Texture2D* GetBasemap();
+    Texture2D* GetBasemap() { return m_BaseMap.Get(); }
     dynamic_array<SplatPrototype>& GetSplatPrototypes() { return m_Splats; }
     const dynamic_array<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
     dynamic_array<PPtr<Texture2D>>& GetAlphaTextures() { return m_AlphaTextures; }
@@ -109,9 +110,7 @@ private:
     TerrainData* m_TerrainData;
     dynamic_array<SplatPrototype> m_Splats;
     dynamic_array<PPtr<Texture2D>> m_AlphaTextures;
-    // Owned; once registered it is followed through its reference, as others may destroy it.
-    Texture2D* m_BaseMap = nullptr;
-    PPtr<Texture2D> m_BaseMapReference;
+    OwnedTexture m_BaseMap;
     int m_AlphamapResolution = 512;
     int m_BaseMapResolution = 512;
     bool m_BasemapDirty = true;

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <vector>
+#include <cmath>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Shaders/MaterialTestFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -71,4 +77,72 @@ protected:
         const uint8_t* p = image.GetData() + (size_t)y * image.GetRowBytes() + (size_t)x * 4;
         return { p[0], p[1], p[2], p[3] };
     }
+};
+
+// Terrains seen by cameras: a 320 x 480 window, the "Diffuse" shader and heightmaps from a
+// formula.
+class TerrainSceneTest : public SplatTest
+{
+protected:
+    void SetUp() override
+    {
+        SplatTest::SetUp();
+        m_SavedWindow = GetCameraRegistry().GetWindowRect();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 320, 480));
+        MakeShader("Shader \"Diffuse\" { Properties { _MainTex (\"M\", 2D) = \"white\" {} } SubShader { Pass { } } }", "Diffuse");
+    }
+    void TearDown() override
+    {
+        GetCameraRegistry().SetWindowRect(m_SavedWindow);
+        SplatTest::TearDown();
+    }
+
+    static Camera* MakeCamera(const Vector3f& position)
+    {
+        Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        AddComponent(*gameObject, kClassID_Transform, nullptr);
+        Camera* camera = static_cast<Camera*>(AddComponent(*gameObject, kClassID_Camera, nullptr));
+        gameObject->QueryComponentExact<Transform>()->SetPosition(position);
+        camera->SetNear(0.3f);
+        camera->SetFov(60.0f);
+        return camera;
+    }
+    static void MoveCamera(Camera& camera, const Vector3f& position) { camera.GetGameObject()->QueryComponentExact<Transform>()->SetPosition(position); }
+
+    // A terrain of the resolution with its size, heights from the formula (normalised).
+    static TerrainData* MakeHeights(int resolution, const Vector3f& size, float (*height)(int x, int z))
+    {
+        TerrainData* terrain = MakeTerrain();
+        Heightmap& map = terrain->GetHeightmap();
+        map.SetResolution(resolution);
+        map.SetSize(size);
+        std::vector<float> values((size_t)resolution * resolution);
+        for (int z = 0; z < resolution; ++z)
+            for (int x = 0; x < resolution; ++x)
+                values[(size_t)z * resolution + x] = height(x, z);
+        map.SetHeights(0, 0, resolution, resolution, values.data(), false);
+        return terrain;
+    }
+
+    // The level of the drawn patch over each finest-level cell, -1 where none is drawn.
+    static std::vector<int> DrawnLevels(TerrainPatchRenderer& renderer)
+    {
+        const int side = 1 << renderer.GetLevels();
+        std::vector<int> cells((size_t)side * side, -1);
+        for (const QuadTreeNode& node : renderer.GetNodes())
+        {
+            if (node.state != QuadTreeNode::kDrawn)
+                continue;
+            const int span = 1 << node.level;
+            for (int z = node.z * span; z < (node.z + 1) * span; ++z)
+                for (int x = node.x * span; x < (node.x + 1) * span; ++x)
+                {
+                    EXPECT_EQ(-1, cells[(size_t)z * side + x]) << "drawn twice";
+                    cells[(size_t)z * side + x] = node.level;
+                }
+        }
+        return cells;
+    }
+
+    Rectf m_SavedWindow;
 };

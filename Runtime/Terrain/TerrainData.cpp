@@ -5,6 +5,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Terrain/TerrainManager.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(TerrainData)
 
@@ -40,7 +41,10 @@ void TerrainData::Transfer(TransferFunction& transfer)
     transfer.TransferWithTypeString(m_Heightmap, "m_Heightmap", "Heightmap", kHideInEditorMask);
     // Every size of the grid arrives on its own: they must agree before anything indexes by them.
     if (transfer.IsReading())
+    {
         m_Heightmap.ValidateLoadedSizes(GetName());
+        m_DetailDatabase.ValidateLoadedPatches(GetName());
+    }
 }
 
 DUROZ_IMPLEMENT_SERIALIZE(TerrainData)
@@ -52,6 +56,16 @@ TerrainData::TerrainData(MemoryLabel label, CreationMode mode)
     , m_DetailDatabase(this, &m_TreeDatabase)
     , m_Heightmap(this)
 {
+}
+
+void TerrainData::InitializeClass()
+{
+    CreateTerrainManager();
+}
+
+void TerrainData::CleanupClass()
+{
+    DestroyTerrainManager();
 }
 
 TerrainData::~TerrainData()

@@ -34,6 +34,10 @@ public:
     TerrainData(MemoryLabel label, CreationMode mode);
     ~TerrainData() override;
 
+    // The terrain manager lives from the class start-up to its clean-up.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void AwakeOnLoadingThread() override;
     void CheckConsistency() override;

@@ -99,7 +99,8 @@ TEST_F(TerrainDataTest, MadeFromCodeItIsTheSmallestGridAndAwakeFromLoadFlushesUs
     {
         HeardTerrainChanges().clear();
         terrain->AwakeFromLoad(mode);
-        EXPECT_EQ(std::vector<int>{ kTerrainFlushAll }, FlagsHeard()) << mode;
+        // The tree prototypes' refresh flushes, then the awake itself.
+        EXPECT_EQ(std::vector<int>({ kTerrainFlushAll, kTerrainFlushAll }), FlagsHeard()) << mode;
     }
 }
 
@@ -255,7 +256,7 @@ TEST_F(TerrainDataTest, StreamsOfAnIndependentWriterReadAndWriteBackByteForByte)
         EXPECT_EQ(256, terrain->GetSplatDatabase().GetAlphamapResolution());
         DetailDatabase& details = terrain->GetDetailDatabase();
         ASSERT_EQ(1u, details.GetPatches().size());
-        EXPECT_EQ(5u, details.GetPatches()[0].numberOfObjects.size());
+        EXPECT_EQ(768u, details.GetPatches()[0].numberOfObjects.size());
         EXPECT_EQ(7, details.GetPatches()[0].numberOfObjects[2]);
         EXPECT_EQ(16, details.GetPatchSamples());
         EXPECT_EQ(0.4f, details.GetWavingGrassStrength());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -32,11 +33,31 @@ inline TerrainData*& InspectedTerrain()
     return terrain;
 }
 
+// Where a case passes the messages on while they are heard (a terrain runtime, for example).
+inline std::function<void(int)>& TerrainChangeForward()
+{
+    static std::function<void(int)> forward;
+    return forward;
+}
+
 inline void RecordTerrainChange(Object* receiver, int, MessageData* data)
 {
     Duroz::Component* component = static_cast<Duroz::Component*>(receiver);
     const int samples = InspectedTerrain() != nullptr ? (int)InspectedTerrain()->GetHeightmap().GetRawHeights().size() : -1;
     HeardTerrainChanges().push_back(HeardTerrainChange{ component->GetGameObject()->GetInstanceID(), (int)data->value, samples });
+    if (TerrainChangeForward())
+        TerrainChangeForward()((int)data->value);
+}
+
+// Light components record what they hear from terrain assets; registered once per process.
+inline void RegisterTerrainChangeRecorder()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    GetMessageHandler().RegisterMessageCallback(kClassID_Light, kOnTerrainChanged, &RecordTerrainChange, kMessageParameterInt);
+    GetMessageHandler().InitializeMessageTables();
 }
 
 class TerrainTest : public HierarchyTest
@@ -45,13 +66,7 @@ protected:
     void SetUp() override
     {
         HierarchyTest::SetUp();
-        static bool registered = false;
-        if (!registered)
-        {
-            registered = true;
-            GetMessageHandler().RegisterMessageCallback(kClassID_Light, kOnTerrainChanged, &RecordTerrainChange, kMessageParameterInt);
-            GetMessageHandler().InitializeMessageTables();
-        }
+        RegisterTerrainChangeRecorder();
         HeardTerrainChanges().clear();
         InspectedTerrain() = nullptr;
     }

@@ -5,6 +5,69 @@ namespace RivizAdudiv
     // The engine's clip stack of the current GUI pass.
     internal sealed class GUIClip
     {
+        internal static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+        {
+            INTERNAL_CALL_Push(ref screenRect, ref scrollOffset, ref renderOffset, resetOffset);
+        }
+
+        // Local coordinates of the innermost clip to absolute ones.
+        internal static Vector2 Unclip(Vector2 pos)
+        {
+            Unclip_Vector2(ref pos);
+            return pos;
+        }
+
+        static void Unclip_Vector2(ref Vector2 pos)
+        {
+            INTERNAL_CALL_Unclip_Vector2(ref pos);
+        }
+
+        internal static Rect Unclip(Rect rect)
+        {
+            Unclip_Rect(ref rect);
+            return rect;
+        }
+
+        static void Unclip_Rect(ref Rect rect)
+        {
+            INTERNAL_CALL_Unclip_Rect(ref rect);
+        }
+
+        // Absolute coordinates to those of the innermost clip.
+        internal static Vector2 Clip(Vector2 absolutePos)
+        {
+            Clip_Vector2(ref absolutePos);
+            return absolutePos;
+        }
+
+        static void Clip_Vector2(ref Vector2 absolutePos)
+        {
+            INTERNAL_CALL_Clip_Vector2(ref absolutePos);
+        }
+
+        internal static Rect Clip(Rect absoluteRect)
+        {
+            Internal_Clip_Rect(ref absoluteRect);
+            return absoluteRect;
+        }
+
+        static void Internal_Clip_Rect(ref Rect absoluteRect)
+        {
+            INTERNAL_CALL_Internal_Clip_Rect(ref absoluteRect);
+        }
+
+        internal static void SetMatrix(Matrix4x4 m)
+        {
+            INTERNAL_CALL_SetMatrix(ref m);
+        }
+
+        internal static Vector2 GetAbsoluteMousePosition()
+        {
+            Vector2 output = new Vector2(0, 0);
+            Internal_GetAbsoluteMousePosition(out output);
+            return output;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Push(ref Rect screenRect, ref Vector2 scrollOffset, ref Vector2 renderOffset, bool resetOffset);
 

@@ -3,20 +3,46 @@ using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
-    // Wraps a native style state (background and text colour), which the constructor makes and
-    // the finalizer releases.
+    // Wraps a native style state (background and text colour): one of its own, which the
+    // constructor makes and the finalizer releases, or one inside a style's record, borrowed
+    // while the wrapper keeps that style alive.
     public sealed class GUIStyleState
     {
         internal IntPtr m_Ptr;
+        readonly GUIStyle m_SourceStyle;
 
         public GUIStyleState()
         {
             Init();
         }
 
+        internal GUIStyleState(GUIStyle sourceStyle, IntPtr source)
+        {
+            m_SourceStyle = sourceStyle;
+            m_Ptr = source;
+        }
+
         ~GUIStyleState()
         {
-            Cleanup();
+            if (m_SourceStyle == null)
+                Cleanup();
+        }
+
+        public Texture2D background
+        {
+            get { return GetBackgroundInternal(); }
+            set { SetBackgroundInternal(value); }
+        }
+
+        public Color textColor
+        {
+            get
+            {
+                Color value;
+                INTERNAL_get_textColor(out value);
+                return value;
+            }
+            set { INTERNAL_set_textColor(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

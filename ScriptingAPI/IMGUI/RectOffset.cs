@@ -3,19 +3,54 @@ using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
-    // Wraps the engine's native value, which the constructor makes and the finalizer releases.
+    // Wraps a native offset: one of its own, which the constructor makes and the finalizer
+    // releases, or one inside a style's record, borrowed while the wrapper keeps that style alive.
     public sealed class RectOffset
     {
         internal IntPtr m_Ptr;
+        readonly GUIStyle m_SourceStyle;
 
         public RectOffset()
         {
             Init();
         }
 
+        internal RectOffset(GUIStyle sourceStyle, IntPtr source)
+        {
+            m_SourceStyle = sourceStyle;
+            m_Ptr = source;
+        }
+
+        public RectOffset(int left, int right, int top, int bottom)
+        {
+            Init();
+            this.left = left;
+            this.right = right;
+            this.top = top;
+            this.bottom = bottom;
+        }
+
         ~RectOffset()
         {
-            Cleanup();
+            if (m_SourceStyle == null)
+                Cleanup();
+        }
+
+        // The rect grown by the four values.
+        public Rect Add(Rect rect)
+        {
+            return INTERNAL_CALL_Add(this, ref rect);
+        }
+
+        // The rect shrunk by the four values.
+        public Rect Remove(Rect rect)
+        {
+            return INTERNAL_CALL_Remove(this, ref rect);
+        }
+
+        public override string ToString()
+        {
+            return string.Format("RectOffset (l:{0} r:{1} t:{2} b:{3})", left, right, top, bottom);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -57,5 +57,12 @@ namespace RivizAdudiv
         public void Serialize(ref Quaternion value) { Serialize(ref value, 1e-05f); }
         public void Serialize(ref Quaternion value, float maxDelta) { INTERNAL_CALL_Serializeq(this, ref value, maxDelta); }
         public void Serialize(ref NetworkViewID viewID) { INTERNAL_CALL_Serializen(this, ref viewID); }
+
+        public void Serialize(ref NetworkPlayer value)
+        {
+            int index = value.index;
+            Serializei(ref index);
+            value.index = index;
+        }
     }
 }

@@ -379,6 +379,10 @@ def cases():
         struct.pack("<I", 0xFFFFFFF0) + t00
     # A set whose second tile is corrupt inside (vertex index out of range).
     out["set_corrupt_tile"] = tile_set([t00, out["bad_vertex_index"][:8] + struct.pack("<ii", 1, 0) + out["bad_vertex_index"][16:]], params)
+    # For carving: a tile with three stored connections as a set; the 2 x 2 tile where the ref
+    # layout holds only 4 polygons (maximum polygons 4), so any cut overflows it.
+    out["set_2x2_offmesh"] = tile_set([out["tile_2x2_offmesh"]], params)
+    out["set_2x2_poly_field_4"] = tile_set([t00], (0.0, 0.0, 0.0, 4.0, 4.0, 4, 4))
     # For the polygon-field check: maximum polygons 32.
     out["set_small_poly_field"] = tile_set([out["bad_too_many_polygons"]], (0.0, 0.0, 0.0, 4.0, 4.0, 4, 32))
     return out

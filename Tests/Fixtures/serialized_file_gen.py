@@ -1298,7 +1298,8 @@ def _v9_le_clips():
     events = [[0.25, "Step", "left", [0, 0], 1.5, 7, 0], [0.75, "Step", "right", [18, 0], 0.0, 0, 1]]
     bindings = [(0x1234, 1, [0, 0], 4, 0, 0), (0x1234, 2, [0, 0], 4, 0, 0), (0x99, 7, [8, 0], 114, 0, 0),
                 (0x5678, 0x2a, [0, 0], 212, 0, 1), (0, 12, [0, 0], 95, 8, 0)]
-    animator = muscle_clip(0.25, 1.75, streamed=(1, 2, 3), stream_curves=4, dense=(3, 2, 30.0, 0.25, (1, 2, 3, 4, 5, 6)),
+    # 129 streamed curves without keys, 2 dense and 3 constant: one curve for each of the 134 slots.
+    animator = muscle_clip(0.25, 1.75, stream_curves=129, dense=(3, 2, 30.0, 0.25, (1, 2, 3, 4, 5, 6)),
                            constant=(0.5, 1.5, 2.5), values=[(11, 1, 2, 0)], deltas=[(0.0, 1.0)], loop_time=True,
                            index_array=list(range(134)))
     times = [0.0, 0.5, 1.0]
@@ -1325,7 +1326,7 @@ def _v9_le_clips():
               rotation_keys=[0.0, 1.0], length=2.0),
         entry(2, animation_clip("animator", animation_type=2, muscle_size=2400, muscle=animator, bindings=bindings),
               "an Animator clip with a filled muscle clip", length=1.5,
-              stats=[2400, 1, 1, 0, 1, 1, 1, 5, 3, 2, 4]),
+              stats=[2400, 1, 1, 0, 1, 1, 1, 5, 3, 2, 129]),
         entry(3, animation_clip("compressed", compressed=True, rotations=[[[rotation, 2, 2], "ignored"]],
                                 compressed_rotations=[good]),
               "compressed rotations; the stored plain list is dropped", round_trip=False,
@@ -1340,7 +1341,8 @@ def _v9_le_clips():
         entry(7, animation_clip("float count", raw={"m_FloatCurves": "ffffff7f"}),
               "m_FloatCurves count 0x7FFFFFFF", read="corrupt", round_trip=False),
         entry(8, delta_count_clip(), "m_ValueArrayDelta count 0x10000000", read="corrupt", round_trip=False),
-        entry(9, animation_clip("long index array", muscle_size=2000, muscle=muscle_clip(index_array=list(range(140))), events=events[1:]),
+        entry(9, animation_clip("long index array", muscle_size=2000, muscle=muscle_clip(stream_curves=140, index_array=list(range(140))),
+                                events=events[1:]),
               "m_IndexArray stored with 140 entries: 134 are kept, the rest consumed", round_trip=False, length=0.75,
               index_last=133),
     ]

@@ -13,7 +13,8 @@ Usage: terrain_data_stored_gen.py CASE [KEY=VALUE ...]
   x = 5, z = 7), big (513 x 513, raw = (37 x + 11 z) mod 32767).
   Overrides, to make broken files: width, height, levels, samples (count of heights written),
   errors, ranges (counts of the two float arrays); splat0, splat1 (instance IDs of the layers'
-  textures), alpha (instance ID of each alphamap texture), alphas (count of alphamap entries).
+  textures), alpha (instance ID of each alphamap texture), alphas (count of alphamap entries);
+  objects (count of the detail patch's numberOfObjects), patchcount (m_PatchCount).
 """
 
 import struct
@@ -89,14 +90,15 @@ def splat_database(w, overrides):
     w.i32(128)                                  # m_BaseMapResolution
 
 
-def detail_database(w):
+def detail_database(w, overrides):
     w.u32(1)                                    # m_Patches
     w.raw("6f", 1.0, 2.0, 3.0, 0.5, 0.25, 0.125)  # bounds: m_Center, m_Extent
     w.u32(3)                                    # layerIndices
     w.out += bytes([0, 1, 2])
     w.align()
-    w.u32(5)                                    # numberOfObjects
-    w.out += bytes([9, 8, 7, 6, 5])
+    objects = int(overrides.get("objects", 3 * 16 * 16))
+    w.u32(objects)                              # numberOfObjects: 3 slots of 16 x 16
+    w.out += bytes((9 - i) % 256 for i in range(objects))
     w.align()
     w.u32(1)                                    # m_DetailPrototypes
     w.reference()                               # prototype
@@ -107,7 +109,7 @@ def detail_database(w):
     w.f32(0.5)                                  # lightmapFactor
     w.i32(1)                                    # renderMode
     w.i32(0)                                    # usePrototypeMesh
-    w.i32(1)                                    # m_PatchCount
+    w.i32(int(overrides.get("patchcount", 1)))  # m_PatchCount
     w.i32(16)                                   # m_PatchSamples
     w.u32(2)                                    # m_RandomRotations
     w.raw("3f", 0.0, 1.0, 0.0)
@@ -156,7 +158,7 @@ def build(case, overrides):
     w = Writer()
     w.string("Hills")                           # m_Name
     splat_database(w, overrides)
-    detail_database(w)
+    detail_database(w, overrides)
     heightmap(w, case, overrides)
     return bytes(w.out)
 

@@ -30,6 +30,7 @@ import loopback_protocol_server as protocol_server  # noqa: E402
 import protocol_msgpack as msgpack  # noqa: E402
 import protocol_records  # noqa: E402
 import controller_constant_gen  # noqa: E402
+import clip_muscle_gen  # noqa: E402
 
 # Piece seeds of the web-file target: 0 feeds the container at once.
 PIECE_SEEDS = (0, 1, 0x9E3779B9)
@@ -284,6 +285,14 @@ def controller_inputs():
         yield name + ".half", data[:len(data) // 2]
 
 
+def clip_muscle_inputs():
+    """Every stored muscle clip case, valid or broken, whole and cut short."""
+    for name, value, _ in clip_muscle_gen.cases():
+        data = clip_muscle_gen.encode(value)
+        yield name, data
+        yield name + ".half", data[:len(data) // 2]
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -314,6 +323,7 @@ def main(argv):
     write(os.path.join(args.out, "ShaderText"), shader_text_inputs())
     write(os.path.join(args.out, "NavMeshData"), navigation_inputs())
     write(os.path.join(args.out, "ControllerConstant"), controller_inputs())
+    write(os.path.join(args.out, "ClipMuscle"), clip_muscle_inputs())
     with tempfile.TemporaryDirectory() as work:
         write(os.path.join(args.out, "AudioClip"), audio_inputs(list(generator_files("audio_fixture_gen.py", work))))
     with tempfile.TemporaryDirectory() as work:

@@ -30,6 +30,8 @@ relative to the folder and resolved against the source, since the run builds a c
               [--edit pattern|particle|ground] [--touches FILE --absent PREFIX] [--write]
     golden.py sample --build BUILD --source SOURCE --out FOLDER [--frames F]
     golden.py content FOLDER N --build BUILD --source SOURCE [--out FOLDER] [--api 2|3] [--write]
+    golden.py peers FOLDER --build BUILD --source SOURCE  two players of FOLDER as server and client
+                                                     on 127.0.0.1, their "NetworkPeers:" lines checked
     golden.py readme --source SOURCE
     golden.py rewrite --build BUILD --source SOURCE    every reference and the README picture
     golden.py self-test                                  the comparison at its limits
@@ -281,12 +283,15 @@ def environment(api):
     return env
 
 
-def play(player, frame_path, api, frames=FRAMES, touches=None):
-    """Runs the player for the frames; its output, checked for a manager made in code."""
+def play(player, frame_path, api, frames=FRAMES, touches=None, fonts=None):
+    """Runs the player for the frames; its output, checked for a manager made in code. fonts: a
+    fontconfig file that names the only fonts the run may use."""
     command = [player, "--frames", str(frames), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path]
     if touches is not None:
         command += ["--touches", touches]
     env = environment(api)
+    if fonts is not None:
+        env["FONTCONFIG_FILE"] = fonts
     # Stored preferences of an earlier run would change what this one loads.
     env["XDG_DATA_HOME"] = os.path.join(os.path.dirname(os.path.abspath(frame_path)), "data-home")
     output = run(command, env, "the player")
@@ -345,6 +350,16 @@ def build_and_play(build, source_content, work, api, frames, prepare=None, touch
     """The content folder built by the data builder into a player's Data folder and played for
     the frames; the last frame's file and the player's output. prepare(content, description)
     may edit the copy of the content first."""
+    player = build_content(build, source_content, work, api, prepare)
+    frame = os.path.join(work, "frame.png")
+    # A content folder's "fonts.conf" pins the system fonts its texts are drawn with.
+    fonts = os.path.join(work, "Content", "fonts.conf")
+    return frame, play(player, frame, api, frames, touches, fonts if os.path.exists(fonts) else None)
+
+
+def build_content(build, source_content, work, api, prepare=None):
+    """The content folder built by the data builder into the Data folder beside a copy of the
+    player; the player's path."""
     content = os.path.join(work, "Content")
     shutil.copytree(source_content, content)
     description_path = os.path.join(content, "content.json")
@@ -375,8 +390,7 @@ def build_and_play(build, source_content, work, api, frames, prepare=None, touch
     shutil.copy2(os.path.join(build, "duroz-player"), player)
     run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],
         environment(api), "the data builder")
-    frame = os.path.join(work, "frame.png")
-    return frame, play(player, frame, api, frames, touches)
+    return player
 
 
 def render_stage(build, source, stage, work, api, edit=None, frames=FRAMES, touches=None):
@@ -551,6 +565,126 @@ def command_content(args):
     return 0 if matches and lines_match and probes_hold else 1
 
 
+PEERS_PREFIX = "NetworkPeers: "
+PEERS_READY_SECONDS = 20
+PEERS_TOTAL_SECONDS = 60
+
+
+def free_udp_port():
+    """A UDP port of 127.0.0.1 free at the moment of asking."""
+    import socket
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+    finally:
+        probe.close()
+
+
+class Peer:
+    """One player process with its role; its output lines are collected as they come."""
+
+    def __init__(self, player, role, port, work):
+        import threading
+        env = environment(2)
+        env.update({"DUROZ_PEER_ROLE": role, "DUROZ_PEER_PORT": str(port), "DUROZ_NETKIT_ADDRESS": "127.0.0.1",
+                    "XDG_DATA_HOME": os.path.join(work, "data-" + role)})
+        os.makedirs(env["XDG_DATA_HOME"])
+        self.role = role
+        self.lines = []
+        self.process = subprocess.Popen([player], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        for raw in self.process.stdout:
+            self.lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
+
+    def said(self, text):
+        return any(line == PEERS_PREFIX + text for line in list(self.lines))
+
+    def messages(self, start):
+        return [line[len(PEERS_PREFIX):] for line in list(self.lines) if line.startswith(PEERS_PREFIX + start)]
+
+    def end(self, deadline):
+        """Waits for the process until the deadline; one still running is ended by its pid.
+        True when it exited by itself with 0."""
+        import time
+        try:
+            code = self.process.wait(timeout=max(0.0, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            self.reader.join(5)
+            print("%s: still running at the time limit, ended" % self.role)
+            return False
+        self.reader.join(5)
+        if code != 0:
+            print("%s: exited with %d" % (self.role, code))
+        return code == 0
+
+
+def position_of(message, kind):
+    return tuple(float(value) for value in message[len(kind):].split())
+
+
+def check_peers(server, client):
+    """The session's log checks; each failure printed."""
+    failures = []
+    for peer in (server, client):
+        if peer.said("timeout"):
+            failures.append("%s printed 'NetworkPeers: timeout'" % peer.role)
+    for event in ("OnPlayerConnected 1", "OnPlayerDisconnected 1"):
+        count = len([m for m in server.messages(event) if m == event])
+        if count != 1:
+            failures.append("the server logged '%s' %d times" % (event, count))
+    served = [position_of(m, "server position ") for m in server.messages("server position ")]
+    seen = [position_of(m, "client position ") for m in client.messages("client position ")]
+    at = 0
+    for position in seen:
+        while at < len(served) and max(abs(a - b) for a, b in zip(served[at], position)) > 1e-5:
+            at += 1
+        if at == len(served):
+            failures.append("client position %s is no server position in the server's order" % (position,))
+            break
+    if not seen:
+        failures.append("the client printed no position")
+    elif max(abs(a - b) for a, b in zip(seen[-1], (2.0, 0.0, 0.0))) > 1e-5:
+        failures.append("the client's last position is %s, not (2, 0, 0)" % (seen[-1],))
+    calls = client.messages("rpc Arrived")
+    if calls != ["rpc Arrived 2 0 0 done 0"]:
+        failures.append("the client's calls were %s" % calls)
+    for failure in failures:
+        print("NetworkPeers:", failure)
+    return not failures
+
+
+def command_peers(args):
+    import time
+    folder = os.path.join(args.source, args.folder)
+    with tempfile.TemporaryDirectory(prefix="duroz-peers-") as work:
+        player = build_content(args.build, folder, work, 2)
+        port = free_udp_port()
+        started = time.monotonic()
+        deadline = started + PEERS_TOTAL_SECONDS
+        server = Peer(player, "server", port, work)
+        client = None
+        while time.monotonic() < started + PEERS_READY_SECONDS and server.process.poll() is None and not server.said("server ready"):
+            time.sleep(0.05)
+        if server.said("server ready"):
+            client = Peer(player, "client", port, work)
+        else:
+            print("NetworkPeers: the server was not ready within %d s" % PEERS_READY_SECONDS)
+        ended = [peer.end(deadline) for peer in (client, server) if peer is not None]
+        for peer in (server, client):
+            if peer is not None:
+                print("---- %s" % peer.role)
+                sys.stdout.write("\n".join(peer.lines) + "\n")
+        if client is None or not all(ended):
+            return 1
+        return 0 if check_peers(server, client) else 1
+
+
 def command_compare(args):
     return 0 if check(args.frame, args.reference, args.out, os.path.splitext(os.path.basename(args.frame))[0]) else 1
 
@@ -708,6 +842,11 @@ def main():
     c.add_argument("--out", default=".")
     c.set_defaults(run=command_compare)
     commands.add_parser("self-test").set_defaults(run=command_self_test)
+    c = commands.add_parser("peers", help="two players of the folder on 127.0.0.1, a server and a client; their logs checked")
+    c.add_argument("folder", help="the content folder, relative to the source")
+    c.add_argument("--build", required=True)
+    c.add_argument("--source", required=True)
+    c.set_defaults(run=command_peers)
     for name, function in (("stage", command_stage), ("sample", command_sample), ("content", command_content), ("rewrite", command_rewrite),
                            ("readme", command_readme)):
         c = commands.add_parser(name)

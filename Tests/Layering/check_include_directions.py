@@ -23,7 +23,7 @@ LAYERS = {
     "Runtime/Player": 4,
     "Runtime/Shaders": 5, "Runtime/Textures": 5, "Runtime/Camera": 5, "Runtime/Renderers": 5,
     "Runtime/Animation": 5, "Runtime/Audio": 5, "Runtime/Physics": 5, "Runtime/Particles": 5,
-    "Runtime/Animator": 5, "Runtime/IMGUI": 5, "Runtime/Physics2D": 5, "Runtime/Navigation": 5,
+    "Runtime/Animator": 5, "Runtime/IMGUI": 5, "Runtime/Canvas": 5, "Runtime/Physics2D": 5, "Runtime/Navigation": 5,
     "Runtime/Terrain": 5, "Runtime/Network": 5, "Runtime/Graphics": 5, "Runtime/Utilities": 5,
     "Runtime/Bindings": 6,
     "Runtime/Player/Main": 7,

@@ -9,6 +9,7 @@ objects' transforms) and the tone's WAV file, not from an earlier run.
     sample_scripts.py pick --build BUILD --source SOURCE        a touch over the target and beside it
     sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
     sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
+    sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed and --run
 """
 
 import argparse
@@ -16,6 +17,7 @@ import json
 import math
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -243,14 +245,72 @@ def check_touch_files(args):
     return 0
 
 
+def check_run_options(args):
+    """Tests/Player/RunOptions built and played: its script writes Screen.width and height and
+    the first values of the engine's Random."""
+    sys.path.insert(0, os.path.join(args.source, "Tests", "Golden"))
+    import golden  # noqa: E402
+    with tempfile.TemporaryDirectory(prefix="duroz-run-options-") as work:
+        content = os.path.join(args.source, "Tests", "Player", "RunOptions")
+        app = os.path.join(work, "App")
+        os.makedirs(app)
+        shutil.copy2(os.path.join(args.build, "duroz-player"), os.path.join(app, "duroz-player"))
+        golden.run([os.path.join(args.build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(args.build, "Data/Managed")],
+                   environment(), "the data builder")
+
+        def run(*extra, code=0):
+            command = [os.path.join(app, "duroz-player"), "--frames", "2", "--capture-framerate", str(CAPTURE_FRAMERATE)] + list(extra)
+            result = subprocess.run(command, env=environment(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+            output = result.stdout.decode("utf-8", "replace")
+            expect(result.returncode == code, "%s exited %d, not %d: %s" % (" ".join(extra), result.returncode, code, output[-2000:]))
+            return output
+
+        frame = os.path.join(work, "frame.png")
+        output = run("--screen", "1136x640@2", "--screenshot", frame)
+        expect(lines(output, "RunOptions: screen") == ["1136 640"], "a landscape screen: %s" % lines(output, "RunOptions: screen"))
+        image = golden.read_png(frame)
+        expect((image.width, image.height) == (1136, 640), "the frame is %dx%d, not 1136x640" % (image.width, image.height))
+        output = run()
+        expect(lines(output, "RunOptions: screen") == ["320 480"], "the device's own screen: %s" % lines(output, "RunOptions: screen"))
+
+        drawn = [lines(run("--random-seed", seed), "RunOptions: random") for seed in ("7", "7", "8")]
+        expect(len(drawn[0]) == 1 and drawn[0] == drawn[1], "the same seed draws the same values: %s" % drawn[:2])
+        expect(drawn[0] != drawn[2], "another seed draws others: %s" % drawn)
+
+        # A run file: its steps after each wait, its frame, the end of the file ending the run.
+        run_file = os.path.join(work, "steps.run")
+        with open(run_file, "w") as f:
+            f.write("wait scene RunOptions\nwait frames 3\nprint RunOptions: steps taken\nscreenshot\n")
+        os.remove(frame)
+        output = run("--frames", "100", "--run", run_file, "--screenshot", frame)
+        expect(lines(output, "RunOptions: steps") == ["taken"], "the run file's print: %s" % output[-500:])
+        expect(os.path.exists(frame), "the run file's screenshot")
+        with open(run_file, "w") as f:
+            f.write("print RunOptions: before\nwait scene Nowhere within 4\nprint RunOptions: after\n")
+        output = run("--frames", "100", "--run", run_file, code=1)
+        expect("%s:2: wait scene Nowhere did not hold within 4 frames" % run_file in output and "RunOptions: after" not in output,
+               "a wait not met: %s" % output[-500:])
+        with open(run_file, "w") as f:
+            f.write("wait scene\n")
+        output = run("--run", run_file, code=1)
+        expect("%s:1: " % run_file in output and "RunOptions:" not in output, "a malformed run file: %s" % output[-300:])
+
+        for bad in (["--screen", "0x640"], ["--screen", "1136"], ["--screen", "1136x640@0"], ["--screen", "1136x640@"], ["--random-seed", "-1"],
+                    ["--random-seed", "4294967296"], ["--random-seed"]):
+            output = run(*bad, code=1)
+            expect(bad[0] + " needs" in output and "RunOptions:" not in output, "%s: no reason before the start: %s" % (" ".join(bad), output.strip()[-300:]))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=("behaviour", "pick", "sound", "touch-files"))
+    parser.add_argument("check", choices=("behaviour", "pick", "sound", "touch-files", "run-options"))
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     try:
-        {"behaviour": check_behaviour, "pick": check_pick, "sound": check_sound, "touch-files": check_touch_files}[args.check](args)
+        {"behaviour": check_behaviour, "pick": check_pick, "sound": check_sound, "touch-files": check_touch_files,
+         "run-options": check_run_options}[args.check](args)
     except (RuntimeError, OSError, KeyError, ValueError, subprocess.TimeoutExpired) as failure:
         fail(str(failure))
     if not FAILURES:

@@ -14,6 +14,10 @@ Routes:
   POST /__control/clear_store       the client cleared its reply store: the next requests are
                                     signed with the seed substitute until a reply goes out
   GET  /__control/log               {"requests": [...]}: the game requests, decoded
+  GET  /__control/traffic           {"traffic": [...]}: every game request in arrival order, a
+                                    command as {"command", "name", "values"}, a download as
+                                    {"get": "settings" | "file" | "master" | "bundle_list" |
+                                    "bundle_file", "name": what it named}
   GET  /__control/violations        {"violations": [...]}; they count as fetched
   GET  /__control/master_paths      {"paths": [...]}: the path of each master data table of the
                                     scenario, in its order
@@ -110,7 +114,7 @@ class Violation(Exception):
 class Literals:
     """protocol_literals.json with the look-ups the checks need."""
 
-    def __init__(self, path=LITERALS_FILE):
+    def __init__(self, path=LITERALS_FILE, settings_address=None):
         with open(path, encoding="utf-8") as f:
             self.values = json.load(f)
         v = self.values
@@ -120,7 +124,8 @@ class Literals:
         self.signature_name = v["signature_literal"].lstrip(self.separator).rstrip("=")
         self.command_of_path = {v["path_prefix"] + api + v["path_suffix"]: number
                                 for number, api in enumerate(v["api_names"])}
-        self.settings_url = urllib.parse.urlsplit(v["settings_address"])
+        # A run may give the client another address (its settings), checked the same way.
+        self.settings_url = urllib.parse.urlsplit(settings_address or v["settings_address"])
 
     def __getitem__(self, key):
         return self.values[key]
@@ -558,6 +563,7 @@ class ProtocolState:
         self.violations = []
         self.fetched = 0
         self.requests = []
+        self.traffic = []
         self.in_flight = 0
         self.seed = None
         self.served_users = set()
@@ -571,6 +577,10 @@ class ProtocolState:
 
     def now(self):
         return time.time() if self.clock is None else self.clock
+
+    def note_get(self, kind, name):
+        with self.lock:
+            self.traffic.append({"get": kind, "name": name})
 
     def violate(self, request, command, what):
         with self.lock:
@@ -626,6 +636,7 @@ class Handler(base.RecordingHandler):
             return self.settings_get(url)
         files = state.scenario.get("files", {})
         if self.command == "GET" and self.path in files:
+            state.note_get("file", self.path)
             return self.file_get(files[self.path])
         if self.command == "GET" and url.path.startswith(state.lit["data_path"]):
             if self.names_bundle_set_key(url.path):
@@ -666,6 +677,9 @@ class Handler(base.RecordingHandler):
         if op == "log":
             with state.lock:
                 return self.send_json({"requests": list(state.requests)})
+        if op == "traffic":
+            with state.lock:
+                return self.send_json({"traffic": list(state.traffic)})
         if op == "violations":
             return self.send_json({"violations": state.fetch_violations()})
         if op == "master_paths":
@@ -718,6 +732,7 @@ class Handler(base.RecordingHandler):
         try:
             with state.lock:
                 state.requests.append({"command": command, "name": schema.COMMANDS[command].name, "values": values})
+                state.traffic.append(state.requests[-1])
             self.answer(command, state.next_reply(command))
         finally:
             self.land()
@@ -813,6 +828,7 @@ class Handler(base.RecordingHandler):
         settings = state.scenario.get("settings")
         if settings is None:
             return self.refuse(None, "a settings download the scenario has no settings for", 404)
+        state.note_get("settings", lit.settings_url.path)
         fault, seconds = fault_of(settings)
         if self.early_fault(fault, seconds):
             return
@@ -842,6 +858,7 @@ class Handler(base.RecordingHandler):
         table = tables.get(path[len(folder):])
         if table is None:
             return self.refuse(None, "master data GET %s names no table" % path, 404)
+        state.note_get("master", table["name"])
         fault, seconds = fault_of(table)
         if fault == "http_404":
             return self.send_bytes(404, b"not found")
@@ -872,12 +889,14 @@ class Handler(base.RecordingHandler):
             folder = bundle_set_folder(lit, bundle_set)
             folders.append(folder)
             if path == folder + lit["bundle_list_name"]:
+                state.note_get("bundle_list", str(bundle_set.get("key")))
                 return self.bundle_list_get(bundle_set)
             if path.startswith(folder + separator):
                 name = urllib.parse.unquote(path[len(folder) + len(separator):])
                 entry = bundle_set.get("files", {}).get(name)
                 if entry is None:
                     return self.refuse(None, "bundle set GET %s names no file of the set" % path, 404)
+                state.note_get("bundle_file", "%s/%s" % (bundle_set.get("key"), name))
                 return self.bundle_file_get(entry)
         return self.refuse(None, "bundle set GET %s is no list or file of %s" % (path, ", ".join(folders)), 404)
 
@@ -941,8 +960,9 @@ def make_protocol_server(log_path, literals=None):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
+    parser.add_argument("--settings-address", help="the settings address the client is given, in place of the literal one")
     args = parser.parse_args()
-    server = make_protocol_server(args.log)
+    server = make_protocol_server(args.log, Literals(settings_address=args.settings_address))
     base.serve(server, server.state.exit_status)
 
 

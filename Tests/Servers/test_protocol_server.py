@@ -491,10 +491,10 @@ def decode_reply(body):
 class RunningServer:
     """The server in this process, on a thread."""
 
-    def __init__(self):
+    def __init__(self, literals=None):
         self.stored_seed = None
         self.folder = tempfile.TemporaryDirectory()
-        self.server = server.make_protocol_server(os.path.join(self.folder.name, "requests.log"))
+        self.server = server.make_protocol_server(os.path.join(self.folder.name, "requests.log"), literals)
         self.state = self.server.state
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -734,6 +734,37 @@ class ServerTests(unittest.TestCase):
         self.server.control("scenario", {"settings": {"rows": rows, "fault": "garbage_ciphertext"}})
         status, body = get(1699967600)
         self.assertRaises((ValueError, zlib.error), lambda: zlib.decompress(crypto.triple_des_decrypt(LIT["data_key"], body)))
+
+    def test_another_settings_address_is_checked_in_place_of_the_literal(self):
+        rows = [[30, 1, "http://127.0.0.1:1", "http://127.0.0.1:2", "", "", 1, 2, 3, 4, 5, 6, 7, 11, 0]]
+        other = RunningServer(server.Literals(settings_address="http://127.0.0.1:4321/run/settings.dat"))
+        self.addCleanup(other.close)
+        other.control("scenario", {"settings": {"rows": rows}})
+        other.control("clock", {"now": 1700000000})
+
+        def get(path, host):
+            return other.request("GET", path + LIT["settings_query"] + "1699967600", headers={"Host": host})[0]
+
+        self.assertEqual(get("/run/settings.dat", "127.0.0.1:4321"), 200)
+        self.assertEqual(get("/run/settings.dat", LIT.settings_url.netloc), 400)
+        self.assertEqual(get(LIT.settings_url.path, "127.0.0.1:4321"), 404)
+        self.assertEqual(len(other.violations()), 2)
+
+    def test_the_traffic_log_holds_commands_and_downloads_in_arrival_order(self):
+        self.server.control("scenario", {"files": {"/data/a.bin": {"text": "abc"}}})
+        self.assertEqual(self.server.post(13, common())[0], 200)
+        self.assertEqual(self.server.request("GET", "/data/a.bin"), (200, b"abc"))
+        rows = [[30, 1, "http://127.0.0.1:1", "http://127.0.0.1:2", "", "", 1, 2, 3, 4, 5, 6, 7, 11, 0]]
+        self.server.control("scenario", {"settings": {"rows": rows}})
+        self.server.control("clock", {"now": 1700000000})
+        url = LIT.settings_url
+        self.assertEqual(self.server.request("GET", url.path + LIT["settings_query"] + "1699967600", headers={"Host": url.netloc})[0], 200)
+        traffic = self.server.control("traffic")[1]["traffic"]
+        self.assertEqual([t.get("get", t.get("command")) for t in traffic], [13, "file", "settings"])
+        self.assertEqual(traffic[0]["name"], schema.COMMANDS[13].name)
+        self.assertEqual(traffic[1]["name"], "/data/a.bin")
+        # The command log is unchanged: commands only.
+        self.assertEqual([r["command"] for r in self.server.control("log")[1]["requests"]], [13])
 
     def test_unknown_routes_and_scenario_files(self):
         self.server.control("scenario", {"files": {"/data/a.bin": {"text": "abc"}}})

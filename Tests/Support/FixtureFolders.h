@@ -52,6 +52,13 @@ inline std::string ControllerConstantFixtureFolder()
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/controller";
 }
 
+// Stored muscle clips (Tests/Fixtures/clip_muscle_gen.py).
+inline std::string ClipMuscleFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/clip";
+}
+
 // The muscle-curve slot names and the value names with their hashes (Tests/Fixtures/animator_names_gen.py).
 inline std::string AnimatorNameFixtureFolder()
 {

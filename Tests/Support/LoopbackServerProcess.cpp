@@ -117,20 +117,30 @@ int LoopbackServerProcess::Stop()
     }
     if (m_Pid <= 0)
         return -1;
+    const int status = EndChild(m_Pid);
+    m_Pid = 0;
+    m_Port = 0;
+    return status;
+}
+
+int LoopbackServerProcess::EndChild(pid_t pid, const std::function<void()>& meanwhile)
+{
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     pid_t ended = 0;
-    while ((ended = waitpid(m_Pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        if (meanwhile)
+            meanwhile();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (ended == 0)
     {
-        kill(m_Pid, SIGKILL);
-        waitpid(m_Pid, &status, 0);
-        status = -1;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
     }
-    m_Pid = 0;
-    m_Port = 0;
-    if (ended <= 0 || !WIFEXITED(status))
+    if (ended < 0 || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }

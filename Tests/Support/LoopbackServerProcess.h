@@ -3,6 +3,7 @@
 // its standard input closes, also when the test process dies.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -41,6 +42,9 @@ public:
 
     // What posix_spawn takes: pointers into the arguments, then NULL.
     static std::vector<char*> ArgvOf(const std::vector<std::string>& arguments);
+    // Waits up to 10 s for the child to exit (meanwhile called between looks), then kills it:
+    // its exit status, or -1 when it did not exit by itself.
+    static int EndChild(pid_t pid, const std::function<void()>& meanwhile = nullptr);
 
 private:
     LoopbackServerProcess(const LoopbackServerProcess&) = delete;

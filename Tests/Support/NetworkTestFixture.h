@@ -12,6 +12,9 @@
 #include <vector>
 #include "Platform/NetKit/NetKit.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Tests/Support/GameObjectTestFixture.h"
@@ -172,6 +175,20 @@ namespace NetworkTesting
             }
             return false;
         }
+        // A view observing its game object's Transform, in the manager's list for the mode.
+        NetworkView* AddView(const char* name, int mode = NetworkView::kReliableDeltaCompressed)
+        {
+            GameObject* gameObject = MakeGameObject(name);
+            NetworkView* view = static_cast<NetworkView*>(AddComponent(*gameObject, kClassID_NetworkView, nullptr));
+            view->SetObserved(gameObject->QueryComponentExact<Transform>());
+            view->SetStateSynchronization(mode);
+            // The list follows the mode when the view is enabled again.
+            view->SetEnabled(false);
+            view->SetEnabled(true);
+            return view;
+        }
+        Transform& TransformOf(NetworkView* view) { return *view->GetGameObject()->QueryComponentExact<Transform>(); }
+
         // A server on a free port of 127.0.0.1.
         uint16_t StartServer(int connections = 4)
         {

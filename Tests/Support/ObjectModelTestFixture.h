@@ -58,14 +58,6 @@ inline MessageCallback& ColliderForward()
     return forward;
 }
 
-// Run by the recording handler of NavMeshObstacle (which hears "OnDidVelocityChange") after it
-// records, while the message's argument still lives.
-inline MessageCallback& NavMeshObstacleForward()
-{
-    static MessageCallback forward = nullptr;
-    return forward;
-}
-
 template<int Tag>
 struct RecordingHandler
 {
@@ -79,8 +71,6 @@ struct RecordingHandler
             MeshRendererForward()(receiver, messageID, data);
         if (Tag == kClassID_Collider && ColliderForward() != nullptr)
             ColliderForward()(receiver, messageID, data);
-        if (Tag == kClassID_NavMeshObstacle && NavMeshObstacleForward() != nullptr)
-            NavMeshObstacleForward()(receiver, messageID, data);
     }
 };
 template<>
@@ -91,8 +81,6 @@ template<>
 inline const char* RecordingHandler<kClassID_MeshRenderer>::Name() { return "MeshRenderer"; }
 template<>
 inline const char* RecordingHandler<kClassID_Light>::Name() { return "Light"; }
-template<>
-inline const char* RecordingHandler<kClassID_NavMeshObstacle>::Name() { return "NavMeshObstacle"; }
 
 inline void RegisterAllClassesOnce()
 {
@@ -138,7 +126,6 @@ inline void StartObjectModelOnce()
     // Renderers tell their game object when cameras start and stop seeing them.
     handler.RegisterMessageCallback(kClassID_Light, kOnBecameVisible, &RecordingHandler<kClassID_Light>::Handle, 0);
     handler.RegisterMessageCallback(kClassID_Light, kOnBecameInvisible, &RecordingHandler<kClassID_Light>::Handle, 0);
-    handler.RegisterMessageCallback(kClassID_NavMeshObstacle, kOnDidVelocityChange, &RecordingHandler<kClassID_NavMeshObstacle>::Handle, kMessageParameterVelocityChange);
     CallPostInitializeClassCallbacks();
     handler.InitializeMessageTables();
     EngineScriptBehaviourMessageHooks() = GetScriptBehaviourMessageHooks();

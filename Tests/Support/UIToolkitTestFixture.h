@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include <utility>
 // The audio fixture leaves this to the file that includes it.
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Bindings/AudioBindingsTestFixture.h"
@@ -54,12 +55,15 @@ protected:
         this->m_Calls->Update(kEndOfFrame);
     }
 
-    static MonoImage* ProbeImage()
+    static MonoImage* ProbeImage() { return AddedImage(FixtureManagedFolder() + "/TestUI.dll"); }
+
+    // An assembly the set-up asked for, once loaded.
+    static MonoImage* AddedImage(const std::string& file)
     {
         const HostedRuntime& runtime = TheHostedRuntime();
         for (size_t i = 0; i < runtime.addedFiles.size() && i < runtime.added.size(); i++)
         {
-            if (runtime.addedFiles[i] == FixtureManagedFolder() + "/TestUI.dll")
+            if (runtime.addedFiles[i] == file)
                 return runtime.added[i];
         }
         return nullptr;
@@ -68,7 +72,12 @@ protected:
     // A static method of a probe class of TestUI.dll; what it raised fails the case.
     static MonoObject* Probe(const char* className, const char* methodName, std::vector<void*> arguments = {})
     {
-        MonoClass* klass = mono_class_from_name(ProbeImage(), "DurozTests", className);
+        return ProbeIn(ProbeImage(), className, methodName, std::move(arguments));
+    }
+    // The same in another probe assembly.
+    static MonoObject* ProbeIn(MonoImage* image, const char* className, const char* methodName, std::vector<void*> arguments = {})
+    {
+        MonoClass* klass = image != nullptr ? mono_class_from_name(image, "DurozTests", className) : nullptr;
         MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, int(arguments.size())) : nullptr;
         EXPECT_NE(nullptr, method) << className << "." << methodName;
         if (method == nullptr)

@@ -1,5 +1,5 @@
 // Test helper: comparisons of the animation runtime's vectors and transforms, and the stored
-// avatar fixtures (Tests/Fixtures/avatar_constant_gen.py).
+// avatar and muscle clip fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,12 +37,18 @@ namespace VavizavChecks
     // Bit for bit.
     inline bool Identical(const vavizav::math::xform& a, const vavizav::math::xform& b) { return memcmp(&a, &b, sizeof(a)) == 0; }
 
-    inline dynamic_array<uint8_t> ReadAvatarFixture(const std::string& file)
+    inline dynamic_array<uint8_t> ReadFixtureFile(const std::string& path)
     {
-        std::ifstream in(AvatarConstantFixtureFolder() + "/" + file, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(in.good()) << path;
         std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         dynamic_array<uint8_t> out(kMemTempAlloc);
         out.assign(reinterpret_cast<uint8_t*>(data.data()), reinterpret_cast<uint8_t*>(data.data()) + data.size());
         return out;
     }
+
+    inline dynamic_array<uint8_t> ReadAvatarFixture(const std::string& file) { return ReadFixtureFile(AvatarConstantFixtureFolder() + "/" + file); }
+
+    // Stored muscle clips (Tests/Fixtures/clip_muscle_gen.py).
+    inline dynamic_array<uint8_t> ReadClipFixture(const std::string& file) { return ReadFixtureFile(ClipMuscleFixtureFolder() + "/" + file); }
 }

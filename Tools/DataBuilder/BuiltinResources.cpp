@@ -326,6 +326,153 @@ void main ()
         return text + "}\n";
     }
 
+    // The terrain's detail shaders. Grass and billboards wave their tops (vertex alpha) by the
+    // wave time and speed, tinted towards _WavingTint; billboards open their quad from the
+    // corners in the tangent along _CameraRight and _CameraUp; every kind fades out towards the
+    // detail distance and cuts off below _Cutoff. The mesh sits in terrain space, the camera
+    // position is relative to the terrain.
+    std::string DetailShaderText(const char* name, bool billboard, bool waving)
+    {
+        auto program = [&](bool three) {
+            const GLSLDialect dialect(three);
+            const std::string &in = dialect.in, &out = dialect.out, &fragmentIn = dialect.fragmentIn, &sample = dialect.sample;
+            std::string source = dialect.header;
+            source += "#ifdef VERTEX\n" + in + "vec4 _glesVertex;\n" + in + "vec4 _glesColor;\n" + in + "vec3 _glesNormal;\n" + in +
+                      "vec4 _glesMultiTexCoord0;\n";
+            if (billboard)
+                source += in + "vec4 _glesTANGENT;\n";
+            source += "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\nuniform highp vec4 _WorldSpaceLightPos0;\n";
+            source += "uniform lowp vec4 _LightColor0;\nuniform lowp vec4 glstate_lightmodel_ambient;\n";
+            source += "uniform highp vec4 _WaveAndDistance;\nuniform highp vec4 _CameraPosition;\nuniform lowp vec4 _WavingTint;\n";
+            if (billboard)
+                source += "uniform highp vec4 _CameraRight;\nuniform highp vec4 _CameraUp;\n";
+            source += out + "lowp vec4 color;\n" + out + "highp vec2 uv;\n";
+            source += "void main ()\n{\n  highp vec4 p = _glesVertex;\n";
+            if (billboard)
+                source += "  p.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;\n";
+            source += "  lowp vec4 c = _glesColor;\n";
+            if (waving)
+            {
+                source += "  highp float phase = sin(_WaveAndDistance.x * 6.2832 + (p.x + p.z) * _WaveAndDistance.y);\n";
+                source += "  highp float sway = _glesColor.a * _WaveAndDistance.z;\n";
+                source += "  p.x += phase * sway * 0.1;\n  p.z += phase * sway * 0.05;\n";
+                source += "  c.rgb = mix(c.rgb, c.rgb * _WavingTint.rgb * 2.0, clamp(phase * 0.5 + 0.5, 0.0, 1.0) * _glesColor.a);\n";
+            }
+            else
+            {
+                source += "  highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n";
+                source += "  c.rgb *= glstate_lightmodel_ambient.rgb + _LightColor0.rgb * max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));\n";
+            }
+            source += "  highp vec3 offset = p.xyz - _CameraPosition.xyz;\n";
+            source += "  c.a = clamp(2.0 * (_WaveAndDistance.w - dot(offset, offset)) * _CameraPosition.w, 0.0, 1.0);\n";
+            source += "  color = c;\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * p;\n}\n#endif\n#ifdef FRAGMENT\n";
+            source += fragmentIn + "lowp vec4 color;\n" + fragmentIn + "highp vec2 uv;\n";
+            if (three)
+                source += "out mediump vec4 _glesFragData;\n";
+            source += "uniform sampler2D _MainTex;\nuniform lowp float _Cutoff;\n";
+            source += "void main ()\n{\n  lowp vec4 t = " + sample + " (_MainTex, uv);\n  lowp float a = t.a * color.a;\n";
+            source += "  if (a < _Cutoff)\n    discard;\n";
+            source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = vec4(t.rgb * color.rgb, a);\n}\n#endif\n";
+            return source;
+        };
+        std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n _WavingTint (\"Fade Color\", Color) = (0.7,0.6,0.5,0)\n";
+        text += " _MainTex (\"Base\", 2D) = \"white\" {}\n _WaveAndDistance (\"Wave and distance\", Vector) = (12,3.6,1,1)\n";
+        text += " _Cutoff (\"Cutoff\", Float) = 0.5\n}\n";
+        text += "SubShader {\n Tags { \"Queue\"=\"AlphaTest\" \"RenderType\"=\"Grass\" }\n Pass {\n  Tags { \"LightMode\"=\"ForwardBase\" }\n  Cull Off\n";
+        text += "  Program \"vp\" {\n   SubProgram \"gles \" { \"" + program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) + "\" }\n  }\n }\n}\n";
+        return text + "}\n";
+    }
+
+    // The terrain's tree shaders. The mesh shader scales the tree, bends it by
+    // _TerrainEngineBendTree, squashes it towards the plane _SquashPlaneNormal by _SquashAmount
+    // and lights it by the four tree lights; its billboard image shader (the "BillboardShader"
+    // dependency) draws the prototype into the imposter texture with its colour and the alpha
+    // scaled by _HalfOverCutoff; "Hidden/TerrainEngine/BillboardTree" opens each quad from uv1
+    // along the imposter camera's right and up and samples the imposter texture.
+    enum TreeShaderKind
+    {
+        kTreeMeshShader,
+        kTreeImageShader,
+        kTreeBillboardShader
+    };
+
+    std::string TreeShaderText(const char* name, TreeShaderKind kind)
+    {
+        auto program = [&](bool three) {
+            const GLSLDialect dialect(three);
+            const std::string &in = dialect.in, &out = dialect.out, &fragmentIn = dialect.fragmentIn, &sample = dialect.sample;
+            std::string source = dialect.header;
+            source += "#ifdef VERTEX\n" + in + "vec4 _glesVertex;\n" + in + "vec4 _glesColor;\n" + in + "vec3 _glesNormal;\n" + in +
+                      "vec4 _glesMultiTexCoord0;\n" + in + "vec4 _glesMultiTexCoord1;\n";
+            source += "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\nuniform lowp vec4 glstate_lightmodel_ambient;\n";
+            source += out + "lowp vec4 color;\n" + out + "highp vec2 uv;\n";
+            if (kind == kTreeBillboardShader)
+            {
+                source += "uniform highp vec4 _TreeBillboardCameraRight;\nuniform highp vec4 _TreeBillboardCameraUp;\n";
+                source += "uniform highp vec4 _TreeBillboardCameraPos;\nuniform highp vec4 _TreeBillboardDistances;\n";
+                source += "void main ()\n{\n  highp vec4 p = _glesVertex;\n";
+                source += "  p.xyz += _glesMultiTexCoord1.x * _TreeBillboardCameraRight.xyz + _glesMultiTexCoord1.y * _TreeBillboardCameraUp.xyz;\n";
+                source += "  highp vec3 offset = p.xyz - _TreeBillboardCameraPos.xyz;\n";
+                source += "  color = _glesColor;\n  color.a = clamp((_TreeBillboardDistances.x - dot(offset.xz, offset.xz)) * 0.001, 0.0, 1.0);\n";
+                source += "  uv = vec2(_glesMultiTexCoord0.x, step(0.0, _glesMultiTexCoord0.y));\n  gl_Position = glstate_matrix_mvp * p;\n}\n";
+            }
+            else
+            {
+                source += "uniform highp mat4 _TerrainEngineBendTree;\nuniform lowp vec4 _Color;\n";
+                if (kind == kTreeMeshShader)
+                {
+                    source += "uniform highp vec4 _Scale;\nuniform highp vec4 _SquashPlaneNormal;\nuniform highp float _SquashAmount;\n";
+                    for (int i = 0; i < 4; ++i)
+                        source += "uniform highp vec4 _TerrainTreeLightDirections" + std::to_string(i) + ";\nuniform lowp vec4 _TerrainTreeLightColors" +
+                                  std::to_string(i) + ";\n";
+                }
+                source += "void main ()\n{\n  highp vec4 p = _glesVertex;\n";
+                if (kind == kTreeMeshShader)
+                    source += "  p.xyz *= _Scale.xyz;\n";
+                source += "  p = _TerrainEngineBendTree * p;\n";
+                if (kind == kTreeMeshShader)
+                {
+                    source += "  highp float side = dot(_SquashPlaneNormal.xyz, p.xyz) + _SquashPlaneNormal.w;\n";
+                    source += "  p.xyz = mix(p.xyz - side * _SquashPlaneNormal.xyz, p.xyz, _SquashAmount);\n";
+                    source += "  highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n  lowp vec3 light = glstate_lightmodel_ambient.rgb;\n";
+                    for (int i = 0; i < 4; ++i)
+                        source += "  light += _TerrainTreeLightColors" + std::to_string(i) + ".rgb * max(0.0, dot(n, _TerrainTreeLightDirections" +
+                                  std::to_string(i) + ".xyz));\n";
+                    source += "  color = vec4(_Color.rgb * light, _Color.a);\n";
+                }
+                else
+                    source += "  color = _Color;\n";
+                source += "  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * p;\n}\n";
+            }
+            source += "#endif\n#ifdef FRAGMENT\n" + fragmentIn + "lowp vec4 color;\n" + fragmentIn + "highp vec2 uv;\n";
+            if (three)
+                source += "out mediump vec4 _glesFragData;\n";
+            source += "uniform sampler2D _MainTex;\n";
+            if (kind == kTreeMeshShader)
+                source += "uniform lowp float _Cutoff;\n";
+            if (kind == kTreeImageShader)
+                source += "uniform highp float _HalfOverCutoff;\n";
+            source += "void main ()\n{\n  lowp vec4 t = " + sample + " (_MainTex, uv) * color;\n";
+            if (kind == kTreeMeshShader)
+                source += "  if (t.a < _Cutoff)\n    discard;\n";
+            else if (kind == kTreeImageShader)
+                source += "  t.a = clamp(t.a * _HalfOverCutoff, 0.0, 1.0);\n  if (t.a < 0.5)\n    discard;\n";
+            else
+                source += "  if (t.a < 0.5)\n    discard;\n";
+            source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = t;\n}\n#endif\n";
+            return source;
+        };
+        std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n _Color (\"Main Color\", Color) = (1,1,1,1)\n";
+        text += " _MainTex (\"Base\", 2D) = \"white\" {}\n";
+        if (kind == kTreeMeshShader)
+            text += " _Cutoff (\"Cutoff\", Float) = 0.5\n";
+        text += "}\nSubShader {\n Tags { \"Queue\"=\"AlphaTest\" \"RenderType\"=\"TreeOpaque\" }\n Pass {\n  Tags { \"LightMode\"=\"ForwardBase\" }\n  Cull Off\n";
+        text += "  Program \"vp\" {\n   SubProgram \"gles \" { \"" + program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) + "\" }\n  }\n }\n}\n";
+        if (kind == kTreeMeshShader)
+            text += "Dependency \"BillboardShader\" = \"Hidden/TerrainEngine/TreeBillboardImage\"\n";
+        return text + "}\n";
+    }
+
     // The immediate-mode GUI's shaders: the texture times the vertex colour; with the clip, the
     // alpha times the global clip texture sampled at the eye position through the clip matrix, a
     // coordinate that is not finite (an empty clip rect) counting as outside. The text variant
@@ -749,6 +896,18 @@ std::string BuiltinResources::TerrainShader(const std::string& shaderName)
         return TerrainShaderText("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", true, true);
     if (shaderName == "Diffuse")
         return TerrainShaderText("Diffuse", false, false);
+    if (shaderName == "Hidden/TerrainEngine/Details/BillboardWavingDoublePass")
+        return DetailShaderText("Hidden/TerrainEngine/Details/BillboardWavingDoublePass", true, true);
+    if (shaderName == "Hidden/TerrainEngine/Details/Vertexlit")
+        return DetailShaderText("Hidden/TerrainEngine/Details/Vertexlit", false, false);
+    if (shaderName == "Hidden/TerrainEngine/Details/WavingDoublePass")
+        return DetailShaderText("Hidden/TerrainEngine/Details/WavingDoublePass", false, true);
+    if (shaderName == "Hidden/TerrainEngine/BillboardTree")
+        return TreeShaderText("Hidden/TerrainEngine/BillboardTree", kTreeBillboardShader);
+    if (shaderName == "Nature/Terrain Tree")
+        return TreeShaderText("Nature/Terrain Tree", kTreeMeshShader);
+    if (shaderName == "Hidden/TerrainEngine/TreeBillboardImage")
+        return TreeShaderText("Hidden/TerrainEngine/TreeBillboardImage", kTreeImageShader);
     return std::string();
 }
 
@@ -816,6 +975,17 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
                     BuiltinResources::TerrainShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass").c_str());
     maker.AddShader(30002, "TerrainSplatAddPass", "TerrainSplatAddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass",
                     BuiltinResources::TerrainShader("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass").c_str());
+    maker.AddShader(30003, "TerrainDetailBillboard", "TerrainDetailBillboard.shader", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass").c_str());
+    maker.AddShader(30004, "TerrainDetailVertexlit", "TerrainDetailVertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Details/Vertexlit").c_str());
+    maker.AddShader(30005, "TerrainDetailGrass", "TerrainDetailGrass.shader", "Hidden/TerrainEngine/Details/WavingDoublePass",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/Details/WavingDoublePass").c_str());
+    maker.AddShader(30006, "TerrainBillboardTree", "TerrainBillboardTree.shader", "Hidden/TerrainEngine/BillboardTree",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/BillboardTree").c_str());
+    maker.AddShader(30007, "TerrainTree", "TerrainTree.shader", "Nature/Terrain Tree", BuiltinResources::TerrainShader("Nature/Terrain Tree").c_str());
+    maker.AddShader(30008, "TerrainTreeBillboardImage", "TerrainTreeBillboardImage.shader", "Hidden/TerrainEngine/TreeBillboardImage",
+                    BuiltinResources::TerrainShader("Hidden/TerrainEngine/TreeBillboardImage").c_str());
 
     if (Object* cookie = maker.Add(kClassID_Texture2D, 10001, "Soft", "Soft.psd"))
         MakeSoftCookie(*static_cast<Texture2D*>(cookie));

@@ -35,7 +35,10 @@ namespace BuiltinResources
     std::string OverlayShader(const std::string& shaderName);
 
     // The text written for a terrain shader ("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
-    // "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse"); empty for other names.
+    // "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse", and the details'
+    // "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
+    // "Hidden/TerrainEngine/Details/WavingDoublePass", and the trees' "Hidden/TerrainEngine/BillboardTree",
+    // "Nature/Terrain Tree" and its "Hidden/TerrainEngine/TreeBillboardImage"); empty for other names.
     std::string TerrainShader(const std::string& shaderName);
 
     // Makes every resource in the file; false when one cannot be made.

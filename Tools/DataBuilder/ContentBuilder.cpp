@@ -27,6 +27,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
+#include "Tools/DataBuilder/BundleWriter.h"
 #include "Tools/DataBuilder/FieldsFromJson.h"
 #include "Tools/DataBuilder/FontSource.h"
 #include "Tools/DataBuilder/GltfSource.h"
@@ -60,6 +62,11 @@ namespace
     const char* const kContentFile = "content.json";
     const char* const kEngineAssembly = "RivizAdudiv.dll";
     const LocalIdentifierInFileType kMonoManagerID = PlayerDataBuilder::kMonoManagerID;
+    // The list each downloaded bundle set serves beside its files.
+    const char* const BundleSetListName = "filelist.json";
+    // The packaged set's folder below the streaming folder is named after this text, as the
+    // game's GameConfig.GetStreamingPath names it.
+    const char* const kPackagedSetFolderText = "LumModels";
 
     // A message about one source file.
     struct SourceError
@@ -98,6 +105,8 @@ namespace
         OutputFile* output = nullptr;
         std::multimap<std::string, Entry*> byName;
         std::vector<Entry*> roots;
+        // An asset file's prefab roots, then its objects: what a bundle lists.
+        std::vector<Entry*> assets;
         // A shared shader folder named by content.json: its files are read from here, which may
         // be outside the content folder.
         fs::path sharedFolder;
@@ -135,6 +144,7 @@ namespace
             {
                 std::error_code ignored;
                 fs::remove_all(m_Staging, ignored);
+                fs::remove_all(m_Staging.string() + "-bundles", ignored);
             }
         }
 
@@ -250,11 +260,16 @@ namespace
             for (Entry* entry : m_Entries)
                 AttachChildren(*entry);
             AddResources();
+            FillBundleObjects();
             MapShaderNames();
             if (!m_Data->Write(m_Staging.string()))
                 Fail(kContentFile, "", "writing the data into " + m_Staging.string() + " failed");
+            const fs::path bundlesStaging = m_Staging.string() + "-bundles";
+            WriteBundles(bundlesStaging);
+            m_BundleFiles.clear();
             m_Data.reset();
             Commit();
+            CommitBundles(bundlesStaging);
         }
 
         void MakeStaging()
@@ -530,6 +545,153 @@ namespace
                 }
             }
             ReadSharedShaderFolders();
+            ReadBundles();
+        }
+
+        struct Bundle
+        {
+            int set;
+            std::string name;
+            std::string main;
+            std::string jsonPath;
+            OutputFile* output;
+            std::vector<SourceFile*> sources;
+        };
+
+        // "bundles": each { "set", "name", "main": "file#name", "assets": [asset files] }, one
+        // serialized file of its own whose AssetBundle object lists the assets of those files.
+        void ReadBundles()
+        {
+            json::const_iterator list = m_ContentDocument.find("bundles");
+            if (list == m_ContentDocument.end())
+                return;
+            if (!list->is_array())
+                Fail(kContentFile, "/bundles", "value '" + list->dump() + "' is not an array");
+            for (size_t i = 0; i < list->size(); i++)
+            {
+                const std::string path = "/bundles/" + std::to_string(i);
+                const json& value = (*list)[i];
+                if (!value.is_object())
+                    Fail(kContentFile, path, "value '" + value.dump() + "' is not an object");
+                for (json::const_iterator it = value.begin(); it != value.end(); ++it)
+                {
+                    static const char* const kKeys[] = { "set", "name", "main", "assets" };
+                    if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
+                        Fail(kContentFile, path + "/" + it.key(), "unknown key '" + it.key() + "' of a bundle");
+                }
+                const json& set = Need(value, "set", kContentFile, path);
+                if (!set.is_number_integer() || (set != 2 && set != 3 && set != 5 && set != 7))
+                    Fail(kContentFile, path + "/set", "a bundle's set is 2, 3, 5 or 7, not " + set.dump());
+                const std::string& name = NeedString(Need(value, "name", kContentFile, path), kContentFile, path + "/name");
+                if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." || name == BundleSetListName)
+                    Fail(kContentFile, path + "/name", "'" + name + "' cannot name a bundle file");
+                m_Bundles.push_back(Bundle{ set.get<int>(), name, NeedString(Need(value, "main", kContentFile, path), kContentFile, path + "/main"), path,
+                                            nullptr, {} });
+                Bundle& bundle = m_Bundles.back();
+                for (size_t k = 0; k + 1 < m_Bundles.size(); k++)
+                {
+                    if (m_Bundles[k].set == bundle.set && m_Bundles[k].name == name)
+                        Fail(kContentFile, path + "/name", "two bundles named '" + name + "' in set " + std::to_string(bundle.set));
+                }
+                m_BundleFiles.push_back(std::unique_ptr<SerializedFileBuilder>(new SerializedFileBuilder()));
+                // Local ID 1 is the AssetBundle object's.
+                bundle.output = Output(PackedFileNameOf(bundle.set, name), *m_BundleFiles.back(), 2);
+                const json& assets = Need(value, "assets", kContentFile, path);
+                if (!assets.is_array() || assets.empty())
+                    Fail(kContentFile, path + "/assets", "a bundle lists one asset file or more");
+                for (size_t k = 0; k < assets.size(); k++)
+                {
+                    const std::string assetPath = path + "/assets/" + std::to_string(k);
+                    SourceFile& source = AddSource(NeedString(assets[k], kContentFile, assetPath), assetPath, bundle.output);
+                    ReadAssets(source, false);
+                    bundle.sources.push_back(&source);
+                }
+            }
+        }
+
+        // Every object of an asset: a prefab's whole tree, or the object itself.
+        static void CollectTree(const Entry& entry, std::vector<Object*>& objects)
+        {
+            objects.push_back(entry.object);
+            for (const Entry* component : entry.components)
+                objects.push_back(component->object);
+            for (const Entry* child : entry.children)
+                CollectTree(*child, objects);
+        }
+
+        void FillBundleObjects()
+        {
+            for (Bundle& bundle : m_Bundles)
+            {
+                AssetBundle& object = bundle.output->builder->Add<AssetBundle>(1, bundle.name.c_str());
+                const int main = Resolve(bundle.main, "Object", kContentFile, bundle.jsonPath + "/main", nullptr);
+                bool mainFound = false;
+                for (SourceFile* source : bundle.sources)
+                {
+                    for (Entry* asset : source->assets)
+                    {
+                        std::vector<Object*> objects;
+                        CollectTree(*asset, objects);
+                        AssetBundle::AssetInfo info;
+                        info.preloadIndex = (int32_t)object.m_PreloadTable.size();
+                        info.preloadSize = (int32_t)objects.size();
+                        info.asset = PPtr<Object>(asset->object);
+                        for (Object* member : objects)
+                            object.m_PreloadTable.push_back(PPtr<Object>(member));
+                        std::string key = asset->object->GetName();
+                        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+                        object.m_Container.insert(std::make_pair(core::string(key.c_str()), info));
+                        if (asset->object->GetInstanceID() == main)
+                        {
+                            object.m_MainAsset = info;
+                            mainFound = true;
+                        }
+                    }
+                }
+                if (!mainFound)
+                    Fail(kContentFile, bundle.jsonPath + "/main", "'" + bundle.main + "' is not an asset of the bundle's files");
+            }
+        }
+
+        // Set 2 is packaged: under the streaming folder, as the packaged loader reads it. The
+        // other sets are what the server hands out: a folder each beside the data folder, with
+        // the set's list.
+        void WriteBundles(const fs::path& bundlesFolder)
+        {
+            std::map<int, json> lists;
+            for (const Bundle& bundle : m_Bundles)
+            {
+                const fs::path packed = m_Staging / (bundle.output->name + ".packed");
+                if (!bundle.output->builder->Write(packed.string()))
+                    Fail(kContentFile, bundle.jsonPath, "writing the bundle failed");
+                std::string bytes;
+                if (!ReadSourceFile(packed.string(), bytes))
+                    Fail(kContentFile, bundle.jsonPath, "reading the bundle's file back failed");
+                fs::remove(packed);
+                const std::vector<uint8_t> container = WriteUncompressedContainer({ PackedFile{ bundle.output->name, std::vector<uint8_t>(bytes.begin(), bytes.end()) } });
+                const fs::path target = bundle.set == 2 ? m_Staging / "Raw" / HashedBundleName(kPackagedSetFolderText) / HashedBundleName(bundle.name)
+                                                        : bundlesFolder / std::to_string(bundle.set) / bundle.name;
+                WriteBytes(target, container, bundle.jsonPath);
+                if (bundle.set != 2)
+                    lists[bundle.set][bundle.name] = { { "size", container.size() }, { "md5", Md5Hex(container.data(), container.size()) } };
+            }
+            for (const std::pair<const int, json>& list : lists)
+            {
+                const std::string text = list.second.dump(2) + "\n";
+                WriteBytes(bundlesFolder / std::to_string(list.first) / BundleSetListName, std::vector<uint8_t>(text.begin(), text.end()), "/bundles");
+            }
+        }
+
+        static void WriteBytes(const fs::path& target, const std::vector<uint8_t>& bytes, const std::string& jsonPath)
+        {
+            std::error_code failed;
+            fs::create_directories(target.parent_path(), failed);
+            FILE* file = fopen(target.string().c_str(), "wb");
+            const bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            if (file != nullptr && fclose(file) != 0)
+                Fail(kContentFile, jsonPath, "cannot write " + target.string());
+            if (!written)
+                Fail(kContentFile, jsonPath, "cannot write " + target.string());
         }
 
         // "shaderFolders": folders shared by several contents, relative to the content folder.
@@ -747,6 +909,24 @@ namespace
         {
             if (!source.document.is_object())
                 Fail(source.path, "", "an asset file is a JSON object");
+            // Prefabs: each root game object with its whole tree, named by the root.
+            json::const_iterator prefabs = source.document.find("gameObjects");
+            if (prefabs != source.document.end())
+            {
+                if (!prefabs->is_array())
+                    Fail(source.path, "/gameObjects", "value '" + prefabs->dump() + "' is not an array");
+                for (size_t i = 0; i < prefabs->size(); i++)
+                {
+                    const std::string path = "/gameObjects/" + std::to_string(i);
+                    Entry& root = ReadGameObject(source, (*prefabs)[i], path, path, 1);
+                    source.roots.push_back(&root);
+                    source.assets.push_back(&root);
+                    if (resource)
+                        m_Resources.push_back(std::make_pair(ResourcePath(source.path, ObjectName((*prefabs)[i], source.path, path)), &root));
+                }
+                if (source.document.find("objects") == source.document.end())
+                    return;
+            }
             const json& list = Need(source.document, "objects", source.path, "");
             if (!list.is_array())
                 Fail(source.path, "/objects", "value '" + list.dump() + "' is not an array");
@@ -764,6 +944,7 @@ namespace
                     Fail(source.path, path + "/class", "game objects belong in scenes");
                 const std::string name = ObjectName(value, source.path, path);
                 Entry& entry = NewEntry(source, value, path + " (" + name + ")", className, name.c_str());
+                source.assets.push_back(&entry);
                 if (resource)
                     m_Resources.push_back(std::make_pair(ResourcePath(source.path, name), &entry));
             }
@@ -1557,6 +1738,23 @@ namespace
             }
         }
 
+        // The bundle sets beside the data folder are replaced whole: a set this build makes
+        // no more goes.
+        void CommitBundles(const fs::path& staged)
+        {
+            const fs::path target = m_DataFolder.parent_path() / "Bundles";
+            std::error_code failed;
+            if (!fs::exists(staged))
+            {
+                fs::remove_all(target, failed);
+                return;
+            }
+            fs::remove_all(target, failed);
+            fs::rename(staged, target, failed);
+            if (failed)
+                Fail(kContentFile, "/bundles", "cannot move the bundles to " + target.string() + ": " + failed.message());
+        }
+
         static bool IsBuiltFileName(const std::string& name)
         {
             if (name == "resources.assets")
@@ -1593,6 +1791,8 @@ namespace
         std::map<std::string, MonoScript*> m_Scripts;
         std::map<const MonoScript*, LocalIdentifierInFileType> m_ScriptIDs;
         std::vector<std::pair<std::string, Entry*>> m_Resources;
+        std::vector<Bundle> m_Bundles;
+        std::vector<std::unique_ptr<SerializedFileBuilder>> m_BundleFiles;
         std::map<const Entry*, ShaderSourceInfo> m_ShaderInfos;
         std::map<const Entry*, std::string> m_ShaderTexts;
         std::map<std::string, Entry*> m_ShadersByName;

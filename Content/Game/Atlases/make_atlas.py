@@ -10,6 +10,12 @@ Writes TestAtlas.png, TestAtlas.json and TestImage.png (a 256 x 128 picture) her
 its sprite atlas components: "entries" of the object "Atlas" in pixels, of "AtlasUV" in texture
 coordinates (an "Atlases" folder beside the scene's folder gets a copy of TestAtlas.png, and of
 TestImage.png where the content's assets name it).
+
+It also writes the test font: TestFont.png (128 x 64) and its description TestFont.json, a block
+font of size 10 (letters a to z 8 x 10 with advance 10, a space of 4, kerning a-b -2 and b-a -1,
+the symbols "ab" and "abc", the glyphs 1, 2, 4 and 8 packed in those channels). A scene's bitmap
+font component on an object "Font" gets the description as its "fontData" (and its folder's
+"Atlases" a copy of TestFont.png where the content's assets name it).
 """
 
 import json
@@ -144,6 +150,11 @@ def update_scene(path, pixels, uv):
         f.write("\n")
 
 
+def has_atlas(path):
+    with open(path) as f:
+        return '"UISpriteAtlas"' in f.read()
+
+
 def uses_picture(content):
     """Whether an asset file of the content folder names the picture."""
     assets = os.path.join(content, "Assets")
@@ -152,6 +163,92 @@ def uses_picture(content):
             if "TestImage.png" in f.read():
                 return True
     return False
+
+
+FONT_SIZE = (128, 64)
+# Channel bits: 1 blue, 2 green, 4 red, 8 alpha.
+CHANNEL_PIXELS = {1: (0, 0, 255, 0), 2: (0, 255, 0, 0), 4: (255, 0, 0, 0), 8: (0, 0, 0, 255)}
+
+
+def font_glyphs():
+    """(code, x, y, width, height, advance, channel) of every glyph, on a 10 x 12 cell grid."""
+    glyphs = []
+    for i in range(26):
+        glyphs.append((ord("a") + i, (i % 12) * 10, (i // 12) * 12, 8, 10, 10, 0))
+    glyphs.append((ord(" "), 0, 0, 0, 0, 4, 0))
+    for i, channel in enumerate((1, 2, 4, 8)):
+        glyphs.append((ord(str(channel)), 60 + i * 10, 24, 8, 10, 10, channel))
+    return glyphs
+
+
+# sequence, x, y, width, height, colour
+FONT_SYMBOLS = [("ab", 0, 40, 12, 10, (250, 210, 30)), ("abc", 20, 40, 16, 10, (30, 210, 250))]
+# (glyph, previous character, amount)
+FONT_KERNING = [("b", "a", -2), ("a", "b", -1)]
+
+
+def font_image():
+    width, height = FONT_SIZE
+    rows = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    for code, x0, y0, w, h, _, channel in font_glyphs():
+        pixel = CHANNEL_PIXELS.get(channel, (255, 255, 255, 255))
+        for y in range(h):
+            for x in range(w):
+                rows[y0 + y][x0 + x] = pixel
+    for _, x0, y0, w, h, colour in FONT_SYMBOLS:
+        for y in range(h):
+            for x in range(w):
+                rows[y0 + y][x0 + x] = colour + (255,)
+    return rows
+
+
+def font_data():
+    kerning = {}
+    for glyph, previous, amount in FONT_KERNING:
+        kerning.setdefault(ord(glyph), []).append({"previousChar": ord(previous), "amount": amount})
+    glyphs = []
+    for code, x, y, w, h, advance, channel in font_glyphs():
+        glyphs.append({"index": code, "x": x, "y": y, "width": w, "height": h, "offsetX": 0, "offsetY": 0,
+                       "advance": advance, "channel": channel, "kerning": kerning.get(code, [])})
+    symbols = [{"sequence": seq, "x": x, "y": y, "width": w, "height": h} for seq, x, y, w, h, _ in FONT_SYMBOLS]
+    return {"size": 10, "baseOffset": 10, "textureWidth": FONT_SIZE[0], "textureHeight": FONT_SIZE[1], "spriteName": "",
+            "glyphs": glyphs, "symbols": symbols}
+
+
+def update_font_scene(path, data):
+    """Writes the description into the scene's fonts; whether it had one."""
+    with open(path) as f:
+        scene = json.load(f)
+    found = []
+
+    def visit(objects):
+        for go in objects:
+            for component in go.get("components", []):
+                if component.get("script") == "UIBitmapFont" and go["name"] == "Font":
+                    component["fontData"] = data
+                    found.append(go)
+            visit(go.get("children", []))
+
+    visit(scene["gameObjects"])
+    if found:
+        with open(path, "w") as f:
+            json.dump(scene, f, indent=2)
+            f.write("\n")
+    return bool(found)
+
+
+def write_font(scenes):
+    png = os.path.join(HERE, "TestFont.png")
+    write_png(png, FONT_SIZE[0], FONT_SIZE[1], font_image())
+    data = font_data()
+    with open(os.path.join(HERE, "TestFont.json"), "w") as f:
+        json.dump(data, f, indent=2)
+        f.write("\n")
+    for scene in scenes:
+        if update_font_scene(scene, data):
+            textures = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(scene))), "Atlases")
+            if os.path.isdir(textures):
+                shutil.copyfile(png, os.path.join(textures, "TestFont.png"))
 
 
 def main():
@@ -165,6 +262,8 @@ def main():
         json.dump({"pixels": pixels, "uv": uv}, f, indent=2)
         f.write("\n")
     for scene in sys.argv[1:]:
+        if not has_atlas(scene):
+            continue
         update_scene(scene, pixels, uv)
         textures = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(scene))), "Atlases")
         if os.path.isdir(textures):
@@ -175,3 +274,4 @@ def main():
 
 if __name__ == "__main__":
     main()
+    write_font(sys.argv[1:])

@@ -167,6 +167,18 @@ public class UIBufferList<T>
         items[count] = default(T);
     }
 
+    // Room for this many more elements, so that a fill of known size grows at most once.
+    public void Reserve(int more)
+    {
+        int needed = count + more;
+        if (items != null && items.Length >= needed)
+            return;
+        T[] grown = new T[Math.Max(needed, items != null ? items.Length * 2 : FirstCapacity)];
+        if (items != null && count > 0)
+            Array.Copy(items, grown, count);
+        items = grown;
+    }
+
     void Grow()
     {
         T[] grown = new T[items != null ? Math.Max(items.Length * 2, FirstCapacity) : FirstCapacity];

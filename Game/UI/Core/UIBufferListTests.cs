@@ -48,6 +48,23 @@ public class UIBufferListTests
     }
 
     [Test]
+    public void ReserveGrowsOnceToWhatIsAskedAndKeepsTheElements()
+    {
+        UIBufferList<int> list = ListOf(1, 2, 3);
+        list.Reserve(100);
+        Assert.AreEqual(103, list.items.Length, "more than doubling: exactly the room asked for");
+        Assert.AreEqual(new[] { 1, 2, 3 }, InUse(list, v => v));
+        int[] kept = list.items;
+        list.Reserve(100);
+        Assert.AreSame(kept, list.items, "room enough already");
+        list.Reserve(101);
+        Assert.AreEqual(206, list.items.Length, "a little more doubles");
+        UIBufferList<int> empty = new UIBufferList<int>();
+        empty.Reserve(0);
+        Assert.AreEqual(32, empty.items.Length);
+    }
+
+    [Test]
     public void ToArrayHandsOutTheListsOwnExactArray()
     {
         UIBufferList<int> empty = ListOf();

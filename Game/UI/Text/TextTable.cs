@@ -39,6 +39,19 @@ public class TextTable : MonoBehaviour
         }
     }
 
+    // Whether a table exists, without making one.
+    public static bool HasInstance
+    {
+        get
+        {
+            if (!ReferenceEquals(unboundForTests, null))
+                return true;
+            if (instance == null)
+                instance = Object.FindObjectOfType(typeof(TextTable)) as TextTable;
+            return instance != null;
+        }
+    }
+
     void Awake()
     {
         if (instance == null)

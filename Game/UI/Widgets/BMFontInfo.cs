@@ -115,6 +115,9 @@ public class BMFontInfo
     [SerializeField] List<BMGlyph> glyphs = new List<BMGlyph>();
     [SerializeField] List<BMFontSymbol> symbols = new List<BMFontSymbol>();
     [NonSerialized] Dictionary<int, BMGlyph> glyphIndex = new Dictionary<int, BMGlyph>();
+    // The index's glyphs of the first codes, looked up on every printed character.
+    [NonSerialized] BMGlyph[] lowGlyphs;
+    const int LowCodes = 128;
     [SerializeField] int size;
     [SerializeField] int baseOffset;
     [SerializeField] int textureWidth;
@@ -209,7 +212,7 @@ public class BMFontInfo
                 continue;
             g.index = i;
             Glyphs.Add(g);
-            Index[i] = g;
+            Store(i, g);
         }
         legacyGlyphs = null;
         return true;
@@ -220,9 +223,21 @@ public class BMFontInfo
         return GetGlyph(code, false);
     }
 
+    void Store(int code, BMGlyph glyph)
+    {
+        Index[code] = glyph;
+        if (code < 0 || code >= LowCodes)
+            return;
+        if (lowGlyphs == null)
+            lowGlyphs = new BMGlyph[LowCodes];
+        lowGlyphs[code] = glyph;
+    }
+
     // A repeated index in stored data: the later glyph is the one found.
     public BMGlyph GetGlyph(int code, bool createIfMissing)
     {
+        if (lowGlyphs != null && code >= 0 && code < LowCodes && (lowGlyphs[code] != null || !createIfMissing))
+            return lowGlyphs[code];
         Dictionary<int, BMGlyph> index = Index;
         if (index.Count == 0)
         {
@@ -233,7 +248,7 @@ public class BMFontInfo
                 for (int i = 0; i < glyphs.Count; i++)
                 {
                     if (glyphs[i] != null)
-                        index[glyphs[i].index] = glyphs[i];
+                        Store(glyphs[i].index, glyphs[i]);
                 }
             }
         }
@@ -243,7 +258,7 @@ public class BMFontInfo
             glyph = new BMGlyph();
             glyph.index = code;
             Glyphs.Add(glyph);
-            index[code] = glyph;
+            Store(code, glyph);
         }
         return glyph;
     }
@@ -286,6 +301,7 @@ public class BMFontInfo
     {
         legacyGlyphs = null;
         Index.Clear();
+        lowGlyphs = null;
         Glyphs.Clear();
     }
 

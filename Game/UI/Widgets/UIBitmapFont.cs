@@ -286,15 +286,22 @@ public partial class UIBitmapFont : MonoBehaviour
         return a == b || a.References(b) || b.References(a);
     }
 
-    // Text labels rebuild from the font when they are given it anew; the label kind comes with
-    // its own class.
+    // Text labels rebuild from the font when they are given it anew.
     public void RefreshUsers()
     {
         spriteEntry = null;
-        RefreshTextUsers();
+        UITextControl[] labels = UIUtil.FindAllActive<UITextControl>();
+        for (int i = 0; i < labels.Length; i++)
+        {
+            UITextControl label = labels[i];
+            UIBitmapFont used = label.GetFont();
+            if (label.enabled && UIUtil.GetActive(label.gameObject) && AreRelated(used, this))
+            {
+                label.SetFont(null);
+                label.SetFont(used);
+            }
+        }
     }
-
-    partial void RefreshTextUsers();
 
     float Scale
     {

@@ -274,6 +274,9 @@ public partial class UIBitmapFont
         Color32 current = colour;
         bool symbols = colorCodes && mode != UISymbolMode.Off;
         int first = positions.count;
+        positions.Reserve(4 * text.Length);
+        uvs.Reserve(4 * text.Length);
+        colours.Reserve(4 * text.Length);
         int x = 0, y = 0, previous = NoPrevious;
         float scale = Scale;
         Rect uv = GetUVRect();
@@ -345,18 +348,28 @@ public partial class UIBitmapFont
                 previous = c;
                 tint = ChannelTint(current, g.channel);
             }
-            colours.Add(tint);
-            colours.Add(tint);
-            colours.Add(tint);
-            colours.Add(tint);
-            positions.Add(new Vector3(b.x, a.y, 0f));
-            positions.Add(new Vector3(b.x, b.y, 0f));
-            positions.Add(new Vector3(a.x, b.y, 0f));
-            positions.Add(new Vector3(a.x, a.y, 0f));
-            uvs.Add(new Vector2(tb.x, ta.y));
-            uvs.Add(new Vector2(tb.x, tb.y));
-            uvs.Add(new Vector2(ta.x, tb.y));
-            uvs.Add(new Vector2(ta.x, ta.y));
+            // Room for four more was reserved for every character.
+            int at = colours.count;
+            Color32[] k = colours.items;
+            k[at] = tint;
+            k[at + 1] = tint;
+            k[at + 2] = tint;
+            k[at + 3] = tint;
+            colours.count = at + 4;
+            at = positions.count;
+            Vector3[] p = positions.items;
+            p[at] = new Vector3(b.x, a.y, 0f);
+            p[at + 1] = new Vector3(b.x, b.y, 0f);
+            p[at + 2] = new Vector3(a.x, b.y, 0f);
+            p[at + 3] = new Vector3(a.x, a.y, 0f);
+            positions.count = at + 4;
+            at = uvs.count;
+            Vector2[] t = uvs.items;
+            t[at] = new Vector2(tb.x, ta.y);
+            t[at + 1] = new Vector2(tb.x, tb.y);
+            t[at + 2] = new Vector2(ta.x, tb.y);
+            t[at + 3] = new Vector2(ta.x, ta.y);
+            uvs.count = at + 4;
         }
         if (align != UITextAlign.FlushLeft && positions.count > first)
             AlignLine(positions, first, align, x, lineWidth);

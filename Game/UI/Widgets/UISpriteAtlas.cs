@@ -221,8 +221,9 @@ public class UISpriteAtlas : MonoBehaviour
         return false;
     }
 
-    // Users rebuild by being given their atlas anew: active sprites, and every loaded font, on
-    // an active object or not (a font is an asset of a prefab as often as of a scene).
+    // Users rebuild by being given their atlas anew: active sprites, every loaded font, on an
+    // active object or not (a font is an asset of a prefab as often as of a scene), and active
+    // labels, by their font.
     public void RefreshUsers()
     {
         UIAtlasWidget[] sprites = UIUtil.FindAllActive<UIAtlasWidget>();
@@ -243,6 +244,16 @@ public class UISpriteAtlas : MonoBehaviour
             {
                 fonts[i].SetAtlas(null);
                 fonts[i].SetAtlas(used);
+            }
+        }
+        UITextControl[] labels = UIUtil.FindAllActive<UITextControl>();
+        for (int i = 0; i < labels.Length; i++)
+        {
+            UIBitmapFont used = labels[i].GetFont();
+            if (used != null && IsRelated(used.GetAtlas(), this))
+            {
+                labels[i].SetFont(null);
+                labels[i].SetFont(used);
             }
         }
     }

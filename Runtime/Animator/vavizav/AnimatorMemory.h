@@ -47,7 +47,11 @@ namespace animation
         skeleton::SkeletonPose* m_RootMotionSkeletonPoseA = nullptr;
         skeleton::SkeletonPose* m_RootMotionSkeletonPoseB = nullptr;
         human::HumanPose* m_HumanPose = nullptr;
+        // The avatar transform the controller evaluation predicts for the frame.
         math::xform m_AvatarX;
+        // Per-frame maxima of the feet: left position, left rotation, right position, right
+        // rotation, per second.
+        float m_FootRates[4] = {};
         ControllerWorkspace* m_ControllerWorkspace = nullptr;
     };
 

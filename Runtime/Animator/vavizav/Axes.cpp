@@ -296,17 +296,23 @@ namespace skeleton
         const float wanted = std::acos(Clamp1((a * a + b * b - d * d) * inverse));
         const float delta = (current - wanted) * 0.5f;
 
-        const float4 normal = math::normalize(math::cross(upper, lower));
-        const float4 bend = WithW(normal * std::sin(delta), std::cos(delta));
-        g[middle].q = math::normalize(math::quatMul(bend, g[middle].q));
+        // A straight limb has no bend plane: the middle joint stays.
+        const float4 plane = math::cross(upper, lower);
+        if (math::dot(plane, plane) > 0.0f)
+        {
+            const float4 bend = WithW(math::normalize(plane) * std::sin(delta), std::cos(delta));
+            g[middle].q = math::normalize(math::quatMul(bend, g[middle].q));
+        }
         SkeletonPoseChainGlobalToLocal(skeleton, global, local, middle, middle);
         local->m_X[middle].q = BlendTowards(middleStart, local->m_X[middle].q, weight);
         SkeletonPoseChainLocalToGlobal(skeleton, local, global, end, middle);
 
         const float4 e = g[end].t - g[top].t;
         const float4 h = goal - g[top].t;
-        const float4 turn = math::normalize(WithW(math::cross(e, h), math::dot(e, h) + RootOf(math::dot(e, e) * math::dot(h, h))));
-        g[top].q = math::normalize(math::quatMul(turn, g[top].q));
+        // A goal on the limb's root, or exactly opposite the limb, gives no arc: the top stays.
+        const float4 arc = WithW(math::cross(e, h), math::dot(e, h) + RootOf(math::dot(e, e) * math::dot(h, h)));
+        if (math::dot(arc, arc) > 0.0f)
+            g[top].q = math::normalize(math::quatMul(math::normalize(arc), g[top].q));
         SkeletonPoseChainGlobalToLocal(skeleton, global, local, top, top);
 
         const float back = std::pow(1.0f - weight, 4.0f);

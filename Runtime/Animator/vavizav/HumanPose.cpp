@@ -19,8 +19,6 @@ namespace human
             return xform(a.t + math::quatRotate(a.q, a.s * b.t), math::quatMul(a.q, b.q), a.s * b.s);
         }
 
-        xform XformWeight(const xform& x, float w) { return xform(x.t * w, math::quatWeight(x.q, w), math::signedPow(x.s, w)); }
-
         // The xforms a pose's mask covers: the root, then the goals.
         template<class Pose, class Operation>
         void ForEachXform(Pose& pose, Operation&& operation)
@@ -165,7 +163,7 @@ namespace human
 
     void HumanPoseWeight(HumanPose& out, const HumanPose& in, float weight)
     {
-        ForEachXform(out, [&](xform& x, int bit) { x = XformWeight(XformOf(in, bit), weight); });
+        ForEachXform(out, [&](xform& x, int bit) { x = math::xformWeight(XformOf(in, bit), weight); });
         ForEachMuscle(out, &in, nullptr, [weight](float& value, float from) { value = weight * from; });
     }
 
@@ -252,7 +250,7 @@ namespace human
             return;
         ForEachXform(out, [&](xform& x, int bit) {
             if (mask.Test(bit))
-                x = XformMul(x, XformWeight(XformOf(layer, bit), weight));
+                x = XformMul(x, math::xformWeight(XformOf(layer, bit), weight));
         });
         ForEachMuscle(out, &layer, &mask, [weight](float& value, float from) { value += weight * from; });
     }

@@ -197,6 +197,10 @@ namespace math
     // sign(s) |s|^w per lane, the sign from the sign bit (-0 is negative).
     inline float4 signedPow(const float4& s, float w) { return copySign(pow(abs(s), w), s); }
 
+    // The transform raised to the weight: translation scaled, rotation by quatWeight, scale by
+    // signedPow.
+    inline xform xformWeight(const xform& x, float w) { return xform(x.t * w, quatWeight(x.q, w), signedPow(x.s, w)); }
+
     // The parent's transform applied to the child's.
     inline xform operator*(const xform& p, const xform& c)
     {

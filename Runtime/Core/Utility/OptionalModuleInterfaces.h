@@ -6,19 +6,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 
 namespace Duroz
 {
     class Component;
 }
 class Animation;
+class Heightmap;
 class Mesh;
 class Object;
+class TerrainRuntime;
+struct RendererSceneNode;
 namespace PhysicsKit
 {
     struct HeightField;
@@ -133,10 +139,28 @@ public:
     }
 };
 
+// The terrain module, while it runs (TerrainManager): cameras, physics and navigation reach
+// terrains through it.
 class ITerrainManager
 {
 public:
+    using TerrainList = std::list<TerrainRuntime*, stl_allocator<TerrainRuntime*, kMemRenderer>>;
+
     virtual ~ITerrainManager() {}
+    virtual PhysicsKit::HeightField* GetPhysicsHeightField(Heightmap& heightmap) = 0;
+    virtual int GetHeightmapMaterialIndex(Heightmap& heightmap) = 0;
+    virtual Vector3f GetHeightmapSize(Heightmap& heightmap) = 0;
+    // False, with height untouched, outside the terrain or for an object that is no terrain asset.
+    virtual bool SampleTerrainDataHeight(Object* terrainData, const Vector3f& terrainPosition, const Vector3f& point, float& height) = 0;
+    virtual void PrepareTerrainsForCamera(uint32_t cullingMask) = 0;
+    virtual void SetLightmapIndexOnAll(int index) = 0;
+    virtual void RegisterActiveTerrain(TerrainRuntime* terrain) = 0;
+    virtual void UnregisterTerrain(TerrainRuntime* terrain) = 0;
+    virtual TerrainRuntime* GetActiveTerrain() = 0;
+    virtual const TerrainList& GetActiveTerrains() = 0;
+    virtual void ReleaseAllPatchBuffers() = 0;
+    virtual void VisitAllPatchRenderers() = 0;
+    virtual void CollectTreeCullingNodes(dynamic_array<RendererSceneNode>& nodes, dynamic_array<AABB>& bounds) = 0;
 };
 
 // The 2D physics manager, while the 2D physics module runs.

@@ -192,3 +192,7 @@ private:
 // Whether the managed instance still names its behaviour: destroying the behaviour clears it,
 // so a sequence of calls checks it after each call without touching the behaviour itself.
 bool IsScriptInstanceAlive(MonoObject* instance);
+
+// After an OnGUI or a window function threw: GUIUtility.EndGUIFromException. True when the
+// exception only ended the pass early and is not to be reported.
+bool EndGUIFromException(MonoException* exception, int context);

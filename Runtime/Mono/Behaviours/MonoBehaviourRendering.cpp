@@ -155,18 +155,22 @@ bool MonoBehaviour::DoGUI(int layoutMode, int skinMode)
     }
 
     // "ExitGUI" and the like are answered by the managed GUI itself; anything else is logged.
-    bool handled = false;
-    if (common.beginGUI != nullptr)
-    {
-        ScriptingInvocation fromException(mono_method_get_class(common.beginGUI->method), "EndGUIFromException");
-        fromException.logContext = instanceID;
-        fromException.arguments.AddObject((MonoObject*)exception);
-        if (fromException.method != nullptr && fromException.Check())
-            handled = IsBoxedTrue(fromException.Invoke());
-    }
+    const bool handled = EndGUIFromException(exception, instanceID);
     EndOnGUI(true);
     // The event counts as not used, however the pass ended.
     if (!handled)
         LogManagedException((MonoObject*)exception, instanceID, "");
     return false;
+}
+
+bool EndGUIFromException(MonoException* exception, int context)
+{
+    MonoManager* manager = GetMonoManager();
+    ScriptingMethod* beginGUI = manager != nullptr ? manager->GetCommonClasses().beginGUI : nullptr;
+    if (beginGUI == nullptr)
+        return false;
+    ScriptingInvocation fromException(mono_method_get_class(beginGUI->method), "EndGUIFromException");
+    fromException.logContext = context;
+    fromException.arguments.AddObject((MonoObject*)exception);
+    return fromException.method != nullptr && fromException.Check() && IsBoxedTrue(fromException.Invoke());
 }

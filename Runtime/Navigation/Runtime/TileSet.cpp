@@ -117,3 +117,58 @@ NavStatus reloadTileFromSet(dtNavMesh* mesh, const uint8_t* block, size_t blockS
         return kNavFailure;
     return InsertCopy(mesh, record, 0);
 }
+
+NavStatus restoreTileSlotFromSet(dtNavMesh* mesh, const uint8_t* block, size_t blockSize, int slot, dtPolyRef wantedRef, dtPolyRef* outRef)
+{
+    TileSetHeader header;
+    const NavStatus status = ReadHeader(block, blockSize, header);
+    if (NavStatusFailed(status))
+        return status;
+    if (slot < 0 || slot >= mesh->slotCount)
+        return kNavFailure | kNavInvalidParam;
+    // Records are not ordered by slot: the one whose stored ref names the slot is found first,
+    // so a set without it changes nothing.
+    size_t offset = sizeof(header);
+    TileRecord record;
+    bool found = false;
+    for (int i = 0; i < header.tileCount && !found; i++)
+    {
+        if (!ReadRecord(block, blockSize, offset, record))
+            return kNavFailure | kNavInvalidParam;
+        offset += kNavTileRecordHeaderSize + record.size;
+        found = record.ref != 0 && record.size != 0 && mesh->refSlot(record.ref) == uint32_t(slot);
+    }
+    if (!found)
+        return kNavFailure;
+    const dtMeshTile* tile = mesh->tileSlot(slot);
+    if (tile->header != nullptr)
+        mesh->detachTile(mesh->tileBaseRef(tile), nullptr, nullptr);
+    if (wantedRef == 0 || mesh->refSlot(wantedRef) != uint32_t(slot))
+        wantedRef = mesh->encodeRef(tile->generation, uint32_t(slot), 0);
+    const NavStatus inserted = InsertCopy(mesh, record, wantedRef);
+    if (!NavStatusFailed(inserted) && outRef != nullptr)
+        *outRef = mesh->tileBaseRef(tile);
+    return inserted;
+}
+
+const uint8_t* findTileRecordForSlot(const dtNavMesh* mesh, const uint8_t* block, size_t blockSize, int slot, size_t* outSize)
+{
+    TileSetHeader header;
+    if (NavStatusFailed(ReadHeader(block, blockSize, header)))
+        return nullptr;
+    size_t offset = sizeof(header);
+    TileRecord record;
+    for (int i = 0; i < header.tileCount; i++)
+    {
+        if (!ReadRecord(block, blockSize, offset, record))
+            return nullptr;
+        offset += kNavTileRecordHeaderSize + record.size;
+        if (record.ref != 0 && record.size >= sizeof(dtTileHeader) && mesh->refSlot(record.ref) == uint32_t(slot))
+        {
+            if (outSize != nullptr)
+                *outSize = record.size;
+            return record.data;
+        }
+    }
+    return nullptr;
+}

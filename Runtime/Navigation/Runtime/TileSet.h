@@ -22,3 +22,10 @@ NavStatus loadTileSet(dtNavMesh* mesh, const uint8_t* block, size_t blockSize);
 
 // Replaces the tile in slot index by a fresh copy of record index, under a new generation.
 NavStatus reloadTileFromSet(dtNavMesh* mesh, const uint8_t* block, size_t blockSize, int index);
+
+// Puts the baked tile back into a slot: the record whose stored ref names the slot, inserted
+// under wantedRef (0: the slot's generation once its tile, if any, is detached).
+NavStatus restoreTileSlotFromSet(dtNavMesh* mesh, const uint8_t* block, size_t blockSize, int slot, dtPolyRef wantedRef, dtPolyRef* outRef);
+
+// The bytes of the record whose stored ref names the slot (unaligned); null when there is none.
+const uint8_t* findTileRecordForSlot(const dtNavMesh* mesh, const uint8_t* block, size_t blockSize, int slot, size_t* outSize);

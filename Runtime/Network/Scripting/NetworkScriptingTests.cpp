@@ -2,11 +2,16 @@
 // bare kit peer on 127.0.0.1.
 #include <gtest/gtest.h>
 #include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ValueSerializer.h"
+#include "Runtime/Player/DestroyObject.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/NetKitStandInProcess.h"
 #include "Tests/Support/NetworkTestFixture.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
@@ -130,6 +135,12 @@ namespace
         void Send(const char* name, const netkit::BitStream& payload)
         {
             ASSERT_TRUE(m_Client->peer.CallRpc(name, payload, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_Server, false, true));
+        }
+
+        // One probe of the scripting classes (Tests/Managed/Behaviours/NetworkApiCalls.cs).
+        static std::string Probe(const char* method, void** arguments = nullptr, int count = 0)
+        {
+            return ToText(CallTestStatic("NetworkApiCalls", method, arguments, count));
         }
 
         NetworkManager* m_Manager = nullptr;
@@ -256,4 +267,149 @@ TEST_F(NetworkScriptingTest, AScriptSerializesItsOwnState)
     info.viewID = viewID;
     m_View->ReceiveState(stream, info, kIdViewStateFull);
     EXPECT_EQ("read 7 3", TakeRecorded());
+}
+
+TEST_F(NetworkScriptingTest, IdentityTypesCompareHashAndPrint)
+{
+    LogEntryCapture log;
+    EXPECT_EQ("player 5\n"
+              "minus one differs from default True\n"
+              "boxed player equal True other type False\n"
+              "from address 0\n"
+              "unassigned True self True hash 0\n"
+              "swapped hash alike True xor 7\n"
+              "other type False boxed True\n"
+              "text SceneID: 7 Level Prefix: 3",
+              Probe("Identities"));
+    EXPECT_EQ(1u, log.Size()) << "the address constructor's error: " << log.Describe();
+}
+
+TEST_F(NetworkScriptingTest, HostDataStreamsAndPingsAsScriptsSeeThem)
+{
+    LogEntryCapture log;
+    EXPECT_EQ("useNat stored 1\n"
+              "seven reads True\n"
+              "null host NullReferenceException\n"
+              "no addresses EmptyConnectTarget\n"
+              "empty list 0\n"
+              "detached NullReferenceException CHECK_PTR",
+              Probe("HostsAndStreams"));
+    EXPECT_EQ(1, log.Count("Empty host IP list given in Connect\n")) << "a host without addresses is an empty list: " << log.Describe();
+    EXPECT_EQ("ip 127.0.0.1 time -1\n"
+              "destroyed done False time -1 ip ''",
+              Probe("Pings"));
+}
+
+TEST_F(NetworkScriptingTest, ThreeErrorPathsLogAndCarryOn)
+{
+    GameObject* plain = MakeGameObject();
+    plain->SetName("Plain");
+    void* arguments[] = { GetScriptingObject(plain) };
+    LogEntryCapture log;
+    EXPECT_EQ("info view True", Probe("Errors", arguments, 1));
+    EXPECT_EQ(1, log.Count("Couldn't close connection because the player is not connected.")) << log.Describe();
+    EXPECT_EQ(1, log.Count("Couldn't destroy game object because no network view is attached to it.", kLogModeScriptingError)) << log.Describe();
+    EXPECT_EQ(1, log.Count("No NetworkView is assigned to this NetworkMessageInfo object. Note that this is expected in OnNetworkInstantiate().", kLogModeScriptingError))
+        << log.Describe();
+    bool withContext = false;
+    for (const LogEntryCapture::Entry& entry : log.Entries())
+        withContext |= entry.message.find("no network view is attached") != std::string::npos && entry.context == plain->GetInstanceID();
+    EXPECT_TRUE(withContext) << "the game object is the error's context";
+}
+
+TEST_F(NetworkScriptingTest, AServersSessionThroughTheScriptingClasses)
+{
+    void* arguments[] = { GetScriptingObject(m_View) };
+    EXPECT_EQ("server True client False type Server player 0\n"
+              "mine True owner 0 found True\n"
+              "group 3 sync ReliableDeltaCompressed\n"
+              "send rate 20 connections 1\n"
+              "facilitator 127.0.0.5:4321",
+              Probe("Session", arguments, 1));
+    EXPECT_EQ(3, m_View->GetGroup());
+    EXPECT_EQ(20.0f, m_Manager->GetSendRate());
+}
+
+TEST_F(NetworkScriptingTest, BufferedCallsGoByPlayerAndGroupMasks)
+{
+    netkit::BitStream payload;
+    payload.WriteUInt8(1);
+    for (std::pair<int, uint32_t> entry : { std::make_pair(0, 1u), std::make_pair(0, 2u), std::make_pair(1, 1u), std::make_pair(1, 2u) })
+        m_Manager->AddToRPCBuffer("Count", entry.first, m_View->GetViewID(), entry.second, payload);
+    auto remaining = [&]() {
+        std::string text;
+        for (const NetworkManager::BufferedRPC& call : m_Manager->GetRPCBuffer())
+            text += std::to_string(call.sender) + "/" + std::to_string(call.group) + " ";
+        return text;
+    };
+    const char* const kAfter[] = { "0/2 1/1 1/2 ", "1/1 ", "" };
+    for (int step = 0; step < 3; step++)
+    {
+        SCOPED_TRACE(step);
+        void* arguments[] = { &step };
+        CallTestStatic("NetworkApiCalls", "RemoveBuffered", arguments, 1);
+        EXPECT_EQ(kAfter[step], remaining()) << "player 0 and group 33 (bit 2), then group 2 of anyone, then all of player 1";
+    }
+}
+
+TEST_F(NetworkScriptingTest, AListedHostIsReachedByGUIDOnlyWithNAT)
+{
+    NetKitStandInProcess facilitator({ "facilitator" });
+    ASSERT_TRUE(facilitator.IsRunning()) << "the stand-in program is built with the tests";
+    MonoBoolean nat = 1;
+    int32_t port = facilitator.GetPort();
+    void* arguments[] = { Text("123"), &nat, &port };
+    EXPECT_EQ("NoError nat True", Probe("ConnectHost", arguments, 3));
+    ASSERT_TRUE(Until([&]() { return facilitator.Said("UNKNOWN 123"); })) << "the facilitator got the request for 123";
+
+    nat = 0;
+    EXPECT_EQ("NoError nat False", Probe("ConnectHost", arguments, 3)) << "by the address list: no facilitator";
+    Settle();
+    EXPECT_EQ(1u, facilitator.Lines("GOT 70 ").size());
+
+    void* text[] = { Text("abc") };
+    EXPECT_EQ("NoError", Probe("ConnectGuidText", text, 1));
+    ASSERT_TRUE(Until([&]() { return facilitator.Said("UNKNOWN 0"); })) << "a text that is no number is identifier 0";
+    EXPECT_EQ(0, facilitator.Stop());
+}
+
+TEST_F(NetworkScriptingTest, ADestroyedViewRaises)
+{
+    GameObject* other = MakeGameObject();
+    Duroz::Component* view = AddComponent(*other, kClassID_NetworkView, nullptr);
+    void* arguments[] = { GetScriptingObject(view) };
+    DestroyObjectImmediate(view);
+    EXPECT_EQ("NullReferenceException", Probe("DestroyedView", arguments, 1));
+}
+
+TEST_F(NetworkScriptingTest, TheMasterServerStandInListsTheRegisteredHostFieldForField)
+{
+    NetKitStandInProcess standIn({ "master" });
+    ASSERT_TRUE(standIn.IsRunning()) << "the stand-in program is built with the tests";
+    MasterServerInterface* master = Make<MasterServerInterface>();
+    SetManagerPtrInContext(ManagerContext::kMasterServerInterface, master);
+    EXPECT_EQ("", Probe("Hosts")) << "nothing before an answer";
+    int32_t port = standIn.GetPort();
+    void* arguments[] = { &port };
+    CallTestStatic("NetworkApiCalls", "UseMasterServer", arguments, 1);
+    const bool registered = Until([&]() {
+        master->NetworkUpdate();
+        return master->GetRowID() > 0;
+    });
+    if (registered)
+    {
+        CallTestStatic("NetworkApiCalls", "AskHosts");
+        EXPECT_TRUE(Until([&]() {
+            master->NetworkUpdate();
+            return !master->PollHostList().empty();
+        }));
+    }
+    char addresses[kMaxInterfaceAddresses][kInterfaceAddressLength];
+    const std::string expected = "False town My game " + std::to_string(m_Manager->GetConnectionCount() + 1) + " 5 " + std::to_string(GetIPs(addresses)) + " " +
+                                 std::to_string(m_Manager->GetOwnAddress().port) + " False hi " + std::to_string(m_Manager->GetPeer().GetGuid().value);
+    const std::string hosts = Probe("Hosts");
+    SetManagerPtrInContext(ManagerContext::kMasterServerInterface, nullptr);
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(expected, hosts);
+    EXPECT_EQ(0, standIn.Stop());
 }

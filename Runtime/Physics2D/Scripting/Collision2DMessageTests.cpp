@@ -1,11 +1,16 @@
 // 2D collision and trigger messages as behaviour scripts receive them after a step.
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <vector>
+#include <box2d/box2d.h>
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
@@ -158,4 +163,125 @@ TEST_F(Collision2DMessageTest, BehaviourCodeDrivesABodyAndMakesAMaterial)
     for (const std::string& line : expected)
         EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
     EXPECT_EQ(7, gameObject->QueryComponent<Rigidbody2D>()->GetInterpolation()) << "stored until a load corrects it";
+}
+
+TEST_F(Collision2DMessageTest, BehaviourCodeEditsTheFourColliderShapes)
+{
+    GameObject* gameObject = MakeGameObject();
+    AddComponent(*gameObject, kClassID_BoxCollider2D, nullptr);
+    TakeRecorded();
+    FullLogRecorder log;
+    AddBehaviour(gameObject, MakeScript("Collider2DProbe"));
+    const std::string recorded = TakeRecorded();
+    const std::string expected[] = {
+        "box:2.00,1.00 0.50,0.00 bounds=0.50,1.00,0.50 overlap=True,False shapes=1 error=None body=True",
+        "trigger:True",
+        "material:slippery",
+        "circle:2.00 0.00,1.00 overlap=True material=True",
+        "edge:3 2 last=2.00,1.00 shapes=1,1",
+        "edge copy:0.00,0.00",
+        "paths:2 8 second=1.00,1.00",
+        "get -1:ArgumentException 'Path -1 does not exist; negative path index is invalid.'",
+        "get 2:ArgumentException 'Path 2 does not exist.'",
+        "set -1:ArgumentException 'Path -1 does not exist; negative path index is invalid.'",
+        "negative count:2",
+        "no paths:0",
+        "created:1 -0.50,0.50",
+        "out of bounds:1 -0.50,0.50",
+        "refused:4",
+        "hexagon:6 0.00,1.00 same=True shapes=True",
+        "points:1 4",
+        "gone:NullReferenceException ''",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
+    const char* errors[] = {
+        "Invalid points assigned to 2D edge collider.",
+        "Failed setting path. Index is out of bounds.",
+        "Cannot create a 2D polygon primitive collider with less than two sides.",
+        "Cannot create a 2D polygon primitive collider with an axis scale less than or equal to zero.",
+    };
+    for (const char* error : errors)
+        EXPECT_EQ(1, log.Count(error)) << error << "\n" << log.Describe();
+
+    // The material waits for the next build of the shapes.
+    BoxCollider2D* box = gameObject->QueryComponent<BoxCollider2D>();
+    ASSERT_EQ(1u, box->GetFixtures().size());
+    ASSERT_NE(nullptr, box->GetMaterial().Resolve());
+    EXPECT_FLOAT_EQ(0.9f, box->GetMaterial().Resolve()->GetFriction());
+    EXPECT_FLOAT_EQ(0.4f, box->GetFixtures()[0]->GetFriction());
+    box->RecreateShapes(true, nullptr);
+    EXPECT_FLOAT_EQ(0.9f, box->GetFixtures()[0]->GetFriction());
+}
+
+TEST_F(Collision2DMessageTest, BehaviourCodeSetsAndReadsTheJoints)
+{
+    GameObject* gameObject = MakeGameObject();
+    AddComponent(*gameObject, kClassID_Rigidbody2D, nullptr);
+    TakeRecorded();
+    AddBehaviour(gameObject, MakeScript("Joint2DProbe"));
+    const std::string recorded = TakeRecorded();
+    const std::string expected[] = {
+        "hinge limits:-30.00,45.00 use=True",
+        "hinge motor:True 90.00,50.00",
+        "hinge body:True anchor=2.00 connected=-1.00 collide=True",
+        "hinge reaction:0.00,0.00 torque=0.00 motor=0.00 state=Inactive",
+        "hinge unconnected:True",
+        "slider:30.00 -1.00,2.00 use=True,True speed=90.00",
+        "wheel:0.50,3.00,45.00 motor=True",
+        "spring:2.50,0.25,4.00",
+        "distance:3.00 True",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
+}
+
+// The colliders' and joints' calls follow one another in this order, each once.
+TEST_F(Collision2DMessageTest, TheColliderAndJointCallsAreRegisteredInTheirOrder)
+{
+    const char* groups[] = {
+        "Collider2D get_isTrigger set_isTrigger get_attachedRigidbody get_shapeCount INTERNAL_get_bounds get_errorState "
+        "INTERNAL_CALL_OverlapPoint get_sharedMaterial set_sharedMaterial",
+        "CircleCollider2D INTERNAL_get_center INTERNAL_set_center get_radius set_radius",
+        "BoxCollider2D INTERNAL_get_center INTERNAL_set_center INTERNAL_get_size INTERNAL_set_size",
+        "EdgeCollider2D Reset get_edgeCount get_pointCount get_points set_points",
+        "PolygonCollider2D get_points set_points GetPath SetPath get_pathCount set_pathCount GetTotalPointCount INTERNAL_CALL_CreatePrimitive",
+        "Joint2D get_connectedBody set_connectedBody get_collideConnected set_collideConnected",
+        "AnchoredJoint2D INTERNAL_get_anchor INTERNAL_set_anchor INTERNAL_get_connectedAnchor INTERNAL_set_connectedAnchor",
+        "SpringJoint2D get_distance set_distance get_dampingRatio set_dampingRatio get_frequency set_frequency "
+        "SpringJoint2D_CUSTOM_INTERNAL_GetReactionForce INTERNAL_CALL_GetReactionTorque",
+        "DistanceJoint2D get_distance set_distance get_maxDistanceOnly set_maxDistanceOnly DistanceJoint2D_CUSTOM_INTERNAL_GetReactionForce "
+        "INTERNAL_CALL_GetReactionTorque",
+        "HingeJoint2D get_useMotor set_useMotor get_useLimits set_useLimits INTERNAL_get_motor INTERNAL_set_motor INTERNAL_get_limits "
+        "INTERNAL_set_limits get_limitState get_referenceAngle get_jointAngle get_jointSpeed HingeJoint2D_CUSTOM_INTERNAL_GetReactionForce "
+        "INTERNAL_CALL_GetReactionTorque INTERNAL_CALL_GetMotorTorque",
+        "SliderJoint2D get_angle set_angle get_useMotor set_useMotor get_useLimits set_useLimits INTERNAL_get_motor INTERNAL_set_motor "
+        "INTERNAL_get_limits INTERNAL_set_limits get_limitState get_referenceAngle get_jointTranslation get_jointSpeed INTERNAL_CALL_GetMotorForce",
+        "WheelJoint2D INTERNAL_get_suspension INTERNAL_set_suspension get_useMotor set_useMotor INTERNAL_get_motor INTERNAL_set_motor "
+        "get_jointTranslation get_jointSpeed INTERNAL_CALL_GetMotorTorque",
+    };
+    std::vector<std::string> expected;
+    for (const char* group : groups)
+    {
+        std::istringstream words(group);
+        std::string className, method;
+        words >> className;
+        while (words >> method)
+            expected.push_back("RivizAdudiv." + className + "::" + method);
+    }
+    ASSERT_EQ(91u, expected.size());
+
+    const ScriptingInternalCallList& registered = GetRegisteredScriptingInternalCalls();
+    size_t first = registered.size();
+    for (size_t i = 0; i < registered.size(); i++)
+    {
+        if (expected[0] == registered[i].name)
+        {
+            EXPECT_EQ(registered.size(), first) << "registered twice";
+            first = i;
+        }
+    }
+    ASSERT_LE(first + expected.size(), registered.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(expected[i], registered[first + i].name) << "at " << i;
 }

@@ -153,3 +153,184 @@ namespace DurozTests
         }
     }
 }
+
+namespace DurozTests
+{
+    // Edits the four collider shapes from behaviour code and records what they read back. The
+    // box on its own game object takes a material after its fixture exists.
+    public class Collider2DProbe : MonoBehaviour
+    {
+        static string Number(float value)
+        {
+            return value.ToString("0.00", CultureInfo.InvariantCulture);
+        }
+
+        static string Point(Vector2 value)
+        {
+            return Number(value.x) + "," + Number(value.y);
+        }
+
+        static Vector2[] Square(float half)
+        {
+            return new Vector2[] { new Vector2(-half, -half), new Vector2(-half, half), new Vector2(half, half), new Vector2(half, -half) };
+        }
+
+        static string PathError(PolygonCollider2D polygon, int index, bool set)
+        {
+            try
+            {
+                if (set)
+                    polygon.SetPath(index, Square(1.0f));
+                else
+                    polygon.GetPath(index);
+                return "none";
+            }
+            catch (System.ArgumentException exception)
+            {
+                return exception.GetType().Name + " '" + exception.Message + "'";
+            }
+        }
+
+        void Awake()
+        {
+            BoxCollider2D box = GetComponent<BoxCollider2D>();
+            box.size = new Vector2(2.0f, 1.0f);
+            box.center = new Vector2(0.5f, 0.0f);
+            Bounds bounds = box.bounds;
+            Recorder.Record("box:" + Point(box.size) + " " + Point(box.center) + " bounds=" + Number(bounds.center.x) + "," + Number(bounds.extents.x) +
+                            "," + Number(bounds.extents.y) + " overlap=" + box.OverlapPoint(new Vector2(1.4f, 0.0f)) + "," +
+                            box.OverlapPoint(new Vector2(-0.6f, 0.0f)) + " shapes=" + box.shapeCount + " error=" + box.errorState +
+                            " body=" + (box.attachedRigidbody == null));
+            box.isTrigger = true;
+            Recorder.Record("trigger:" + box.isTrigger);
+            box.isTrigger = false;
+            PhysicsMaterial2D material = new PhysicsMaterial2D("slippery");
+            material.friction = 0.9f;
+            box.sharedMaterial = material;
+            Recorder.Record("material:" + box.sharedMaterial.name);
+
+            CircleCollider2D circle = new GameObject("circle").AddComponent<CircleCollider2D>();
+            circle.radius = 2.0f;
+            circle.center = new Vector2(0.0f, 1.0f);
+            Recorder.Record("circle:" + Number(circle.radius) + " " + Point(circle.center) + " overlap=" + circle.OverlapPoint(new Vector2(0.0f, 2.9f)) +
+                            " material=" + (circle.sharedMaterial == null));
+
+            EdgeCollider2D edge = new GameObject("edge").AddComponent<EdgeCollider2D>();
+            edge.points = new Vector2[] { new Vector2(0.0f, 0.0f), new Vector2(1.0f, 0.0f), new Vector2(2.0f, 1.0f) };
+            int shapes = edge.shapeCount;
+            edge.points = new Vector2[] { new Vector2(5.0f, 5.0f) };
+            Vector2[] kept = edge.points;
+            Recorder.Record("edge:" + edge.pointCount + " " + edge.edgeCount + " last=" + Point(kept[2]) + " shapes=" + shapes + "," + edge.shapeCount);
+            kept[0] = new Vector2(9.0f, 9.0f);
+            Recorder.Record("edge copy:" + Point(edge.points[0]));
+
+            PolygonCollider2D polygon = new GameObject("polygon").AddComponent<PolygonCollider2D>();
+            polygon.pathCount = 2;
+            polygon.SetPath(0, Square(2.0f));
+            polygon.SetPath(1, Square(1.0f));
+            Recorder.Record("paths:" + polygon.pathCount + " " + polygon.GetTotalPointCount() + " second=" + Point(polygon.GetPath(1)[2]));
+            Recorder.Record("get -1:" + PathError(polygon, -1, false));
+            Recorder.Record("get 2:" + PathError(polygon, 2, false));
+            Recorder.Record("set -1:" + PathError(polygon, -1, true));
+            polygon.pathCount = -1;
+            Recorder.Record("negative count:" + polygon.pathCount);
+            polygon.pathCount = 0;
+            Recorder.Record("no paths:" + polygon.points.Length);
+            polygon.SetPath(0, Square(0.5f));
+            Recorder.Record("created:" + polygon.pathCount + " " + Point(polygon.points[1]));
+            polygon.SetPath(3, Square(3.0f));
+            Recorder.Record("out of bounds:" + polygon.pathCount + " " + Point(polygon.points[1]));
+            polygon.CreatePrimitive(2, Vector2.one, Vector2.zero);
+            polygon.CreatePrimitive(3, new Vector2(1.0f, 0.0f));
+            Recorder.Record("refused:" + polygon.GetTotalPointCount());
+            polygon.CreatePrimitive(6);
+            Vector2[] hexagon = polygon.points;
+            polygon.CreatePrimitive(6, Vector2.one, Vector2.zero);
+            Recorder.Record("hexagon:" + hexagon.Length + " " + Point(hexagon[0]) + " same=" + (Point(polygon.points[3]) == Point(hexagon[3])) +
+                            " shapes=" + (polygon.shapeCount > 0));
+            polygon.points = Square(1.0f);
+            Recorder.Record("points:" + polygon.pathCount + " " + polygon.GetTotalPointCount());
+
+            CircleCollider2D gone = new GameObject("gone").AddComponent<CircleCollider2D>();
+            Object.DestroyImmediate(gone);
+            try
+            {
+                Recorder.Record("gone:" + gone.isTrigger);
+            }
+            catch (System.NullReferenceException exception)
+            {
+                Recorder.Record("gone:NullReferenceException '" + exception.Message + "'");
+            }
+        }
+    }
+
+    // Sets and reads back the joints' values on the body of its own game object.
+    public class Joint2DProbe : MonoBehaviour
+    {
+        static string Number(float value)
+        {
+            return value.ToString("0.00", CultureInfo.InvariantCulture);
+        }
+
+        void Awake()
+        {
+            Rigidbody2D other = new GameObject("other").AddComponent<Rigidbody2D>();
+
+            HingeJoint2D hinge = gameObject.AddComponent<HingeJoint2D>();
+            JointAngleLimits2D limits = new JointAngleLimits2D();
+            limits.lowerAngle = -30.0f;
+            limits.upperAngle = 45.0f;
+            hinge.useLimits = false;
+            hinge.limits = limits;
+            Recorder.Record("hinge limits:" + Number(hinge.limits.lowerAngle) + "," + Number(hinge.limits.upperAngle) + " use=" + hinge.useLimits);
+            hinge.useMotor = false;
+            JointMotor2D motor = new JointMotor2D();
+            motor.motorSpeed = 90.0f;
+            motor.maximumMotorForce = 50.0f;
+            hinge.motor = motor;
+            Recorder.Record("hinge motor:" + hinge.useMotor + " " + Number(hinge.motor.motorSpeed) + "," + Number(hinge.motor.maximumMotorForce));
+            hinge.connectedBody = other;
+            hinge.anchor = new Vector2(1.0f, 2.0f);
+            hinge.connectedAnchor = new Vector2(-1.0f, 0.5f);
+            hinge.collideConnected = true;
+            Recorder.Record("hinge body:" + (hinge.connectedBody == other) + " anchor=" + Number(hinge.anchor.y) + " connected=" +
+                            Number(hinge.connectedAnchor.x) + " collide=" + hinge.collideConnected);
+            Vector2 tiny = hinge.GetReactionForce(0.00005f);
+            Recorder.Record("hinge reaction:" + Number(tiny.x) + "," + Number(tiny.y) + " torque=" + Number(hinge.GetReactionTorque(0.00005f)) +
+                            " motor=" + Number(hinge.GetMotorTorque(0.00005f)) + " state=" + hinge.limitState);
+            hinge.connectedBody = null;
+            Recorder.Record("hinge unconnected:" + (hinge.connectedBody == null));
+
+            SliderJoint2D slider = new GameObject("slider").AddComponent<SliderJoint2D>();
+            slider.angle = 30.0f;
+            JointTranslationLimits2D translation = new JointTranslationLimits2D();
+            translation.lowerTranslation = -1.0f;
+            translation.upperTranslation = 2.0f;
+            slider.limits = translation;
+            slider.motor = motor;
+            Recorder.Record("slider:" + Number(slider.angle) + " " + Number(slider.limits.lowerTranslation) + "," + Number(slider.limits.upperTranslation) +
+                            " use=" + slider.useLimits + "," + slider.useMotor + " speed=" + Number(slider.motor.motorSpeed));
+
+            WheelJoint2D wheel = new GameObject("wheel").AddComponent<WheelJoint2D>();
+            JointSuspension2D suspension = new JointSuspension2D();
+            suspension.dampingRatio = 0.5f;
+            suspension.frequency = 3.0f;
+            suspension.angle = 45.0f;
+            wheel.suspension = suspension;
+            wheel.useMotor = true;
+            Recorder.Record("wheel:" + Number(wheel.suspension.dampingRatio) + "," + Number(wheel.suspension.frequency) + "," +
+                            Number(wheel.suspension.angle) + " motor=" + wheel.useMotor);
+
+            SpringJoint2D spring = new GameObject("spring").AddComponent<SpringJoint2D>();
+            spring.distance = 2.5f;
+            spring.dampingRatio = 0.25f;
+            spring.frequency = 4.0f;
+            Recorder.Record("spring:" + Number(spring.distance) + "," + Number(spring.dampingRatio) + "," + Number(spring.frequency));
+
+            DistanceJoint2D distance = new GameObject("distance").AddComponent<DistanceJoint2D>();
+            distance.distance = 3.0f;
+            distance.maxDistanceOnly = true;
+            Recorder.Record("distance:" + Number(distance.distance) + " " + distance.maxDistanceOnly);
+        }
+    }
+}

@@ -28,17 +28,17 @@ namespace DurozTests
             return SpriteProbe.Text(value);
         }
 
-        static string Decode(string text)
+        internal static string Decode(string text)
         {
             return text == "\"\"" ? "" : text.Replace('_', ' ').Replace('|', '\n');
         }
 
-        static string Encode(string text)
+        internal static string Encode(string text)
         {
             return text.Replace(' ', '_').Replace('\n', '|');
         }
 
-        static UIBitmapFont Font(string name)
+        internal static UIBitmapFont Font(string name)
         {
             return name == "none" ? null : s_Fonts[name];
         }
@@ -81,7 +81,7 @@ namespace DurozTests
             three.height = 10;
         }
 
-        static string Quads(UIBufferList<Vector3> p, UIBufferList<Vector2> uv, UIBufferList<Color32> c)
+        internal static string Quads(UIBufferList<Vector3> p, UIBufferList<Vector2> uv, UIBufferList<Color32> c)
         {
             if (p.count == 0)
                 return "nothing";
@@ -181,6 +181,9 @@ namespace DurozTests
                     return Handled;
                 case "font-sprite":
                     Font(a[1]).SetSpriteName(a[2] == "none" ? null : a[2]);
+                    return Handled;
+                case "font-material":
+                    Font(a[1]).SetMaterial(SpriteProbe.MakeMaterial(a[2], 128, 64));
                     return Handled;
                 case "font-uv":
                     Font(a[1]).SetUVRect(new Rect(SpriteProbe.F(a[2]), SpriteProbe.F(a[3]), SpriteProbe.F(a[4]), SpriteProbe.F(a[5])));

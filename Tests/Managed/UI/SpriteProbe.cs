@@ -53,6 +53,7 @@ namespace DurozTests
         {
             s_Atlases.Clear();
             ProbeSprite.materials.Length = 0;
+            ProbeLabel.materials.Length = 0;
             FontProbe.Make();
         }
 
@@ -65,7 +66,7 @@ namespace DurozTests
                 if (line.Length == 0)
                     continue;
                 string[] a = line.Split(' ');
-                string answer = Command(a) ?? SpriteKindsProbe.Command(a) ?? FontProbe.Command(a) ?? PanelProbe.Command(a);
+                string answer = Command(a) ?? SpriteKindsProbe.Command(a) ?? FontProbe.Command(a) ?? LabelProbe.Command(a) ?? BindingProbe.Command(a) ?? LogProbe.Command(a) ?? EntryProbe.Command(a) ?? PanelProbe.Command(a);
                 if (answer != null && answer != Handled)
                     answers.Append(answer).Append('\n');
             }

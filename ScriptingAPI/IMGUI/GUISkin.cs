@@ -28,5 +28,10 @@ namespace RivizAdudiv
         [SerializeField] GUIStyle[] m_CustomStyles;
         [SerializeField] GUISettings m_Settings = new GUISettings();
 #pragma warning restore 169, 414, 649
+
+        public GUISettings settings
+        {
+            get { return m_Settings; }
+        }
     }
 }

@@ -1,0 +1,547 @@
+#include "Classes/PlayerRunDriver.h"
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <nlohmann/json.hpp>
+#include "Classes/PlayerRunTouches.h"
+#include "Platform/Input/PlatformTouch.h"
+#include "Platform/UrlLoading/URLSynchronousRequest.h"
+#include "Runtime/Bindings/RandomBindings.h"
+#include "Runtime/Core/Math/XorShiftRandom.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/Screenshot.h"
+
+namespace
+{
+    const int kMaximumWithin = 1000000;
+
+    struct DriverState
+    {
+        bool active = false;
+        PlayerRunDriverSetup setup;
+        size_t next = 0;
+        // The frame the current wait began in, and what "wait frames" waits for.
+        int waitStart = -1;
+        int waitUntil = 0;
+        // "wait command N" seen so far, by N: the k-th needs k commands.
+        std::map<long long, int> commandWaits;
+        // A tap's finger goes up the frame after it came down.
+        bool tapPending = false;
+        float tapX = 0.0f, tapY = 0.0f;
+        long long clockSteps = 0;
+        bool ended = false;
+    };
+    DriverState gDriver;
+
+    bool ParseInteger(const std::string& text, long long low, long long high, long long& out)
+    {
+        if (text.empty())
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        const long long value = strtoll(text.c_str(), &end, 10);
+        if (errno != 0 || *end != '\0' || value < low || value > high)
+            return false;
+        out = value;
+        return true;
+    }
+
+    bool ParseNumber(const std::string& text, float& out)
+    {
+        if (text.empty())
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        out = strtof(text.c_str(), &end);
+        return errno == 0 && *end == '\0';
+    }
+
+    std::vector<std::string> Words(const std::string& line)
+    {
+        std::istringstream stream(line);
+        std::vector<std::string> words;
+        std::string word;
+        while (stream >> word)
+            words.push_back(word);
+        return words;
+    }
+
+    std::string Joined(const std::vector<std::string>& words, size_t from, size_t to)
+    {
+        std::string text;
+        for (size_t i = from; i < to; i++)
+            text += (i == from ? "" : " ") + words[i];
+        return text;
+    }
+
+    // One line into a step; the reason when it is malformed.
+    bool ParseStep(const std::string& line, PlayerRunStep& step, std::string& reason)
+    {
+        std::vector<std::string> words = Words(line);
+        const std::string& verb = words[0];
+        if (verb == "print")
+        {
+            step.kind = PlayerRunStep::kPrint;
+            const size_t at = line.find("print");
+            step.text = line.substr(at + 5);
+            if (!step.text.empty() && step.text[0] == ' ')
+                step.text.erase(0, 1);
+            return true;
+        }
+        if (verb == "wait")
+        {
+            size_t end = words.size();
+            if (end >= 4 && words[end - 2] == "within")
+            {
+                long long within = 0;
+                if (!ParseInteger(words[end - 1], 1, kMaximumWithin, within))
+                {
+                    reason = "'within' needs a number of frames from 1 to " + std::to_string(kMaximumWithin);
+                    return false;
+                }
+                step.within = (int)within;
+                end -= 2;
+            }
+            const std::string what = words.size() > 1 ? words[1] : "";
+            const std::string argument = Joined(words, 2, end);
+            if (what == "scene" || what == "active")
+            {
+                if (argument.empty())
+                {
+                    reason = "'wait " + what + "' needs a " + (what == "scene" ? "scene name" : "game object path");
+                    return false;
+                }
+                step.kind = what == "scene" ? PlayerRunStep::kWaitScene : PlayerRunStep::kWaitActive;
+                step.text = argument;
+                return true;
+            }
+            if (what == "command" || what == "frames")
+            {
+                if (!ParseInteger(argument, what == "command" ? 0 : 1, what == "command" ? 999 : kMaximumWithin, step.number))
+                {
+                    reason = what == "command" ? "'wait command' needs a command number from 0 to 999" : "'wait frames' needs a number of frames from 1 to " + std::to_string(kMaximumWithin);
+                    return false;
+                }
+                step.kind = what == "command" ? PlayerRunStep::kWaitCommand : PlayerRunStep::kWaitFrames;
+                return true;
+            }
+            if (what == "input" && argument.empty())
+            {
+                step.kind = PlayerRunStep::kWaitInput;
+                return true;
+            }
+            reason = "a wait is 'scene NAME', 'active PATH', 'command N', 'frames N' or 'input', with 'within F' after it";
+            return false;
+        }
+        if (verb == "touch")
+        {
+            long long finger = 0;
+            static const std::map<std::string, int> kPhases = { { "began", kPlatformTouchBegan }, { "moved", kPlatformTouchMoved }, { "ended", kPlatformTouchEnded } };
+            if (words.size() != 5 || !ParseInteger(words[1], 0, 15, finger) || kPhases.count(words[2]) == 0 || !ParseNumber(words[3], step.x) || !ParseNumber(words[4], step.y))
+            {
+                reason = "a touch is 'touch FINGER began|moved|ended X Y', a finger from 0 to 15";
+                return false;
+            }
+            step.kind = PlayerRunStep::kTouch;
+            step.finger = (int)finger;
+            step.phase = kPhases.at(words[2]);
+            return true;
+        }
+        if (verb == "tap")
+        {
+            if (words.size() != 3 || !ParseNumber(words[1], step.x) || !ParseNumber(words[2], step.y))
+            {
+                reason = "a tap is 'tap X Y' in view points";
+                return false;
+            }
+            step.kind = PlayerRunStep::kTap;
+            return true;
+        }
+        if (verb == "clock")
+        {
+            if (words.size() != 2 || words[1].size() < 2 || words[1][0] != '+' || !ParseInteger(words[1].substr(1), 0, 100000000, step.number))
+            {
+                reason = "a clock step is 'clock +S', S seconds from 0 to 100000000";
+                return false;
+            }
+            step.kind = PlayerRunStep::kClock;
+            return true;
+        }
+        if (verb == "seed")
+        {
+            if (words.size() != 2 || !ParseInteger(words[1], 0, 4294967295LL, step.number))
+            {
+                reason = "a seed step is 'seed N', N from 0 to 4294967295";
+                return false;
+            }
+            step.kind = PlayerRunStep::kSeed;
+            return true;
+        }
+        if (verb == "screenshot")
+        {
+            if (words.size() > 2 || (words.size() == 2 && (words[1].compare(0, 5, "Frame") == 0 || words[1].find('/') != std::string::npos)))
+            {
+                reason = "a screenshot is 'screenshot' or 'screenshot NAME', a name without a folder that does not begin with 'Frame'";
+                return false;
+            }
+            step.kind = PlayerRunStep::kScreenshot;
+            step.text = words.size() == 2 ? words[1] : std::string();
+            return true;
+        }
+        if (verb == "quit" && words.size() == 1)
+        {
+            step.kind = PlayerRunStep::kQuit;
+            return true;
+        }
+        reason = "no step '" + verb + "'";
+        return false;
+    }
+
+    std::string Where(const PlayerRunStep& step)
+    {
+        return gDriver.setup.file + ":" + std::to_string(step.line);
+    }
+
+    // Every command logged so far; -1 when the server cannot be asked.
+    int DefaultServerCommandCount(int port, int command)
+    {
+        URLRequest request;
+        if (!URL::Parse(("http://127.0.0.1:" + std::to_string(port) + "/__control/log").c_str(), request.url))
+            return -1;
+        request.timeoutInterval = 10.0;
+        URLResponse response;
+        URLBytes data;
+        URLError error;
+        if (!SendSynchronousRequest(request, response, data, error) || response.statusCode != 200)
+            return -1;
+        const nlohmann::json log = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+        if (!log.is_object() || !log.contains("requests") || !log["requests"].is_array())
+            return -1;
+        int count = 0;
+        for (const nlohmann::json& entry : log["requests"])
+        {
+            if (entry.is_object() && entry.contains("command") && entry["command"].is_number_integer() && entry["command"].get<int>() == command)
+                count++;
+        }
+        return count;
+    }
+
+    bool DefaultMoveServerClock(int port, long long seconds)
+    {
+        URLRequest request;
+        if (!URL::Parse(("http://127.0.0.1:" + std::to_string(port) + "/__control/clock").c_str(), request.url))
+            return false;
+        request.method = "POST";
+        const std::string body = "{\"now\": " + std::to_string(seconds) + "}";
+        request.body.assign(body.begin(), body.end());
+        request.timeoutInterval = 10.0;
+        URLResponse response;
+        URLBytes data;
+        URLError error;
+        return SendSynchronousRequest(request, response, data, error) && response.statusCode == 200;
+    }
+
+    MonoClass* FindManagedClass(const char* nameSpace, const char* name)
+    {
+        MonoManager* manager = GetMonoManager();
+        return manager != nullptr ? manager->FindClassByName(nameSpace, name) : nullptr;
+    }
+
+    bool DefaultInputEnabled()
+    {
+        MonoClass* camera = FindManagedClass("", "UICamera");
+        MonoClassField* field = camera != nullptr ? mono_class_get_field_from_name(camera, "inputEnabled") : nullptr;
+        MonoVTable* table = field != nullptr ? mono_class_vtable(mono_domain_get(), camera) : nullptr;
+        if (table == nullptr)
+            return true;
+        MonoBoolean enabled = 1;
+        mono_field_static_get_value(table, field, &enabled);
+        return enabled != 0;
+    }
+
+    void DefaultMoveGameClock(long long seconds)
+    {
+        MonoClass* time = FindManagedClass("", "TimeUtil");
+        MonoMethod* advance = time != nullptr ? mono_class_get_method_from_name(time, "AdvanceFixedClock", 1) : nullptr;
+        if (advance == nullptr)
+            return;
+        int64_t value = seconds;
+        void* arguments[1] = { &value };
+        MonoObject* raised = nullptr;
+        mono_runtime_invoke(advance, nullptr, arguments, &raised);
+    }
+
+    void DefaultSeed(unsigned seed)
+    {
+        GetScriptingRandom().SetSeed(seed);
+    }
+
+    void DefaultTouch(int frame, int finger, int phase, float x, float y)
+    {
+        PlayerRunTouch touch;
+        touch.frame = frame;
+        touch.finger = finger;
+        touch.phase = phase;
+        touch.x = x;
+        touch.y = y;
+        DeliverPlayerRunTouches(std::vector<PlayerRunTouch>{ touch }, frame);
+    }
+
+    void DefaultScreenshot(const std::string& path)
+    {
+        QueueScreenshotAtPath(core::string(path.c_str()), 0);
+    }
+
+    // The player fills in how a run ends (PlayerRunOptions); a failure ends the process at once.
+    void DefaultEnd(bool failed)
+    {
+        if (!failed)
+            return;
+        fflush(stdout);
+        fflush(stderr);
+        _exit(1);
+    }
+
+    std::string DefaultLoadedLevel()
+    {
+        return GetLoadedLevelName().c_str();
+    }
+
+    bool DefaultActiveObject(const std::string& path)
+    {
+        Transform* found = Transform::FindGameObjectByPath(path.c_str());
+        return found != nullptr && found->GetGameObject() != nullptr && found->GetGameObject()->IsActive();
+    }
+
+    void Fail(const PlayerRunStep& step, const std::string& what)
+    {
+        printf("%s: %s\n", Where(step).c_str(), what.c_str());
+        gDriver.ended = true;
+        GetPlayerRunDriverHooks().end(true);
+    }
+
+    // The fixed game clock the run started from (DUROZ_GAME_CLOCK), for the server's.
+    bool FixedClock(long long& seconds)
+    {
+        const char* text = getenv("DUROZ_GAME_CLOCK");
+        return text != nullptr && ParseInteger(text, 0, 1LL << 40, seconds);
+    }
+
+    // A wait's condition in this frame.
+    bool Holds(const PlayerRunStep& step, int frame)
+    {
+        const PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
+        switch (step.kind)
+        {
+            case PlayerRunStep::kWaitScene:
+                return hooks.loadedLevel() == step.text;
+            case PlayerRunStep::kWaitActive:
+                return hooks.activeObject(step.text);
+            case PlayerRunStep::kWaitFrames:
+                return frame >= gDriver.waitUntil;
+            case PlayerRunStep::kWaitInput:
+                return hooks.inputEnabled();
+            case PlayerRunStep::kWaitCommand:
+            {
+                const int count = hooks.serverCommandCount(gDriver.setup.serverPort, (int)step.number);
+                if (count < 0)
+                {
+                    Fail(step, "the protocol server on port " + std::to_string(gDriver.setup.serverPort) + " cannot be asked for its log");
+                    return false;
+                }
+                return count >= gDriver.commandWaits[step.number];
+            }
+            default:
+                return true;
+        }
+    }
+
+    std::string Condition(const PlayerRunStep& step)
+    {
+        switch (step.kind)
+        {
+            case PlayerRunStep::kWaitScene: return "wait scene " + step.text;
+            case PlayerRunStep::kWaitActive: return "wait active " + step.text;
+            case PlayerRunStep::kWaitCommand: return "wait command " + std::to_string(step.number);
+            case PlayerRunStep::kWaitFrames: return "wait frames " + std::to_string(step.number);
+            default: return "wait input";
+        }
+    }
+
+    bool IsWait(const PlayerRunStep& step)
+    {
+        return step.kind <= PlayerRunStep::kWaitInput;
+    }
+
+    void Take(const PlayerRunStep& step, int frame)
+    {
+        const PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
+        switch (step.kind)
+        {
+            case PlayerRunStep::kTouch:
+                hooks.touch(frame, step.finger, step.phase, step.x, step.y);
+                break;
+            case PlayerRunStep::kTap:
+                hooks.touch(frame, 0, kPlatformTouchBegan, step.x, step.y);
+                gDriver.tapPending = true;
+                gDriver.tapX = step.x;
+                gDriver.tapY = step.y;
+                break;
+            case PlayerRunStep::kClock:
+            {
+                long long start = 0;
+                if (!FixedClock(start))
+                {
+                    Fail(step, "'clock' needs the run's fixed clock (DUROZ_GAME_CLOCK)");
+                    return;
+                }
+                gDriver.clockSteps += step.number;
+                hooks.moveGameClock(step.number);
+                if (gDriver.setup.serverPort != 0 && !hooks.moveServerClock(gDriver.setup.serverPort, start + gDriver.clockSteps))
+                    Fail(step, "the protocol server did not take the clock");
+                break;
+            }
+            case PlayerRunStep::kSeed:
+                hooks.seed((unsigned)step.number);
+                break;
+            case PlayerRunStep::kScreenshot:
+            {
+                const std::string& frameFile = gDriver.setup.screenshot;
+                if (frameFile.empty())
+                {
+                    Fail(step, "'screenshot' needs the run's --screenshot file");
+                    return;
+                }
+                if (step.text.empty())
+                    hooks.screenshot(frameFile);
+                else
+                {
+                    const size_t slash = frameFile.rfind('/');
+                    hooks.screenshot((slash == std::string::npos ? std::string() : frameFile.substr(0, slash + 1)) + step.text + ".png");
+                }
+                break;
+            }
+            case PlayerRunStep::kPrint:
+                printf("%s\n", step.text.c_str());
+                fflush(stdout);
+                break;
+            case PlayerRunStep::kQuit:
+                gDriver.ended = true;
+                hooks.end(false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& steps, std::string& error)
+{
+    steps.clear();
+    std::ifstream file(path);
+    if (!file)
+    {
+        error = "the run file '" + path + "' cannot be read";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line))
+    {
+        number++;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        PlayerRunStep step;
+        step.line = number;
+        std::string reason;
+        if (!ParseStep(line, step, reason))
+        {
+            error = path + ":" + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+PlayerRunDriverHooks& GetPlayerRunDriverHooks()
+{
+    static PlayerRunDriverHooks hooks = { &DefaultLoadedLevel, &DefaultActiveObject, &DefaultServerCommandCount, &DefaultMoveServerClock,
+                                          &DefaultInputEnabled, &DefaultMoveGameClock, &DefaultSeed, &DefaultTouch, &DefaultScreenshot, &DefaultEnd };
+    return hooks;
+}
+
+void StartPlayerRunDriver(const PlayerRunDriverSetup& setup)
+{
+    gDriver = DriverState();
+    gDriver.setup = setup;
+    gDriver.active = true;
+}
+
+bool IsPlayerRunDriverActive()
+{
+    return gDriver.active;
+}
+
+void StepPlayerRunDriver(int frame)
+{
+    if (!gDriver.active || gDriver.ended)
+        return;
+    const PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
+    if (gDriver.tapPending)
+    {
+        hooks.touch(frame, 0, kPlatformTouchEnded, gDriver.tapX, gDriver.tapY);
+        gDriver.tapPending = false;
+    }
+    const std::vector<PlayerRunStep>& steps = gDriver.setup.steps;
+    while (gDriver.next < steps.size() && !gDriver.ended)
+    {
+        const PlayerRunStep& step = steps[gDriver.next];
+        if (IsWait(step))
+        {
+            if (gDriver.waitStart < 0)
+            {
+                gDriver.waitStart = frame;
+                gDriver.waitUntil = frame + (int)step.number;
+                if (step.kind == PlayerRunStep::kWaitCommand)
+                    gDriver.commandWaits[step.number]++;
+            }
+            const bool holds = Holds(step, frame);
+            if (gDriver.ended)
+                return;
+            if (!holds)
+            {
+                if (frame - gDriver.waitStart >= step.within)
+                    Fail(step, Condition(step) + " did not hold within " + std::to_string(step.within) + " frames");
+                return;
+            }
+            gDriver.waitStart = -1;
+            gDriver.next++;
+            continue;
+        }
+        Take(step, frame);
+        gDriver.next++;
+    }
+    // The file's end quits, as "quit" does.
+    if (gDriver.next >= steps.size() && !gDriver.ended)
+    {
+        gDriver.ended = true;
+        hooks.end(false);
+    }
+}
+
+void ResetPlayerRunDriver()
+{
+    gDriver = DriverState();
+}

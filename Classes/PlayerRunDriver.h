@@ -1,0 +1,81 @@
+// A run file ("--run FILE"): steps taken one after another at the start of frames, each wait
+// holding the steps after it until its condition holds, so that what a run checks follows what
+// happened, not a guessed frame count. Main thread only.
+//
+//   wait scene NAME | wait active PATH | wait command N | wait frames N | wait input  [within F]
+//   touch FINGER began|moved|ended X Y | tap X Y      (view points from the top left)
+//   clock +S | seed N | screenshot [NAME] | print TEXT | quit
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PlayerRunStep
+{
+    enum Kind
+    {
+        kWaitScene,
+        kWaitActive,
+        kWaitCommand,
+        kWaitFrames,
+        kWaitInput,
+        kTouch,
+        kTap,
+        kClock,
+        kSeed,
+        kScreenshot,
+        kPrint,
+        kQuit
+    };
+    Kind kind = kQuit;
+    int line = 0;
+    std::string text;
+    long long number = 0;
+    int finger = 0;
+    int phase = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    // Frames a wait may take before the run fails.
+    int within = 900;
+};
+
+// The steps of the file; false with "FILE:LINE: reason" for a file that cannot be read or a
+// malformed line.
+bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& steps, std::string& error);
+
+struct PlayerRunDriverSetup
+{
+    std::string file;
+    std::vector<PlayerRunStep> steps;
+    // The protocol server's port on 127.0.0.1; 0 for none ("wait command" and "clock" need it).
+    int serverPort = 0;
+    // Where "screenshot" writes the run's frame; "screenshot NAME" writes NAME.png beside it.
+    std::string screenshot;
+};
+
+void StartPlayerRunDriver(const PlayerRunDriverSetup& setup);
+bool IsPlayerRunDriverActive();
+// At the start of the frame numbered frame (1 the first presented): the steps it takes.
+void StepPlayerRunDriver(int frame);
+// Test control.
+void ResetPlayerRunDriver();
+
+// What a step needs of the engine and the server; the defaults reach the real ones.
+struct PlayerRunDriverHooks
+{
+    std::string (*loadedLevel)();
+    bool (*activeObject)(const std::string& path);
+    // Commands of the number the server has logged; -1 when it cannot be asked.
+    int (*serverCommandCount)(int port, int command);
+    // False when the server did not take the clock.
+    bool (*moveServerClock)(int port, long long seconds);
+    // The game's input switch (the toolkit's); true where there is no toolkit.
+    bool (*inputEnabled)();
+    // The game's fixed clock moved on.
+    void (*moveGameClock)(long long seconds);
+    void (*seed)(unsigned seed);
+    void (*touch)(int frame, int finger, int phase, float x, float y);
+    void (*screenshot)(const std::string& path);
+    void (*end)(bool failed);
+};
+PlayerRunDriverHooks& GetPlayerRunDriverHooks();

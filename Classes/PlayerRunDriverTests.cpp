@@ -1,0 +1,203 @@
+// Run files: their lines read into steps or refused naming file and line; the steps taken at
+// the start of frames, each wait holding the steps after it, over hooks the test answers.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "Classes/PlayerRunDriver.h"
+#include "Platform/Input/PlatformTouch.h"
+
+namespace
+{
+    struct RunFake
+    {
+        std::string level;
+        bool active = false;
+        int commands = 0;
+        bool input = true;
+        std::vector<std::string> calls;
+    };
+    RunFake* gRunFake = nullptr;
+
+    class PlayerRunDriverTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            gRunFake = &m_Fake;
+            m_Saved = GetPlayerRunDriverHooks();
+            PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
+            hooks.loadedLevel = []() { return gRunFake->level; };
+            hooks.activeObject = [](const std::string& path) { return gRunFake->active && path == "Root/Child Object"; };
+            hooks.serverCommandCount = [](int port, int command) {
+                gRunFake->calls.push_back("log " + std::to_string(port) + " " + std::to_string(command));
+                return gRunFake->commands;
+            };
+            hooks.moveServerClock = [](int, long long seconds) {
+                gRunFake->calls.push_back("server clock " + std::to_string(seconds));
+                return true;
+            };
+            hooks.inputEnabled = []() { return gRunFake->input; };
+            hooks.moveGameClock = [](long long seconds) { gRunFake->calls.push_back("game clock +" + std::to_string(seconds)); };
+            hooks.seed = [](unsigned seed) { gRunFake->calls.push_back("seed " + std::to_string(seed)); };
+            hooks.touch = [](int frame, int finger, int phase, float x, float y) {
+                char text[96];
+                snprintf(text, sizeof(text), "frame %d finger %d phase %d at %g %g", frame, finger, phase, x, y);
+                gRunFake->calls.push_back(text);
+            };
+            hooks.screenshot = [](const std::string& path) { gRunFake->calls.push_back("screenshot " + path); };
+            hooks.end = [](bool failed) { gRunFake->calls.push_back(failed ? "end failed" : "end"); };
+            m_Path = std::string(testing::TempDir()) + "/duroz-run-" + std::to_string(getpid()) + ".run";
+            unsetenv("DUROZ_GAME_CLOCK");
+        }
+        void TearDown() override
+        {
+            GetPlayerRunDriverHooks() = m_Saved;
+            ResetPlayerRunDriver();
+            remove(m_Path.c_str());
+            unsetenv("DUROZ_GAME_CLOCK");
+            gRunFake = nullptr;
+        }
+
+        bool Read(const std::string& text, std::vector<PlayerRunStep>& steps, std::string& error)
+        {
+            std::ofstream(m_Path) << text;
+            return ReadPlayerRunFile(m_Path, steps, error);
+        }
+
+        // The file started as the player starts it; then frames from 1 on.
+        void Start(const std::string& text, int port = 7000)
+        {
+            std::vector<PlayerRunStep> steps;
+            std::string error;
+            ASSERT_TRUE(Read(text, steps, error)) << error;
+            PlayerRunDriverSetup setup;
+            setup.file = m_Path;
+            setup.steps = steps;
+            setup.serverPort = port;
+            setup.screenshot = "/out/frame.png";
+            StartPlayerRunDriver(setup);
+        }
+        // The calls of one frame.
+        std::vector<std::string> Frame(int frame)
+        {
+            m_Fake.calls.clear();
+            StepPlayerRunDriver(frame);
+            return m_Fake.calls;
+        }
+
+        RunFake m_Fake;
+        PlayerRunDriverHooks m_Saved{};
+        std::string m_Path;
+    };
+
+    using StepCalls = std::vector<std::string>;
+}
+
+TEST_F(PlayerRunDriverTest, MalformedLinesAreRefusedNamingFileAndLine)
+{
+    struct Case
+    {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "wait", "a wait is" },
+        { "wait scene", "needs a scene name" },
+        { "wait active", "needs a game object path" },
+        { "wait command x", "'wait command' needs a command number" },
+        { "wait frames 0", "'wait frames' needs a number of frames" },
+        { "wait scene Town within 0", "'within' needs a number of frames" },
+        { "wait input now", "a wait is" },
+        { "touch 16 began 1 2", "a finger from 0 to 15" },
+        { "touch 0 lifted 1 2", "a touch is" },
+        { "tap 1", "a tap is" },
+        { "clock 60", "'clock +S'" },
+        { "seed -1", "'seed N'" },
+        { "screenshot Frame3", "does not begin with 'Frame'" },
+        { "screenshot a/b", "without a folder" },
+        { "quit now", "no step 'quit'" },
+        { "jump 3", "no step 'jump'" },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<PlayerRunStep> steps;
+        std::string error;
+        EXPECT_FALSE(Read(std::string("# a comment\n\nprint first\n") + c.line + "\n", steps, error)) << c.line;
+        EXPECT_EQ(0u, error.find(m_Path + ":4: ")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << c.line << ": " << error;
+    }
+    std::vector<PlayerRunStep> steps;
+    std::string error;
+    EXPECT_FALSE(ReadPlayerRunFile(m_Path + ".missing", steps, error));
+    EXPECT_NE(std::string::npos, error.find("cannot be read")) << error;
+
+    ASSERT_TRUE(Read("wait active Root/Child Object within 5\nprint  two  spaces \ntouch 3 moved 1.5 -2\n", steps, error)) << error;
+    ASSERT_EQ(3u, steps.size());
+    EXPECT_EQ(PlayerRunStep::kWaitActive, steps[0].kind);
+    EXPECT_EQ("Root/Child Object", steps[0].text);
+    EXPECT_EQ(5, steps[0].within);
+    EXPECT_EQ(" two  spaces ", steps[1].text) << "print keeps its text as written";
+    EXPECT_EQ(kPlatformTouchMoved, steps[2].phase);
+    EXPECT_FLOAT_EQ(-2.0f, steps[2].y);
+}
+
+TEST_F(PlayerRunDriverTest, AWaitHoldsTheStepsAfterItUntilTheFrameItHoldsIn)
+{
+    Start("print start\nwait scene Town\nprint in town\ntap 10 20\nwait frames 3\nscreenshot\nscreenshot after\nquit\nprint never\n");
+    EXPECT_EQ(StepCalls{}, Frame(1)) << "print writes to the output, not a hook";
+    EXPECT_EQ(StepCalls{}, Frame(2));
+    m_Fake.level = "Town";
+    EXPECT_EQ(StepCalls({ "frame 3 finger 0 phase 0 at 10 20" }), Frame(3));
+    EXPECT_EQ(StepCalls({ "frame 4 finger 0 phase 3 at 10 20" }), Frame(4)) << "a tap's finger goes up the next frame";
+    EXPECT_EQ(StepCalls{}, Frame(5));
+    EXPECT_EQ(StepCalls({ "screenshot /out/frame.png", "screenshot /out/after.png", "end" }), Frame(6));
+    EXPECT_EQ(StepCalls{}, Frame(7)) << "nothing after the end";
+}
+
+TEST_F(PlayerRunDriverTest, EachWaitForACommandNeedsOneMoreOfThem)
+{
+    Start("wait command 1\nprint a\nwait active Root/Child Object\nwait command 1\nseed 9\n");
+    m_Fake.commands = 1;
+    m_Fake.active = true;
+    EXPECT_EQ(StepCalls({ "log 7000 1", "log 7000 1" }), Frame(1)) << "the first wait holds, the second waits for a second command";
+    EXPECT_EQ(StepCalls({ "log 7000 1" }), Frame(2));
+    m_Fake.commands = 2;
+    EXPECT_EQ(StepCalls({ "log 7000 1", "seed 9", "end" }), Frame(3)) << "the file's end ends the run";
+}
+
+TEST_F(PlayerRunDriverTest, AWaitNotMetInTimeFailsTheRunNamingItsLine)
+{
+    Start("print a\nwait scene Nowhere within 3\nprint never\n");
+    testing::internal::CaptureStdout();
+    for (int frame = 1; frame <= 3; frame++)
+        EXPECT_EQ(StepCalls{}, Frame(frame)) << frame;
+    EXPECT_EQ(StepCalls({ "end failed" }), Frame(4));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, output.find(m_Path + ":2: wait scene Nowhere did not hold within 3 frames")) << output;
+    EXPECT_EQ(std::string::npos, output.find("never")) << output;
+}
+
+TEST_F(PlayerRunDriverTest, InputAndServerFailuresAndTheClock)
+{
+    Start("wait input within 2\nclock +60\n");
+    m_Fake.input = false;
+    EXPECT_EQ(StepCalls{}, Frame(1));
+    m_Fake.input = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StepCalls({ "end failed" }), Frame(2)) << "the clock needs the run's fixed clock";
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(":2: 'clock' needs the run's fixed clock"));
+
+    setenv("DUROZ_GAME_CLOCK", "1700000000", 1);
+    Start("clock +60\nclock +15\n");
+    EXPECT_EQ(StepCalls({ "game clock +60", "server clock 1700000060", "game clock +15", "server clock 1700000075", "end" }), Frame(1));
+
+    Start("wait command 4\n");
+    m_Fake.commands = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StepCalls({ "log 7000 4", "end failed" }), Frame(1));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("cannot be asked for its log"));
+}

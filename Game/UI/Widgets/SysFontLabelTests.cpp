@@ -1,0 +1,88 @@
+// System-font labels: rendering only after a property changed, the texture extent and the quad,
+// the size from the rendered text, the wake-up depth and default names, the own material kept
+// across enabling, the release at destroy and the rasteriser's failure.
+#include <gtest/gtest.h>
+#include "Tests/Support/UIToolkitTestFixture.h"
+
+namespace
+{
+    class SysFontLabelTest : public UIPanelTest
+    {
+    protected:
+        void SetUp() override
+        {
+            UIPanelTest::SetUp();
+            if (this->IsSkipped() || this->HasFatalFailure())
+                return;
+            MakeShader("Toolkit/SysFont");
+            m_Buffers = Labels("buffers");
+        }
+        void TearDown() override
+        {
+            Labels("fail off");
+            UIPanelTest::TearDown();
+        }
+        std::string Labels(const std::string& script) { return ProbeText("SysFontProbe", "Run", { String(script) }); }
+        std::string m_Buffers;
+    };
+}
+
+TEST_F(SysFontLabelTest, RendersOnceForEachChangedProperty)
+{
+    EXPECT_EQ("True\n1\nFalse\n1\n", Labels("sysfont L\nset L text Hello\ncheck L\nrenders L\nset L text Hello\ncheck L\nrenders L"));
+    struct Case { const char* property; const char* value; };
+    int renders = 1;
+    for (Case c : { Case{ "text", "Hello_there" }, Case{ "font", "DejaVu_Sans" }, Case{ "size", "24" }, Case{ "bold", "on" },
+                    Case{ "italic", "on" }, Case{ "alignment", "2" }, Case{ "multi", "on" }, Case{ "max-width", "300" },
+                    Case{ "max-height", "200" }, Case{ "font-alt", "Noto_Sans_CJK_JP" } })
+    {
+        renders++;
+        EXPECT_EQ("True\n" + std::to_string(renders) + "\nFalse\n",
+            Labels(std::string("set L ") + c.property + " " + c.value + "\ncheck L\nrenders L\ncheck L")) << c.property;
+    }
+    EXPECT_EQ("False\n" + std::to_string(renders) + "\nNoto Sans CJK JP|Noto Sans CJK JP|Other\n",
+        Labels("set L second-font Other\ncheck L\nrenders L\nnames L")) << "the second name is only kept";
+}
+
+TEST_F(SysFontLabelTest, TheQuadCoversTheTextsPartOfTheTexture)
+{
+    std::string sizes = Labels("sysfont L\nset L text Hello\ncheck L\nsizes L");
+    int tw = 0, th = 0, w = 0, h = 0;
+    ASSERT_EQ(4, sscanf(sizes.c_str(), "True\n%dx%d in %dx%d", &tw, &th, &w, &h)) << sizes;
+    EXPECT_GT(tw, 20);
+    EXPECT_GT(th, 10);
+    EXPECT_EQ(w, 1 << (31 - __builtin_clz(static_cast<unsigned>(w))));
+    std::string ex = sizes.substr(sizes.find("extent ") + 7);
+    ex.pop_back();
+    std::string ux = ex.substr(0, ex.find(',')), uy = ex.substr(ex.find(',') + 1);
+    EXPECT_EQ("1,0 uv " + ex + " 1,-1 uv " + ux + ",0 0,-1 uv 0,0 0,0 uv 0," + uy + " colour 255,255,255,255\n", Labels("fill L"));
+    // The size is the text's; an empty text that renders nothing wide is one pixel wide.
+    EXPECT_EQ(std::to_string(tw) + "," + std::to_string(th) + ",1\n", Labels("snap-label L"));
+    EXPECT_EQ("True\n1,", Labels("set L text \"\"\ncheck L\nsnap-label L").substr(0, 7));
+}
+
+TEST_F(SysFontLabelTest, WakingSetsTheDefaultNamesAndMovesALabelAtDepthZero)
+{
+    EXPECT_EQ("3,4,-1\n3,4,0.5\nNoto Sans CJK JP|Noto Sans CJK JP|DejaVu Sans\n",
+        Labels("sysfont Z\nposition Z\nsysfont H 0.5\nposition H\nnames Z"));
+}
+
+TEST_F(SysFontLabelTest, ItsOwnMaterialIsKeptAndReleasedWithItsTexture)
+{
+    EXPECT_EQ("True\nToolkit/SysFont flags 6 texture the text's keeps True\nTrue\n",
+        Labels("sysfont L\nsysfont M\nstart L\nstart M\nset L text Hello\ncheck L\nlabel-material L\nsame-shader L M"));
+    EXPECT_EQ("Toolkit/SysFont flags 6 texture the text's keeps True\n", Labels("enable-label L off\nenable-label L on\nlabel-material L"))
+        << "disabling keeps the material";
+    Labels("keep L\ndestroy-label L\ndestroy-label M");
+    Frame();
+    EXPECT_EQ("texture gone material gone\n" + m_Buffers, Labels("kept L\nbuffers"));
+}
+
+TEST_F(SysFontLabelTest, AFailedRenderKeepsTheOldPictureAndTriesAgain)
+{
+    std::string before = Labels("sysfont L\nset L text Hi\ncheck L\nfill L");
+    EXPECT_EQ("False\n1\n", Labels("fail on\nset L text Hello_there\ncheck L\nrenders L"));
+    EXPECT_EQ(before.substr(5), Labels("fill L")) << "the old extent stays";
+    EXPECT_EQ("True\n2\n", Labels("fail off\ncheck L\nrenders L"));
+    EXPECT_NE(before.substr(5), Labels("fill L"));
+}

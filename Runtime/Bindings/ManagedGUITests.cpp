@@ -1,0 +1,145 @@
+// The managed GUI event, content, clip, style, style state and offset classes, run in the host
+// over the engine's GUI state.
+#include <gtest/gtest.h>
+#include <string>
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+    class ManagedGUITest : public ScriptBehaviourTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            GUIState& state = GetGUIState();
+            InputEvent& event = *state.m_CurrentEvent;
+            event.type = kEventMouseMove;
+            event.mousePosition = Vector2f(30.0f, 40.0f);
+            state.m_ClipStack.Clear();
+            state.m_ClipStack.Begin(event);
+        }
+        void TearDown() override
+        {
+            DestroyGUIState();
+            ScriptBehaviourTest::TearDown();
+        }
+
+        static std::string Text(const char* method)
+        {
+            return ToText(CallTestStatic("ManagedGUICalls", method));
+        }
+        static std::string Chord(const std::string& chord)
+        {
+            void* arguments[] = { mono_string_new(mono_domain_get(), chord.c_str()) };
+            return ToText(CallTestStatic("ManagedGUICalls", "Chord", arguments, 1));
+        }
+    };
+
+    // The key names, each with its key code, character and what it does to bit 0x40 (+1 sets,
+    // -1 clears, 0 leaves).
+    struct ChordRow
+    {
+        const char* name;
+        int keyCode;
+        int character;
+        int navigation;
+    };
+    const ChordRow kChordRows[] = {
+        { "[0]", 256, '0', 0 }, { "[1]", 257, '1', 0 }, { "[2]", 258, '2', 0 }, { "[3]", 259, '3', 0 }, { "[4]", 260, '4', 0 },
+        { "[5]", 261, '5', 0 }, { "[6]", 262, '6', 0 }, { "[7]", 263, '7', 0 }, { "[8]", 264, '8', 0 }, { "[9]", 265, '9', 0 },
+        { "[.]", 266, '.', 0 }, { "[/]", 267, '/', 0 }, { "[-]", 269, '-', 0 }, { "[+]", 270, '+', 0 }, { "[=]", 272, '=', 0 },
+        { "[equals]", 272, '=', 0 }, { "[enter]", 271, 10, 0 }, { "up", 273, 0, 1 }, { "down", 274, 0, 1 }, { "left", 276, 0, 1 },
+        { "right", 275, 0, 1 }, { "insert", 277, 0, 1 }, { "home", 278, 0, 1 }, { "end", 279, 0, 1 }, { "pgdn", 281, 0, 1 },
+        { "page up", 280, 0, 1 }, { "pageup", 280, 0, 1 }, { "page down", 281, 0, 1 }, { "backspace", 8, 0, 1 }, { "delete", 127, 0, 1 },
+        { "tab", 9, 0, 0 }, { "f1", 282, 0, 1 }, { "f2", 283, 0, 1 }, { "f3", 284, 0, 1 }, { "f4", 285, 0, 1 },
+        { "f5", 286, 0, 1 }, { "f6", 287, 0, 1 }, { "f7", 288, 0, 1 }, { "f8", 289, 0, 1 }, { "f9", 290, 0, 1 },
+        { "f10", 291, 0, 1 }, { "f11", 292, 0, 1 }, { "f12", 293, 0, 1 }, { "f13", 294, 0, 1 }, { "f14", 295, 0, 1 },
+        { "f15", 296, 0, 1 }, { "[esc]", 27, 0, 0 }, { "return", 13, 10, -1 }, { "space", 32, 32, -1 },
+    };
+
+    std::string KeyDown(int keyCode, int character, int modifiers)
+    {
+        return "4 " + std::to_string(keyCode) + " " + std::to_string(character) + " " + std::to_string(modifiers);
+    }
+}
+
+TEST_F(ManagedGUITest, EveryKeyNameOfAChordGivesItsKeyCodeCharacterAndNavigationBit)
+{
+    ASSERT_EQ(49u, sizeof(kChordRows) / sizeof(kChordRows[0]));
+    for (const ChordRow& row : kChordRows)
+    {
+        const int navigation = row.navigation > 0 ? 0x40 : 0;
+        EXPECT_EQ(KeyDown(row.keyCode, row.character, navigation), Chord(row.name)) << row.name;
+        // Prefixes add their bits; the name's character stays, and upper case is the same name.
+        std::string upper = row.name;
+        for (char& c : upper)
+            c = (char)toupper(c);
+        EXPECT_EQ(KeyDown(row.keyCode, row.character, 0x01 | 0x08 | navigation), Chord("#%" + upper)) << row.name;
+    }
+}
+
+TEST_F(ManagedGUITest, ChordsOfOneCharacterPrefixesAndUnknownNames)
+{
+    EXPECT_EQ(KeyDown(97, 97, 0), Chord("a"));
+    EXPECT_EQ(KeyDown(97, 0, 0x01), Chord("#a")) << "a chord with modifiers has no character";
+    EXPECT_EQ(KeyDown(276, 0, 0x01 | 0x02 | 0x40), Chord("#^left"));
+    EXPECT_EQ(KeyDown(13, 10, 0x04), Chord("&return")) << "return clears the navigation bit";
+    EXPECT_EQ(KeyDown(19, 0, 0), Chord("PAUSE")) << "by the key code's name";
+    EXPECT_EQ(KeyDown(0, 0, 0), Chord(""));
+    MonoObject* none = CallTestStatic("ManagedGUICalls", "Chord", std::vector<void*>{ nullptr }.data(), 1);
+    EXPECT_EQ(KeyDown(0, 0, 0), ToText(none));
+    for (const char* unknown : { "nokey", "65" })
+    {
+        FullLogRecorder log;
+        EXPECT_EQ(KeyDown(0, 0, 0), Chord(unknown)) << unknown;
+        int errors = 0;
+        for (const FullLogEntry& entry : log.entries)
+            errors += entry.text.find(std::string("'") + unknown + "'") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1, errors) << log.Describe();
+    }
+}
+
+TEST_F(ManagedGUITest, FlagPropertiesTouchOnlyTheirBitAndTheRayIsFixed)
+{
+    EXPECT_EQ("17 1 False True False|0,1,0 0,1,0 0,1,0", Text("Flags"));
+}
+
+TEST_F(ManagedGUITest, KeyAndMouseEventsCompareByKeyOrPositionAndOthersNever)
+{
+    // (97 & 0xFFFF) * 37 | 1.
+    EXPECT_EQ("True True False|3589|False True|True True False True|False False|System.ArgumentException", Text("Equality"));
+}
+
+TEST_F(ManagedGUITest, ContentHashesTemporariesAndArrays)
+{
+    EXPECT_EQ("True|True|0|0|True True|True|True 0 True", Text("Content"));
+}
+
+TEST_F(ManagedGUITest, ClipConversionsRoundTripInTheBaseClipAndTheAbsoluteMouseStays)
+{
+    EXPECT_EQ("13,27|13,27|True|30,40|30,40", Text("Clip"));
+    EXPECT_EQ(1, GetGUIState().m_ClipStack.GetCount());
+}
+
+TEST_F(ManagedGUITest, StylesHandOutBorrowedStatesAndOffsetsThatKeepThemAlive)
+{
+    EXPECT_EQ("True|True|1,2,3,4 RectOffset (l:1 r:2 t:3 b:4)|True True", Text("StyleParts"));
+    EXPECT_EQ("6,9,60|11 True", Text("Lifetimes"));
+}
+
+TEST_F(ManagedGUITest, MeasuresCursorColourAndANullContentDraw)
+{
+    EXPECT_EQ("15,9|False True False|30,9", Text("Measures"));
+    EXPECT_EQ("0.5,0.25,1,1|2", Text("CursorAtSpeedZero")) << "speed 0 always shows the cursor; a negative stored speed is the platform's";
+    FullLogRecorder log;
+    CallTestStatic("ManagedGUICalls", "DrawNullContent");
+    int errors = 0;
+    for (const FullLogEntry& entry : log.entries)
+        errors += entry.text.find("GUIContent that is null") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1, errors) << log.Describe();
+}

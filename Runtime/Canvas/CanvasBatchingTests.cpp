@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/Canvas/CanvasBatching.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/VertexData/VertexData.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
+
+using namespace UI;
+
+namespace
+{
+    // Quads of one colour, each the unit square moved right by its index.
+    std::vector<UIVertex> Quads(int count, const ColorRGBA32& color = ColorRGBA32(255, 255, 255, 255))
+    {
+        std::vector<UIVertex> vertices;
+        for (int q = 0; q < count; q++)
+        {
+            const float x = (float)q;
+            const Vector3f corners[4] = { Vector3f(x, 0.0f, 0.0f), Vector3f(x, 1.0f, 0.0f), Vector3f(x + 1.0f, 1.0f, 0.0f), Vector3f(x + 1.0f, 0.0f, 0.0f) };
+            for (const Vector3f& corner : corners)
+                vertices.push_back(UIVertex{ corner, color, Vector2f(corner.x, corner.y) });
+        }
+        return vertices;
+    }
+
+    // An entry over the rect, tagged through its selector so that orders can be read back.
+    UIRenderEntry Entry(int tag, int material, float x, float y, float width, float height, const std::vector<UIVertex>* vertices = nullptr)
+    {
+        UIRenderEntry entry;
+        entry.material = material;
+        entry.materialSelector = tag;
+        entry.rectX = x;
+        entry.rectY = y;
+        entry.rectWidth = width;
+        entry.rectHeight = height;
+        if (vertices != nullptr)
+        {
+            entry.vertices = vertices->data();
+            entry.vertexCount = (int)vertices->size();
+        }
+        return entry;
+    }
+
+    std::vector<int> Tags(const dynamic_array<UIRenderEntry>& entries)
+    {
+        std::vector<int> tags;
+        for (const UIRenderEntry& entry : entries)
+            tags.push_back(entry.materialSelector);
+        return tags;
+    }
+
+    std::vector<uint32_t> Indices(const Mesh& mesh, uint32_t subMesh)
+    {
+        MeshIndices32 indices(kMemTempAlloc);
+        mesh.GetIndices(indices, subMesh);
+        return std::vector<uint32_t>(indices.begin(), indices.end());
+    }
+}
+
+class CanvasBatchingTest : public ObjectModelTest
+{
+};
+
+TEST_F(CanvasBatchingTest, EntriesGoByOverlapDepthThenMaterial)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<UIRenderEntry> entries;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        { "apart, materials 7, 3, 7", { Entry(0, 7, 0, 0, 1, 1), Entry(1, 3, 5, 0, 1, 1), Entry(2, 7, 10, 0, 1, 1) }, { 1, 0, 2 } },
+        { "B over A only, A and B on 1", { Entry(0, 1, 0, 0, 2, 2), Entry(1, 2, 10, 0, 1, 1), Entry(2, 1, 1, 1, 2, 2) }, { 0, 1, 2 } },
+        { "B over A only, C on 1", { Entry(0, 2, 0, 0, 2, 2), Entry(1, 1, 10, 0, 1, 1), Entry(2, 2, 1, 1, 2, 2) }, { 1, 0, 2 } },
+        { "touching edges overlap", { Entry(0, 5, 0, 0, 1, 1), Entry(1, 4, 1, 0, 1, 1) }, { 0, 1 } },
+        { "one unit apart does not", { Entry(0, 5, 0, 0, 1, 1), Entry(1, 4, 2.5f, 0, 1, 1) }, { 1, 0 } },
+        { "depth is one above the deepest overlapped", { Entry(0, 1, 0, 0, 4, 1), Entry(1, 1, 0, 0, 1, 1), Entry(2, 0, 3, 0, 1, 1), Entry(3, 0, 5, 0, 1, 1) },
+          { 3, 0, 2, 1 } },
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<UIRenderEntry> sorted(kMemTempAlloc);
+        SortRenderEntries(c.entries.data(), c.entries.size(), sorted);
+        EXPECT_EQ(c.order, Tags(sorted)) << c.what;
+    }
+}
+
+TEST_F(CanvasBatchingTest, AdjacentEntriesOfOneMaterialAndTextureShareASubMesh)
+{
+    const std::vector<UIVertex> quad = Quads(1);
+    const std::vector<UIVertex> none;
+    // Materials 7, 3, 7 apart: 3 first, then both 7s together.
+    std::vector<UIRenderEntry> entries = { Entry(0, 7, 0, 0, 1, 1, &quad), Entry(1, 3, 5, 0, 1, 1, &quad), Entry(2, 7, 10, 0, 1, 1, &quad) };
+    CanvasBatchData batches;
+    BuildBatchedMesh(entries.data(), entries.size(), 1.0f, false, false, batches, "Canvas");
+    ASSERT_EQ(2u, batches.GetBatchCount());
+    EXPECT_EQ(3, batches.materials[0]);
+    EXPECT_EQ(7, batches.materials[1]);
+    ASSERT_NE(nullptr, batches.mesh);
+    EXPECT_EQ(12u, batches.mesh->GetVertexCount());
+    EXPECT_EQ((std::vector<uint32_t>{ 0, 1, 2, 2, 3, 0 }), Indices(*batches.mesh, 0));
+    EXPECT_EQ((std::vector<uint32_t>{ 4, 5, 6, 6, 7, 4, 8, 9, 10, 10, 11, 8 }), Indices(*batches.mesh, 1));
+
+    // A, C, B with B over A: three batches; an empty entry keeps its place and adds nothing.
+    entries = { Entry(0, 1, 0, 0, 2, 2, &quad), Entry(1, 2, 10, 0, 1, 1, &none), Entry(2, 1, 1, 1, 2, 2, &quad) };
+    BuildBatchedMesh(entries.data(), entries.size(), 1.0f, false, false, batches, "Canvas");
+    ASSERT_EQ(3u, batches.GetBatchCount());
+    EXPECT_EQ((std::vector<int>{ 1, 2, 1 }), std::vector<int>(batches.materials.begin(), batches.materials.end()));
+    EXPECT_EQ(8u, batches.mesh->GetVertexCount());
+    EXPECT_TRUE(Indices(*batches.mesh, 1).empty());
+    EXPECT_EQ((std::vector<uint32_t>{ 4, 5, 6, 6, 7, 4 }), Indices(*batches.mesh, 2));
+}
+
+TEST_F(CanvasBatchingTest, EveryBatchingMakesANewHiddenMesh)
+{
+    const std::vector<UIVertex> quad = Quads(1);
+    const UIRenderEntry entry = Entry(0, 1, 0, 0, 1, 1, &quad);
+    CanvasBatchData batches;
+    BuildBatchedMesh(&entry, 1, 1.0f, false, false, batches, "Canvas");
+    ASSERT_NE(nullptr, batches.mesh);
+    const int first = batches.mesh->GetInstanceID();
+    EXPECT_STREQ("BatchedMesh", batches.mesh->GetName());
+    EXPECT_EQ(13, batches.mesh->GetHideFlags());
+    const uint32_t plain = (1 << kChannelVertex) | (1 << kChannelColor) | (1 << kChannelTexCoord0);
+    EXPECT_EQ(plain, batches.mesh->GetAvailableChannels());
+
+    BuildBatchedMesh(&entry, 1, 1.0f, true, true, batches, "Canvas");
+    EXPECT_NE(first, batches.mesh->GetInstanceID());
+    EXPECT_EQ(nullptr, InstanceIDToObjectThreadSafe(first)) << "the previous mesh is destroyed";
+    EXPECT_EQ(plain | (1 << kChannelNormal) | (1 << kChannelTangent) | (1 << kChannelTexCoord1), batches.mesh->GetAvailableChannels());
+
+    batches.Clear();
+    EXPECT_EQ(nullptr, batches.mesh);
+    EXPECT_EQ(0u, batches.GetBatchCount());
+}
+
+TEST_F(CanvasBatchingTest, ColoursTakeTheTintAndTheCanvasAlpha)
+{
+    const std::vector<UIVertex> quad = Quads(1, ColorRGBA32(200, 100, 255, 255));
+    UIRenderEntry entry = Entry(0, 1, 0, 0, 1, 1, &quad);
+    entry.color = ColorRGBA32(255, 0, 128, 255);
+    CanvasBatchData batches;
+    BuildBatchedMesh(&entry, 1, 0.5f, false, false, batches, "Canvas");
+    std::vector<ColorRGBA32> colors(4);
+    batches.mesh->GetColors32(colors.data());
+    EXPECT_EQ(200, colors[0].r) << "a tint of 255 keeps the channel";
+    EXPECT_EQ(0, colors[0].g) << "a tint of 0 clears it";
+    EXPECT_EQ((255 * 129) >> 8, colors[0].b);
+    EXPECT_EQ(128, colors[0].a) << "alpha 0.5 is 128: the entry's 255 becomes 128, and so the vertex's";
+    EXPECT_EQ(0.5f, batches.alpha);
+}
+
+TEST_F(CanvasBatchingTest, PositionsGoThroughTheEntryMatrixButPositionUVsDoNot)
+{
+    std::vector<UIVertex> quad = Quads(1);
+    quad[0].position = Vector3f(10.0f, 20.0f, 5.0f);
+    UIRenderEntry entry = Entry(0, 1, 0, 0, 1, 1, &quad);
+    entry.matrix.SetTRS(Vector3f(100.0f, 0.0f, 0.0f), EulerToQuaternion(Vector3f(0.0f, 0.0f, 1.5707964f)), Vector3f(1.0f, 1.0f, 1.0f));
+    CanvasBatchData batches;
+    BuildBatchedMesh(&entry, 1, 1.0f, true, true, batches, "Canvas");
+    std::vector<Vector3f> positions(4), normals(4);
+    std::vector<Vector4f> tangents(4);
+    std::vector<Vector2f> second(4);
+    batches.mesh->GetVertices(positions.data());
+    batches.mesh->GetNormals(normals.data());
+    batches.mesh->GetTangents(tangents.data());
+    batches.mesh->GetUV(1, second.data());
+    const Vector3f moved = entry.matrix.MultiplyPoint3(quad[0].position);
+    EXPECT_NEAR(moved.x, positions[0].x, 1e-4f);
+    EXPECT_NEAR(moved.y, positions[0].y, 1e-4f);
+    EXPECT_NEAR(5.0f, positions[0].z, 1e-4f);
+    EXPECT_EQ(Vector2f(10.0f, 20.0f), second[0]);
+    EXPECT_NEAR(0.0f, normals[0].x, 1e-5f);
+    EXPECT_NEAR(0.0f, normals[0].y, 1e-5f);
+    EXPECT_NEAR(-1.0f, normals[0].z, 1e-5f);
+    EXPECT_NEAR(0.0f, tangents[0].x, 1e-5f) << "(1, 0, 0) turned a quarter";
+    EXPECT_NEAR(1.0f, tangents[0].y, 1e-5f);
+    EXPECT_EQ(-1.0f, tangents[0].w);
+}
+
+TEST_F(CanvasBatchingTest, TexturedBatchesCarryTheirTextureAndChildCanvasesTheirOwnBatch)
+{
+    Texture2D* texture = Create<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
+    const std::vector<UIVertex> quad = Quads(1);
+    UIRenderEntry textured = Entry(0, 1, 0, 0, 1, 1, &quad);
+    textured.texture = texture->GetInstanceID();
+    UIRenderEntry child = Entry(1, 0, 10, 0, 1, 1);
+    child.childCanvas = true;
+    UIRenderEntry missing = Entry(2, 2, 20, 0, 1, 1, &quad);
+    missing.texture = 123456789;
+    const UIRenderEntry entries[] = { textured, child, missing };
+    CanvasBatchData batches;
+    BuildBatchedMesh(entries, 3, 1.0f, false, false, batches, "Canvas");
+    ASSERT_EQ(3u, batches.GetBatchCount());
+    // Child canvas (material 0) first, then 1, then 2.
+    EXPECT_TRUE(batches.childCanvas[0]);
+    EXPECT_EQ(nullptr, batches.propertyBlocks[0]);
+    EXPECT_FALSE(batches.childCanvas[1]);
+    ASSERT_NE(nullptr, batches.propertyBlocks[1]);
+    ASSERT_EQ(1u, batches.propertyBlocks[1]->GetProperties().size());
+    EXPECT_NE(0, batches.propertyBlocks[1]->GetProperties()[0].texDim) << "a texture record";
+    EXPECT_EQ(texture->GetTextureID(), batches.propertyBlocks[1]->GetTexture(ShaderLab::FastPropertyName("_MainTex")));
+    EXPECT_EQ(nullptr, batches.propertyBlocks[2]) << "a texture that does not resolve";
+    EXPECT_EQ(8u, batches.mesh->GetVertexCount());
+}
+
+TEST_F(CanvasBatchingTest, OnlyWhatSixteenBitIndicesReachIsBatched)
+{
+    const std::vector<UIVertex> many = Quads(16384 + 3);
+    const UIRenderEntry entry = Entry(0, 1, 0, 0, 1, 1, &many);
+    LogEntryCapture log;
+    CanvasBatchData batches;
+    BuildBatchedMesh(&entry, 1, 1.0f, false, false, batches, "Big");
+    EXPECT_EQ(65536u, batches.mesh->GetVertexCount());
+    const std::vector<uint32_t> indices = Indices(*batches.mesh, 0);
+    ASSERT_EQ(16384u * 6, indices.size());
+    EXPECT_EQ(65535u, indices[indices.size() - 2]);
+    EXPECT_EQ(1, log.Count("Canvas 'Big' has more UI vertices than one batched mesh holds: only the first 65536 are drawn.")) << log.Describe();
+}
+
+TEST_F(CanvasBatchingTest, SlotsAttachToTheDataAndClearingDetachesThem)
+{
+    CanvasRenderData data;
+    CanvasSlot first, second;
+    CanvasSlot::Attach(first, data);
+    CanvasSlot::Attach(second, data);
+    EXPECT_EQ(1, second.index);
+    EXPECT_EQ(2u, data.entries.size());
+    EXPECT_TRUE(data.rebatch && data.listDirty);
+    data.rebatch = data.listDirty = false;
+    CanvasSlot::Detach(first, data);
+    EXPECT_FALSE(first.IsAttached());
+    EXPECT_EQ(-1, first.index);
+    EXPECT_EQ(nullptr, data.slots[0]);
+    EXPECT_TRUE(data.rebatch && data.listDirty);
+    data.ClearSlots();
+    EXPECT_FALSE(second.IsAttached());
+    EXPECT_TRUE(data.entries.empty());
+}
+
+TEST_F(CanvasBatchingTest, AnEntryRectIsItsBoxThroughItsMatrix)
+{
+    UIRenderEntry entry;
+    entry.boxMinimum = Vector3f(0.0f, 0.0f, 0.0f);
+    entry.boxMaximum = Vector3f(2.0f, 1.0f, 0.0f);
+    entry.matrix.SetTRS(Vector3f(10.0f, 5.0f, 0.0f), EulerToQuaternion(Vector3f(0.0f, 0.0f, 1.5707964f)), Vector3f(1.0f, 1.0f, 1.0f));
+    UpdateRenderEntryRect(entry);
+    EXPECT_NEAR(9.0f, entry.rectX, 1e-4f);
+    EXPECT_NEAR(5.0f, entry.rectY, 1e-4f);
+    EXPECT_NEAR(1.0f, entry.rectWidth, 1e-4f);
+    EXPECT_NEAR(2.0f, entry.rectHeight, 1e-4f);
+}

@@ -1,6 +1,0 @@
-namespace RivizAdudiv
-{
-    public sealed class TextGenerator
-    {
-    }
-}
