@@ -429,3 +429,39 @@ TEST_F(UIScrollTest, TheSpringArrivesExactlyAndMovesTheClipTheOtherWay)
     EXPECT_EQ("False ", loose.substr(0, 6));
     EXPECT_NE(std::string::npos, loose.find(" (10,0,0) (10,0,0)\n")) << loose;
 }
+
+// The type-out and the chat box on the sprite probe's block font (letters a to f) and labels.
+TEST_F(UIScrollTest, ATypeOutRevealsOneCharacterAtATimeAndPausesAfterASentence)
+{
+    Scroll("font F\nlabel Panel/L F\nlabel-set Panel/L text ca.d\ntypeout Panel/L 0");
+    FrameAfter(0.02);
+    EXPECT_EQ("1 \"c\"\n", Scroll("typeout-state Panel/L")) << "rate 0 is stored as 1: a character a second";
+    FrameAfter(0.5);
+    EXPECT_EQ("1 \"c\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(0.5);
+    EXPECT_EQ("1 \"ca\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(1.0);
+    EXPECT_EQ("1 \"ca.\"\n", Scroll("typeout-state Panel/L"));
+    // After the full stop: four seconds.
+    FrameAfter(3.0);
+    EXPECT_EQ("1 \"ca.\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(1.0);
+    EXPECT_EQ("1 \"ca.d\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(1.0);
+    Frame();
+    EXPECT_EQ("gone \"ca.d\"\n", Scroll("typeout-state Panel/L")) << "all shown: removed";
+}
+
+TEST_F(UIScrollTest, AChatBoxMovesSubmittedTextIntoItsLog)
+{
+    Scroll("chat Panel/Chat log");
+    Frame();
+    Scroll("chat-type Panel/Chat [ff0000]cab[-]\nchat-submit Panel/Chat");
+    EXPECT_EQ("\"\" True 1 cab\n", Scroll("chat-state Panel/Chat")) << "colour codes removed, the entry emptied";
+    Scroll("chat-submit Panel/Chat");
+    EXPECT_EQ("\"\" True 1 cab\n", Scroll("chat-state Panel/Chat")) << "an empty text adds nothing";
+    Scroll("chat Panel/Lonely");
+    Frame();
+    Scroll("chat-type Panel/Lonely abc\nchat-submit Panel/Lonely");
+    EXPECT_EQ("\"abc\" True no-log\n", Scroll("chat-state Panel/Lonely")) << "without a log only the Return is skipped";
+}

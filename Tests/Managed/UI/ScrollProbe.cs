@@ -287,6 +287,45 @@ namespace DurozTests
                 case "relay-enabled":
                     PanelProbe.Find(a[1]).GetComponent<UIScrollDragRelay>().enabled = a[2] == "on";
                     return SpriteProbe.Handled;
+                // typeout PATH RATE: a type-out on a label's object.
+                case "typeout":
+                    PanelProbe.Find(a[1]).AddComponent<UITypeOut>().revealRate = int.Parse(a[2], CultureInfo.InvariantCulture);
+                    return SpriteProbe.Handled;
+                case "typeout-state":
+                {
+                    UITypeOut t = PanelProbe.Find(a[1]).GetComponent<UITypeOut>();
+                    string text = PanelProbe.Find(a[1]).GetComponent<UITextControl>().GetText();
+                    return (t != null ? t.revealRate.ToString(CultureInfo.InvariantCulture) : "gone") + " \"" + text.Replace("\n", "|") + "\"";
+                }
+                // chat PATH [log]: a text entry and a chat box on a new object, with a log beside
+                // it when asked.
+                case "chat":
+                {
+                    GameObject go = PanelProbe.Child(a[1]);
+                    UITextEntry entry = go.AddComponent<UITextEntry>();
+                    UIChatBox chat = go.AddComponent<UIChatBox>();
+                    if (a.Length > 2)
+                        chat.log = PanelProbe.Child(a[1] + "Log").AddComponent<UITextLog>();
+                    entry.SetText("");
+                    return SpriteProbe.Handled;
+                }
+                case "chat-type":
+                    PanelProbe.Find(a[1]).GetComponent<UITextEntry>().SetText(a[2]);
+                    return SpriteProbe.Handled;
+                case "chat-submit":
+                    PanelProbe.Find(a[1]).SendMessage("Submitted", PanelProbe.Find(a[1]).GetComponent<UITextEntry>().GetText(), SendMessageOptions.DontRequireReceiver);
+                    return SpriteProbe.Handled;
+                // "entry-text skip log-entries last-entry"
+                case "chat-state":
+                {
+                    UIChatBox chat = PanelProbe.Find(a[1]).GetComponent<UIChatBox>();
+                    string text = chat.entry.GetText();
+                    string state = "\"" + text + "\" " + chat.skipNextReturn;
+                    if (chat.log == null)
+                        return state + " no-log";
+                    int n = chat.log.EntryCount;
+                    return state + " " + n + (n > 0 ? " " + chat.log.GetEntry(n - 1).text : "");
+                }
                 // spring OBJECT X Y Z STRENGTH: UIScrollSpring.Begin on the object.
                 case "spring":
                     UIScrollSpring.Begin(PanelProbe.Find(a[1]), new Vector3(F(a[2]), F(a[3]), F(a[4])), F(a[5]));
