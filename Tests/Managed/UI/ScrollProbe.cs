@@ -1,6 +1,7 @@
 using System.Globalization;
 using System.Text;
 using RivizAdudiv;
+using Object = RivizAdudiv.Object;
 
 namespace DurozTests
 {
@@ -326,6 +327,30 @@ namespace DurozTests
                     int n = chat.log.EntryCount;
                     return state + " " + n + (n > 0 ? " " + chat.log.GetEntry(n - 1).text : "");
                 }
+                // hint PATH LABEL FRAME: a hint box on an object with its label and background
+                // ("none" for either).
+                case "hint":
+                {
+                    UIHintBox box = PanelProbe.Find(a[1]).AddComponent<UIHintBox>();
+                    box.hintLabel = a[2] == "none" ? null : PanelProbe.Find(a[2]).GetComponent<UITextControl>();
+                    box.frameSprite = a[3] == "none" ? null : PanelProbe.Find(a[3]).GetComponent<UIAtlasWidget>();
+                    return SpriteProbe.Handled;
+                }
+                case "hint-show":
+                    UIHintBox.ShowText(a.Length > 1 ? a[1] : "");
+                    return SpriteProbe.Handled;
+                // "current position scale" of a hint box.
+                case "hint-state":
+                {
+                    UIHintBox box = PanelProbe.Find(a[1]).GetComponent<UIHintBox>();
+                    float current = (float)typeof(UIHintBox).GetField("current", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic).GetValue(box);
+                    return Near(current) + " " + V(box.transform.localPosition) + " " + V(box.transform.localScale);
+                }
+                case "alpha":
+                    return Near(PanelProbe.Find(a[1]).GetComponent<UIWidget>().GetColor().a);
+                case "destroy-hint":
+                    Object.DestroyImmediate(PanelProbe.Find(a[1]).GetComponent<UIHintBox>());
+                    return SpriteProbe.Handled;
                 // spring OBJECT X Y Z STRENGTH: UIScrollSpring.Begin on the object.
                 case "spring":
                     UIScrollSpring.Begin(PanelProbe.Find(a[1]), new Vector3(F(a[2]), F(a[3]), F(a[4])), F(a[5]));
