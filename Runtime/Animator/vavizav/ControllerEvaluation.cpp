@@ -141,28 +141,24 @@ namespace animation
 
         uint32_t WidthOf(uint32_t kind) { return kind == kQuaternionType ? 4u : (kind == kPositionType || kind == kScaleType ? 3u : 1u); }
 
-        // Calls f(kind, slot, first curve) for every value of the constant that the arrays hold
-        // and the clip has a table for; first curve is 0xFFFF for none.
+        // Calls f(kind, slot, first curve) for every value the arrays hold, section by section;
+        // first curve is 0xFFFF where the clip has none or no table for the kind.
         template<class F>
-        void ForEachClipValue(const ClipSetClip& clip, const ValueArrayConstant* constant, const ValueArray& values, F&& f)
+        void ForEachClipValue(const ClipSetClip& clip, const ValueArray& values, F&& f)
         {
-            for (uint32_t i = 0; constant != nullptr && i < constant->m_Count; i++)
+            const struct
             {
-                const ValueConstant& v = constant->m_ValueArray[i];
-                uint32_t count = 0;
-                switch (v.m_Type)
-                {
-                    case kFloatType: count = values.m_FloatCount; break;
-                    case kIntType: count = values.m_IntCount; break;
-                    case kPositionType: count = values.m_PositionCount; break;
-                    case kQuaternionType: count = values.m_QuaternionCount; break;
-                    case kScaleType: count = values.m_ScaleCount; break;
-                    default: continue;
-                }
-                if (v.m_Index >= count)
-                    continue;
-                const uint16_t* table = TableOf(clip, v.m_Type);
-                f(v.m_Type, v.m_Index, table != nullptr ? table[v.m_Index] : uint16_t(0xFFFF));
+                uint32_t kind, count;
+            } sections[] = { { kFloatType, values.m_FloatCount },
+                             { kIntType, values.m_IntCount },
+                             { kPositionType, values.m_PositionCount },
+                             { kQuaternionType, values.m_QuaternionCount },
+                             { kScaleType, values.m_ScaleCount } };
+            for (const auto& section : sections)
+            {
+                const uint16_t* table = TableOf(clip, section.kind);
+                for (uint32_t slot = 0; slot < section.count; slot++)
+                    f(section.kind, slot, table != nullptr ? table[slot] : uint16_t(0xFFFF));
             }
         }
 
@@ -172,11 +168,10 @@ namespace animation
         }
 
         // The clip's start and stop values (from its value deltas) of the values it wrote.
-        void LoopReferenceValues(const ClipSetClip& clip, const ValueArrayConstant* constant, const ValueArrayMask& written, ValueArray& start,
-                                 ValueArray& stop)
+        void LoopReferenceValues(const ClipSetClip& clip, const ValueArrayMask& written, ValueArray& start, ValueArray& stop)
         {
             const ClipMuscleConstant& muscle = *clip.m_Clip;
-            ForEachClipValue(clip, constant, start, [&](uint32_t kind, uint32_t slot, uint16_t curve) {
+            ForEachClipValue(clip, start, [&](uint32_t kind, uint32_t slot, uint16_t curve) {
                 const uint32_t width = WidthOf(kind);
                 if (curve == 0xFFFF || muscle.m_ValueArrayDelta == nullptr || curve + width > muscle.m_ValueArrayDeltaCount)
                     return;
@@ -288,14 +283,17 @@ namespace animation
                                                     memory->m_StreamedCount + muscle.m_Clip->m_DenseClip.m_CurveCount + memory->m_ConstantCount);
 
                 ValueArray& values = *inputs.m_Values[k];
-                BindClipValues(entry, clipSet->m_Values, curves, evaluated, c.constants.m_DefaultValues, values, *cw.m_BlendMask);
-                OrValueArrayMask(cw.m_LayerMask, cw.m_BlendMask);
+                BindClipValues(entry, curves, evaluated, c.constants.m_DefaultValues, values, *cw.m_BlendMask);
+                if (inputs.m_Count == 0)
+                    CopyValueArrayMask(cw.m_LayerMask, cw.m_BlendMask);
+                else
+                    OrValueArrayMask(cw.m_LayerMask, cw.m_BlendMask);
                 const bool loopBlend = muscle.m_LoopTime && muscle.m_LoopBlend;
                 if (c.additive || loopBlend || RootMotionBone(avatar))
                 {
                     ValueArrayCopy(&values, cw.m_StartValues);
                     ValueArrayCopy(&values, cw.m_StopValues);
-                    LoopReferenceValues(entry, clipSet->m_Values, *cw.m_BlendMask, *cw.m_StartValues, *cw.m_StopValues);
+                    LoopReferenceValues(entry, *cw.m_BlendMask, *cw.m_StartValues, *cw.m_StopValues);
                 }
 
                 if (human && inputs.m_Poses != nullptr && motion != nullptr)
@@ -380,37 +378,59 @@ namespace animation
         }
     }
 
-    void BindClipValues(const ClipSetClip& clip, const ValueArrayConstant* constant, const float* curves, uint32_t curveCount, const ValueArray* defaults,
-                        ValueArray& values, ValueArrayMask& mask)
+    namespace
     {
-        ForEachClipValue(clip, constant, values, [&](uint32_t kind, uint32_t slot, uint16_t curve) {
-            const uint32_t width = WidthOf(kind);
-            const bool has = curve != 0xFFFF && uint32_t(curve) + width <= curveCount;
-            const float* c = has ? curves + curve : nullptr;
-            switch (kind)
+        // One section: each slot its curve's width of floats from the first curve the table
+        // names, or the default (or the fallback without defaults).
+        template<class T, class Read>
+        void BindSection(const uint16_t* table, uint32_t count, uint32_t width, const float* curves, uint32_t curveCount, const T* defaults,
+                         const T& fallback, T* values, bool* mask, Read read)
+        {
+            if (table == nullptr)
             {
-                case kFloatType:
-                    values.m_FloatValues[slot] = has ? c[0] : (defaults != nullptr ? defaults->m_FloatValues[slot] : 0.0f);
-                    mask.m_FloatValues[slot] = has;
-                    break;
-                case kIntType:
-                    values.m_IntValues[slot] = has ? int32_t(c[0]) : (defaults != nullptr ? defaults->m_IntValues[slot] : 0);
-                    mask.m_IntValues[slot] = has;
-                    break;
-                case kPositionType:
-                    values.m_PositionValues[slot] = has ? VectorFrom(c, 3, 0.0f) : (defaults != nullptr ? defaults->m_PositionValues[slot] : math::float4(0.0f));
-                    mask.m_PositionValues[slot] = has;
-                    break;
-                case kQuaternionType:
-                    values.m_QuaternionValues[slot] = has ? VectorFrom(c, 4, 0.0f) : (defaults != nullptr ? defaults->m_QuaternionValues[slot] : math::quatIdentity());
-                    mask.m_QuaternionValues[slot] = has;
-                    break;
-                case kScaleType:
-                    values.m_ScaleValues[slot] = has ? VectorFrom(c, 3, 1.0f) : (defaults != nullptr ? defaults->m_ScaleValues[slot] : math::float4(1.0f, 1.0f, 1.0f, 1.0f));
-                    mask.m_ScaleValues[slot] = has;
-                    break;
+                for (uint32_t slot = 0; slot < count; slot++)
+                    values[slot] = defaults != nullptr ? defaults[slot] : fallback;
+                std::fill(mask, mask + count, false);
+                return;
             }
-        });
+            // Curves past the evaluated ones are read as missing.
+            const bool anyCurve = curveCount >= width;
+            const uint32_t limit = anyCurve ? curveCount - width : 0;
+            if (!anyCurve)
+            {
+                BindSection<T>(nullptr, count, width, curves, curveCount, defaults, fallback, values, mask, read);
+                return;
+            }
+            // Without branches on the element: curve 0 is read and dropped where there is none.
+            for (uint32_t slot = 0; slot < count; slot++)
+            {
+                const uint32_t curve = table[slot];
+                const bool has = curve != 0xFFFFu && curve <= limit;
+                const T got = read(curves + (has ? curve : 0u));
+                const T other = defaults != nullptr ? defaults[slot] : fallback;
+                values[slot] = has ? got : other;
+                mask[slot] = has;
+            }
+        }
+    }
+
+    void BindClipValues(const ClipSetClip& clip, const float* curves, uint32_t curveCount, const ValueArray* defaults, ValueArray& values,
+                        ValueArrayMask& mask)
+    {
+        const bool d = defaults != nullptr;
+        BindSection<float>(clip.m_FloatIndices, values.m_FloatCount, 1, curves, curveCount, d ? defaults->m_FloatValues.Get() : nullptr, 0.0f,
+                           values.m_FloatValues.Get(), mask.m_FloatValues.Get(), [](const float* c) { return c[0]; });
+        BindSection<int32_t>(clip.m_ReferenceIndices, values.m_IntCount, 1, curves, curveCount, d ? defaults->m_IntValues.Get() : nullptr, 0,
+                             values.m_IntValues.Get(), mask.m_IntValues.Get(), [](const float* c) { return int32_t(c[0]); });
+        BindSection<math::float4>(clip.m_PositionIndices, values.m_PositionCount, 3, curves, curveCount, d ? defaults->m_PositionValues.Get() : nullptr,
+                                  math::float4(0.0f), values.m_PositionValues.Get(), mask.m_PositionValues.Get(),
+                                  [](const float* c) { return VectorFrom(c, 3, 0.0f); });
+        BindSection<math::float4>(clip.m_RotationIndices, values.m_QuaternionCount, 4, curves, curveCount,
+                                  d ? defaults->m_QuaternionValues.Get() : nullptr, math::quatIdentity(), values.m_QuaternionValues.Get(),
+                                  mask.m_QuaternionValues.Get(), [](const float* c) { return VectorFrom(c, 4, 0.0f); });
+        BindSection<math::float4>(clip.m_ScaleIndices, values.m_ScaleCount, 3, curves, curveCount, d ? defaults->m_ScaleValues.Get() : nullptr,
+                                  math::float4(1.0f, 1.0f, 1.0f, 1.0f), values.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
+                                  [](const float* c) { return VectorFrom(c, 3, 1.0f); });
     }
 
     bool EvaluateLayer(const ControllerEvaluationConstants& constants, const AnimatorInput& input, AnimatorMemory& memory, AvatarWorkspace& workspace,
@@ -428,7 +448,9 @@ namespace animation
         inputs.m_Count = 0;
         SetValueArrayMask(cw.m_LayerMask, false);
 
-        LayerContext c{ constants, input, workspace, cw, clipMemory, layerIndex, layer.m_LayerBlendingMode == 1, GravityWeightSlot(constants.m_ClipSet) };
+        // Only a motion state carries the gravity weight.
+        const int32_t gravityWeight = inputs.m_Motions != nullptr ? GravityWeightSlot(constants.m_ClipSet) : -1;
+        LayerContext c{ constants, input, workspace, cw, clipMemory, layerIndex, layer.m_LayerBlendingMode == 1, gravityWeight };
         const float blend = out.m_BlendFactor;
         const bool interrupted = machineMemory.m_InInterruptedTransition;
         const bool inTransition = machineMemory.m_InTransition || interrupted;

@@ -59,10 +59,11 @@ namespace animation
     bool EvaluateLayer(const ControllerEvaluationConstants& constants, const AnimatorInput& input, AnimatorMemory& memory, AvatarWorkspace& workspace,
                        ClipSetMemory& clipMemory, uint32_t layerIndex);
 
-    // The clip's curves at one time into values: each value its curve, or the default when the
-    // clip has none; mask gets the values the clip wrote.
-    void BindClipValues(const ClipSetClip& clip, const ValueArrayConstant* constant, const float* curves, uint32_t curveCount, const ValueArray* defaults,
-                        ValueArray& values, ValueArrayMask& mask);
+    // The clip's curves at one time into values: each value its curve (the clip's tables are
+    // indexed by the value's slot within its kind), or the default when the clip has none; mask
+    // gets the values the clip wrote.
+    void BindClipValues(const ClipSetClip& clip, const float* curves, uint32_t curveCount, const ValueArray* defaults, ValueArray& values,
+                        ValueArrayMask& mask);
 
     // Where the pivot sits between the feet: toward the foot that moves less, 0.5 for equal rates.
     float FeetPivotWeight(float leftRate, float rightRate);
