@@ -524,6 +524,21 @@ namespace
         state.SetItemsProcessed(state.iterations() * kClipSteps * kClipCurves);
     }
 
+    // Each curve's cubic at t from its own array of keys, keeping its current key.
+    inline void SamplePlainCurves(const std::vector<CurveKey>& keys, int curves, std::vector<int>& current, float t, float* values)
+    {
+        for (int c = 0; c < curves; c++)
+        {
+            const CurveKey* curve = &keys[size_t(c) * kClipKeys];
+            int& k = current[size_t(c)];
+            while (k + 1 < kClipKeys && curve[k + 1].time <= t)
+                k++;
+            const CurveKey& key = curve[k];
+            const float d = t - key.time;
+            values[c] = ((key.c0 * d + key.c1) * d + key.c2) * d + key.c3;
+        }
+    }
+
     // The same cubics from one array of keys per curve, each curve keeping its current key.
     void StreamedClipPlay_PlainLoop(benchmark::State& state)
     {
@@ -539,16 +554,7 @@ namespace
             for (int step = 0; step < kClipSteps; step++)
             {
                 const float t = float(step) / 60.0f;
-                for (int c = 0; c < kClipCurves; c++)
-                {
-                    const CurveKey* curve = &keys[size_t(c) * kClipKeys];
-                    int& k = current[size_t(c)];
-                    while (k + 1 < kClipKeys && curve[k + 1].time <= t)
-                        k++;
-                    const CurveKey& key = curve[k];
-                    const float d = t - key.time;
-                    values[size_t(c)] = ((key.c0 * d + key.c1) * d + key.c2) * d + key.c3;
-                }
+                SamplePlainCurves(keys, kClipCurves, current, t, values.data());
                 benchmark::DoNotOptimize(values.data());
             }
             benchmark::ClobberMemory();
@@ -623,15 +629,7 @@ namespace
 
             statemachine::StateOutput& current = workspace->m_StateMachineOutput[0]->m_CurrentState;
             for (uint32_t set = 0; set < 2; set++)
-            {
-                statemachine::MotionList& list = current.m_Motions[set];
-                list.m_Count = 1;
-                list.m_MotionIndex[0] = set;
-                list.m_Weight[0] = 1.0f;
-                list.m_Reverse[0] = false;
-                list.m_Mirror[0] = false;
-                list.m_CycleOffset[0] = 0.0f;
-            }
+                ControllerBuilder::PlayOneMotion(current.m_Motions[set], set);
             animatorMemory.m_ControllerMemory = memory;
             avatarWorkspace.m_ControllerWorkspace = workspace;
             output.m_DynamicValues = CreateValueArray(values, allocator);
@@ -677,16 +675,7 @@ namespace
             for (int step = 0; step < kClipSteps; step++)
             {
                 const float t = float(step) / 60.0f;
-                for (int c = 0; c < curves; c++)
-                {
-                    const CurveKey* curve = &keys[size_t(c) * kClipKeys];
-                    int& k = current[size_t(c)];
-                    while (k + 1 < kClipKeys && curve[k + 1].time <= t)
-                        k++;
-                    const CurveKey& key = curve[k];
-                    const float d = t - key.time;
-                    sampled[size_t(c)] = ((key.c0 * d + key.c1) * d + key.c2) * d + key.c3;
-                }
+                SamplePlainCurves(keys, curves, current, t, sampled.data());
                 for (int v = 0; v < kControllerValues; v++)
                     values[size_t(v)] = sampled[size_t(v)] + (sampled[size_t(kControllerValues + v)] - sampled[size_t(v)]) * 0.5f;
                 benchmark::DoNotOptimize(values.data());

@@ -246,15 +246,7 @@ namespace
         static void Play(statemachine::StateOutput& state, uint32_t first, float normalizedTime, float previousTime)
         {
             for (uint32_t set = 0; set < 2; set++)
-            {
-                statemachine::MotionList& list = state.m_Motions[set];
-                list.m_Count = 1;
-                list.m_MotionIndex[0] = first + set;
-                list.m_Weight[0] = 1.0f;
-                list.m_Reverse[0] = false;
-                list.m_Mirror[0] = false;
-                list.m_CycleOffset[0] = 0.0f;
-            }
+                ControllerBuilder::PlayOneMotion(state.m_Motions[set], first + set);
             state.m_NormalizedTime = normalizedTime;
             state.m_PreviousTime = previousTime;
         }
