@@ -1,6 +1,7 @@
 // Skeleton pose conversion, the value-array blend, a state machine step over a 2D freeform
 // tree, a streamed clip played forward, and limb twist with a full human IK solve, each against
-// a plain loop of the same arithmetic.
+// a plain loop of the same arithmetic; and a two-layer generic controller evaluated against a
+// plain loop that samples the same curves and lerps them.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/ClipEvaluation.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
+#include "Runtime/Animator/vavizav/ControllerEvaluation.h"
 #include "Runtime/Animator/vavizav/HumanIK.h"
 #include "Runtime/Animator/vavizav/Skeleton.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
@@ -478,21 +481,29 @@ namespace
         return word;
     }
 
-    void StreamedClipPlay_Vavizav(benchmark::State& state)
+    // The key stream of KeyOf's curves (curve numbers from first on), every curve keyed at every
+    // frame.
+    std::vector<uint32_t> StreamedWords(int curves, int first)
     {
         std::vector<uint32_t> words;
         for (int k = 0; k < kClipKeys; k++)
         {
             words.push_back(FloatWord(KeyOf(0, k).time));
-            words.push_back(kClipCurves);
-            for (int c = 0; c < kClipCurves; c++)
+            words.push_back(uint32_t(curves));
+            for (int c = 0; c < curves; c++)
             {
-                const CurveKey key = KeyOf(c, k);
+                const CurveKey key = KeyOf(first + c, k);
                 words.push_back(uint32_t(c));
                 for (float v : { key.c0, key.c1, key.c2, key.c3 })
                     words.push_back(FloatWord(v));
             }
         }
+        return words;
+    }
+
+    void StreamedClipPlay_Vavizav(benchmark::State& state)
+    {
+        std::vector<uint32_t> words = StreamedWords(kClipCurves, 0);
         animation::ClipConstant clip{};
         clip.m_StreamedClip.data = words.data();
         clip.m_StreamedClip.dataSize = uint32_t(words.size());
@@ -513,6 +524,21 @@ namespace
         state.SetItemsProcessed(state.iterations() * kClipSteps * kClipCurves);
     }
 
+    // Each curve's cubic at t from its own array of keys, keeping its current key.
+    inline void SamplePlainCurves(const std::vector<CurveKey>& keys, int curves, std::vector<int>& current, float t, float* values)
+    {
+        for (int c = 0; c < curves; c++)
+        {
+            const CurveKey* curve = &keys[size_t(c) * kClipKeys];
+            int& k = current[size_t(c)];
+            while (k + 1 < kClipKeys && curve[k + 1].time <= t)
+                k++;
+            const CurveKey& key = curve[k];
+            const float d = t - key.time;
+            values[c] = ((key.c0 * d + key.c1) * d + key.c2) * d + key.c3;
+        }
+    }
+
     // The same cubics from one array of keys per curve, each curve keeping its current key.
     void StreamedClipPlay_PlainLoop(benchmark::State& state)
     {
@@ -528,16 +554,7 @@ namespace
             for (int step = 0; step < kClipSteps; step++)
             {
                 const float t = float(step) / 60.0f;
-                for (int c = 0; c < kClipCurves; c++)
-                {
-                    const CurveKey* curve = &keys[size_t(c) * kClipKeys];
-                    int& k = current[size_t(c)];
-                    while (k + 1 < kClipKeys && curve[k + 1].time <= t)
-                        k++;
-                    const CurveKey& key = curve[k];
-                    const float d = t - key.time;
-                    values[size_t(c)] = ((key.c0 * d + key.c1) * d + key.c2) * d + key.c3;
-                }
+                SamplePlainCurves(keys, kClipCurves, current, t, values.data());
                 benchmark::DoNotOptimize(values.data());
             }
             benchmark::ClobberMemory();
@@ -545,6 +562,132 @@ namespace
         state.SetItemsProcessed(state.iterations() * kClipSteps * kClipCurves);
     }
 }
+
+namespace
+{
+    // Two layers on one machine, each playing one 40-curve streamed clip (layer 1 on motion set
+    // 1, override at weight 0.5) into 40 float values.
+    enum
+    {
+        kControllerValues = 40
+    };
+
+    struct GenericController
+    {
+        memory::ChainedAllocator allocator;
+        animation::ControllerConstant* controller = nullptr;
+        animation::ControllerMemory* memory = nullptr;
+        animation::ControllerWorkspace* workspace = nullptr;
+        ValueArrayConstant* values = nullptr;
+        ValueArray* defaults = nullptr;
+        std::vector<uint32_t> words[2];
+        animation::ClipConstant clips[2] = {};
+        animation::ClipMuscleConstant muscles[2];
+        animation::ClipSet* clipSet = nullptr;
+        animation::ClipSetMemory* clipMemory = nullptr;
+        animation::AnimatorMemory animatorMemory;
+        animation::AvatarWorkspace avatarWorkspace;
+        animation::AnimatorOutput output;
+        animation::ControllerEvaluationConstants evaluation;
+
+        GenericController()
+        {
+            blendtree::BlendTreeConstant* trees[2] = { blendtree::CreateSingleClipBlendTree(0, allocator), blendtree::CreateSingleClipBlendTree(1, allocator) };
+            statemachine::StateConstant* state = statemachine::CreateStateConstant(nullptr, 0, 1.0f, false, false, 0.0f, trees, 2, 100, 200, 0, true, allocator);
+            statemachine::StateMachineConstant* machine = statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 2, allocator);
+            animation::LayerConstant* layers[2] = { animation::CreateLayerConstant(0, 0, allocator), animation::CreateLayerConstant(0, 1, allocator) };
+            const ControllerBuilder::Parameters parameters = ControllerBuilder::MakeParameters({ { 7, kFloatType } }, allocator);
+            controller = animation::CreateControllerConstant(layers, 2, &machine, 1, parameters.constant, parameters.defaults, allocator);
+
+            std::vector<uint32_t> kinds(kControllerValues, kFloatType);
+            values = CreateValueArrayConstant(kinds.data(), kControllerValues, allocator);
+            defaults = CreateValueArray(values, allocator);
+            memory = animation::CreateControllerMemory(controller, nullptr, values, allocator);
+            workspace = animation::CreateControllerWorkspace(controller, nullptr, values, allocator);
+            memory->m_LayerWeights[1] = 0.5f;
+            memory->m_StateMachineMemory[0]->m_MotionSetAutoWeightArray[1] = 1.0f;
+
+            clipSet = animation::CreateClipSet(controller, 2, allocator);
+            clipSet->m_Values = CreateValueArrayConstant(kinds.data(), kControllerValues, allocator);
+            for (int j = 0; j < 2; j++)
+            {
+                words[j] = StreamedWords(kControllerValues, j * kControllerValues);
+                clips[j].m_StreamedClip.data = words[j].data();
+                clips[j].m_StreamedClip.dataSize = uint32_t(words[j].size());
+                clips[j].m_StreamedClip.curveCount = kControllerValues;
+                muscles[j].m_Clip = &clips[j];
+                muscles[j].m_StartTime = 0.0f;
+                muscles[j].m_StopTime = 2.0f;
+                animation::ClipSetClip& entry = clipSet->m_Clips[j];
+                entry.m_Clip = &muscles[j];
+                entry.m_ClipIndex = j;
+                entry.m_FloatIndices = transfer::AllocateRecords<uint16_t>(allocator, kControllerValues);
+                for (int v = 0; v < kControllerValues; v++)
+                    entry.m_FloatIndices[v] = uint16_t(v);
+            }
+            clipMemory = animation::CreateClipSetMemory(clipSet, 0, allocator);
+
+            statemachine::StateOutput& current = workspace->m_StateMachineOutput[0]->m_CurrentState;
+            for (uint32_t set = 0; set < 2; set++)
+                ControllerBuilder::PlayOneMotion(current.m_Motions[set], set);
+            animatorMemory.m_ControllerMemory = memory;
+            avatarWorkspace.m_ControllerWorkspace = workspace;
+            output.m_DynamicValues = CreateValueArray(values, allocator);
+            evaluation.m_Controller = controller;
+            evaluation.m_ClipSet = clipSet;
+            evaluation.m_DefaultValues = defaults;
+        }
+    };
+
+    void EvaluateController_Vavizav(benchmark::State& state)
+    {
+        GenericController c;
+        animation::AnimatorInput input;
+        input.m_DeltaTime = 1.0f / 60.0f;
+        statemachine::StateOutput& current = c.workspace->m_StateMachineOutput[0]->m_CurrentState;
+        for (auto _ : state)
+        {
+            for (int step = 0; step < kClipSteps; step++)
+            {
+                current.m_PreviousTime = current.m_NormalizedTime;
+                current.m_NormalizedTime = float(step) / 120.0f;
+                animation::EvaluateController(c.evaluation, input, c.output, c.animatorMemory, c.avatarWorkspace, *c.clipMemory);
+                benchmark::DoNotOptimize(c.output.m_DynamicValues->m_FloatValues.Get());
+            }
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kClipSteps * kControllerValues);
+    }
+
+    // The same two sets of cubics from arrays of keys, the second lerped over the first at 0.5.
+    void EvaluateController_PlainLoop(benchmark::State& state)
+    {
+        const int curves = 2 * kControllerValues;
+        std::vector<CurveKey> keys(size_t(curves) * kClipKeys);
+        for (int c = 0; c < curves; c++)
+            for (int k = 0; k < kClipKeys; k++)
+                keys[size_t(c) * kClipKeys + size_t(k)] = KeyOf(c, k);
+        std::vector<int> current(curves);
+        std::vector<float> sampled(curves), values(kControllerValues);
+        for (auto _ : state)
+        {
+            std::fill(current.begin(), current.end(), 0);
+            for (int step = 0; step < kClipSteps; step++)
+            {
+                const float t = float(step) / 60.0f;
+                SamplePlainCurves(keys, curves, current, t, sampled.data());
+                for (int v = 0; v < kControllerValues; v++)
+                    values[size_t(v)] = sampled[size_t(v)] + (sampled[size_t(kControllerValues + v)] - sampled[size_t(v)]) * 0.5f;
+                benchmark::DoNotOptimize(values.data());
+            }
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kClipSteps * kControllerValues);
+    }
+}
+
+BENCHMARK(EvaluateController_Vavizav);
+BENCHMARK(EvaluateController_PlainLoop);
 
 BENCHMARK(SkeletonPoseLocalToGlobal_Vavizav);
 BENCHMARK(SkeletonPoseLocalToGlobal_ScalarLoop);

@@ -226,6 +226,8 @@ COMPARISONS = [
      "StreamedClipPlay_Vavizav", "StreamedClipPlay_PlainLoop", 1.5),
     ("limb twist of the eight pairs and a human IK solve (look-at, four position and four rotation goals) on the synthetic rig vs the same quaternion steps on plain float arrays",
      "HumanTwistAndIK_Vavizav", "HumanTwistAndIK_PlainLoop", 1.3),
+    ("a two-layer generic controller of 40 float values (each layer one 40-curve streamed clip, the second an override at 0.5) evaluated over 2 s at 60 steps a second vs a plain loop sampling the same cubics and lerping them",
+     "EvaluateController_Vavizav", "EvaluateController_PlainLoop", 3.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

@@ -145,8 +145,119 @@ bool AnimationSetBindingLess(const GenericBinding& a, const GenericBinding& b)
     return a.attribute < b.attribute;
 }
 
+namespace
+{
+    namespace animation = vavizav::animation;
+
+    uint16_t* CopyTable(const std::vector<uint16_t>& table, vavizav::memory::Allocator& allocator, bool& ok)
+    {
+        if (table.empty())
+            return nullptr;
+        uint16_t* copy = static_cast<uint16_t*>(allocator.Allocate(sizeof(uint16_t) * table.size(), alignof(uint16_t)));
+        if (copy == nullptr)
+            ok = false;
+        else
+            std::copy(table.begin(), table.end(), copy);
+        return copy;
+    }
+
+    // Leaf slots in the controller's numbering (layer, state, the layer's motion set) to the
+    // clips their leaves name; -1 where the name is outside the list.
+    std::vector<int> LeafClipsOf(const animation::ControllerConstant& constant, size_t clipCount)
+    {
+        std::vector<int> leaves(animation::GetControllerMotionCount(&constant), -1);
+        for (uint32_t l = 0; l < constant.m_LayerCount; l++)
+        {
+            const animation::LayerConstant& layer = *constant.m_LayerArray[l];
+            if (layer.m_StateMachineIndex >= constant.m_StateMachineCount)
+                continue;
+            const vavizav::statemachine::StateMachineConstant& machine = *constant.m_StateMachineArray[layer.m_StateMachineIndex];
+            for (uint32_t s = 0; s < machine.m_StateConstantCount; s++)
+            {
+                const vavizav::statemachine::StateConstant& state = *machine.m_StateConstantArray[s];
+                if (layer.m_StateMachineMotionSetIndex >= state.m_LeafInfoCount)
+                    continue;
+                const vavizav::statemachine::LeafInfoConstant& info = state.m_LeafInfoArray[layer.m_StateMachineMotionSetIndex];
+                for (uint32_t i = 0; i < info.m_Count; i++)
+                    if (size_t(info.m_IndexOffset) + i < leaves.size() && info.m_IDArray[i] < clipCount)
+                        leaves[size_t(info.m_IndexOffset) + i] = int(info.m_IDArray[i]);
+            }
+        }
+        return leaves;
+    }
+
+    bool FillClipSet(AnimationSetBindings& set, const animation::ControllerConstant& constant)
+    {
+        AnimatorAnimationSet& animationSet = set.animationSet;
+        vavizav::memory::Allocator& allocator = set.clipSetAllocator;
+        animationSet.leafClips = LeafClipsOf(constant, animationSet.clips.size());
+        animation::ClipSet* clipSet = animation::CreateClipSet(&constant, uint32_t(animationSet.leafClips.size()), allocator);
+        set.clipSet = clipSet;
+        if (clipSet == nullptr)
+            return false;
+        bool ok = true;
+        for (size_t slot = 0; ok && slot < animationSet.leafClips.size(); slot++)
+        {
+            const int j = animationSet.leafClips[slot];
+            if (j < 0 || animationSet.clips[size_t(j)].muscleClip == nullptr)
+                continue;
+            const AnimationSetClip& clip = animationSet.clips[size_t(j)];
+            animation::ClipSetClip& entry = clipSet->m_Clips[slot];
+            entry.m_Clip = clip.muscleClip;
+            entry.m_ClipIndex = j;
+            entry.m_CurveCount = clip.curveCount;
+            entry.m_PositionIndices = CopyTable(clip.positions, allocator, ok);
+            entry.m_RotationIndices = CopyTable(clip.rotations, allocator, ok);
+            entry.m_ScaleIndices = CopyTable(clip.scales, allocator, ok);
+            entry.m_FloatIndices = CopyTable(clip.floats, allocator, ok);
+            entry.m_ReferenceIndices = CopyTable(clip.references, allocator, ok);
+        }
+        // The layout as values: a reference is an int value.
+        std::vector<uint32_t> kinds;
+        for (const ValueConstant& value : set.layout)
+            kinds.push_back(value.m_Type == kAnimatorValueReference ? uint32_t(vavizav::kIntType) : value.m_Type);
+        clipSet->m_Values = vavizav::CreateValueArrayConstant(kinds.data(), uint32_t(kinds.size()), allocator);
+        if (!ok || (clipSet->m_Values == nullptr && !kinds.empty()))
+            return false;
+        for (size_t v = 0; v < set.layout.size(); v++)
+        {
+            clipSet->m_Values->m_ValueArray[v].m_ID = set.layout[v].m_ID;
+            clipSet->m_Values->m_ValueArray[v].m_Index = set.layout[v].m_Index;
+        }
+        for (uint32_t i = 0; i < clipSet->m_ValueCount && i < animationSet.controllerValueBinding.size(); i++)
+            clipSet->m_ValueMap[i] = animationSet.controllerValueBinding[i];
+        for (uint32_t l = 0; l < clipSet->m_LayerCount && l < animationSet.layerMasks.size(); l++)
+        {
+            vavizav::ValueArrayMask* mask = vavizav::CreateValueArrayMask(clipSet->m_Values, allocator);
+            clipSet->m_LayerMasks[l] = mask;
+            if (mask == nullptr)
+                return false;
+            for (size_t v = 0; v < set.layout.size(); v++)
+            {
+                const uint32_t index = set.layout[v].m_Index;
+                const bool on = animationSet.layerMasks[l][v];
+                auto setFlag = [&](uint32_t count, bool* flags) {
+                    if (index < count)
+                        flags[index] = on;
+                };
+                switch (kinds[v])
+                {
+                    case vavizav::kFloatType: setFlag(mask->m_FloatCount, mask->m_FloatValues.Get()); break;
+                    case vavizav::kIntType: setFlag(mask->m_IntCount, mask->m_IntValues.Get()); break;
+                    case vavizav::kPositionType: setFlag(mask->m_PositionCount, mask->m_PositionValues.Get()); break;
+                    case vavizav::kQuaternionType: setFlag(mask->m_QuaternionCount, mask->m_QuaternionValues.Get()); break;
+                    case vavizav::kScaleType: setFlag(mask->m_ScaleCount, mask->m_ScaleValues.Get()); break;
+                    default: break;
+                }
+            }
+        }
+        return true;
+    }
+}
+
 AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord* controller,
-                                                 const std::vector<AnimationSetClipSource>& clips)
+                                                 const std::vector<AnimationSetClipSource>& clips,
+                                                 const vavizav::animation::ControllerConstant* constant)
 {
     if (controller == nullptr)
         return nullptr;
@@ -298,11 +409,18 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord*
     }
     const int gravity = FindAnimatorValue(set->layout, vavizav::GetNameID(vavizav::kGravityWeightNameID));
     animationSet.gravityWeightIndex = gravity < 0 ? -1 : (int)set->layout[gravity].m_Index;
+    if (constant != nullptr && !FillClipSet(*set, *constant))
+    {
+        DestroyAnimationSetBindings(set);
+        return nullptr;
+    }
     return set;
 }
 
 void DestroyAnimationSetBindings(AnimationSetBindings* set)
 {
-    if (set != nullptr)
-        DUROZ_DELETE(set, kMemAnimation);
+    if (set == nullptr)
+        return;
+    vavizav::animation::DestroyClipSet(set->clipSet, set->clipSetAllocator);
+    DUROZ_DELETE(set, kMemAnimation);
 }

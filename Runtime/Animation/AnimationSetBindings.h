@@ -8,6 +8,8 @@
 #include <vector>
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animator/vavizav/Allocator.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
 using vavizav::ValueConstant;
@@ -113,6 +115,10 @@ struct AnimationSetBindings
     std::vector<float> constantValues;
     std::vector<ValueConstant> layout;
     AnimatorAnimationSet animationSet;
+    // With a controller constant: one entry per motion slot (the clip its leaf plays), the
+    // layout as values, the layer masks and, per controller value, the float that drives it.
+    vavizav::memory::VavizavAllocator clipSetAllocator;
+    vavizav::animation::ClipSet* clipSet = nullptr;
 };
 
 bool IsMuscleBinding(const GenericBinding& binding);
@@ -120,7 +126,9 @@ int GetTransformValueCount(uint32_t attribute);
 // The order the set keeps its bindings in: transforms first, by attribute then path.
 bool AnimationSetBindingLess(const GenericBinding& a, const GenericBinding& b);
 
-// Null without a controller.
+// Null without a controller, or when the clip set cannot be made. A controller constant also
+// binds every motion slot to the clip of the list its leaf names.
 AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord* controller,
-                                                 const std::vector<AnimationSetClipSource>& clips);
+                                                 const std::vector<AnimationSetClipSource>& clips,
+                                                 const vavizav::animation::ControllerConstant* constant = nullptr);
 void DestroyAnimationSetBindings(AnimationSetBindings* set);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include "Runtime/Animation/AnimationSetTestClips.h"
+#include "Tests/Support/ControllerBuilder.h"
 
 using namespace AnimationSetTestClips;
 
@@ -154,4 +155,63 @@ TEST(AnimationSetBindingsTest, LayerMasksEnableFloatsAndWeightedIDs)
     EXPECT_EQ((std::vector<bool>{ true, true, true }), set->animationSet.layerMasks[0]);
     EXPECT_EQ((std::vector<bool>{ true, true, false }), set->animationSet.layerMasks[1]);
     EXPECT_EQ(2, set->animationSet.layerCount);
+}
+
+TEST(AnimationSetBindingsTest, AControllerConstantGivesEveryMotionSlotItsClipInTheClipSet)
+{
+    // One layer, two states: state 0 plays clip 1 of the list, state 1 clip 5, which is not in it.
+    vavizav::memory::ChainedAllocator allocator;
+    vavizav::statemachine::StateConstant* states[2];
+    const uint32_t clipIDs[2] = { 1, 5 };
+    for (uint32_t s = 0; s < 2; s++)
+    {
+        vavizav::blendtree::BlendTreeConstant* tree = vavizav::blendtree::CreateSingleClipBlendTree(clipIDs[s], allocator);
+        states[s] = vavizav::statemachine::CreateStateConstant(nullptr, 0, 1.0f, false, false, 0.0f, &tree, 1, 100 + s, 200 + s, 0, true, allocator);
+    }
+    vavizav::statemachine::StateMachineConstant* machine = vavizav::statemachine::CreateStateMachineConstant(states, 2, 0, nullptr, 0, 1, allocator);
+    vavizav::animation::LayerConstant* layer = vavizav::animation::CreateLayerConstant(0, 0, allocator);
+    const ControllerBuilder::Parameters parameters =
+        ControllerBuilder::MakeParameters({ { 999, vavizav::kFloatType }, { 100, vavizav::kFloatType } }, allocator);
+    vavizav::animation::ControllerConstant* constant =
+        vavizav::animation::CreateControllerConstant(&layer, 1, &machine, 1, parameters.constant, parameters.defaults, allocator);
+    ASSERT_NE(nullptr, constant);
+
+    TestClip first({ TransformBinding(10, 1), FloatBinding(0, 100, 95) }, 4, {});
+    TestClip second({ FloatBinding(0, 100, 95), TransformBinding(10, 1) }, 4, {});
+    AnimatorControllerRecord controller;
+    controller.layers.resize(1);
+    controller.values.push_back({ 999, 0, 1, 0 });
+    controller.values.push_back({ 100, 0, 1, 1 });
+    std::unique_ptr<AnimationSetBindings, void (*)(AnimationSetBindings*)> set(
+        CreateAnimationSetBindings(&controller, { first.Source(), second.Source() }, constant), DestroyAnimationSetBindings);
+    ASSERT_NE(nullptr, set);
+    EXPECT_EQ((std::vector<int>{ 1, -1 }), set->animationSet.leafClips);
+
+    const vavizav::animation::ClipSet* clipSet = set->clipSet;
+    ASSERT_NE(nullptr, clipSet);
+    ASSERT_EQ(2u, clipSet->m_ClipCount);
+    const vavizav::animation::ClipSetClip& played = clipSet->m_Clips[0];
+    EXPECT_EQ(&second.muscle, played.m_Clip);
+    EXPECT_EQ(1, played.m_ClipIndex);
+    const AnimationSetClip& source = set->animationSet.clips[1];
+    EXPECT_EQ(source.curveCount, played.m_CurveCount);
+    ASSERT_EQ(1u, source.positions.size());
+    EXPECT_EQ(source.positions[0], played.m_PositionIndices[0]);
+    EXPECT_EQ(source.floats[0], played.m_FloatIndices[0]);
+    EXPECT_EQ(nullptr, clipSet->m_Clips[1].m_Clip) << "clip 5 is not in the list";
+    EXPECT_EQ(-1, clipSet->m_Clips[1].m_ClipIndex);
+
+    // The layout as values, a layer mask over them, and the float that drives parameter 100.
+    ASSERT_NE(nullptr, clipSet->m_Values);
+    ASSERT_EQ(set->layout.size(), size_t(clipSet->m_Values->m_Count));
+    for (size_t v = 0; v < set->layout.size(); v++)
+    {
+        EXPECT_EQ(set->layout[v].m_ID, clipSet->m_Values->m_ValueArray[v].m_ID);
+        EXPECT_EQ(set->layout[v].m_Index, clipSet->m_Values->m_ValueArray[v].m_Index);
+    }
+    ASSERT_NE(nullptr, clipSet->m_LayerMasks[0]);
+    EXPECT_TRUE(clipSet->m_LayerMasks[0]->m_PositionValues[0]);
+    EXPECT_LE(0, clipSet->m_ValueMap[1]);
+    EXPECT_EQ(set->animationSet.controllerValueBinding[1], clipSet->m_ValueMap[1]);
+    EXPECT_EQ(-1, clipSet->m_ValueMap[0]);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace
 {
@@ -356,4 +357,43 @@ TEST_F(AnimationBindingsTest, GetClipIsTheStatesClipAndNullForNoStateOrADeletedO
     void* nope[2] = { self, Text("Nope") };
     EXPECT_EQ(nullptr, Call("ClipOf", nope, 2));
     EXPECT_EQ("True True True", CallText("ClipAfterRemoving", found, 2));
+}
+
+TEST_F(AnimationBindingsTest, SampleAnimationFromBehaviourCodeWritesTheWrappedPoseOfAnObjectWithoutAnimator)
+{
+    // The clip moves the object from (0, 0, 0) to (4, 2, 0) over 2 s and holds a zero rotation.
+    GameObject* target = MakeGameObject();
+    Transform* transform = target->QueryComponent<Transform>();
+    ASSERT_NE(nullptr, transform);
+    AnimationClip* clip = Make<AnimationClip>();
+    Vector3Curve position;
+    position.path = "";
+    position.curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+    position.curve.GetKeys().push_back(KeyframeTpl<Vector3f>(2.0f, Vector3f(4, 2, 0)));
+    clip->GetPositionCurves().push_back(position);
+    QuaternionCurve rotation;
+    rotation.path = "";
+    for (float time : { 0.0f, 2.0f })
+        rotation.curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(time, Quaternionf(0, 0, 0, 0)));
+    clip->GetRotationCurves().push_back(rotation);
+    clip->SetWrapMode(kWrapModeLoop);
+    clip->ClipWasModified();
+    transform->SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+
+    float time = 3.0f; // wraps to 1 s, half way
+    void* arguments[3] = { GetScriptingObject(target), GetScriptingObject(clip), &time };
+    EXPECT_EQ("none", CallText("SampleOnto", arguments, 3));
+    EXPECT_NEAR(2.0f, transform->GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(1.0f, transform->GetLocalPosition().y, 1e-5f);
+    const Quaternionf q = transform->GetLocalRotation();
+    EXPECT_EQ(0.0f, q.x);
+    EXPECT_EQ(0.0f, q.y);
+    EXPECT_EQ(0.0f, q.z);
+    EXPECT_EQ(1.0f, q.w);
+
+    // A missing clip raises and moves nothing.
+    transform->SetLocalPosition(Vector3f(7, 0, 0));
+    void* noClip[3] = { GetScriptingObject(target), nullptr, &time };
+    EXPECT_EQ(0u, CallText("SampleOnto", noClip, 3).find("System.NullReferenceException|"));
+    EXPECT_EQ(7.0f, transform->GetLocalPosition().x);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
+#include "Runtime/Animator/vavizav/StateMachine.h"
 
 namespace ControllerBuilder
 {
@@ -41,6 +42,17 @@ namespace ControllerBuilder
         for (size_t i = 0; i < values.size(); i++)
             out[i] = values[i];
         return out;
+    }
+
+    // A motion list of one motion at full weight, played forward from its start.
+    inline void PlayOneMotion(statemachine::MotionList& list, uint32_t slot)
+    {
+        list.m_Count = 1;
+        list.m_MotionIndex[0] = slot;
+        list.m_Weight[0] = 1.0f;
+        list.m_Reverse[0] = false;
+        list.m_Mirror[0] = false;
+        list.m_CycleOffset[0] = 0.0f;
     }
 
     inline blendtree::BlendTreeNodeConstant* Leaf(uint32_t clipID, float duration, memory::Allocator& allocator, bool mirror = false,

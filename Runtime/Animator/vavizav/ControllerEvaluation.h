@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
+#include "Runtime/Animator/vavizav/AvatarEvaluation.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Animator/vavizav/HumanPose.h"
 #include "Runtime/Animator/vavizav/MotionState.h"
@@ -34,5 +36,39 @@ namespace animation
                           int32_t human, const human::HumanPoseMask& mask);
     void BlendLayerHumanPose(const human::HumanPose& layer, uint32_t layerIndex, float weight, bool additive, human::HumanPose& pose,
                              human::HumanPose& goalPose, const human::HumanPoseMask& mask);
+    // What one evaluation reads and never changes: the avatar (null for none), the controller,
+    // its clip set (entries indexed by the controller-wide motion slot; the tables indexed by the
+    // slot of each value of the set's values within its kind), the defaults of those values and,
+    // for a root motion bone, where its chain's nodes keep their values.
+    struct ControllerEvaluationConstants
+    {
+        const AvatarConstant* m_Avatar = nullptr;
+        const ControllerConstant* m_Controller = nullptr;
+        const ClipSet* m_ClipSet = nullptr;
+        const ValueArray* m_DefaultValues = nullptr;
+        const SkeletonValueIndices* m_RootMotionValueIndices = nullptr;
+    };
+
+    // Every layer after the state machines have run, blended in layer order into the output;
+    // for a human also the feet pivot and the predicted avatar transform. The played motions of
+    // the frame are listed in the controller workspace.
+    void EvaluateController(const ControllerEvaluationConstants& constants, const AnimatorInput& input, AnimatorOutput& output, AnimatorMemory& memory,
+                            AvatarWorkspace& workspace, ClipSetMemory& clipMemory);
+    // One layer's values (with the workspace's layer mask), motion and pose; false when no
+    // motion of the layer was sampled.
+    bool EvaluateLayer(const ControllerEvaluationConstants& constants, const AnimatorInput& input, AnimatorMemory& memory, AvatarWorkspace& workspace,
+                       ClipSetMemory& clipMemory, uint32_t layerIndex);
+
+    // The clip's curves at one time into values: each value its curve (the clip's tables are
+    // indexed by the value's slot within its kind), or the default when the clip has none; mask
+    // gets the values the clip wrote.
+    void BindClipValues(const ClipSetClip& clip, const float* curves, uint32_t curveCount, const ValueArray* defaults, ValueArray& values,
+                        ValueArrayMask& mask);
+
+    // Where the pivot sits between the feet: toward the foot that moves less, 0.5 for equal rates.
+    float FeetPivotWeight(float leftRate, float rightRate);
+    // The step from the previous pivot (between the previous feet) to the new one, flat and
+    // scaled by the active weight, added to the frame's delta in its own frame.
+    void ApplyFeetPivot(MotionState& motion, const math::float4& pivot, float previousWeight, float active);
 }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 #include "Runtime/Animator/vavizav/ControllerEvaluation.h"
 #include "Tests/Support/ControllerBuilder.h"
@@ -171,4 +172,229 @@ TEST(LayerBlendTest, LayerZeroIsCopiedAndALaterLayerAtWeightZeroChangesNothing)
     EXPECT_EQ(0.2f, goals.m_DoFArray[0]);
     animation::BlendLayerHumanPose(later, 1, 1.0f, false, pose, goals, full);
     EXPECT_NEAR(0.6f, goals.m_DoFArray[0], 1e-6f);
+}
+
+namespace
+{
+    // A generic controller of two layers on one machine (layer 1 on motion set 1) whose values
+    // are two floats (defaults 10 and 20). Every motion slot s plays a constant clip that writes
+    // 100 * (s + 1) into value 0 (starting from 40) and leaves value 1 alone; clips are 2 s long
+    // and loop. The state machine's output is set by each test.
+    struct EvaluatedController : TwoLayerController
+    {
+        static constexpr uint32_t kSlots = 4;
+        vavizav::ValueArrayConstant* values = nullptr;
+        vavizav::ValueArray* defaults = nullptr;
+        std::vector<float> constants[kSlots];
+        animation::ClipConstant clips[kSlots] = {};
+        animation::ClipMuscleConstant muscles[kSlots];
+        animation::ValueDelta deltas[kSlots];
+        animation::ClipSet* clipSet = nullptr;
+        animation::ClipSetMemory* clipMemory = nullptr;
+        animation::AnimatorMemory animatorMemory;
+        animation::AvatarWorkspace avatarWorkspace;
+        animation::AnimatorOutput output;
+        animation::ControllerEvaluationConstants evaluation;
+
+        EvaluatedController()
+            : TwoLayerController(true)
+        {
+            const uint32_t kinds[2] = { vavizav::kFloatType, vavizav::kFloatType };
+            values = vavizav::CreateValueArrayConstant(kinds, 2, allocator);
+            defaults = vavizav::CreateValueArray(values, allocator);
+            defaults->m_FloatValues[0] = 10.0f;
+            defaults->m_FloatValues[1] = 20.0f;
+            memory = animation::CreateControllerMemory(controller, nullptr, values, allocator);
+            workspace = animation::CreateControllerWorkspace(controller, nullptr, values, allocator);
+
+            clipSet = animation::CreateClipSet(controller, kSlots, allocator);
+            clipSet->m_Values = vavizav::CreateValueArrayConstant(kinds, 2, allocator);
+            for (uint32_t s = 0; s < kSlots; s++)
+            {
+                constants[s] = { 100.0f * float(s + 1) };
+                clips[s].m_ConstantClip.curveCount = 1;
+                clips[s].m_ConstantClip.data = constants[s].data();
+                muscles[s].m_Clip = &clips[s];
+                muscles[s].m_StartTime = 0.0f;
+                muscles[s].m_StopTime = 2.0f;
+                muscles[s].m_LoopTime = true;
+                deltas[s].m_Start = 40.0f;
+                deltas[s].m_Stop = constants[s][0];
+                muscles[s].m_ValueArrayDelta = &deltas[s];
+                muscles[s].m_ValueArrayDeltaCount = 1;
+                animation::ClipSetClip& entry = clipSet->m_Clips[s];
+                entry.m_Clip = &muscles[s];
+                entry.m_ClipIndex = int32_t(s);
+                entry.m_FloatIndices = vavizav::transfer::AllocateRecords<uint16_t>(allocator, 2);
+                entry.m_FloatIndices[0] = 0;
+                entry.m_FloatIndices[1] = 0xFFFF;
+            }
+            clipMemory = animation::CreateClipSetMemory(clipSet, 0, allocator);
+
+            animatorMemory.m_ControllerMemory = memory;
+            avatarWorkspace.m_ControllerWorkspace = workspace;
+            output.m_DynamicValues = vavizav::CreateValueArray(values, allocator);
+            evaluation.m_Controller = controller;
+            evaluation.m_ClipSet = clipSet;
+            evaluation.m_DefaultValues = defaults;
+        }
+
+        statemachine::StateMachineOutput& MachineOutput() { return *workspace->m_StateMachineOutput[0]; }
+        statemachine::StateMachineMemory& MachineMemory() { return *memory->m_StateMachineMemory[0]; }
+
+        // One full-weight motion per motion set: slot `first` on set 0 and `first + 1` on set 1.
+        static void Play(statemachine::StateOutput& state, uint32_t first, float normalizedTime, float previousTime)
+        {
+            for (uint32_t set = 0; set < 2; set++)
+                ControllerBuilder::PlayOneMotion(state.m_Motions[set], first + set);
+            state.m_NormalizedTime = normalizedTime;
+            state.m_PreviousTime = previousTime;
+        }
+
+        void Evaluate()
+        {
+            animation::AnimatorInput input;
+            input.m_DeltaTime = 0.1f;
+            animation::EvaluateController(evaluation, input, output, animatorMemory, avatarWorkspace, *clipMemory);
+        }
+
+        float Value(uint32_t i) const { return output.m_DynamicValues->m_FloatValues[i]; }
+    };
+}
+
+TEST(ControllerEvaluateTest, FirstLayerAtFullWeightAndUnwrittenValuesTakeTheDefaults)
+{
+    EvaluatedController c;
+    c.memory->m_LayerWeights[0] = 0.25f; // ignored for layer 0
+    c.memory->m_LayerWeights[1] = 0.0f;
+    c.MachineMemory().m_MotionSetAutoWeightArray[1] = 1.0f;
+    EvaluatedController::Play(c.MachineOutput().m_CurrentState, 0, 0.5f, 0.25f);
+    c.Evaluate();
+    EXPECT_EQ(100.0f, c.Value(0)) << "the one full-weight input is copied";
+    EXPECT_EQ(20.0f, c.Value(1)) << "no clip writes value 1";
+    // One played motion per sampled motion, with both clip times (2 s clip, loop).
+    ASSERT_EQ(2u, c.workspace->m_PlayedMotionCount);
+    const animation::PlayedMotion& played = c.workspace->m_PlayedMotions[0];
+    EXPECT_EQ(0, played.m_Clip);
+    EXPECT_EQ(0, played.m_Layer);
+    EXPECT_EQ(1.0f, played.m_Weight);
+    EXPECT_FLOAT_EQ(0.5f, played.m_PreviousTime);
+    EXPECT_FLOAT_EQ(1.0f, played.m_Time);
+    EXPECT_EQ(1, c.workspace->m_PlayedMotions[1].m_Layer);
+    EXPECT_EQ(1, c.workspace->m_PlayedMotions[1].m_Clip);
+}
+
+TEST(ControllerEvaluateTest, SecondLayerFoldsByItsWeightAndChangesNothingAtZero)
+{
+    struct Row
+    {
+        int32_t mode;
+        float layerWeight;
+        float autoWeight;
+        float expected; // layer 0 gives 100, layer 1 200
+    };
+    const Row rows[] = {
+        { 0, 0.0f, 1.0f, 100.0f },  // override at 0
+        { 1, 0.0f, 1.0f, 100.0f },  // additive at 0
+        { 0, 0.8f, 0.0f, 100.0f },  // a synchronised set with no weight of its own
+        { 0, 0.5f, 1.0f, 150.0f },  // override half way
+        { 1, 0.5f, 1.0f, 180.0f },  // additive: half the difference from the clip's start (40)
+        { 0, 1.0f, 0.5f, 150.0f },  // the set's weight scales the layer's
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode << " weight " << row.layerWeight << " auto " << row.autoWeight);
+        EvaluatedController c;
+        c.controller->m_LayerArray[1]->m_LayerBlendingMode = row.mode;
+        c.memory->m_LayerWeights[1] = row.layerWeight;
+        c.MachineMemory().m_MotionSetAutoWeightArray[1] = row.autoWeight;
+        EvaluatedController::Play(c.MachineOutput().m_CurrentState, 0, 0.5f, 0.25f);
+        c.Evaluate();
+        EXPECT_FLOAT_EQ(row.expected, c.Value(0));
+        EXPECT_EQ(20.0f, c.Value(1));
+    }
+}
+
+TEST(ControllerEvaluateTest, TransitionsCrossFadeAndAnInterruptionStartsFromTheSnapshot)
+{
+    for (bool interrupted : { false, true })
+    {
+        SCOPED_TRACE(interrupted);
+        EvaluatedController c;
+        c.memory->m_LayerWeights[1] = 0.0f;
+        statemachine::StateMachineOutput& out = c.MachineOutput();
+        EvaluatedController::Play(out.m_CurrentState, 0, 0.5f, 0.25f); // 100
+        EvaluatedController::Play(out.m_NextState, 2, 0.5f, 0.25f);    // 300
+        out.m_BlendFactor = 0.25f;
+        c.MachineMemory().m_InTransition = true;
+        c.MachineMemory().m_InInterruptedTransition = interrupted;
+        animation::TransitionBlendState& snapshot = c.memory->m_InteruptedTransitionsBlendingStateArray[0];
+        snapshot.m_DynamicValuesBlending->m_FloatValues[0] = 40.0f;
+        snapshot.m_DynamicValuesBlendingMask->m_FloatValues[0] = true;
+
+        c.Evaluate();
+        const float expected = interrupted ? 0.75f * 40.0f + 0.25f * 300.0f : 0.75f * 100.0f + 0.25f * 300.0f;
+        EXPECT_FLOAT_EQ(expected, c.Value(0));
+        EXPECT_FLOAT_EQ(expected, snapshot.m_DynamicValuesBlending->m_FloatValues[0]) << "the layer result is kept for the next interruption";
+        EXPECT_EQ(0.25f, snapshot.m_BlendFactor);
+        // The source state is not sampled while interrupted.
+        EXPECT_EQ(interrupted ? 2u : 4u, c.workspace->m_PlayedMotionCount);
+        EXPECT_EQ(interrupted ? 2 : 0, c.workspace->m_PlayedMotions[0].m_Clip);
+    }
+}
+
+TEST(ControllerEvaluateTest, MotionsOutsideTheClipSetPlayNothing)
+{
+    EvaluatedController c;
+    c.memory->m_LayerWeights[1] = 0.0f;
+    EvaluatedController::Play(c.MachineOutput().m_CurrentState, 40, 0.5f, 0.25f);
+    c.clipSet->m_Clips[1].m_Clip = nullptr;
+    c.output.m_DynamicValues->m_FloatValues[0] = -1.0f;
+    c.Evaluate();
+    EXPECT_EQ(10.0f, c.Value(0));
+    EXPECT_EQ(0u, c.workspace->m_PlayedMotionCount);
+    // An empty entry is skipped the same way.
+    EvaluatedController::Play(c.MachineOutput().m_CurrentState, 1, 0.5f, 0.25f);
+    c.memory->m_LayerWeights[1] = 1.0f;
+    c.MachineMemory().m_MotionSetAutoWeightArray[1] = 1.0f;
+    c.Evaluate();
+    EXPECT_EQ(300.0f, c.Value(0)) << "layer 0's entry is empty, layer 1 plays slot 2 at full weight";
+}
+
+TEST(FeetPivotTest, WeightLeansToTheStillerFootAndTheStepIsFlat)
+{
+    EXPECT_EQ(0.5f, animation::FeetPivotWeight(1.0f, 1.0f));
+    EXPECT_EQ(0.5f, animation::FeetPivotWeight(0.0f, 0.0f));
+    EXPECT_NEAR(2.0f / 3.0f, animation::FeetPivotWeight(0.75f, 0.25f), 1e-6f);
+    EXPECT_NEAR(0.25f / 10.5f, animation::FeetPivotWeight(0.0f, 10.0f), 1e-6f);
+
+    struct Row
+    {
+        float active;
+        vavizav::math::float4 rotation;
+        float scale;
+        vavizav::math::float4 expected;
+    };
+    const float h = std::sqrt(0.5f);
+    const Row rows[] = {
+        { 1.0f, vavizav::math::quatIdentity(), 1.0f, { 2.0f, 0.0f, 1.0f, 0.0f } },
+        { 0.5f, vavizav::math::quatIdentity(), 1.0f, { 1.0f, 0.0f, 0.5f, 0.0f } },
+        { 0.0f, vavizav::math::quatIdentity(), 1.0f, { 0.0f, 0.0f, 0.0f, 0.0f } },
+        // 90 degrees about y and scale 2: world +x is the frame's +z, halved.
+        { 1.0f, { 0.0f, h, 0.0f, h }, 2.0f, { -0.5f, 0.0f, 1.0f, 0.0f } },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.active);
+        animation::MotionState motion;
+        animation::ResetMotionState(motion);
+        motion.m_DX.q = row.rotation;
+        motion.m_DX.s = vavizav::math::float4(row.scale, row.scale, row.scale, 1.0f);
+        motion.m_PrevLeftFootX.t = vavizav::math::float4(0.0f, 0.0f, 0.0f, 0.0f);
+        motion.m_PrevRightFootX.t = vavizav::math::float4(2.0f, 4.0f, 0.0f, 0.0f);
+        // Previous pivot at the middle (1, 2, 0); the new one 2 along x, 1 along z, 5 up.
+        animation::ApplyFeetPivot(motion, vavizav::math::float4(3.0f, 7.0f, 1.0f, 0.0f), 0.5f, row.active);
+        for (int lane = 0; lane < 3; lane++)
+            EXPECT_NEAR(row.expected[lane], motion.m_DX.t[lane], 1e-5f) << lane;
+    }
 }

@@ -417,64 +417,104 @@ namespace vavizav
     void ValueArrayLayerBlend(const ValueArray* defaults, const ValueArray* layer, const ValueArrayMask* layerMask, float weight, bool additive,
                               ValueArray* output, ValueArrayMask* pending)
     {
+        // Raw section pointers: the offset pointers are not re-read on every element.
+        auto* const dFloat = defaults->m_FloatValues.Get();
+        auto* const dInt = defaults->m_IntValues.Get();
+        auto* const dPosition = defaults->m_PositionValues.Get();
+        auto* const dQuaternion = defaults->m_QuaternionValues.Get();
+        auto* const dScale = defaults->m_ScaleValues.Get();
+        auto* const lFloat = layer->m_FloatValues.Get();
+        auto* const lInt = layer->m_IntValues.Get();
+        auto* const lPosition = layer->m_PositionValues.Get();
+        auto* const lQuaternion = layer->m_QuaternionValues.Get();
+        auto* const lScale = layer->m_ScaleValues.Get();
+        auto* const mFloat = layerMask->m_FloatValues.Get();
+        auto* const mInt = layerMask->m_IntValues.Get();
+        auto* const mPosition = layerMask->m_PositionValues.Get();
+        auto* const mQuaternion = layerMask->m_QuaternionValues.Get();
+        auto* const mScale = layerMask->m_ScaleValues.Get();
+        auto* const oFloat = output->m_FloatValues.Get();
+        auto* const oInt = output->m_IntValues.Get();
+        auto* const oPosition = output->m_PositionValues.Get();
+        auto* const oQuaternion = output->m_QuaternionValues.Get();
+        auto* const oScale = output->m_ScaleValues.Get();
+        auto* const pFloat = pending->m_FloatValues.Get();
+        auto* const pInt = pending->m_IntValues.Get();
+        auto* const pPosition = pending->m_PositionValues.Get();
+        auto* const pQuaternion = pending->m_QuaternionValues.Get();
+        auto* const pScale = pending->m_ScaleValues.Get();
         const bool full = !additive && weight >= 1.0f;
         for (uint32_t i = 0; i < output->m_IntCount; i++)
         {
-            if (!layerMask->m_IntValues[i])
+            if (!mInt[i])
                 continue;
-            const int32_t base = pending->m_IntValues[i] ? defaults->m_IntValues[i] : output->m_IntValues[i];
-            output->m_IntValues[i] = weight > 0.5f ? layer->m_IntValues[i] : base;
-            pending->m_IntValues[i] = false;
+            const int32_t base = pInt[i] ? dInt[i] : oInt[i];
+            oInt[i] = weight > 0.5f ? lInt[i] : base;
+            pInt[i] = false;
         }
-        for (uint32_t i = 0; i < output->m_FloatCount; i++)
+        // The common cases get loops of their own; the element rule is the same.
+        const uint32_t floats = output->m_FloatCount;
+        if (full)
         {
-            if (!layerMask->m_FloatValues[i])
-                continue;
-            const float base = pending->m_FloatValues[i] ? defaults->m_FloatValues[i] : output->m_FloatValues[i];
-            const float v = layer->m_FloatValues[i];
-            output->m_FloatValues[i] = additive ? weight * v + base : (full ? v : weight * v + (1.0f - weight) * base);
-            pending->m_FloatValues[i] = false;
+            for (uint32_t i = 0; i < floats; i++)
+                if (mFloat[i])
+                {
+                    oFloat[i] = lFloat[i];
+                    pFloat[i] = false;
+                }
+        }
+        else
+        {
+            for (uint32_t i = 0; i < floats; i++)
+            {
+                if (!mFloat[i])
+                    continue;
+                const float base = pFloat[i] ? dFloat[i] : oFloat[i];
+                const float v = lFloat[i];
+                oFloat[i] = additive ? weight * v + base : weight * v + (1.0f - weight) * base;
+                pFloat[i] = false;
+            }
         }
         for (uint32_t i = 0; i < output->m_PositionCount; i++)
         {
-            if (!layerMask->m_PositionValues[i])
+            if (!mPosition[i])
                 continue;
-            const float4 base = pending->m_PositionValues[i] ? defaults->m_PositionValues[i] : output->m_PositionValues[i];
-            const float4& v = layer->m_PositionValues[i];
-            output->m_PositionValues[i] = additive ? v * weight + base : (full ? v : base + (v - base) * weight);
-            pending->m_PositionValues[i] = false;
+            const float4 base = pPosition[i] ? dPosition[i] : oPosition[i];
+            const float4& v = lPosition[i];
+            oPosition[i] = additive ? v * weight + base : (full ? v : base + (v - base) * weight);
+            pPosition[i] = false;
         }
         for (uint32_t i = 0; i < output->m_QuaternionCount; i++)
         {
-            if (!layerMask->m_QuaternionValues[i])
+            if (!mQuaternion[i])
                 continue;
-            const float4 base = pending->m_QuaternionValues[i] ? defaults->m_QuaternionValues[i] : output->m_QuaternionValues[i];
-            float4 v = layer->m_QuaternionValues[i];
+            const float4 base = pQuaternion[i] ? dQuaternion[i] : oQuaternion[i];
+            float4 v = lQuaternion[i];
             if (additive)
-                output->m_QuaternionValues[i] = math::quatMul(base, math::quatWeight(v, weight));
+                oQuaternion[i] = math::quatMul(base, math::quatWeight(v, weight));
             else if (full)
-                output->m_QuaternionValues[i] = v;
+                oQuaternion[i] = v;
             else
             {
                 if (math::dot(v, base) < 0.0f)
                     v = -v;
-                output->m_QuaternionValues[i] = math::normalize(base + (v - base) * weight);
+                oQuaternion[i] = math::normalize(base + (v - base) * weight);
             }
-            pending->m_QuaternionValues[i] = false;
+            pQuaternion[i] = false;
         }
         for (uint32_t i = 0; i < output->m_ScaleCount; i++)
         {
-            if (!layerMask->m_ScaleValues[i])
+            if (!mScale[i])
                 continue;
-            const float4 base = pending->m_ScaleValues[i] ? defaults->m_ScaleValues[i] : output->m_ScaleValues[i];
-            const float4& v = layer->m_ScaleValues[i];
+            const float4 base = pScale[i] ? dScale[i] : oScale[i];
+            const float4& v = lScale[i];
             if (additive)
-                output->m_ScaleValues[i] = base * math::signedPow(v, weight);
+                oScale[i] = base * math::signedPow(v, weight);
             else if (full)
-                output->m_ScaleValues[i] = v;
+                oScale[i] = v;
             else
-                output->m_ScaleValues[i] = math::copySign(math::pow(math::abs(base), 1.0f - weight) * math::pow(math::abs(v), weight), weight > 0.5f ? v : base);
-            pending->m_ScaleValues[i] = false;
+                oScale[i] = math::copySign(math::pow(math::abs(base), 1.0f - weight) * math::pow(math::abs(v), weight), weight > 0.5f ? v : base);
+            pScale[i] = false;
         }
     }
 

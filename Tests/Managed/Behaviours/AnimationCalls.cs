@@ -64,6 +64,11 @@ namespace DurozTests
             return Run(() => animation.AddClip(null, "x"));
         }
 
+        public static string SampleOnto(GameObject target, AnimationClip clip, float time)
+        {
+            return Run(() => target.SampleAnimation(clip, time));
+        }
+
         public static AnimationCurve CurveWithKeysAt(float first, float second)
         {
             return new AnimationCurve(new Keyframe(first, 1.0f), new Keyframe(second, 2.0f));
