@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -132,9 +133,16 @@ protected:
         names.push_back("CoroutineHost (running)");
         dynamic_array<Object*> all(kMemTempAlloc);
         FindObjectsOfType(kClassID_GameObject, &all, false);
+        // By instance ID: destroying a root takes its children with it; the content's
+        // prefabs (persistent) stay.
+        std::vector<int> ids;
         for (Object* object : all)
+            ids.push_back(object->GetInstanceID());
+        for (int id : ids)
         {
-            if (std::find(names.begin(), names.end(), std::string(object->GetName())) != names.end())
+            Object* object = FindObjectByInstanceID(id);
+            if (object != nullptr && !object->IsPersistent() &&
+                std::find(names.begin(), names.end(), std::string(object->GetName())) != names.end())
                 DestroyObjectImmediate(object);
         }
     }
