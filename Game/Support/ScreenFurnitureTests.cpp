@@ -39,7 +39,7 @@ namespace ScreenFurnitureTests
         }
         void TearDown() override
         {
-            if (Plugins() != nullptr)
+            if (ProbeImage() != nullptr)
             {
                 Probe("ScreenFurnitureProbe", "DropCameras");
                 Probe("ScreenFurnitureProbe", "DropOverlay");
@@ -56,36 +56,6 @@ namespace ScreenFurnitureTests
         }
 
         void BeforeFrameWork() override { m_Levels.PreloadStep(); }
-
-        // The probes of TestPlugins.dll, found by file: this binary's other cases load the
-        // toolkit's assembly first.
-        static MonoImage* Plugins()
-        {
-            const HostedRuntime& runtime = TheHostedRuntime();
-            const std::string file = FixtureManagedFolder() + "/TestPlugins.dll";
-            for (size_t i = 0; i < runtime.addedFiles.size() && i < runtime.added.size(); i++)
-            {
-                if (runtime.addedFiles[i] == file)
-                    return runtime.added[i];
-            }
-            return nullptr;
-        }
-        static MonoObject* Probe(const char* className, const char* methodName, std::vector<void*> arguments = {})
-        {
-            MonoClass* klass = Plugins() != nullptr ? mono_class_from_name(Plugins(), "DurozTests", className) : nullptr;
-            MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, int(arguments.size())) : nullptr;
-            EXPECT_NE(nullptr, method) << className << "." << methodName;
-            if (method == nullptr)
-                return nullptr;
-            MonoObject* raised = nullptr;
-            MonoObject* result = mono_runtime_invoke(method, nullptr, arguments.empty() ? nullptr : arguments.data(), &raised);
-            EXPECT_EQ(nullptr, raised) << className << "." << methodName << " threw";
-            return result;
-        }
-        static std::string ProbeText(const char* className, const char* methodName, std::vector<void*> arguments = {})
-        {
-            return ToText(Probe(className, methodName, std::move(arguments)));
-        }
 
         void SetScreen(int width, int height)
         {

@@ -88,8 +88,19 @@ protected:
     // preload step) for the cases that need it; nothing by default.
     virtual void BeforeFrameWork() {}
 
-    static MonoImage* ProbeImage() { return TheHostedRuntime().added.size() > 1 ? TheHostedRuntime().added[1] : nullptr; }
-    static MonoImage* GameImage() { return TheHostedRuntime().added.empty() ? nullptr : TheHostedRuntime().added[0]; }
+    // By file: a binary whose other cases host the toolkit's assembly loads that one first.
+    static MonoImage* ProbeImage() { return HostedImage(FixtureManagedFolder() + "/TestPlugins.dll"); }
+    static MonoImage* GameImage() { return HostedImage(EngineManagedFolder() + "/Game.dll"); }
+    static MonoImage* HostedImage(const std::string& file)
+    {
+        const HostedRuntime& runtime = TheHostedRuntime();
+        for (size_t i = 0; i < runtime.addedFiles.size() && i < runtime.added.size(); i++)
+        {
+            if (runtime.addedFiles[i] == file)
+                return runtime.added[i];
+        }
+        return nullptr;
+    }
 
     // A static method of a probe class of TestPlugins.dll.
     static MonoObject* Probe(const char* className, const char* methodName, std::vector<void*> arguments = {})
