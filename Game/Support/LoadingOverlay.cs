@@ -1,31 +1,59 @@
 using RivizAdudiv;
 
-// The loading overlay and the small busy icon of a queue that waits long, as plain objects
-// under their fixed names. The icon lives across scene loads; none is made while the overlay
-// is up, which says enough.
+// The full loading overlay and the small busy icon of a request under way, each made from its
+// prefab. The overlay belongs to its scene; the icon lives across scene loads and is not
+// shown while the overlay is up.
 public static class LoadingOverlay
 {
+    public const string OverlayPath = "Loading/Overlay";
+    public const string BusyIconPath = "Loading/BusyIcon";
     public const string OverlayName = "LoadingOverlay";
     public const string BusyIconName = "BusyIcon";
-    static readonly Vector3 BusyIconPosition = new Vector3(0f, 0f, 0f);
-    static readonly Vector3 BusyIconScale = new Vector3(1f, 1f, 1f);
+    static readonly Vector3 BusyIconScale = new Vector3(0.5f, 0.5f, 1f);
 
     static GameObject s_Overlay;
     static GameObject s_BusyIcon;
+    static bool s_PositionSet;
+    static Vector3 s_BusyIconPosition;
 
-    // What is held: a hidden object may still be found by name until the frame ends.
+    public static GameObject Overlay { get { return s_Overlay; } }
+
+    public static GameObject BusyIcon
+    {
+        get { return s_BusyIcon; }
+        set { s_BusyIcon = value; }
+    }
+
+    // The top-right corner of the design screen until a position is set: the design size is
+    // read when the icon is shown, as it is zero before the first screen setup.
+    public static Vector3 BusyIconPosition
+    {
+        get
+        {
+            if (s_PositionSet)
+                return s_BusyIconPosition;
+            Vector2 design = ScreenSetup.DesignSize;
+            return new Vector3(design.x * 0.5f - 24f, design.y * 0.5f - 24f, -500f);
+        }
+    }
+
     public static bool IsShown { get { return s_Overlay != null; } }
     public static bool IsBusyIconShown { get { return s_BusyIcon != null; } }
 
     public static void Show()
     {
-        if (Find(ref s_Overlay, OverlayName) == null)
-            s_Overlay = new GameObject(OverlayName);
+        if (s_Overlay != null)
+            return;
+        GameObject made = Make(OverlayPath);
+        if (made == null)
+            return;
+        made.name = OverlayName;
+        s_Overlay = made;
     }
 
     public static void Hide()
     {
-        if (Find(ref s_Overlay, OverlayName) == null)
+        if (s_Overlay == null)
             return;
         Object.Destroy(s_Overlay);
         s_Overlay = null;
@@ -33,27 +61,41 @@ public static class LoadingOverlay
 
     public static void ShowBusyIcon()
     {
-        if (Find(ref s_BusyIcon, BusyIconName) != null || Find(ref s_Overlay, OverlayName) != null)
+        if (s_BusyIcon != null || GameObject.Find(OverlayName) != null)
             return;
-        s_BusyIcon = new GameObject(BusyIconName);
-        s_BusyIcon.transform.localPosition = BusyIconPosition;
-        s_BusyIcon.transform.localScale = BusyIconScale;
-        Object.DontDestroyOnLoad(s_BusyIcon);
+        GameObject made = Make(BusyIconPath);
+        if (made == null)
+            return;
+        made.transform.localPosition = BusyIconPosition;
+        made.transform.localScale = BusyIconScale;
+        made.name = BusyIconName;
+        Object.DontDestroyOnLoad(made);
+        s_BusyIcon = made;
     }
 
     public static void HideBusyIcon()
     {
-        if (Find(ref s_BusyIcon, BusyIconName) == null)
+        if (s_BusyIcon == null)
             return;
         Object.Destroy(s_BusyIcon);
         s_BusyIcon = null;
     }
 
-    // The held object, else one found by name; a destroyed one is forgotten.
-    static GameObject Find(ref GameObject held, string name)
+    public static void SetBusyIconPosition(float x, float y, float z)
     {
-        if (held == null)
-            held = GameObject.Find(name);
-        return held;
+        s_BusyIconPosition = new Vector3(x, y, z);
+        s_PositionSet = true;
+        if (s_BusyIcon != null)
+            s_BusyIcon.transform.localPosition = s_BusyIconPosition;
+    }
+
+    // A copy of the prefab at path; a missing or wrong prefab logs its path and makes nothing.
+    static GameObject Make(string path)
+    {
+        GameObject prefab = Resources.Load(path) as GameObject;
+        GameObject made = prefab != null ? Object.Instantiate(prefab) as GameObject : null;
+        if (made == null)
+            Debug.LogError("No game object prefab at " + path);
+        return made;
     }
 }

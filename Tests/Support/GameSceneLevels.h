@@ -52,6 +52,9 @@ public:
         }
         SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
         SetManagerPtrInContext(ManagerContext::kInputManager, input);
+        // The content's prefabs under Resources (the loading overlay, the dialogs).
+        if (Object* resources = FindGameManagerOfClass(managers, kClassID_ResourceManager))
+            SetManagerPtrInContext(ManagerContext::kResourceManager, resources);
         ForgetQuitRequest();
         ResetLevelLoadState(-1);
         return true;

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -87,8 +88,19 @@ protected:
     // preload step) for the cases that need it; nothing by default.
     virtual void BeforeFrameWork() {}
 
-    static MonoImage* ProbeImage() { return TheHostedRuntime().added.size() > 1 ? TheHostedRuntime().added[1] : nullptr; }
-    static MonoImage* GameImage() { return TheHostedRuntime().added.empty() ? nullptr : TheHostedRuntime().added[0]; }
+    // By file: a binary whose other cases host the toolkit's assembly loads that one first.
+    static MonoImage* ProbeImage() { return HostedImage(FixtureManagedFolder() + "/TestPlugins.dll"); }
+    static MonoImage* GameImage() { return HostedImage(EngineManagedFolder() + "/Game.dll"); }
+    static MonoImage* HostedImage(const std::string& file)
+    {
+        const HostedRuntime& runtime = TheHostedRuntime();
+        for (size_t i = 0; i < runtime.addedFiles.size() && i < runtime.added.size(); i++)
+        {
+            if (runtime.addedFiles[i] == file)
+                return runtime.added[i];
+        }
+        return nullptr;
+    }
 
     // A static method of a probe class of TestPlugins.dll.
     static MonoObject* Probe(const char* className, const char* methodName, std::vector<void*> arguments = {})
@@ -132,9 +144,16 @@ protected:
         names.push_back("CoroutineHost (running)");
         dynamic_array<Object*> all(kMemTempAlloc);
         FindObjectsOfType(kClassID_GameObject, &all, false);
+        // By instance ID: destroying a root takes its children with it; the content's
+        // prefabs (persistent) stay.
+        std::vector<int> ids;
         for (Object* object : all)
+            ids.push_back(object->GetInstanceID());
+        for (int id : ids)
         {
-            if (std::find(names.begin(), names.end(), std::string(object->GetName())) != names.end())
+            Object* object = FindObjectByInstanceID(id);
+            if (object != nullptr && !object->IsPersistent() &&
+                std::find(names.begin(), names.end(), std::string(object->GetName())) != names.end())
                 DestroyObjectImmediate(object);
         }
     }
