@@ -7,6 +7,7 @@ written, and the build's C# constants hold the table's entries.
 """
 
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -87,6 +88,29 @@ class Generator(unittest.TestCase):
         with self.assertRaises(make_sources.MissingName) as raised:
             names.check_objects("Scenes/Town.json", [{"name": "Town", "children": [{"name": "Map", "children": [{"name": "Stranger"}]}]}])
         self.assertIn("Scenes/Town.json: object 'Stranger' is not in", str(raised.exception))
+
+
+class Build(unittest.TestCase):
+    def test_the_content_builds_with_its_bundles_and_writes_nothing_into_the_sources(self):
+        content = os.path.join(ARGS.source, "Content", "Game")
+        before = files_below(content)
+        with tempfile.TemporaryDirectory() as work:
+            environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), content, os.path.join(work, "App", "Data"),
+                                     os.path.join(ARGS.build, "Data", "Managed")], capture_output=True, text=True, timeout=120, env=environment)
+            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+            with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
+                listed = json.load(f)
+            self.assertEqual(["town_props"], sorted(listed))
+            with open(os.path.join(work, "App", "Bundles", "5", "town_props"), "rb") as f:
+                data = f.read()
+            self.assertEqual({"size": len(data), "md5": hashlib.md5(data).hexdigest()}, listed["town_props"])
+
+            def hashed(name):
+                return hashlib.md5(name.encode("utf-16-le")).hexdigest()
+            self.assertTrue(os.path.isfile(os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("models"))))
+            self.assertTrue(os.path.isfile(os.path.join(work, "App", "Data", "resources.assets")))
+        self.assertEqual(before, files_below(content))
 
 
 class Constants(unittest.TestCase):
