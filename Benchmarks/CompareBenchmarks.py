@@ -142,6 +142,8 @@ COMPARISONS = [
      "TextBreak_BreakLines", "TextBreak_MeasureAndCopy", 2.0),
     ("render a 40-character system-font label into its texture (copied in and uploaded) vs FreeType drawing the same glyphs into a buffer from a face kept open",
      "SysFontRender_Label", "SysFontRender_FreeTypeDirect", 1.5),
+    ("a grid's arrangement of 500 children in rows of 10 without a scroll panel vs a loop over the children skipping inactive ones and setting the same 500 local positions",
+     "GridArrange_UIGridLayout", "GridArrange_SetPositions", 1.5),
     ("a gliding frame of a scroll panel over 200 rows (20 ms, keeping inside, no bars) vs a behaviour decaying the same momentum and moving the transform and the clip area by the same offsets",
      "ScrollGlide_UIScrollPanel", "ScrollGlide_PlainGlider", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
@@ -190,6 +192,8 @@ COMPARISONS = [
      "PatchFrame_TerrainPatchRenderer", "PatchFrame_PlainWalk", 2.0),
     ("a detail patch mesh of 16 x 16 samples of grass at count 8 (2048 instances) vs a plain loop placing the same instances (same generator, heights and noise) into plain arrays without dither or budget",
      "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
+    ("a tree frame of 10000 trees in 20 leaves seen from between the groves (leaf culling, billboard batches) vs a plain loop computing every tree's squared distance and its mesh, band or billboard class",
+     "TreeFrame_TreeRenderer", "TreeFrame_PlainLoop", 1.5),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states into four byte buffers",
@@ -255,6 +259,8 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
     ("a detail frame over 64 x 64 patches collecting around the camera (visibility, properties and one draw per visible patch) vs the same distance and frustum tests over the cached bounds",
      "DetailFrame_DetailRenderer", "DetailFrame_PlainVisibility"),
+    ("a tree frame of 10000 trees in 20 leaves from inside a grove (about a hundred mesh trees with their properties, the band, near billboards) vs the same plain distance loop",
+     "TreeFrameInAGrove_TreeRenderer", "TreeFrameInAGrove_PlainLoop"),
 ]
 
 PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain"]

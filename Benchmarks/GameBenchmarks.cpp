@@ -256,6 +256,16 @@ namespace
         RunGameBench(state, "ScrollBench", "PlainGlide");
     }
 
+    void GridArrange_UIGridLayout(benchmark::State& state)
+    {
+        RunGameBench(state, "GridBench", "Arrange");
+    }
+
+    void GridArrange_SetPositions(benchmark::State& state)
+    {
+        RunGameBench(state, "GridBench", "SetDirectly");
+    }
+
     // The behaviour manager's Update over the side the selector enabled; the first one, outside
     // the timing, starts what was enabled.
     void RunBehaviourFrames(benchmark::State& state, const char* className, const char* selector, int behaviours)
@@ -314,3 +324,5 @@ BENCHMARK(SysFontRender_Label);
 BENCHMARK(SysFontRender_FreeTypeDirect);
 BENCHMARK(ScrollGlide_UIScrollPanel);
 BENCHMARK(ScrollGlide_PlainGlider);
+BENCHMARK(GridArrange_UIGridLayout);
+BENCHMARK(GridArrange_SetPositions);

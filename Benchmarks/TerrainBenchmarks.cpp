@@ -1,7 +1,8 @@
 // Interpolated heights on a 513 x 513 heightmap against the same two-triangle formula on a plain
 // int16 array, and a whole SetHeights with its errors and ranges for information; the base map of
 // four layers against a plain floating-point blend of the same texels; a detail patch mesh
-// against a plain placement loop, and a detail frame for information.
+// against a plain placement loop, and a detail frame for information; a tree frame over 10000
+// trees against a plain distance loop.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TreePrefabTestSupport.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/MathUtility.h"
@@ -588,6 +593,130 @@ namespace
     }
 }
 
+namespace
+{
+    const int kTreeClusters = 20;
+    const int kTreesPerCluster = 500;
+
+    // 10000 trees in 20 groves of 500 (a 5 x 4 grid over a 2000 x 2000 terrain, each grove
+    // 80 m across, so each is one leaf), a camera low at the given point looking along +z, with
+    // render textures so that far groves are billboards.
+    struct TreeScene
+    {
+        explicit TreeScene(const Vector3f& eye)
+        {
+            StartEngineOnce();
+            savedCaps = GetGraphicsCaps();
+            GetGraphicsCaps().hasRenderToTexture = true;
+            GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+            GetGraphicsCaps().maxRenderTextureSize = 4096;
+            shaders.Map({ "Diffuse", "Hidden/TerrainEngine/BillboardTree", "BenchTree" });
+            terrain = CreateTerrainDataFromCode();
+            terrain->GetHeightmap().SetSize(Vector3f(2000.0f, 100.0f, 2000.0f));
+            material = Duroz::Material::CreateMaterial(shaders.shaders.back(), 0);
+            mesh = MakeTreeBoxMesh();
+            prefab = MakeTreePrefab("Oak", mesh, { material });
+            TreePrototype prototype;
+            prototype.prefab = PPtr<Duroz::GameObject>(prefab);
+            TreeDatabase& trees = terrain->GetTreeDatabase();
+            trees.SetTreePrototypes(&prototype, 1);
+            uint32_t state = 99u;
+            for (int c = 0; c < kTreeClusters; ++c)
+            {
+                const float cx = 0.1f + 0.2f * float(c % 5), cz = 0.125f + 0.25f * float(c / 5);
+                for (int i = 0; i < kTreesPerCluster; ++i)
+                {
+                    state = state * 1664525u + 1013904223u;
+                    const float dx = float(state >> 8) / 16777216.0f - 0.5f;
+                    state = state * 1664525u + 1013904223u;
+                    const float dz = float(state >> 8) / 16777216.0f - 0.5f;
+                    TreeInstance tree;
+                    tree.position = Vector3f(cx + 0.04f * dx, 0.0f, cz + 0.04f * dz);
+                    tree.widthScale = tree.heightScale = 1.0f;
+                    tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+                    trees.GetInstances().push_back(tree);
+                }
+            }
+            Duroz::GameObject* holder = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*holder, kClassID_Transform, nullptr);
+            holder->QueryComponentExact<Transform>()->SetPosition(eye);
+            camera = static_cast<Camera*>(AddComponent(*holder, kClassID_Camera, nullptr));
+            camera->SetFov(60.0f);
+            camera->SetNear(0.3f);
+            camera->SetFar(5000.0f);
+            camera->ResetWorldToCameraMatrix();
+            gameObjects.push_back(holder);
+            gameObjects.push_back(prefab);
+            renderer = new TreeRenderer(trees, Vector3f(0.0f, 0.0f, 0.0f), -1);
+        }
+        ~TreeScene()
+        {
+            camera->GetIntermediateRenderers().Clear(0);
+            delete renderer;
+            DestroyGameObjects(gameObjects);
+            DestroySingleObject(terrain);
+            DestroySingleObject(material);
+            DestroySingleObject(mesh);
+            GetGraphicsCaps() = savedCaps;
+        }
+        GraphicsCapabilities savedCaps;
+        MappedShaders shaders;
+        TerrainData* terrain = nullptr;
+        Duroz::Material* material = nullptr;
+        Mesh* mesh = nullptr;
+        Duroz::GameObject* prefab = nullptr;
+        Camera* camera = nullptr;
+        TreeRenderer* renderer = nullptr;
+        std::vector<Duroz::GameObject*> gameObjects;
+    };
+
+    // Between the groves: every leaf is beyond the fade end, so the frame is the leaves' box
+    // tests and the batches of those in view.
+    const Vector3f kBetweenGroves(1000.0f, 5.0f, 1000.0f);
+    // In the middle of a grove: about a hundred mesh trees, the band and near billboards.
+    const Vector3f kInAGrove(1000.0f, 5.0f, 1250.0f);
+
+    void RenderTreeFrames(benchmark::State& state, const Vector3f& eye)
+    {
+        TreeScene scene(eye);
+        dynamic_array<Light*> lights(kMemTempAlloc);
+        for (auto _ : state)
+        {
+            scene.renderer->Render(scene.camera, lights, 50.0f, 5000.0f, 5.0f, 50, 0);
+            scene.camera->GetIntermediateRenderers().Clear(0);
+        }
+    }
+
+    void TreeFrame_TreeRenderer(benchmark::State& state) { RenderTreeFrames(state, kBetweenGroves); }
+    void TreeFrameInAGrove_TreeRenderer(benchmark::State& state) { RenderTreeFrames(state, kInAGrove); }
+
+    // The same squared horizontal distances and the mesh / band / billboard choice for every
+    // instance of a flat array.
+    void PlainTreeFrames(benchmark::State& state, const Vector3f& eye)
+    {
+        TreeScene scene(eye);
+        const dynamic_array<TreeInstance>& instances = scene.terrain->GetTreeDatabase().GetInstances();
+        std::vector<Vector3f> positions;
+        for (const TreeInstance& tree : instances)
+            positions.push_back(Scale(tree.position, Vector3f(2000.0f, 100.0f, 2000.0f)));
+        std::vector<uint8_t> kinds(positions.size());
+        const float meshSqr = 50.0f * 50.0f, fadeSqr = 55.0f * 55.0f, treeSqr = 5000.0f * 5000.0f;
+        for (auto _ : state)
+        {
+            for (size_t i = 0; i < positions.size(); ++i)
+            {
+                const float dx = positions[i].x - eye.x, dz = positions[i].z - eye.z;
+                const float d = dx * dx + dz * dz;
+                kinds[i] = d >= treeSqr ? 0 : (d < meshSqr ? 1 : (d < fadeSqr ? 2 : 3));
+            }
+            benchmark::DoNotOptimize(kinds.data());
+        }
+    }
+
+    void TreeFrame_PlainLoop(benchmark::State& state) { PlainTreeFrames(state, kBetweenGroves); }
+    void TreeFrameInAGrove_PlainLoop(benchmark::State& state) { PlainTreeFrames(state, kInAGrove); }
+}
+
 BENCHMARK(InterpolatedHeights_Heightmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(InterpolatedHeights_PlainArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSetHeights_Heightmap)->Unit(benchmark::kMillisecond);
@@ -600,3 +729,7 @@ BENCHMARK(DetailPatchMesh_BuildPatchMesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetailPatchMesh_PlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetailFrame_DetailRenderer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetailFrame_PlainVisibility)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TreeFrame_TreeRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TreeFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TreeFrameInAGrove_TreeRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TreeFrameInAGrove_PlainLoop)->Unit(benchmark::kMicrosecond);

@@ -149,7 +149,7 @@
     X(186, ProceduralTexture, Global, Texture, 0, Defined)                                \
     X(191, OffMeshLink, Global, Behaviour, 0, Defined)                                    \
     X(192, OcclusionArea, Global, Component, 0, Defined)                                  \
-    X(193, Tree, Global, Component, 0, Placeholder)                                       \
+    X(193, Tree, Global, Component, 0, Defined)                                           \
     X(194, NavMesh, Global, NamedObject, 0, Defined)                                      \
     X(195, NavMeshAgent, Global, Behaviour, 0, Defined)                                   \
     X(196, NavMeshSettings, Global, LevelGameManager, 0, Defined)                         \

@@ -10,7 +10,6 @@ namespace
     X(RectTransform, kOnTransformChanged, 100000)                    \
     X(Canvas, kOnTransformChanged, 100000)                           \
     X(Animator, kOnDidAddComponent, 2)                               \
-    X(Tree, kOnWillRenderObject, 0)                                  \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \
     X(Animator, kOnDidModifyMotion, 0)                               \

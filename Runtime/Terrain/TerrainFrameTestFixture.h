@@ -9,11 +9,13 @@
 #include <vector>
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/TerrainRuntime.h"
 #include "Runtime/Terrain/TreeImposterRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Terrain/TreePrefabTestSupport.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -173,5 +175,54 @@ protected:
             EXPECT_EQ(turn.draws, recorder.Count("glDrawElements") > 0) << turn.yaw << ": " << recorder.Describe();
             EXPECT_TRUE(imposter.GetTexture()->IsCreated());
         }
+    }
+
+    // Trees near the camera are mesh trees: the runtime's pass prepares them and the camera's
+    // own culling draws them, one draw each once the imposters are up to date.
+    void ExpectMeshTreesDrawnThroughTheCamerasCulling()
+    {
+        for (const char* name : { "Diffuse", "Hidden/TerrainEngine/BillboardTree", "Hidden/TerrainEngine/TreeBillboardImage", "Nature/Terrain Tree" })
+        {
+            Shader* shader = this->scene.MakeShader(BuiltinResources::TerrainShader(name), name);
+            EXPECT_TRUE(shader->IsSupported()) << name;
+        }
+        TerrainData* terrain = CreateTerrainDataFromCode();
+        terrain->GetHeightmap().SetSize(Vector3f(1000, 50, 1000));
+        Shader* tree = GetScriptMapperPtr()->FindShader("Nature/Terrain Tree");
+        TreePrototype prototype;
+        prototype.prefab = PPtr<Duroz::GameObject>(MakeTreePrefab("Oak", MakeTreeBoxMesh(), { Duroz::Material::CreateMaterial(tree, 0) }));
+        TreeDatabase& trees = terrain->GetTreeDatabase();
+        trees.SetTreePrototypes(&prototype, 1);
+        for (float z : { 0.015f, 0.02f, 0.03f, 0.9f })
+        {
+            TreeInstance instance;
+            instance.position = Vector3f(0.5f, 0.0f, z);
+            instance.widthScale = instance.heightScale = 1.0f;
+            instance.color = instance.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+            instance.index = 0;
+            trees.GetInstances().push_back(instance);
+        }
+        Duroz::GameObject* holder = CameraScene::MakeGameObject("Terrain", Vector3f(0, 0, 0));
+        TerrainRuntime runtime(holder);
+        runtime.SetTerrainData(PPtr<TerrainData>(terrain));
+        runtime.SetEditorRenderFlags(TerrainRuntime::kRenderTrees);
+        runtime.OnEnable();
+        Camera* camera = CameraScene::MakeCamera("Camera", Vector3f(500, 2, 0), 1.0f, 2, ColorRGBAf(0, 0, 0, 1));
+        camera->SetOrthographic(false);
+        camera->SetFov(60.0f);
+        camera->SetFar(2000.0f);
+        CameraScene::CullAndRender(*camera);
+        const TreeRenderer& renderer = *runtime.GetCameraRecords()[0].treeRenderer;
+        ASSERT_TRUE(renderer.GetImposter()->IsSupported());
+        EXPECT_EQ(std::vector<int>({ 0, 1, 2 }), renderer.GetMeshList());
+        {
+            GLCallRecorder recorder;
+            CameraScene::CullAndRender(*camera);
+            // The four share a leaf near the camera: three mesh trees and the far one a quad of
+            // the near billboard mesh.
+            EXPECT_EQ(std::vector<int>({ 3 }), renderer.GetLastBillboardList());
+            EXPECT_EQ(4, recorder.Count("glDrawElements")) << recorder.Describe();
+        }
+        runtime.OnDisable();
     }
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
+#include "Runtime/Camera/Components/WindZone.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
@@ -311,6 +312,34 @@ TEST_F(TreeRenderingTest, MeshTreesFadeSquashAndCastShadowsOnlyWhenWhole)
     EXPECT_EQ(7, nodes[1].layer);
     EXPECT_EQ(-1, nodes[1].staticIndex);
     EXPECT_NEAR(52.5f, bounds[1].m_Center.z, 1e-2f);
+
+    // Wind bends the tree by a rotation, and the shader gets the wind itself.
+    Duroz::GameObject* zoneHolder = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+    AddComponent(*zoneHolder, kClassID_Transform, nullptr);
+    WindZone* zone = static_cast<WindZone*>(AddComponent(*zoneHolder, kClassID_WindZone, nullptr));
+    zone->SetMode(0);
+    zone->SetWindMain(2.0f);
+    zone->SetWindTurbulence(0.0f);
+    zone->SetWindPulseMagnitude(0.0f);
+    zoneHolder->Activate();
+    renderer.Render(camera, lights, 50.0f, 5000.0f, 5.0f, 50, 7);
+    const MaterialPropertyBlock& windy = *renderer.GetInstanceRenderers(0)[0]->GetCustomProperties();
+    const Vector4f expectedWind = GetWindManager().ComputeWindForce(renderer.InstanceWorldBounds(0));
+    ASSERT_GT(std::fabs(expectedWind.x) + std::fabs(expectedWind.z), 0.0f);
+    const float* wind = windy.GetVector(ShaderLab::FastPropertyName("_Wind"));
+    EXPECT_FLOAT_EQ(expectedWind.z, wind[2]);
+    const float* bent = windy.GetMatrix(ShaderLab::FastPropertyName("_TerrainEngineBendTree"));
+    Matrix4x4f bend;
+    for (int k = 0; k < 16; ++k)
+        bend.m_Data[k] = bent[k];
+    EXPECT_GT(std::fabs(bend.m_Data[0] - 1.0f) + std::fabs(bend.m_Data[5] - 1.0f) + std::fabs(bend.m_Data[10] - 1.0f), 1e-6f) << "bent";
+    for (int a = 0; a < 3; ++a)
+    {
+        const Vector3f axis(bend.m_Data[4 * a], bend.m_Data[4 * a + 1], bend.m_Data[4 * a + 2]);
+        EXPECT_NEAR(1.0f, Magnitude(axis), 1e-4f) << "a rotation: axis " << a;
+    }
+    EXPECT_EQ(0.0f, bend.m_Data[12]);
+    DestroySingleObject(zoneHolder);
 
     // Without a lightmap the index is -1.
     TreeRenderer& unlit = MakeRenderer(terrain, -1);

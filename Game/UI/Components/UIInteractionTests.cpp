@@ -524,3 +524,53 @@ TEST_F(UIScreenAnchorTest, AnAnchorPinsItsObjectToTheAreasPoint)
     Frames(1);
     EXPECT_EQ("(-0.5,0.5,0)\n", Run("world A"));
 }
+
+TEST_F(UIInteractionTest, IdleVariationsAlternateAndNeverRepeat)
+{
+    Run("object Hero\nclips Hero idle idleWave idleStretch walk\nadd Hero UIIdleVariations");
+    FrameAfter(0.02);
+    // The first frame starts the idle clip and already picks: two variants, the last pick 0,
+    // so variant 1.
+    EXPECT_EQ("0 True\n1 False\n1 True\n1\n", Run("state Hero idle\nstate Hero idleWave\nstate Hero idleStretch\nfield Hero UIIdleVariations previousPick"));
+    EXPECT_EQ("0\n", Run("state Hero walk").substr(0, 1) + "\n") << "other clips keep their layer";
+    // Then they alternate: over 60 seconds every new pick differs from the one before.
+    std::string picks = "1";
+    for (int i = 0; i < 60; i++)
+    {
+        FrameAfter(1.0);
+        const std::string pick = Run("field Hero UIIdleVariations previousPick").substr(0, 1);
+        if (pick != picks.substr(picks.size() - 1))
+            picks += pick;
+    }
+    EXPECT_GE(picks.size(), 6u) << picks;
+    EXPECT_EQ(std::string("101010101010101010").substr(0, picks.size()), picks);
+
+    // Without variants it removes itself; without an Animation it warns and goes.
+    Run("object Plain\nclips Plain idle\nadd Plain UIIdleVariations");
+    FrameAfter(0.02);
+    EXPECT_EQ("False\n0 True\n", Run("has Plain UIIdleVariations\nstate Plain idle"));
+    FullLogRecorder log;
+    Run("object Bare\nadd Bare UIIdleVariations");
+    FrameAfter(0.02);
+    EXPECT_NE(std::string::npos, log.Describe().find("] \"Objects/Bare\": the idle variations have no Animation")) << log.Describe();
+    EXPECT_EQ("False\n", Run("has Bare UIIdleVariations"));
+}
+
+TEST_F(UIInteractionTest, AColourKeywordTintsTheWidget)
+{
+    Run("object Swatch\nwidget Swatch 0.5,0.5,0.5,1\nadd Swatch UIColorFromChoice");
+    EXPECT_EQ("(0,0,1,1)\n", Run("send Swatch OnChoiceChanged Blue\ncolor Swatch"));
+    EXPECT_EQ("(0,0,1,1)\n", Run("send Swatch OnChoiceChanged blue\nsend Swatch OnChoiceChanged Purple\ncolor Swatch")) << "exact keywords only";
+    EXPECT_EQ("(1,0,1,1)\n", Run("send Swatch OnChoiceChanged Magenta\ncolor Swatch"));
+}
+
+// The case's quality settings stay at level 0.
+TEST_F(UIInteractionTest, TheShaderDetailFollowsTheQualityLevel)
+{
+    Run("set-lod 250\nobject Q\nadd Q UIQualityLod");
+    FrameAfter(0.02);
+    EXPECT_EQ("100\n", Run("lod")) << "level 0";
+    Run("set-lod 250");
+    FrameAfter(0.02);
+    EXPECT_EQ("250\n", Run("lod")) << "set again only when the level changes";
+}

@@ -263,3 +263,42 @@ TEST_F(UIDragDropTest, ASpawnSurfaceTurnsADroppedItemIntoAModel)
     Frame();
     EXPECT_EQ("True\n1\n", Run("alive Stone\nchild-count Ground"));
 }
+
+TEST_F(UIMotionTest, AScrollCameraTakesTheWheelAndItsRelaysFindIt)
+{
+    Run("object Content\nobject Page Content\nwidget Page 1,1,1,1\nscale Page 1000,2000,1\nobject Cam\ninactive Cam\ncamera Cam\n"
+        "add Cam UIScrollCamera\nset Cam UIScrollCamera rootForBounds Content\nactive Cam\nobject Lens Cam\nadd Lens UIViewDragRelay");
+    Frames(1);
+    EXPECT_EQ("Cam\n", Run("field Lens UIViewDragRelay scrollCamera")) << "found above the relay";
+    Run("send Lens WheelScrolled f:1");
+    Frames(3);
+    EXPECT_EQ("(0,0,-10)\n", Run("world Cam")) << "wheelFactor 0 ignores the wheel";
+    // +2 then -1: the -1 alone remains and feeds the momentum with its own sign.
+    Run("set Cam UIScrollCamera wheelFactor 1\nsend Lens WheelScrolled f:2\nsend Lens WheelScrolled f:-1");
+    Frames(1);
+    const std::string moved = Run("world Cam");
+    EXPECT_EQ("(-", moved.substr(0, 2)) << moved;
+
+    // An older scene's reference: the camera on that object, added when missing, and the
+    // reference goes.
+    {
+        FullLogRecorder log;
+        Run("object Old\nobject Item\ninactive Item\nadd Item UIViewDragRelay\nset Item UIViewDragRelay legacyTarget Old\nactive Item");
+        Frames(1);
+        EXPECT_EQ("Old\nnone\nTrue\n", Run("field Item UIViewDragRelay scrollCamera\nfield Item UIViewDragRelay legacyTarget\nhas Old UIScrollCamera"));
+    }
+}
+
+TEST_F(UIMotionTest, TheWheelMovesADragMoverOnlyInAPanel)
+{
+    Run("object Loose\nobject Handle\nadd Handle UIDragMover\nset Handle UIDragMover target Loose\nset Handle UIDragMover wheelFactor 1\n"
+        "send Handle WheelScrolled f:1");
+    Frames(5);
+    EXPECT_EQ("(0,0,0)\n", Run("position Loose")) << "no panel: the momentum only decays";
+
+    Run("object Clip\nadd Clip UIBatchPanel\nobject Window Clip\nwidget Window 1,1,1,1\nobject Wheel\nadd Wheel UIDragMover\n"
+        "set Wheel UIDragMover target Window\nset Wheel UIDragMover wheelFactor 1\nsend Wheel WheelScrolled f:1");
+    Frames(5);
+    const std::string moved = Run("position Window");
+    EXPECT_EQ("(-", moved.substr(0, 2)) << moved << ": the wheel feeds the momentum against its sign";
+}

@@ -4,7 +4,14 @@
 #include <cstdlib>
 #include <sstream>
 #include <gtest/gtest.h>
+#include "Runtime/Player/Settings/InputManager.h"
 #include "Tests/Support/UIToolkitTestFixture.h"
+
+// What mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
 
 // The probes call none of the test assembly's internal calls.
 void RegisterTestInternalCalls()
@@ -422,4 +429,122 @@ TEST_F(UIScrollTest, TheSpringArrivesExactlyAndMovesTheClipTheOtherWay)
     const std::string loose = Scroll("spring-state Loose");
     EXPECT_EQ("False ", loose.substr(0, 6));
     EXPECT_NE(std::string::npos, loose.find(" (10,0,0) (10,0,0)\n")) << loose;
+}
+
+// The type-out and the chat box on the sprite probe's block font (letters a to f) and labels.
+TEST_F(UIScrollTest, ATypeOutRevealsOneCharacterAtATimeAndPausesAfterASentence)
+{
+    Scroll("font F\nlabel Panel/L F\nlabel-set Panel/L text ca.d\ntypeout Panel/L 0");
+    FrameAfter(0.02);
+    EXPECT_EQ("1 \"c\"\n", Scroll("typeout-state Panel/L")) << "rate 0 is stored as 1: a character a second";
+    FrameAfter(0.5);
+    EXPECT_EQ("1 \"c\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(0.5);
+    EXPECT_EQ("1 \"ca\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(1.0);
+    EXPECT_EQ("1 \"ca.\"\n", Scroll("typeout-state Panel/L"));
+    // After the full stop: four seconds.
+    FrameAfter(3.0);
+    EXPECT_EQ("1 \"ca.\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(1.0);
+    EXPECT_EQ("1 \"ca.d\"\n", Scroll("typeout-state Panel/L"));
+    FrameAfter(1.0);
+    Frame();
+    EXPECT_EQ("gone \"ca.d\"\n", Scroll("typeout-state Panel/L")) << "all shown: removed";
+}
+
+TEST_F(UIScrollTest, AChatBoxMovesSubmittedTextIntoItsLog)
+{
+    Scroll("chat Panel/Chat log");
+    Frame();
+    Scroll("chat-type Panel/Chat [ff0000]cab[-]\nchat-submit Panel/Chat");
+    EXPECT_EQ("\"\" True 1 cab\n", Scroll("chat-state Panel/Chat")) << "colour codes removed, the entry emptied";
+    Scroll("chat-submit Panel/Chat");
+    EXPECT_EQ("\"\" True 1 cab\n", Scroll("chat-state Panel/Chat")) << "an empty text adds nothing";
+    Scroll("chat Panel/Lonely");
+    Frame();
+    Scroll("chat-type Panel/Lonely abc\nchat-submit Panel/Lonely");
+    EXPECT_EQ("\"abc\" True no-log\n", Scroll("chat-state Panel/Lonely")) << "without a log only the Return is skipped";
+}
+
+namespace
+{
+    // A hint box "Box" of a bordered background (border 8, 6, 8, 6) and a label of five letters
+    // (50 font units of the size-10 block font, so unit size 5 x 1) scaled 20 at (10, -7): its
+    // printed size is 100 x 20. The pointer through a case's own input manager.
+    class UIHintBoxTest : public UIScrollTest
+    {
+    protected:
+        void SetUp() override
+        {
+            UIScrollTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            m_Input = Make<InputManager>();
+            SetManagerPtrInContext(ManagerContext::kInputManager, m_Input);
+            Scroll("inner S box 0 16 40 40 8 22 24 28\nfont F\nobject Panel/Box\nkind bordered Panel/Box/Back S box\n"
+                   "label Panel/Box/Text F\nmove Panel/Box/Text 10 -7\nscale Panel/Box/Text 20 20 1\nhint Panel/Box Panel/Box/Text Panel/Box/Back");
+            FrameAfter(0.02);
+        }
+        void TearDown() override
+        {
+            SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
+            UIScrollTest::TearDown();
+        }
+        InputManager* m_Input = nullptr;
+    };
+}
+
+TEST_F(UIHintBoxTest, TheBackgroundTakesTheTextTheBorderAndTheLabelsMargin)
+{
+    EXPECT_EQ("8,6,8,6\n0\n", Scroll("border Panel/Box/Back\nalpha Panel/Box/Text")) << "hidden from Start";
+    Scroll("hint-show aaaaa");
+    EXPECT_EQ("MiddleCenter (0,0,0) (120,34,1)\n", Scroll("placed Panel/Box/Back"));
+}
+
+TEST_F(UIHintBoxTest, ItFadesBySquaredEasedVisibility)
+{
+    Scroll("hint-show aaaaa");
+    FrameAfter(0.05);
+    EXPECT_EQ("0.25\n", Scroll("alpha Panel/Box/Text")) << "0.05 s at speed 10: half way, alpha 0.25";
+    FrameAfter(0.1);
+    EXPECT_EQ("1\n", Scroll("alpha Panel/Box/Text")) << "a step of 0.1 s reaches it";
+    EXPECT_EQ("1 ", Scroll("hint-state Panel/Box").substr(0, 2));
+    Scroll("hint-show");
+    for (int i = 0; i < 100; i++)
+        FrameAfter(0.02);
+    EXPECT_EQ("0\n", Scroll("alpha Panel/Box/Text")) << "exactly 0";
+    // Hidden: a quarter of its size up and left, at one and a half times its size.
+    const std::string state = Scroll("hint-state Panel/Box");
+    EXPECT_NE(std::string::npos, state.find(" (1.5,1.5,1.5)")) << state;
+}
+
+TEST_F(UIHintBoxTest, ThePointerAtTheRightEdgeKeepsTheBoxOnTheScreen)
+{
+    m_Input->SetMousePosition(Vector2f(320.0f, 300.0f));
+    Scroll("hint-show aaaaa");
+    for (int i = 0; i < 40; i++)
+        FrameAfter(0.02);
+    // Through the camera "View" (z -10, one unit a pixel): 320 - 120 = 200 from the left, 40
+    // right of the centre; 300 - 240 = 60 up.
+    EXPECT_EQ("1 (40,60,-10) (1,1,1)\n", Scroll("hint-state Panel/Box"));
+}
+
+TEST_F(UIHintBoxTest, TheLastSetUpWinsAndWithoutALabelEveryTextHides)
+{
+    Scroll("label Panel/Text2 F\nobject Panel/Second\nhint Panel/Second Panel/Text2 none\nhint-show aaaaa");
+    for (int i = 0; i < 40; i++)
+        FrameAfter(0.02);
+    EXPECT_EQ("1 ", Scroll("hint-state Panel/Second").substr(0, 2)) << "the later box took the text";
+    EXPECT_EQ("0 ", Scroll("hint-state Panel/Box").substr(0, 2)) << "the earlier one is no longer reached";
+    // Destroying the earlier one clears the instance: the next text reaches nobody.
+    Scroll("destroy-hint Panel/Box\nhint-show");
+    for (int i = 0; i < 40; i++)
+        FrameAfter(0.02);
+    EXPECT_EQ("1 ", Scroll("hint-state Panel/Second").substr(0, 2));
+
+    Scroll("object Panel/Bare\nhint Panel/Bare none none\nhint-show aaaaa");
+    for (int i = 0; i < 40; i++)
+        FrameAfter(0.02);
+    EXPECT_EQ("0 ", Scroll("hint-state Panel/Bare").substr(0, 2)) << "no label: every text hides";
 }

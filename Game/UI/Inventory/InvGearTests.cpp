@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include "Tests/Support/UIToolkitTestFixture.h"
 
+// What mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
 // The probes call none of the test assembly's internal calls.
 void RegisterTestInternalCalls()
 {
@@ -102,4 +108,63 @@ TEST_F(InvGearTest, StartItemsAreWornAtRandomGradeAndLevelThenTheStarterGoes)
     const std::string logged = log.Describe();
     EXPECT_NE(std::string::npos, logged.find(std::to_string(unknown))) << logged;
     EXPECT_EQ(logged.find("No catalog holds"), logged.rfind("No catalog holds")) << "one warning";
+}
+
+TEST_F(InvGearTest, TheRandomEquipperWearsAnItemOfTheFirstCatalogAndStays)
+{
+    Probe("InventoryProbe", "RandomEquipper");
+    Frame();
+    EXPECT_EQ("True " + std::to_string(kSword) + " True True", ProbeText("InventoryProbe", "RandomlyWorn"));
+}
+
+namespace
+{
+    class UIInvSlotTest : public InvGearTest
+    {
+    protected:
+        void SetUp() override
+        {
+            InvGearTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            Probe("InventoryProbe", "MakeSlots");
+            Frame();
+        }
+        void Send(const char* place, const char* message) { Probe("InventoryProbe", "Send", { String(place), String(message) }); }
+        std::string Exchange() { return ProbeText("InventoryProbe", "Exchange"); }
+    };
+}
+
+TEST_F(UIInvSlotTest, AGridOfFiveBuildsFourAndOneAndSizesItsBack)
+{
+    EXPECT_EQ("74,-74#0 202,-74#1 330,-74#2 458,-74#3 74,-202#4 back 532,276", ProbeText("InventoryProbe", "Layout"));
+    EXPECT_EQ("none True True 5", ProbeText("InventoryProbe", "GridEdges")) << "beyond the capacity and negative: refused";
+}
+
+TEST_F(UIInvSlotTest, TapsAndDropsExchangeTheHeldItem)
+{
+    const std::string sword = std::to_string(kSword);
+    const std::string ring = std::to_string(kRing);
+    Put(3, kSword);
+    Frame();
+    // A tap on the filled gear slot takes the sword out; the drag icon shows it.
+    Send("gear", "Tapped");
+    EXPECT_EQ(sword + " | none | none none none none none | sword | On", Exchange());
+    // The cap slot refuses it: still held.
+    Send("cap", "Tapped");
+    EXPECT_EQ(sword + " | none | none none none none none | sword | On", Exchange());
+    // Dropped on a grid place holding the ring: they change places.
+    int zero = 0;
+    int ringId = kRing;
+    Probe("InventoryProbe", "Store", { &zero, &ringId });
+    Frame();
+    Send("0", "DropReceived");
+    EXPECT_EQ(ring + " | none | " + sword + " none none none none | ring | On", Exchange());
+    // On an empty place: put down, the icon back to its own sprite.
+    Send("1", "DropReceived");
+    EXPECT_EQ("none | none | " + sword + " " + ring + " none none none | home | On", Exchange());
+    // A drag on a filled place picks up and the release is a tap only without movement.
+    Frame();
+    Send("1", "Dragged");
+    EXPECT_EQ(ring + " | none | " + sword + " none none none none | ring | UnlessMoved", Exchange());
 }

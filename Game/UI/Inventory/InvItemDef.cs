@@ -228,7 +228,7 @@ public class InvItemCatalog : MonoBehaviour
 // An owned item: a definition by id, a grade and a level.
 public class InvItemInstance
 {
-    const string TitleSeparator = " ";
+    internal const string TitleSeparator = " ";
 
     static readonly float[] Multipliers = { 0f, -1f, 0.25f, 0.9f, 1f, 1.1f, 1.25f, 1.5f, 1.75f, 2f, 2.5f, 3f };
     static readonly Color[] Colors =

@@ -3,6 +3,8 @@
 // with a validator and a length limit, Return by the event camera's confirm keys, submitting,
 // a single line's visible end, and the text kept in the preferences.
 #include <gtest/gtest.h>
+#include "Platform/Application/RunLoop.h"
+#include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Tests/Support/UIToolkitTestFixture.h"
 
@@ -140,4 +142,62 @@ TEST_F(UITextEntryTest, AStoredEntryLoadsAtStartAndKeepsNoPassword)
     EXPECT_EQ("Bob\n", Sprites("prefs entry.b"));
     ASSERT_EQ(1u, log.entries.size()) << log.Describe();
     EXPECT_EQ(0u, log.entries[0].text.find("A password entry keeps its text out of the preferences"));
+}
+
+namespace
+{
+    // The phone's path over the stand-in system keyboard.
+    class UITextEntryKeyboardTest : public UITextEntryTest
+    {
+    protected:
+        void SetUp() override
+        {
+            KeyboardDelegate::DestroyForTesting();
+            SystemKeyboard::ResetForTesting();
+            GetKeyboardHost() = KeyboardHost();
+            UITextEntryTest::SetUp();
+        }
+        void TearDown() override
+        {
+            UITextEntryTest::TearDown();
+            RunMainLoop();
+            KeyboardDelegate::DestroyForTesting();
+            SystemKeyboard::ResetForTesting();
+        }
+        static void RunMainLoop()
+        {
+            while (RunLoop::Main().HasWork())
+                RunLoop::Main().RunOnce(0.0);
+        }
+    };
+}
+
+TEST_F(UITextEntryKeyboardTest, APasswordFieldTypesThroughTheKeyboardAndSubmitsWhenDone)
+{
+    Entry("entry-set E password on\nentry-set E filter x\nentry-set E text a\nfocus E 8");
+    RunMainLoop();
+    const KeyboardInputView& field = KeyboardDelegate::Instance().TextField();
+    EXPECT_EQ(0, field.keyboardType);
+    EXPECT_EQ(1, field.autocorrectionType) << "no auto-correction";
+    EXPECT_TRUE(field.secure);
+    EXPECT_FALSE(KeyboardDelegate::Instance().Multiline());
+    EXPECT_EQ("a", std::string(field.text.c_str())) << "opened with the text";
+    SystemKeyboard::Type("1b2");
+    Frame();
+    EXPECT_EQ("keyboard ab active True\n", Sprites("keyboard E")) << "the validator's text is written back";
+    EXPECT_EQ(0u, Sprites("entry-state E").find("text ab shows "));
+    SystemKeyboard::PressDone();
+    Frame();
+    Frame();
+    EXPECT_EQ("0 message ab current E\nno keyboard\nNone\n", Sprites("edits E\nkeyboard E\nselection"));
+}
+
+TEST_F(UITextEntryKeyboardTest, LeavingTheFieldHidesTheKeyboardAndKeepsIt)
+{
+    Entry("focus E 8");
+    RunMainLoop();
+    EXPECT_EQ("keyboard \"\" active True\n", Sprites("keyboard E"));
+    Sprites("blur E 8");
+    RunMainLoop();
+    EXPECT_EQ("keyboard \"\" active False\n", Sprites("keyboard E"));
 }

@@ -17,4 +17,5 @@ namespace
     TEST_F(TerrainFrameGLES20Test, EveryDrawnPatchIsOneStripDrawWithTheSplatPassNearAndTheBaseMapFar) { ExpectOneStripDrawPerDrawnPatch(); }
     TEST_F(TerrainFrameGLES20Test, EveryVisibleDetailPatchIsOneDrawWithTheDetailShaders) { ExpectOneDrawPerVisibleDetailPatch(); }
     TEST_F(TerrainFrameGLES20Test, TreeImpostersAreDrawnAgainOnlyAfterATurnOfATenthOfADegree) { ExpectImpostersDrawnAgainOnlyAfterATurn(); }
+    TEST_F(TerrainFrameGLES20Test, MeshTreesNearTheCameraAreDrawnThroughItsCulling) { ExpectMeshTreesDrawnThroughTheCamerasCulling(); }
 }

@@ -9,4 +9,5 @@ namespace
     TEST_F(TerrainFrameGLES30Test, EveryDrawnPatchIsOneStripDrawWithTheSplatPassNearAndTheBaseMapFar) { ExpectOneStripDrawPerDrawnPatch(); }
     TEST_F(TerrainFrameGLES30Test, EveryVisibleDetailPatchIsOneDrawWithTheDetailShaders) { ExpectOneDrawPerVisibleDetailPatch(); }
     TEST_F(TerrainFrameGLES30Test, TreeImpostersAreDrawnAgainOnlyAfterATurnOfATenthOfADegree) { ExpectImpostersDrawnAgainOnlyAfterATurn(); }
+    TEST_F(TerrainFrameGLES30Test, MeshTreesNearTheCameraAreDrawnThroughItsCulling) { ExpectMeshTreesDrawnThroughTheCamerasCulling(); }
 }

@@ -143,6 +143,12 @@ namespace DurozTests
                     r.submits.Length = 0;
                     return seen.Trim();
                 }
+                // The entry's keyboard: its text and whether it is up, or none.
+                case "keyboard":
+                {
+                    TouchScreenKeyboard k = Entry(a[1]).Keyboard;
+                    return k == null ? "no keyboard" : "keyboard " + Shown(k.text) + " active " + k.active;
+                }
                 case "selection":
                     return UICamera.GetSelection() != null ? UICamera.GetSelection().name : "None";
                 case "current":

@@ -29,6 +29,7 @@ namespace DurozTests
         static AudioClip s_Clip;
         static UISpriteAtlas s_Atlas;
         static int s_Dones;
+        static Object[] s_Released;
 
         public static void Make()
         {
@@ -36,12 +37,7 @@ namespace DurozTests
             s_Root = new GameObject("Objects");
             s_Objects["Objects"] = s_Root;
             s_Dones = 0;
-            // A mono clip of 441 frames at 44100 Hz, every sample 0.5.
-            s_Clip = AudioClip.Create("Click", 441, 1, 44100, false, false);
-            float[] data = new float[441];
-            for (int i = 0; i < data.Length; i++)
-                data[i] = 0.5f;
-            s_Clip.SetData(data, 0);
+            s_Clip = null;
             GameObject atlas = new GameObject("Atlas");
             atlas.transform.parent = s_Root.transform;
             s_Atlas = atlas.AddComponent<UISpriteAtlas>();
@@ -54,6 +50,20 @@ namespace DurozTests
                 s_Atlas.entries.Add(e);
             }
             UICamera.SetSelection(null);
+        }
+
+        // A mono clip of 441 frames at 44100 Hz, every sample 0.5; made when first named, since
+        // only cases with an audio manager can make one.
+        static AudioClip Clip()
+        {
+            if (s_Clip != null)
+                return s_Clip;
+            s_Clip = AudioClip.Create("Click", 441, 1, 44100, false, false);
+            float[] data = new float[441];
+            for (int i = 0; i < data.Length; i++)
+                data[i] = 0.5f;
+            s_Clip.SetData(data, 0);
+            return s_Clip;
         }
 
         static float F(string text)
@@ -133,7 +143,7 @@ namespace DurozTests
                 return new Vector4(F(c[0]), F(c[1]), F(c[2]), F(c[3]));
             }
             if (type == typeof(AudioClip))
-                return text == "none" ? null : s_Clip;
+                return text == "none" ? null : Clip();
             if (text == "none")
                 return null;
             GameObject go = Find(text);
@@ -146,7 +156,7 @@ namespace DurozTests
             return go.GetComponent(type);
         }
 
-        // A notification's argument: "true"/"false", "v:x,y", "key:N", "obj:NAME", or a text.
+        // A notification's argument: "true"/"false", "v:x,y", "f:x", "key:N", "obj:NAME", or a text.
         static object Argument(string text)
         {
             if (text == "true" || text == "false")
@@ -156,6 +166,8 @@ namespace DurozTests
                 string[] c = text.Substring(2).Split(',');
                 return new Vector2(F(c[0]), F(c[1]));
             }
+            if (text.StartsWith("f:", StringComparison.Ordinal))
+                return F(text.Substring(2));
             if (text.StartsWith("key:", StringComparison.Ordinal))
                 return (KeyCode)int.Parse(text.Substring(4), CultureInfo.InvariantCulture);
             if (text.StartsWith("obj:", StringComparison.Ordinal))
@@ -447,6 +459,66 @@ namespace DurozTests
                     RevalidateListener.heard = 0;
                     return n.ToString();
                 }
+                // clips OBJECT NAME...: an Animation with one-second clips of those names.
+                case "clips":
+                {
+                    Animation anim = Find(a[1]).AddComponent<Animation>();
+                    for (int i = 2; i < a.Length; i++)
+                    {
+                        AnimationClip clip = new AnimationClip();
+                        clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, 1f, 1f));
+                        clip.name = a[i];
+                        anim.AddClip(clip, a[i]);
+                    }
+                    return null;
+                }
+                // "layer playing" of a state.
+                case "state":
+                {
+                    Animation anim = Find(a[1]).GetComponent<Animation>();
+                    return anim[a[2]].layer + " " + anim.IsPlaying(a[2]);
+                }
+                case "quality":
+                    QualitySettings.SetQualityLevel(int.Parse(a[1], CultureInfo.InvariantCulture));
+                    return null;
+                case "lod":
+                    return Shader.globalMaximumLOD.ToString();
+                case "set-lod":
+                    Shader.globalMaximumLOD = int.Parse(a[1], CultureInfo.InvariantCulture);
+                    return null;
+                // web OBJECT ADDRESS: an image widget and a web texture downloading the address.
+                case "web":
+                {
+                    GameObject go = Find(a[1]);
+                    go.SetActive(false);
+                    go.AddComponent<UIImageWidget>();
+                    go.AddComponent<UIWebTexture>().address = a[2];
+                    go.SetActive(true);
+                    return null;
+                }
+                // "texture width x height, scale" shown by the object's image widget, or none.
+                case "shown":
+                {
+                    GameObject go = Find(a[1]);
+                    UIImageWidget w = go.GetComponent<UIImageWidget>();
+                    Material m = w.GetMaterial();
+                    Texture t = m != null ? m.mainTexture : null;
+                    return t == null ? "none" : t.width + "x" + t.height + " " + V(go.transform.localScale);
+                }
+                case "web-kept":
+                {
+                    UIWebTexture web = Find(a[1]).GetComponent<UIWebTexture>();
+                    return (web.material != null) + " " + (web.texture != null);
+                }
+                case "web-destroy":
+                {
+                    UIWebTexture web = Find(a[1]).GetComponent<UIWebTexture>();
+                    s_Released = new Object[] { web.material, web.texture };
+                    Object.DestroyImmediate(web);
+                    return null;
+                }
+                case "web-released":
+                    return (s_Released[0] == null) + " " + (s_Released[1] == null);
                 case "panel-of":
                 {
                     UIBatchPanel p = Find(a[1]).GetComponent<UIWidget>().GetPanel();

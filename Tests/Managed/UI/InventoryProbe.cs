@@ -147,6 +147,140 @@ namespace DurozTests
             return text.ToString().TrimEnd();
         }
 
+        // Only catalog 2 with only the sword, and a random equipper for the hero.
+        public static void RandomEquipper()
+        {
+            Object.DestroyImmediate(GameObject.Find("Catalog1"));
+            InvItemCatalog second = GameObject.Find("Catalog2").GetComponent<InvItemCatalog>();
+            second.entries.RemoveAll(d => d.title != "Sword");
+            GameObject go = new GameObject("Random");
+            go.AddComponent<InvRandomEquipper>().gear = Gear();
+        }
+
+        // "stays slot-3-item grade-in-range level-in-range".
+        public static string RandomlyWorn()
+        {
+            InvItemInstance item = Gear().GetInSlot((InvEquipSlot)3);
+            bool stays = GameObject.Find("Random").GetComponent<InvRandomEquipper>() != null;
+            if (item == null)
+                return stays + " none";
+            return stays + " " + item.GetDefId() + " " + ((int)item.grade >= 0 && (int)item.grade < 12) + " " + (item.level >= 3 && item.level <= 9);
+        }
+
+        static UIInvGrid s_Grid;
+        static UIInvGearSlot s_GearSlot;
+        static UIInvGearSlot s_CapSlot;
+
+        static UIAtlasWidget Sprite(GameObject go, UISpriteAtlas atlas, string name)
+        {
+            UIAtlasWidget w = go.AddComponent<UIAtlasWidget>();
+            w.SetAtlas(atlas);
+            w.SetSpriteName(name);
+            return w;
+        }
+
+        // Icons for the sword and the ring, a drag icon showing "home", places for slots 3 and
+        // 1 of the hero's equipment, and a grid of five places.
+        public static void MakeSlots()
+        {
+            GameObject holder = new GameObject("Icons");
+            UISpriteAtlas atlas = holder.AddComponent<UISpriteAtlas>();
+            foreach (string name in new[] { "home", "sword", "ring" })
+            {
+                SpriteEntry e = new SpriteEntry();
+                e.name = name;
+                e.frameRect = new Rect(0f, 0f, 8f, 8f);
+                e.centerRect = e.frameRect;
+                atlas.entries.Add(e);
+            }
+            InvItemCatalog second = GameObject.Find("Catalog2").GetComponent<InvItemCatalog>();
+            foreach (InvItemDef def in second.entries)
+            {
+                def.iconSheet = atlas;
+                def.iconSprite = def.title.ToLowerInvariant();
+            }
+            GameObject icon = new GameObject("Icon");
+            Sprite(icon, atlas, "home");
+            icon.AddComponent<UIDragIcon>();
+            s_GearSlot = new GameObject("GearSlot").AddComponent<UIInvGearSlot>();
+            s_GearSlot.gear = Gear();
+            s_GearSlot.gearSlot = (InvEquipSlot)3;
+            s_GearSlot.backWidget = Sprite(new GameObject("GearBack"), atlas, "home");
+            s_CapSlot = new GameObject("CapSlot").AddComponent<UIInvGearSlot>();
+            s_CapSlot.gear = Gear();
+            s_CapSlot.gearSlot = (InvEquipSlot)1;
+            GameObject place = new GameObject("Place");
+            place.AddComponent<UIInvGridSlot>();
+            GameObject gridObject = new GameObject("Grid");
+            gridObject.SetActive(false);
+            s_Grid = gridObject.AddComponent<UIInvGrid>();
+            s_Grid.capacity = 5;
+            s_Grid.slotPrefab = place;
+            s_Grid.backWidget = Sprite(new GameObject("GridBack"), atlas, "home");
+            gridObject.SetActive(true);
+        }
+
+        public static string Layout()
+        {
+            StringBuilder text = new StringBuilder();
+            Transform t = s_Grid.transform;
+            for (int i = 0; i < t.childCount; i++)
+            {
+                Transform c = t.GetChild(i);
+                UIInvGridSlot slot = c.GetComponent<UIInvGridSlot>();
+                text.Append(c.localPosition.x).Append(',').Append(c.localPosition.y).Append('#').Append(slot.index).Append(' ');
+            }
+            Vector3 s = s_Grid.backWidget.transform.localScale;
+            return text.Append("back ").Append(s.x).Append(',').Append(s.y).ToString();
+        }
+
+        // "GetAt(capacity) PutAt(capacity) PutAt(-1) count".
+        public static string GridEdges()
+        {
+            InvItemInstance loose = new InvItemInstance(kSwordId);
+            return Item(s_Grid.GetAt(5)) + " " + (s_Grid.PutAt(5, loose) == loose) + " " + (s_Grid.PutAt(-1, loose) == loose) + " " + s_Grid.GetStored().Count;
+        }
+
+        const int kSwordId = 2 * 65536 + 6;
+
+        public static void Store(int index, int id)
+        {
+            s_Grid.PutAt(index, new InvItemInstance(id));
+        }
+
+        static GameObject Place(string name)
+        {
+            if (name == "gear")
+                return s_GearSlot.gameObject;
+            if (name == "cap")
+                return s_CapSlot.gameObject;
+            return s_Grid.transform.GetChild(int.Parse(name, CultureInfo.InvariantCulture)).gameObject;
+        }
+
+        // send PLACE MESSAGE: the UI camera's notification to a place ("gear", "cap" or a grid
+        // index), with a pointer for drags.
+        public static void Send(string place, string message)
+        {
+            UICamera.eventPointer = new UICamera.MouseOrTouch();
+            if (message == "Dragged")
+                Place(place).SendMessage(message, Vector2.one, SendMessageOptions.DontRequireReceiver);
+            else if (message == "DropReceived")
+                Place(place).SendMessage(message, GameObject.Find("Icon"), SendMessageOptions.DontRequireReceiver);
+            else
+                Place(place).SendMessage(message, SendMessageOptions.DontRequireReceiver);
+        }
+
+        // "held | gear slot 3 | grid | icon sprite | tap policy"
+        public static string Exchange()
+        {
+            UIAtlasWidget icon = GameObject.Find("Icon").GetComponent<UIAtlasWidget>();
+            StringBuilder grid = new StringBuilder();
+            foreach (InvItemInstance i in s_Grid.GetStored())
+                grid.Append(grid.Length > 0 ? " " : "").Append(Item(i));
+            return Item(UIInvSlotBase.heldItem) + " | " + Item(Gear().GetInSlot((InvEquipSlot)3)) + " | " + grid + " | " + icon.GetSpriteName()
+                + " | " + UICamera.eventPointer.tapPolicy;
+        }
+
         public static void EquipOnStart(string ids)
         {
             string[] parts = ids.Length == 0 ? new string[0] : ids.Split(',');

@@ -1,6 +1,7 @@
 using System.Globalization;
 using System.Text;
 using RivizAdudiv;
+using Object = RivizAdudiv.Object;
 
 namespace DurozTests
 {
@@ -286,6 +287,69 @@ namespace DurozTests
                 }
                 case "relay-enabled":
                     PanelProbe.Find(a[1]).GetComponent<UIScrollDragRelay>().enabled = a[2] == "on";
+                    return SpriteProbe.Handled;
+                // typeout PATH RATE: a type-out on a label's object.
+                case "typeout":
+                    PanelProbe.Find(a[1]).AddComponent<UITypeOut>().revealRate = int.Parse(a[2], CultureInfo.InvariantCulture);
+                    return SpriteProbe.Handled;
+                case "typeout-state":
+                {
+                    UITypeOut t = PanelProbe.Find(a[1]).GetComponent<UITypeOut>();
+                    string text = PanelProbe.Find(a[1]).GetComponent<UITextControl>().GetText();
+                    return (t != null ? t.revealRate.ToString(CultureInfo.InvariantCulture) : "gone") + " \"" + text.Replace("\n", "|") + "\"";
+                }
+                // chat PATH [log]: a text entry and a chat box on a new object, with a log beside
+                // it when asked.
+                case "chat":
+                {
+                    GameObject go = PanelProbe.Child(a[1]);
+                    UITextEntry entry = go.AddComponent<UITextEntry>();
+                    UIChatBox chat = go.AddComponent<UIChatBox>();
+                    if (a.Length > 2)
+                        chat.log = PanelProbe.Child(a[1] + "Log").AddComponent<UITextLog>();
+                    entry.SetText("");
+                    return SpriteProbe.Handled;
+                }
+                case "chat-type":
+                    PanelProbe.Find(a[1]).GetComponent<UITextEntry>().SetText(a[2]);
+                    return SpriteProbe.Handled;
+                case "chat-submit":
+                    PanelProbe.Find(a[1]).SendMessage("Submitted", PanelProbe.Find(a[1]).GetComponent<UITextEntry>().GetText(), SendMessageOptions.DontRequireReceiver);
+                    return SpriteProbe.Handled;
+                // "entry-text skip log-entries last-entry"
+                case "chat-state":
+                {
+                    UIChatBox chat = PanelProbe.Find(a[1]).GetComponent<UIChatBox>();
+                    string text = chat.entry.GetText();
+                    string state = "\"" + text + "\" " + chat.skipNextReturn;
+                    if (chat.log == null)
+                        return state + " no-log";
+                    int n = chat.log.EntryCount;
+                    return state + " " + n + (n > 0 ? " " + chat.log.GetEntry(n - 1).text : "");
+                }
+                // hint PATH LABEL FRAME: a hint box on an object with its label and background
+                // ("none" for either).
+                case "hint":
+                {
+                    UIHintBox box = PanelProbe.Find(a[1]).AddComponent<UIHintBox>();
+                    box.hintLabel = a[2] == "none" ? null : PanelProbe.Find(a[2]).GetComponent<UITextControl>();
+                    box.frameSprite = a[3] == "none" ? null : PanelProbe.Find(a[3]).GetComponent<UIAtlasWidget>();
+                    return SpriteProbe.Handled;
+                }
+                case "hint-show":
+                    UIHintBox.ShowText(a.Length > 1 ? a[1] : "");
+                    return SpriteProbe.Handled;
+                // "current position scale" of a hint box.
+                case "hint-state":
+                {
+                    UIHintBox box = PanelProbe.Find(a[1]).GetComponent<UIHintBox>();
+                    float current = (float)typeof(UIHintBox).GetField("current", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic).GetValue(box);
+                    return Near(current) + " " + V(box.transform.localPosition) + " " + V(box.transform.localScale);
+                }
+                case "alpha":
+                    return Near(PanelProbe.Find(a[1]).GetComponent<UIWidget>().GetColor().a);
+                case "destroy-hint":
+                    Object.DestroyImmediate(PanelProbe.Find(a[1]).GetComponent<UIHintBox>());
                     return SpriteProbe.Handled;
                 // spring OBJECT X Y Z STRENGTH: UIScrollSpring.Begin on the object.
                 case "spring":

@@ -223,13 +223,17 @@ namespace DurozTests
             if (withTable)
             {
                 GameObject table = new GameObject("Table");
-                table.AddComponent<UITableLayout>();
+                table.AddComponent<UITableLayout>().onArranged = () => s_TableArrangements++;
+                s_TableArrangements = 0;
                 s_Object.transform.parent = table.transform;
             }
             ((ScaleTween)s_Tween).updateTable = true;
         }
 
-        // "updateTable arrangePending" ("-" without a table); the request is cleared by reading.
+        static int s_TableArrangements;
+
+        // "updateTable arranged" ("-" without a table): whether the table arranged its children
+        // since the last look (the tween's request is served in the table's late update).
         public static string TableState()
         {
             StringBuilder text = new StringBuilder();
@@ -237,7 +241,8 @@ namespace DurozTests
             UITableLayout table = s_Object.transform.parent != null ? s_Object.transform.parent.GetComponent<UITableLayout>() : null;
             if (table == null)
                 return text.Append('-').ToString();
-            text.Append(table.arrangePending);
+            text.Append(s_TableArrangements > 0 || table.arrangePending);
+            s_TableArrangements = 0;
             table.arrangePending = false;
             return text.ToString();
         }
