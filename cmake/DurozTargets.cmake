@@ -65,6 +65,7 @@ set(DUROZ_OWN_PROCESS_SUITES
   DataBuilderPlayContentRoundTrip
   DataBuilderPrefabRoundTrip
   DataBuilderBundleRoundTrip
+  DataBuilderIncludeRoundTrip
   # The error shader and a full keyword registry stay for the rest of the process.
   MaterialProcessStateOwnProcess
   # The movie libraries stay loaded once any case reads a movie.

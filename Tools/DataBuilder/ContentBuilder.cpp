@@ -112,6 +112,23 @@ namespace
         fs::path sharedFolder;
     };
 
+    // A content folder's description: the one built, then the folders it includes. Paths it
+    // lists are taken relative to its folder and shown from the built one's.
+    struct ContentFolder
+    {
+        std::string file; // its content.json as shown in messages
+        fs::path prefix;  // its folder from the built content folder
+        json document;
+    };
+
+    // A file copied as it is to a path below the player's folder.
+    struct PlainFile
+    {
+        fs::path target; // below the player's folder
+        bool inData;
+        std::string bytes;
+    };
+
     class Builder
     {
     public:
@@ -154,14 +171,142 @@ namespace
             throw SourceError{ file, path, message };
         }
 
-        // Inside the content folder, or an error naming where it was listed.
+        // Inside the content folder or one it includes, or an error naming where it was listed.
         fs::path ContentPath(const std::string& relative, const std::string& file, const std::string& jsonPath)
         {
             const fs::path full = fs::weakly_canonical(m_Content / relative);
-            const std::string root = m_Content.string() + "/";
-            if (full.string().compare(0, root.size(), root) != 0 && full != m_Content)
+            if (RootOf(full).empty())
                 Fail(file, jsonPath, "path '" + relative + "' is outside the content folder");
             return full;
+        }
+
+        // The content folder a file lies in; empty for none.
+        fs::path RootOf(const fs::path& full) const
+        {
+            for (const fs::path& root : m_Roots)
+            {
+                const std::string prefix = root.string() + "/";
+                if (full == root || full.string().compare(0, prefix.size(), prefix) == 0)
+                    return root;
+            }
+            return fs::path();
+        }
+
+        // "include": content folders, relative to the including one, whose assets, bundles
+        // and scenes are built with its own (its levels first). A folder included twice is
+        // built once; one that includes itself is refused.
+        void ReadIncludes(size_t index, std::vector<fs::path>& chain)
+        {
+            const json document = m_Folders[index].document;
+            const std::string file = m_Folders[index].file;
+            const fs::path prefix = m_Folders[index].prefix;
+            json::const_iterator list = document.find("include");
+            if (list == document.end())
+                return;
+            if (!list->is_array())
+                Fail(file, "/include", "value '" + list->dump() + "' is not an array");
+            for (size_t i = 0; i < list->size(); i++)
+            {
+                const std::string jsonPath = "/include/" + std::to_string(i);
+                const std::string& listed = NeedString((*list)[i], file, jsonPath);
+                const fs::path folder = fs::weakly_canonical(m_Content / prefix / listed);
+                if (listed.empty() || !fs::is_regular_file(folder / kContentFile))
+                    Fail(file, jsonPath, "no content folder '" + listed + "'");
+                if (std::find(chain.begin(), chain.end(), folder) != chain.end())
+                    Fail(file, jsonPath, "'" + listed + "' includes the folder that includes it");
+                if (std::find(m_Roots.begin(), m_Roots.end(), folder) != m_Roots.end())
+                    continue;
+                m_Roots.push_back(folder);
+                ContentFolder included;
+                included.prefix = (prefix / listed).lexically_normal();
+                included.file = (included.prefix / kContentFile).string();
+                included.document = ReadJson(included.file, file, jsonPath);
+                if (!included.document.is_object())
+                    Fail(included.file, "", "the content description is not a JSON object");
+                m_Folders.push_back(included);
+                chain.push_back(folder);
+                ReadIncludes(m_Folders.size() - 1, chain);
+                chain.pop_back();
+            }
+        }
+
+        // A path listed in a folder's description, as the built folder sees it.
+        static std::string Listed(const ContentFolder& folder, const std::string& path)
+        {
+            return folder.prefix.empty() ? path : (folder.prefix / path).lexically_normal().string();
+        }
+
+        // "files": { "from": a file of the folder, "to": a path below the player's folder,
+        // "Data/..." inside the data folder }, copied as they are.
+        void ReadPlainFiles()
+        {
+            for (const ContentFolder& folder : m_Folders)
+            {
+                json::const_iterator list = folder.document.find("files");
+                if (list == folder.document.end())
+                    continue;
+                if (!list->is_array())
+                    Fail(folder.file, "/files", "value '" + list->dump() + "' is not an array");
+                for (size_t i = 0; i < list->size(); i++)
+                {
+                    const std::string jsonPath = "/files/" + std::to_string(i);
+                    const json& value = (*list)[i];
+                    if (!value.is_object())
+                        Fail(folder.file, jsonPath, "value '" + value.dump() + "' is not an object");
+                    for (json::const_iterator it = value.begin(); it != value.end(); ++it)
+                    {
+                        if (it.key() != "from" && it.key() != "to")
+                            Fail(folder.file, jsonPath + "/" + it.key(), "unknown key '" + it.key() + "' of a file");
+                    }
+                    const std::string& from = NeedString(Need(value, "from", folder.file, jsonPath), folder.file, jsonPath + "/from");
+                    const std::string& to = NeedString(Need(value, "to", folder.file, jsonPath), folder.file, jsonPath + "/to");
+                    const fs::path source = ContentPath(Listed(folder, from), folder.file, jsonPath + "/from");
+                    PlainFile file;
+                    if (!fs::is_regular_file(source) || !ReadSourceFile(source.string(), file.bytes))
+                        Fail(folder.file, jsonPath + "/from", "cannot read '" + from + "'");
+                    const fs::path target(to);
+                    bool plain = !to.empty() && target.is_relative() && to.back() != '/';
+                    for (const fs::path& part : target)
+                        plain = plain && !part.empty() && part != "." && part != "..";
+                    if (!plain)
+                        Fail(folder.file, jsonPath + "/to", "'" + to + "' is not a file path below the player's folder");
+                    const std::string first = target.begin()->string();
+                    file.inData = first == "Data";
+                    if ((file.inData && std::distance(target.begin(), target.end()) < 2) || first == "Bundles")
+                        Fail(folder.file, jsonPath + "/to", "'" + to + "' is a folder the build makes whole");
+                    file.target = file.inData ? target.lexically_relative("Data") : target;
+                    for (const PlainFile& earlier : m_PlainFiles)
+                    {
+                        if (earlier.inData == file.inData && earlier.target == file.target)
+                            Fail(folder.file, jsonPath + "/to", "two files copied to '" + to + "'");
+                    }
+                    m_PlainFiles.push_back(file);
+                }
+            }
+        }
+
+        // The data folder's copies go into the staging folder with what the build made, and
+        // may not take the place of a made file.
+        void StagePlainFiles()
+        {
+            for (const PlainFile& file : m_PlainFiles)
+            {
+                if (!file.inData)
+                    continue;
+                const fs::path target = m_Staging / file.target;
+                if (fs::exists(target))
+                    Fail(kContentFile, "/files", "'Data/" + file.target.string() + "' is a file the build makes");
+                WriteBytes(target, std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()), "/files");
+            }
+        }
+
+        void CommitPlainFiles()
+        {
+            for (const PlainFile& file : m_PlainFiles)
+            {
+                if (!file.inData)
+                    WriteBytes(m_DataFolder.parent_path() / file.target, std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()), "/files");
+            }
         }
 
         json ReadJson(const std::string& relative, const std::string& listedIn, const std::string& jsonPath)
@@ -215,9 +360,14 @@ namespace
             if (m_DataFolder.filename().empty())
                 m_DataFolder = m_DataFolder.parent_path();
             const fs::path engineManaged = fs::absolute(m_Options.engineManagedFolder);
+            m_Roots.push_back(m_Content);
             m_ContentDocument = ReadJson(kContentFile, kContentFile, "");
             if (!m_ContentDocument.is_object())
                 Fail(kContentFile, "", "the content description is not a JSON object");
+            m_Folders.push_back(ContentFolder{ kContentFile, fs::path(), m_ContentDocument });
+            std::vector<fs::path> chain = { m_Content };
+            ReadIncludes(0, chain);
+            ReadPlainFiles();
 
             MakeStaging();
             CompileAssemblies(engineManaged);
@@ -264,12 +414,14 @@ namespace
             MapShaderNames();
             if (!m_Data->Write(m_Staging.string()))
                 Fail(kContentFile, "", "writing the data into " + m_Staging.string() + " failed");
+            StagePlainFiles();
             const fs::path bundlesStaging = m_Staging.string() + "-bundles";
             WriteBundles(bundlesStaging);
             m_BundleFiles.clear();
             m_Data.reset();
             Commit();
             CommitBundles(bundlesStaging);
+            CommitPlainFiles();
         }
 
         void MakeStaging()
@@ -517,35 +669,50 @@ namespace
             json::const_iterator levels = m_ContentDocument.find("levels");
             if (levels == m_ContentDocument.end() || !levels->is_array() || levels->empty())
                 Fail(kContentFile, "/levels", "the content lists no levels");
-            for (size_t i = 0; i < levels->size(); i++)
+            for (const ContentFolder& folder : m_Folders)
             {
-                const std::string path = NeedString((*levels)[i], kContentFile, "/levels/" + std::to_string(i));
-                OutputFile* output = i == 0
-                    ? Output("mainData", m_Data->mainData, PlayerDataBuilder::kFirstLevelObjectID)
-                    : Output("level" + std::to_string(i - 1), m_Data->AddLevel("level" + std::to_string(i - 1)), 1);
-                LevelAssets((int)i);
-                SourceFile& source = AddSource(path, "/levels/" + std::to_string(i), output);
-                ReadScene(source);
-                levelPaths.push_back(path);
+                levels = folder.document.find("levels");
+                if (levels == folder.document.end())
+                    continue;
+                if (!levels->is_array())
+                    Fail(folder.file, "/levels", "value '" + levels->dump() + "' is not an array");
+                for (size_t i = 0; i < levels->size(); i++)
+                {
+                    const std::string jsonPath = "/levels/" + std::to_string(i);
+                    const std::string path = Listed(folder, NeedString((*levels)[i], folder.file, jsonPath));
+                    const size_t level = levelPaths.size();
+                    OutputFile* output = level == 0
+                        ? Output("mainData", m_Data->mainData, PlayerDataBuilder::kFirstLevelObjectID)
+                        : Output("level" + std::to_string(level - 1), m_Data->AddLevel("level" + std::to_string(level - 1)), 1);
+                    LevelAssets((int)level);
+                    SourceFile& source = AddSource(path, jsonPath, output, folder.file);
+                    ReadScene(source);
+                    levelPaths.push_back(path);
+                }
             }
             m_Data->GetGlobalManager<BuildSettings>().levels.assign(levelPaths.begin(), levelPaths.end());
 
-            json::const_iterator assets = m_ContentDocument.find("assets");
-            if (assets != m_ContentDocument.end())
+            for (const ContentFolder& folder : m_Folders)
             {
+                json::const_iterator assets = folder.document.find("assets");
+                if (assets == folder.document.end())
+                    continue;
                 if (!assets->is_array())
-                    Fail(kContentFile, "/assets", "value '" + assets->dump() + "' is not an array");
+                    Fail(folder.file, "/assets", "value '" + assets->dump() + "' is not an array");
                 for (size_t i = 0; i < assets->size(); i++)
                 {
-                    const std::string path = NeedString((*assets)[i], kContentFile, "/assets/" + std::to_string(i));
-                    const bool resource = IsUnderResources(path);
+                    const std::string jsonPath = "/assets/" + std::to_string(i);
+                    const std::string listed = NeedString((*assets)[i], folder.file, jsonPath);
+                    const bool resource = IsUnderResources(listed);
                     OutputFile* output = resource ? Output("resources.assets", m_Data->AddLevel("resources.assets"), 1) : LevelAssets(0);
-                    SourceFile& source = AddSource(path, "/assets/" + std::to_string(i), output);
+                    SourceFile& source = AddSource(Listed(folder, listed), jsonPath, output, folder.file);
                     ReadAssets(source, resource);
                 }
             }
-            ReadSharedShaderFolders();
-            ReadBundles();
+            for (const ContentFolder& folder : m_Folders)
+                ReadSharedShaderFolders(folder);
+            for (const ContentFolder& folder : m_Folders)
+                ReadBundles(folder);
         }
 
         struct Bundle
@@ -554,55 +721,56 @@ namespace
             std::string name;
             std::string main;
             std::string jsonPath;
+            std::string listedIn;
             OutputFile* output;
             std::vector<SourceFile*> sources;
         };
 
         // "bundles": each { "set", "name", "main": "file#name", "assets": [asset files] }, one
         // serialized file of its own whose AssetBundle object lists the assets of those files.
-        void ReadBundles()
+        void ReadBundles(const ContentFolder& folder)
         {
-            json::const_iterator list = m_ContentDocument.find("bundles");
-            if (list == m_ContentDocument.end())
+            json::const_iterator list = folder.document.find("bundles");
+            if (list == folder.document.end())
                 return;
             if (!list->is_array())
-                Fail(kContentFile, "/bundles", "value '" + list->dump() + "' is not an array");
+                Fail(folder.file, "/bundles", "value '" + list->dump() + "' is not an array");
             for (size_t i = 0; i < list->size(); i++)
             {
                 const std::string path = "/bundles/" + std::to_string(i);
                 const json& value = (*list)[i];
                 if (!value.is_object())
-                    Fail(kContentFile, path, "value '" + value.dump() + "' is not an object");
+                    Fail(folder.file, path, "value '" + value.dump() + "' is not an object");
                 for (json::const_iterator it = value.begin(); it != value.end(); ++it)
                 {
                     static const char* const kKeys[] = { "set", "name", "main", "assets" };
                     if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
-                        Fail(kContentFile, path + "/" + it.key(), "unknown key '" + it.key() + "' of a bundle");
+                        Fail(folder.file, path + "/" + it.key(), "unknown key '" + it.key() + "' of a bundle");
                 }
-                const json& set = Need(value, "set", kContentFile, path);
+                const json& set = Need(value, "set", folder.file, path);
                 if (!set.is_number_integer() || (set != 2 && set != 3 && set != 5 && set != 7))
-                    Fail(kContentFile, path + "/set", "a bundle's set is 2, 3, 5 or 7, not " + set.dump());
-                const std::string& name = NeedString(Need(value, "name", kContentFile, path), kContentFile, path + "/name");
+                    Fail(folder.file, path + "/set", "a bundle's set is 2, 3, 5 or 7, not " + set.dump());
+                const std::string& name = NeedString(Need(value, "name", folder.file, path), folder.file, path + "/name");
                 if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." || name == BundleSetListName)
-                    Fail(kContentFile, path + "/name", "'" + name + "' cannot name a bundle file");
-                m_Bundles.push_back(Bundle{ set.get<int>(), name, NeedString(Need(value, "main", kContentFile, path), kContentFile, path + "/main"), path,
-                                            nullptr, {} });
+                    Fail(folder.file, path + "/name", "'" + name + "' cannot name a bundle file");
+                m_Bundles.push_back(Bundle{ set.get<int>(), name, NeedString(Need(value, "main", folder.file, path), folder.file, path + "/main"), path,
+                                            folder.file, nullptr, {} });
                 Bundle& bundle = m_Bundles.back();
                 for (size_t k = 0; k + 1 < m_Bundles.size(); k++)
                 {
                     if (m_Bundles[k].set == bundle.set && m_Bundles[k].name == name)
-                        Fail(kContentFile, path + "/name", "two bundles named '" + name + "' in set " + std::to_string(bundle.set));
+                        Fail(folder.file, path + "/name", "two bundles named '" + name + "' in set " + std::to_string(bundle.set));
                 }
                 m_BundleFiles.push_back(std::unique_ptr<SerializedFileBuilder>(new SerializedFileBuilder()));
                 // Local ID 1 is the AssetBundle object's.
                 bundle.output = Output(PackedFileNameOf(bundle.set, name), *m_BundleFiles.back(), 2);
-                const json& assets = Need(value, "assets", kContentFile, path);
+                const json& assets = Need(value, "assets", folder.file, path);
                 if (!assets.is_array() || assets.empty())
-                    Fail(kContentFile, path + "/assets", "a bundle lists one asset file or more");
+                    Fail(folder.file, path + "/assets", "a bundle lists one asset file or more");
                 for (size_t k = 0; k < assets.size(); k++)
                 {
                     const std::string assetPath = path + "/assets/" + std::to_string(k);
-                    SourceFile& source = AddSource(NeedString(assets[k], kContentFile, assetPath), assetPath, bundle.output);
+                    SourceFile& source = AddSource(Listed(folder, NeedString(assets[k], folder.file, assetPath)), assetPath, bundle.output, folder.file);
                     ReadAssets(source, false);
                     bundle.sources.push_back(&source);
                 }
@@ -624,7 +792,7 @@ namespace
             for (Bundle& bundle : m_Bundles)
             {
                 AssetBundle& object = bundle.output->builder->Add<AssetBundle>(1, bundle.name.c_str());
-                const int main = Resolve(bundle.main, "Object", kContentFile, bundle.jsonPath + "/main", nullptr);
+                const int main = Resolve(bundle.main, "Object", bundle.listedIn, bundle.jsonPath + "/main", nullptr);
                 bool mainFound = false;
                 for (SourceFile* source : bundle.sources)
                 {
@@ -649,7 +817,7 @@ namespace
                     }
                 }
                 if (!mainFound)
-                    Fail(kContentFile, bundle.jsonPath + "/main", "'" + bundle.main + "' is not an asset of the bundle's files");
+                    Fail(bundle.listedIn, bundle.jsonPath + "/main", "'" + bundle.main + "' is not an asset of the bundle's files");
             }
         }
 
@@ -697,20 +865,20 @@ namespace
         // "shaderFolders": folders shared by several contents, relative to the content folder.
         // Each ".shader" file in one becomes a shader of the shared assets, referred to by the
         // file's name, the folder's name standing for its file ("UI#Widgets").
-        void ReadSharedShaderFolders()
+        void ReadSharedShaderFolders(const ContentFolder& content)
         {
-            json::const_iterator folders = m_ContentDocument.find("shaderFolders");
-            if (folders == m_ContentDocument.end())
+            json::const_iterator folders = content.document.find("shaderFolders");
+            if (folders == content.document.end())
                 return;
             if (!folders->is_array())
-                Fail(kContentFile, "/shaderFolders", "value '" + folders->dump() + "' is not an array");
+                Fail(content.file, "/shaderFolders", "value '" + folders->dump() + "' is not an array");
             for (size_t i = 0; i < folders->size(); i++)
             {
                 const std::string jsonPath = "/shaderFolders/" + std::to_string(i);
-                const std::string& listed = NeedString((*folders)[i], kContentFile, jsonPath);
-                const fs::path folder = fs::weakly_canonical(m_Content / listed);
+                const std::string& listed = NeedString((*folders)[i], content.file, jsonPath);
+                const fs::path folder = fs::weakly_canonical(m_Content / content.prefix / listed);
                 if (!fs::is_directory(folder))
-                    Fail(kContentFile, jsonPath, "no folder '" + listed + "'");
+                    Fail(content.file, jsonPath, "no folder '" + listed + "'");
                 std::vector<std::string> files;
                 for (const fs::directory_entry& file : fs::directory_iterator(folder))
                 {
@@ -719,13 +887,16 @@ namespace
                 }
                 std::sort(files.begin(), files.end());
                 if (files.empty())
-                    Fail(kContentFile, jsonPath, "no .shader files in '" + listed + "'");
+                    Fail(content.file, jsonPath, "no .shader files in '" + listed + "'");
                 const std::string key = folder.filename().string();
+                // Listed by an included folder too: built once.
+                if (m_Sources.count(key) != 0 && m_Sources[key]->sharedFolder == folder)
+                    continue;
                 if (m_Sources.count(key) != 0)
-                    Fail(kContentFile, jsonPath, "'" + listed + "' has the same name as '" + m_Sources[key]->path + "': references could not tell them apart");
+                    Fail(content.file, jsonPath, "'" + listed + "' has the same name as '" + m_Sources[key]->path + "': references could not tell them apart");
                 std::unique_ptr<SourceFile>& source = m_Sources[key];
                 source.reset(new SourceFile());
-                source->path = listed;
+                source->path = Listed(content, listed);
                 source->output = LevelAssets(0);
                 source->sharedFolder = folder;
                 json objects = json::array();
@@ -747,16 +918,16 @@ namespace
             return false;
         }
 
-        SourceFile& AddSource(const std::string& path, const std::string& jsonPath, OutputFile* output)
+        SourceFile& AddSource(const std::string& path, const std::string& jsonPath, OutputFile* output, const std::string& listedIn = kContentFile)
         {
             const std::string key = fs::path(path).stem().string();
             if (m_Sources.count(key) != 0)
-                Fail(kContentFile, jsonPath, "'" + path + "' has the same name as '" + m_Sources[key]->path + "': references could not tell them apart");
+                Fail(listedIn, jsonPath, "'" + path + "' has the same name as '" + m_Sources[key]->path + "': references could not tell them apart");
             std::unique_ptr<SourceFile>& source = m_Sources[key];
             source.reset(new SourceFile());
             source->path = path;
             source->output = output;
-            source->document = ReadJson(path, kContentFile, jsonPath);
+            source->document = ReadJson(path, listedIn, jsonPath);
             m_SourceOrder.push_back(source.get());
             return *source;
         }
@@ -1587,7 +1758,7 @@ namespace
             if (IsGltf(path))
             {
                 const GltfSelector selector = Selector(fields, "mesh", entry.jsonPath);
-                GltfSource(path.string(), shown, m_Content.string(), filePath).ReadMesh(selector, geometry);
+                GltfSource(path.string(), shown, RootOf(path).string(), filePath).ReadMesh(selector, geometry);
             }
             else if (LowerExtension(path) == ".obj")
                 ObjSource::Read(path.string(), shown, filePath, geometry);
@@ -1605,7 +1776,7 @@ namespace
             if (!IsGltf(path))
                 throw ContentError(filePath, "'" + shown + "' is not a glTF (.gltf, .glb) file");
             const GltfSelector selector = Selector(fields, "animation", entry.jsonPath);
-            GltfSource(path.string(), shown, m_Content.string(), filePath).ReadClip(selector, clip);
+            GltfSource(path.string(), shown, RootOf(path).string(), filePath).ReadClip(selector, clip);
             Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
         }
 
@@ -1780,6 +1951,9 @@ namespace
         fs::path m_DataFolder;
         fs::path m_Staging;
         json m_ContentDocument;
+        std::vector<ContentFolder> m_Folders;
+        std::vector<fs::path> m_Roots;
+        std::vector<PlainFile> m_PlainFiles;
         std::vector<std::string> m_Assemblies;
         std::unique_ptr<PlayerDataBuilder> m_Data;
         std::map<std::string, std::unique_ptr<OutputFile>> m_Outputs;

@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""Checks the game's content generator and the names it shares with the game's code: the committed
+sources are what the generator writes, a name the table lacks stops it with that name and nothing
+written, and the build's C# constants hold the table's entries.
+
+    /usr/bin/python3 Tests/Content/game_sources.py --build BUILD_DIR --source SOURCE_DIR
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PYTHON = "/usr/bin/python3"
+ARGS = None
+
+
+def generator():
+    return os.path.join(ARGS.source, "Content", "Game", "make_sources.py")
+
+
+def table_path():
+    return os.path.join(ARGS.source, "Game", "Names", "Names.json")
+
+
+def run(out, names=None):
+    command = [PYTHON, "-B", generator(), "--out", out]
+    if names is not None:
+        command += ["--names", names]
+    return subprocess.run(command, capture_output=True, text=True, timeout=60)
+
+
+def files_below(folder):
+    found = {}
+    for parent, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(parent, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
+class Generator(unittest.TestCase):
+    def test_committed_sources_are_what_it_writes(self):
+        with tempfile.TemporaryDirectory() as out:
+            result = run(out)
+            self.assertEqual(0, result.returncode, result.stderr)
+            written = files_below(out)
+            self.assertIn("Scenes/Town.json", written)
+            self.assertIn("Sounds/loop0.wav", written)
+            for path, data in sorted(written.items()):
+                with open(os.path.join(ARGS.source, "Content", "Game", path), "rb") as f:
+                    self.assertEqual(data, f.read(), "%s differs from the committed file: run make_sources.py" % path)
+
+    def test_a_name_the_table_lacks_stops_it_before_it_writes(self):
+        with open(table_path(), encoding="utf-8") as f:
+            table = json.load(f)
+        cases = []
+        # A key the generator asks for.
+        missing = json.loads(json.dumps(table))
+        del missing["resources"]["NoticeBoard"]
+        cases.append(("a missing key", missing, "no resources named 'NoticeBoard'"))
+        no_layer = json.loads(json.dumps(table))
+        del no_layer["layers"]
+        cases.append(("a missing kind", no_layer, "no layers named 'Map'"))
+        for what, changed, expected in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as work:
+                names = os.path.join(work, "Names.json")
+                with open(names, "w", encoding="utf-8") as f:
+                    json.dump(changed, f)
+                out = os.path.join(work, "out")
+                result = run(out, names)
+                self.assertEqual(1, result.returncode, result.stdout + result.stderr)
+                self.assertIn(expected, result.stderr)
+                self.assertFalse(os.path.exists(out), "nothing is written")
+
+
+    def test_a_scene_object_named_outside_the_table_is_refused_by_its_name(self):
+        sys.path.insert(0, os.path.dirname(generator()))
+        import make_sources
+        names = make_sources.Names(table_path())
+        names.check_objects("Scenes/Town.json", [{"name": "Town", "children": [{"name": "Map"}]}])
+        with self.assertRaises(make_sources.MissingName) as raised:
+            names.check_objects("Scenes/Town.json", [{"name": "Town", "children": [{"name": "Map", "children": [{"name": "Stranger"}]}]}])
+        self.assertIn("Scenes/Town.json: object 'Stranger' is not in", str(raised.exception))
+
+
+class Build(unittest.TestCase):
+    def test_the_content_builds_with_its_bundles_and_writes_nothing_into_the_sources(self):
+        content = os.path.join(ARGS.source, "Content", "Game")
+        before = files_below(content)
+        with tempfile.TemporaryDirectory() as work:
+            environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), content, os.path.join(work, "App", "Data"),
+                                     os.path.join(ARGS.build, "Data", "Managed")], capture_output=True, text=True, timeout=120, env=environment)
+            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+            with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
+                listed = json.load(f)
+            self.assertEqual(["town_props"], sorted(listed))
+            with open(os.path.join(work, "App", "Bundles", "5", "town_props"), "rb") as f:
+                data = f.read()
+            self.assertEqual({"size": len(data), "md5": hashlib.md5(data).hexdigest()}, listed["town_props"])
+
+            def hashed(name):
+                return hashlib.md5(name.encode("utf-16-le")).hexdigest()
+            self.assertTrue(os.path.isfile(os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("models"))))
+            self.assertTrue(os.path.isfile(os.path.join(work, "App", "Data", "resources.assets")))
+        self.assertEqual(before, files_below(content))
+
+
+class Constants(unittest.TestCase):
+    def test_the_build_s_constants_hold_the_table(self):
+        with open(os.path.join(ARGS.build, "Game", "GameNames.cs"), encoding="utf-8") as f:
+            code = f.read()
+        found = {}
+        kind = None
+        for line in code.splitlines():
+            opened = re.match(r"^    public static class (\w+)$", line)
+            if opened:
+                kind = opened.group(1)
+                found[kind] = {}
+                continue
+            constant = re.match(r'^        public const (string|int) (\w+) = ("([^"]*)"|\d+);$', line)
+            if constant:
+                found[kind][constant.group(2)] = constant.group(4) if constant.group(1) == "string" else int(constant.group(3))
+        with open(table_path(), encoding="utf-8") as f:
+            table = json.load(f)
+        expected = {kind[0].upper() + kind[1:]: entries for kind, entries in table.items()}
+        self.assertEqual(expected, found)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--source", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
