@@ -1,0 +1,203 @@
+// The start-up scene's behaviour against the loopback protocol server: the service end check,
+// the settings download and its retries, the sign-in with its error report and account id, the
+// period notice that starts the sequence over, and the offer-wall connect of English devices.
+#include <gtest/gtest.h>
+#include <fstream>
+#include <regex>
+#include <nlohmann/json.hpp>
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/OfferWall/OfferWallService.h"
+#include "Platform/UrlLoading/URLConnection.h"
+#include "Tests/Support/GameQueueTestFixture.h"
+
+// What mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
+// The probes call none of the test assembly's internal calls.
+void RegisterTestInternalCalls()
+{
+}
+
+namespace StartupTests
+{
+    const int kSignIn = 4;
+    const int kPeriod = 11;
+    const int kErrorReport = 138;
+
+    class StartupSequenceTest : public GameQueueTest
+    {
+    protected:
+        void SetUp() override
+        {
+            OfferWallService::ResetForTesting();
+            GameQueueTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            std::ifstream file(LoopbackProtocolServer::LiteralsFile());
+            const nlohmann::json literals = nlohmann::json::parse(file);
+            const std::string address = literals["settings_address"];
+            URLConnection::MapHostToLoopbackForTesting(address.substr(7, address.find('/', 7) - 7).c_str(), 80, m_Game.GetPort());
+            Probe("StartFlowProbe", "Reset");
+            Probe("StartupProbe", "Reset");
+            Probe("StartupProbe", "SetTexts");
+        }
+        void TearDown() override
+        {
+            URLConnection::ClearHostMappingsForTesting();
+            if (ProbeImage() != nullptr)
+            {
+                Probe("StartupProbe", "Reset");
+                Probe("StartFlowProbe", "Reset");
+            }
+            StopRoutinesAndDestroy({ "OfferWallPlugin", "OneShotRequestRunner" });
+            GameQueueTest::TearDown();
+            OfferWallService::ResetForTesting();
+        }
+
+        // The settings of this client; another revision makes the version check fail, which
+        // ends the sequence at its notice before the downloads.
+        nlohmann::json Row(int revision = 11) const
+        {
+            return { 30, 17, m_Game.ServerUrl() + "/", "", "http://notice.example/update", "", 11, 12, 13, 14, 15, 16, 18, revision, 0 };
+        }
+        void Scenario(nlohmann::json replies, nlohmann::json settings)
+        {
+            const nlohmann::json scenario = { { "settings", settings }, { "replies", replies } };
+            ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
+        }
+        static nlohmann::json SignInReply(int state)
+        {
+            return { { "command", kSignIn }, { "records", { { 37, state } } } };
+        }
+        void SetText(const char* key, const std::string& value) { Probe("StartupProbe", "SetText", { String(key), String(value) }); }
+        std::string Dialog() { return ProbeText("StartupProbe", "Dialog"); }
+        bool DialogShows() { return FramesUntil([&]() { return Dialog() != "<none>"; }, 30.0); }
+        std::string State() { return ProbeText("StartupProbe", "State"); }
+        int SettingsGets()
+        {
+            int count = 0;
+            const nlohmann::json traffic = nlohmann::json::parse(m_Game.Control("traffic").body);
+            for (const nlohmann::json& entry : traffic["traffic"])
+                count += entry.value("get", "") == "settings" ? 1 : 0;
+            return count;
+        }
+    };
+}
+
+using namespace StartupTests;
+
+TEST_F(StartupSequenceTest, AnEndedOrUnreadableServiceGoesStraightToTheEntrySceneSendingNothing)
+{
+    Scenario(nlohmann::json::array(), { { "rows", { Row() } } });
+    for (const char* limit : { "", "not a number", "1000" })
+    {
+        SCOPED_TRACE(limit);
+        Probe("StartupProbe", "Reset");
+        SetText("service_end_time", limit);
+        Probe("StartupProbe", "Begin");
+        EXPECT_TRUE(FramesUntil([&]() { return ProbeText("StartupProbe", "Scenes") == "EntryScene"; }));
+        EXPECT_EQ(0, SettingsGets());
+    }
+    EXPECT_EQ("", ReceivedCommands());
+}
+
+TEST_F(StartupSequenceTest, FourSettingsFailuresRetrySilentlyAndTheFifthShowsTheMessage)
+{
+    Scenario(nlohmann::json::array(), { { "rows", { Row() } }, { "fault", "http_500" } });
+    Probe("StartupProbe", "Begin");
+    ASSERT_TRUE(DialogShows());
+    EXPECT_EQ(5, SettingsGets());
+    EXPECT_EQ("error\n(1)", Dialog());
+    EXPECT_EQ(0u, State().find("failed=True stopped=False restart=False kind=1 retries=0")) << State();
+    // Closing it starts again with the count at 0: one more download, no message yet.
+    Probe("StartupProbe", "CloseDialog");
+    EXPECT_TRUE(FramesUntil([&]() { return SettingsGets() == 6; }));
+    EXPECT_EQ("<none>", Dialog());
+    EXPECT_TRUE(FramesUntil([&]() { return std::stoi(ProbeText("StartupProbe", "RetryCount")) == 1; }));
+    EXPECT_EQ("", ProbeText("StartupProbe", "Scenes"));
+    EXPECT_EQ("", ReceivedCommands());
+}
+
+TEST_F(StartupSequenceTest, TheLastErrorIsReportedBeforeTheSignInWithANewAccountIdThatIsKept)
+{
+    Scenario({ { { "command", kErrorReport } }, SignInReply(0), { { "command", kErrorReport } }, SignInReply(0) },
+             { { "rows", { Row(12) } } });
+    Probe("StartupProbe", "SetLastError", { String("left by an earlier scene") });
+    Probe("StartupProbe", "Begin");
+    // Start clears what an earlier scene left; a transfer failing since then is reported.
+    Frame(0.02);
+    EXPECT_EQ("", ProbeText("StartupProbe", "LastError"));
+    Probe("StartupProbe", "SetLastError", { String("timed out") });
+    ASSERT_TRUE(DialogShows());
+    // The version differs: the notice with the settings' address, and no download.
+    EXPECT_EQ("notice with address", Dialog());
+    EXPECT_EQ(0u, State().find("failed=False stopped=True")) << State();
+    const std::vector<nlohmann::json> requests = ReceivedRequests();
+    ASSERT_EQ("138,4", Commands(requests));
+    const std::string account = ProbeText("StartupProbe", "AccountId");
+    EXPECT_TRUE(std::regex_match(account, std::regex("^[0-9a-f]{32}$"))) << account;
+    EXPECT_EQ("timed out", requests[0]["values"]["error_text"]);
+    // The report goes before the sign-in makes the id, so a first start reports none.
+    EXPECT_EQ("", requests[0]["values"]["device_uid"]);
+    EXPECT_FALSE(requests[0]["values"]["device_model"].get<std::string>().empty());
+    EXPECT_EQ("", requests[1]["values"]["game_center_id"]);
+    EXPECT_EQ(account, requests[1]["values"]["device_id"]);
+    EXPECT_EQ("", ProbeText("StartupProbe", "LastError"));
+
+    // A later start sends the kept id unchanged; its report carries it too.
+    Probe("StartupProbe", "CloseDialog");
+    Probe("StartupProbe", "Drop");
+    Probe("StartupProbe", "Begin");
+    Frame(0.02);
+    Probe("StartupProbe", "SetLastError", { String("refused") });
+    ASSERT_TRUE(DialogShows());
+    const std::vector<nlohmann::json> again = ReceivedRequests();
+    ASSERT_EQ("138,4", Commands(again));
+    EXPECT_EQ("refused", again[0]["values"]["error_text"]);
+    EXPECT_EQ(account, again[0]["values"]["device_uid"]);
+    EXPECT_EQ(account, again[1]["values"]["device_id"]);
+    m_Game.ExpectNoViolations();
+}
+
+TEST_F(StartupSequenceTest, ASignInAskingForAFreshStartShowsThePeriodAndStartsOver)
+{
+    const long long start = 1700000000;
+    Scenario({ SignInReply(1),
+               { { "command", kPeriod }, { "records", { { 11, 0, "", start, start + 3600 } } } },
+               SignInReply(0) },
+             { { "rows", { Row(12) } } });
+    Probe("StartupProbe", "SetAccountId", { String("kept-account") });
+    Probe("StartupProbe", "Begin");
+    ASSERT_TRUE(DialogShows());
+    EXPECT_EQ(0u, Dialog().rfind("period\n", 0)) << Dialog();
+    EXPECT_NE(std::string::npos, Dialog().find(" - ")) << Dialog();
+    EXPECT_EQ("True", ProbeText("StartupProbe", "InputEnabled"));
+    const std::vector<nlohmann::json> requests = ReceivedRequests();
+    ASSERT_EQ("4,11", Commands(requests));
+    EXPECT_EQ("kept-account", requests[0]["values"]["device_id"]);
+    EXPECT_EQ(0, requests[1]["values"]["language"].get<int>());
+    EXPECT_EQ(0u, State().find("failed=False stopped=False restart=True")) << State();
+
+    // Closing the notice destroys it and runs the whole sequence again, up to the notice.
+    Probe("StartupProbe", "CloseDialog");
+    EXPECT_TRUE(FramesUntil([&]() { return Dialog() == "notice with address"; }, 30.0));
+    EXPECT_EQ("False", ProbeText("StartupProbe", "RunnerExists"));
+    EXPECT_EQ("4", ReceivedCommands());
+    EXPECT_EQ(2, SettingsGets());
+    m_Game.ExpectNoViolations();
+}
+
+TEST_F(StartupSequenceTest, ASignInReplyWithoutTheStateRecordRetriesAsASignInFailure)
+{
+    Scenario({ { { "command", kSignIn } } }, { { "rows", { Row() } } });
+    Probe("StartupProbe", "Begin");
+    EXPECT_TRUE(FramesUntil([&]() { return State().find("kind=7") != std::string::npos || ReceivedCommands() == "4"; }));
+    // The next pass downloads the settings again and signs in again.
+    EXPECT_TRUE(FramesUntil([&]() { return SettingsGets() >= 2; }));
+    EXPECT_TRUE(FramesUntil([&]() { return ReceivedCommands().find('4') != std::string::npos; }));
+    EXPECT_EQ("<none>", Dialog());
+    m_Game.ExpectNoViolations();
+}
