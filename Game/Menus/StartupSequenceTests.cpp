@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/OfferWall/OfferWallService.h"
+#include "Platform/Security/Keychain.h"
 #include "Platform/UrlLoading/URLConnection.h"
 #include "Tests/Support/GameQueueTestFixture.h"
 
@@ -190,14 +191,102 @@ TEST_F(StartupSequenceTest, ASignInAskingForAFreshStartShowsThePeriodAndStartsOv
     m_Game.ExpectNoViolations();
 }
 
-TEST_F(StartupSequenceTest, ASignInReplyWithoutTheStateRecordRetriesAsASignInFailure)
+TEST_F(StartupSequenceTest, SignInFailuresRetryAsKindSevenUntilTheMessage)
 {
-    Scenario({ { { "command", kSignIn } } }, { { "rows", { Row() } } });
+    // A reply without the state record, then an error reply of another kind: both are sign-in
+    // failures, retried silently, and the fifth shows the message with kind 7.
+    const nlohmann::json failed = { { "command", kSignIn }, { "header", { { "position", 146 } } } };
+    Scenario({ { { "command", kSignIn } }, failed, { { "command", kSignIn } }, failed, { { "command", kSignIn } } },
+             { { "rows", { Row() } } });
+    Probe("StartupProbe", "SetAccountId", { String("kept-account") });
     Probe("StartupProbe", "Begin");
-    EXPECT_TRUE(FramesUntil([&]() { return State().find("kind=7") != std::string::npos || ReceivedCommands() == "4"; }));
-    // The next pass downloads the settings again and signs in again.
-    EXPECT_TRUE(FramesUntil([&]() { return SettingsGets() >= 2; }));
-    EXPECT_TRUE(FramesUntil([&]() { return ReceivedCommands().find('4') != std::string::npos; }));
-    EXPECT_EQ("<none>", Dialog());
+    ASSERT_TRUE(DialogShows());
+    EXPECT_EQ("error\n(7)", Dialog());
+    EXPECT_EQ("4,4,4,4,4", ReceivedCommands());
+    EXPECT_EQ(5, SettingsGets());
+    m_Game.FetchViolations();
+}
+
+TEST_F(StartupSequenceTest, AnAlreadyProcessedSignInShowsItsMessageAndStartsOver)
+{
+    Scenario({ { { "command", kSignIn }, { "header", { { "position", 6 } } } }, SignInReply(0) }, { { "rows", { Row(12) } } });
+    Probe("StartupProbe", "SetAccountId", { String("kept-account") });
+    Probe("StartupProbe", "Begin");
+    ASSERT_TRUE(DialogShows());
+    EXPECT_EQ("sign in again", Dialog());
+    EXPECT_EQ("4", ReceivedCommands());
+    Probe("StartupProbe", "CloseDialog");
+    EXPECT_TRUE(FramesUntil([&]() { return Dialog() == "notice with address"; }, 30.0));
+    EXPECT_EQ("4", ReceivedCommands());
+    EXPECT_EQ(2, SettingsGets());
     m_Game.ExpectNoViolations();
+}
+
+TEST_F(StartupSequenceTest, AnAccountIdTheKeychainCannotKeepIsNeverSent)
+{
+    Scenario(nlohmann::json::array(), { { "rows", { Row() } } });
+    Keychain::SetWriteFailureForTesting(true);
+    Probe("StartupProbe", "Begin");
+    EXPECT_TRUE(FramesUntil([&]() { return State().find("kind=7") != std::string::npos; }));
+    // Still failing on every pass: no sign-in ever goes out.
+    EXPECT_TRUE(FramesUntil([&]() { return SettingsGets() >= 3; }));
+    Keychain::SetWriteFailureForTesting(false);
+    EXPECT_EQ("", ReceivedCommands());
+    EXPECT_EQ("<none>", ProbeText("StartupProbe", "AccountId"));
+    m_Game.ExpectNoViolations();
+}
+
+TEST_F(StartupSequenceTest, AnEnglishIPhoneConnectsTheOfferWallOnceAndTheOfflineAnswerUnsubscribes)
+{
+    UserDefaults::Strings languages;
+    languages.push_back("en");
+    UserDefaults::SetLanguagesForTesting(languages);
+    ResetDeviceInfoForTesting();
+    SetReachable(true);
+    ASSERT_EQ("10 8", ProbeText("StartupProbe", "Device"));
+    Scenario(nlohmann::json::array(), { { "rows", { Row() } }, { "fault", "http_500" } });
+    Probe("StartupProbe", "Begin");
+    Frame(0.02);
+    EXPECT_EQ("requested=True connected=False subscribed=True", ProbeText("StartupProbe", "OfferWall"));
+    const std::vector<std::string> calls = OfferWallService::CallsForTesting();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("SetFlagKeyValue(offer_wall_log,off)", calls[0]);
+    EXPECT_EQ("RequestConnect(,)", calls[1]) << "the second pair, empty by default";
+    Frame(0.02);
+    EXPECT_EQ("requested=True connected=False subscribed=False", ProbeText("StartupProbe", "OfferWall"));
+    // Restarts of the sequence, and a new start-up object, ask no second time.
+    EXPECT_TRUE(FramesUntil([&]() { return SettingsGets() >= 2; }));
+    Probe("StartupProbe", "Drop");
+    Probe("StartupProbe", "Begin");
+    Frame(0.02);
+    EXPECT_EQ(2u, OfferWallService::CallsForTesting().size());
+
+    // A service that answers success marks the wall connected.
+    Probe("StartupProbe", "Drop");
+    Probe("StartupProbe", "ResetOfferWall");
+    OfferWallService::SetAnswerSuccessForTesting(true);
+    Probe("StartupProbe", "Begin");
+    Frame(0.02);
+    Frame(0.02);
+    EXPECT_EQ("requested=True connected=True subscribed=False", ProbeText("StartupProbe", "OfferWall"));
+    UserDefaults::SetLanguagesForTesting(UserDefaults::Strings());
+    ResetDeviceInfoForTesting();
+    SetReachable(true);
+}
+
+TEST_F(StartupSequenceTest, OtherDevicesNeverAskForTheOfferWall)
+{
+    UserDefaults::Strings languages;
+    languages.push_back("ja");
+    UserDefaults::SetLanguagesForTesting(languages);
+    ResetDeviceInfoForTesting();
+    SetReachable(true);
+    Scenario(nlohmann::json::array(), { { "rows", { Row() } }, { "fault", "http_500" } });
+    Probe("StartupProbe", "Begin");
+    Frame(0.02);
+    EXPECT_EQ("requested=False connected=False subscribed=False", ProbeText("StartupProbe", "OfferWall"));
+    EXPECT_TRUE(OfferWallService::CallsForTesting().empty());
+    UserDefaults::SetLanguagesForTesting(UserDefaults::Strings());
+    ResetDeviceInfoForTesting();
+    SetReachable(true);
 }

@@ -17,6 +17,7 @@ public class OfferWallPlugin : MonoBehaviour
     public static event Action ConnectFailed;
 
     static OfferWallPlugin s_Instance;
+    static int s_RequestFrame = -1;
 
     void Awake()
     {
@@ -42,6 +43,9 @@ public class OfferWallPlugin : MonoBehaviour
 
     void Update()
     {
+        // The answer of a request is heard from the next frame on.
+        if (Time.frameCount <= s_RequestFrame)
+            return;
         Deliver(OfferWall_TakeConnectAnswer());
     }
 
@@ -65,6 +69,7 @@ public class OfferWallPlugin : MonoBehaviour
         // Someone must be there next frame to take the answer.
         if (s_Instance == null && GameConfig.OfferWallEnabled)
             new GameObject(ObjectName).AddComponent<OfferWallPlugin>();
+        s_RequestFrame = Time.frameCount;
         OfferWall_RequestConnect(applicationId ?? "", secretKey ?? "");
     }
 

@@ -128,6 +128,11 @@ namespace DurozTests
                    " subscribed=" + OfferWallPlugin.HasSubscribers;
         }
 
+        public static void ResetOfferWall()
+        {
+            OfferWallPlugin.ResetForTesting();
+        }
+
         public static string Device()
         {
             return (int)Application.systemLanguage + " " + (int)Application.platform;
