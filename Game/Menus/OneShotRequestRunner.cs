@@ -91,6 +91,17 @@ public class OneShotRequestRunner : MonoBehaviour
 
     public void FillTexts(long startSeconds, long endSeconds, int language, string title)
     {
+        string start, end;
+        FormatPeriod(startSeconds, endSeconds, language, out start, out end);
+        Title = title;
+        StartText = start;
+        EndText = end;
+    }
+
+    // Both ends as local date and time in the language's format; seconds past the last date
+    // throw an ArgumentException.
+    public static void FormatPeriod(long startSeconds, long endSeconds, int language, out string startText, out string endText)
+    {
         DateTime start = FromSeconds(startSeconds);
         DateTime end = FromSeconds(endSeconds);
         LogUtil.Log("OneShotRequestRunner: period " + start.ToString(LogFormat, CultureInfo.InvariantCulture) + " to " +
@@ -100,9 +111,8 @@ public class OneShotRequestRunner : MonoBehaviour
         LogUtil.Log("OneShotRequestRunner: local " + localStart.ToString(LogFormat, CultureInfo.InvariantCulture) + " to " +
                     localEnd.ToString(LogFormat, CultureInfo.InvariantCulture));
         string format = FormatFor(language);
-        Title = title;
-        StartText = localStart.ToString(format, CultureInfo.InvariantCulture);
-        EndText = localEnd.ToString(format, CultureInfo.InvariantCulture);
+        startText = localStart.ToString(format, CultureInfo.InvariantCulture);
+        endText = localEnd.ToString(format, CultureInfo.InvariantCulture);
     }
 
     public string MessageText()
