@@ -207,6 +207,49 @@ TEST_F(StartupSequenceTest, SignInFailuresRetryAsKindSevenUntilTheMessage)
     m_Game.FetchViolations();
 }
 
+TEST_F(StartupSequenceTest, AFailedPeriodRequestStillEndsTheNoticeAndTheSequenceStartsOver)
+{
+    const nlohmann::json failed = { { "command", kPeriod }, { "header", { { "position", 146 } } } };
+    Scenario({ SignInReply(1), failed, SignInReply(0) }, { { "rows", { Row(12) } } });
+    Probe("StartupProbe", "SetAccountId", { String("kept-account") });
+    Probe("StartupProbe", "Begin");
+    EXPECT_TRUE(FramesUntil([&]() { return Dialog() == "notice with address"; }, 30.0));
+    EXPECT_EQ("4,11,4", ReceivedCommands());
+    EXPECT_EQ("False", ProbeText("StartupProbe", "RunnerExists"));
+    EXPECT_EQ("True", ProbeText("StartupProbe", "InputEnabled"));
+    m_Game.FetchViolations();
+}
+
+TEST_F(StartupSequenceTest, AFailingMasterDataDownloadStopsBeforeTheAssetSetsAndRetries)
+{
+    const std::string table = ProbeText("StartupProbe", "FirstMasterTable");
+    nlohmann::json row = Row();
+    row[3] = m_Game.ServerUrl();
+    const nlohmann::json scenario = {
+        { "settings", { { "rows", { row } } } },
+        { "default_replies", { { std::to_string(kSignIn), SignInReply(0) } } },
+        { "master_data", { { "version", 11 }, { "tables", { { { "name", table }, { "rows", nlohmann::json::array() }, { "fault", "http_500" } } } } } } };
+    ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
+    Probe("StartupProbe", "SetAccountId", { String("kept-account") });
+    Probe("StartupProbe", "Begin");
+    ASSERT_TRUE(DialogShows());
+    EXPECT_EQ("error\n(1)", Dialog());
+    // Each failed transfer is reported before the next pass signs in.
+    EXPECT_EQ("4,138,4,138,4,138,4,138,4", ReceivedCommands());
+    int master = 0, sets = 0;
+    const nlohmann::json traffic = nlohmann::json::parse(m_Game.Control("traffic").body);
+    for (const nlohmann::json& entry : traffic["traffic"])
+    {
+        const std::string get = entry.value("get", "");
+        master += get == "master" ? 1 : 0;
+        sets += get.rfind("bundle", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_LE(5, master);
+    EXPECT_EQ(0, sets);
+    EXPECT_EQ("", ProbeText("StartupProbe", "Scenes"));
+    m_Game.FetchViolations();
+}
+
 TEST_F(StartupSequenceTest, AnAlreadyProcessedSignInShowsItsMessageAndStartsOver)
 {
     Scenario({ { { "command", kSignIn }, { "header", { { "position", 6 } } } }, SignInReply(0) }, { { "rows", { Row(12) } } });

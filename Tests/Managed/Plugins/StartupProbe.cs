@@ -128,6 +128,15 @@ namespace DurozTests
                    " subscribed=" + OfferWallPlugin.HasSubscribers;
         }
 
+        // The master data's first table, which the loader fetches first.
+        public static string FirstMasterTable()
+        {
+            AppRoot root = AppRoot.Instance;
+            if (!root.Initialized)
+                root.Setup();
+            return root.MasterData.GetTables()[0].name;
+        }
+
         public static void ResetOfferWall()
         {
             OfferWallPlugin.ResetForTesting();
