@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 #include <nlohmann/json.hpp>
+#include "Platform/Application/ExternalURL.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/OfferWall/OfferWallService.h"
 #include "Platform/Security/Keychain.h"
@@ -148,8 +149,15 @@ TEST_F(StartupSequenceTest, TheLastErrorIsReportedBeforeTheSignInWithANewAccount
     EXPECT_EQ(account, requests[1]["values"]["device_id"]);
     EXPECT_EQ("", ProbeText("StartupProbe", "LastError"));
 
-    // A later start sends the kept id unchanged; its report carries it too.
+    // Closing the notice opens its address and leaves for the restart scene.
+    ResetExternalURLsForTesting();
     Probe("StartupProbe", "CloseDialog");
+    ASSERT_EQ(1u, GetOpenedExternalURLsForTesting().size());
+    EXPECT_EQ("http://notice.example/update", std::string(GetOpenedExternalURLsForTesting()[0].c_str()));
+    EXPECT_EQ("StartupScene", ProbeText("StartupProbe", "Scenes"));
+    ResetExternalURLsForTesting();
+
+    // A later start sends the kept id unchanged; its report carries it too.
     Probe("StartupProbe", "Drop");
     Probe("StartupProbe", "Begin");
     Frame(0.02);
