@@ -17,6 +17,12 @@ public static class GameConfig
     public static string FacebookAppText = "";
     // The offer-wall switch.
     public static bool OfferWallEnabled = true;
+    // The offer-wall account's application ids and secret keys: the first pair for Android, the
+    // second for the iPhone. Deployment settings, empty by default.
+    public static string OfferWallAppIdA = Setting("DUROZ_OFFER_WALL_APP_ID_A", "");
+    public static string OfferWallKeyA = Setting("DUROZ_OFFER_WALL_KEY_A", "");
+    public static string OfferWallAppIdB = Setting("DUROZ_OFFER_WALL_APP_ID_B", "");
+    public static string OfferWallKeyB = Setting("DUROZ_OFFER_WALL_KEY_B", "");
 
     // DES key and IV of the saved request queue: 8 characters whose UTF-8 bytes are no weak or
     // semi-weak DES key.

@@ -32,6 +32,28 @@ public class VXNetConnection : MonoBehaviour
     internal bool Cancelled;
     internal bool SlotReturned;
 
+    // One line for the requests waiting at the manager's gate: their count, tags and addresses
+    // without the query (it may carry a session).
+    public static void LogQueue(VXNetConnectionManager manager)
+    {
+        if (manager == null)
+        {
+            Debug.Log("VXNetConnection queue: no connection manager");
+            return;
+        }
+        StringBuilder line = new StringBuilder("VXNetConnection queue: " + manager.GatedConnections.Count + " waiting");
+        foreach (VXNetConnection connection in manager.GatedConnections)
+        {
+            VXNetConnectInfo request = connection != null ? connection.Request : null;
+            if (request == null)
+                continue;
+            string url = request.Url ?? "";
+            int query = url.IndexOf('?');
+            line.Append(" ").Append(request.Tag).Append(" ").Append(query >= 0 ? url.Substring(0, query) : url);
+        }
+        Debug.Log(line.ToString());
+    }
+
     public void Get(VXNetConnectInfo request)
     {
         Begin(request, delegate { return new WWW(request.Url); });
