@@ -2,6 +2,7 @@
 // over the engine's GUI state.
 #include <gtest/gtest.h>
 #include <string>
+#include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -142,4 +143,103 @@ TEST_F(ManagedGUITest, MeasuresCursorColourAndANullContentDraw)
     for (const FullLogEntry& entry : log.entries)
         errors += entry.text.find("GUIContent that is null") != std::string::npos ? 1 : 0;
     EXPECT_EQ(1, errors) << log.Describe();
+}
+
+namespace
+{
+    // The GUI class and utility inside a pass of the test's own over one control-ID list.
+    class GUIClassTest : public ManagedGUITest
+    {
+    protected:
+        std::string InPass(int type, float x, float y, const char* method, void** arguments = nullptr, int count = -1)
+        {
+            GUIState& state = GetGUIState();
+            InputEvent event;
+            event.type = type;
+            event.mousePosition = Vector2f(x, y);
+            state.SetCurrentEvent(event);
+            state.BeginGUIPass(&m_List);
+            MonoObject* result = CallTestStatic("GUIClassCalls", method, arguments, count);
+            state.EndGUIPass();
+            return result != nullptr && mono_object_get_class(result) == mono_get_string_class() ? ToText(result) : "";
+        }
+        static std::string Call(const char* method)
+        {
+            return ToText(CallTestStatic("GUIClassCalls", method));
+        }
+        void TearDown() override
+        {
+            GUIState::SetHotControl(0);
+            ManagedGUITest::TearDown();
+        }
+
+        ControlIDList m_List;
+    };
+}
+
+TEST_F(GUIClassTest, SkinsFindStylesByRoleKeyOrNameIgnoringCase)
+{
+    EXPECT_EQ("True|1,0,0,1 True True|True|True|button|True 21", Call("SkinLookups"))
+        << "a missing style is the red stretching error style; a custom style named like a role key replaces it";
+    FullLogRecorder log;
+    EXPECT_EQ("20", Call("NoCustomStyles"));
+    int information = 0;
+    for (const FullLogEntry& entry : log.entries)
+        information += entry.text.find("custom styles are missing") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1, information) << log.Describe();
+    FullLogRecorder destroyed;
+    EXPECT_EQ("null", Call("DestroyedSkin"));
+    EXPECT_EQ(1, destroyed.Count("GUISkin is NULL")) << destroyed.Describe();
+    EXPECT_EQ("0|2|True True 1,1,1,1 0.5,0.5,1,1", Call("Settings"));
+}
+
+TEST_F(GUIClassTest, ThePassBracketEndsQuietlyOnlyOnAnExitOneLevelDeep)
+{
+    EXPECT_EQ("True|False|True False|False", Call("FromException"));
+    int instanceID = 4242;
+    void* arguments[] = { &instanceID };
+    EXPECT_EQ("True|True", InPass(kEventRepaint, 0.0f, 0.0f, "EndOfPass", arguments, 1)) << "temporaries cleared, the pass's cache selected again";
+    EXPECT_EQ("System.ArgumentException|System.ArgumentException", Call("CheckOutside"));
+}
+
+TEST_F(GUIClassTest, AnEmptyContentTakesHintZeroAndThePivotsTransformAroundTheirPoint)
+{
+    void* none[] = { nullptr };
+    GUIState& state = GetGUIState();
+    state.BeginGUIPass(&m_List);
+    const int plain = *static_cast<int*>(mono_object_unbox(CallTestStatic("GUIClassCalls", "ControlID", none, 1)));
+    state.EndGUIPass();
+    void* empty[] = { mono_string_new(mono_domain_get(), "") };
+    state.BeginGUIPass(&m_List);
+    const int fromEmpty = *static_cast<int*>(mono_object_unbox(CallTestStatic("GUIClassCalls", "ControlID", empty, 1)));
+    state.EndGUIPass();
+    void* text[] = { mono_string_new(mono_domain_get(), "x") };
+    state.BeginGUIPass(&m_List);
+    const int fromText = *static_cast<int*>(mono_object_unbox(CallTestStatic("GUIClassCalls", "ControlID", text, 1)));
+    state.EndGUIPass();
+    EXPECT_EQ(plain, fromEmpty);
+    EXPECT_NE(plain, fromText);
+
+    EXPECT_EQ("100,50 100,60|30,30|7,8 0", Call("Pivots")) << "GUIToScreenRect keeps the size under a scale of 2 around (10, 10), and moves the corner";
+}
+
+TEST_F(GUIClassTest, TooltipSkinBoxAndRepeatButton)
+{
+    EXPECT_EQ("empty|True", InPass(kEventRepaint, 0.0f, 0.0f, "Basics"));
+
+    InPass(kEventKeyDown, 0.0f, 0.0f, "Box");
+    const size_t entries = m_List.entries.size();
+    EXPECT_EQ(1u, entries) << "a box takes its control ID on any event";
+    EXPECT_EQ(kEventKeyDown, GetGUIState().m_CurrentEvent->type) << "and leaves the event unused";
+
+    // Released outside: false, and the hot control is cleared.
+    EXPECT_EQ("False True 12", InPass(kEventMouseDown, 20.0f, 15.0f, "Repeat"));
+    EXPECT_EQ("False False 12", InPass(kEventMouseUp, 100.0f, 100.0f, "Repeat"));
+    EXPECT_EQ("False False 0", InPass(kEventMouseDown, 100.0f, 100.0f, "Repeat")) << "pressed outside it never becomes hot";
+    // Held: true on repaints with the mouse inside only.
+    EXPECT_EQ("False True 12", InPass(kEventMouseDown, 20.0f, 15.0f, "Repeat"));
+    EXPECT_EQ("True True 7", InPass(kEventRepaint, 20.0f, 15.0f, "Repeat"));
+    EXPECT_EQ("False True 7", InPass(kEventRepaint, 100.0f, 100.0f, "Repeat"));
+    EXPECT_EQ("True True 7", InPass(kEventRepaint, 25.0f, 20.0f, "Repeat"));
+    EXPECT_EQ("True False 12", InPass(kEventMouseUp, 25.0f, 20.0f, "Repeat"));
 }
