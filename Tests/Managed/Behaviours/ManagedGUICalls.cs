@@ -305,7 +305,9 @@ namespace DurozTests
             Call(typeof(GUIUtility), "BeginGUI", null, 0, instanceID, 0);
             GUIContent text = (GUIContent)typeof(GUIContent).GetMethod("Temp", kAny, null, new[] { typeof(string) }, null).Invoke(null, new object[] { "kept?" });
             Call(typeof(GUIUtility), "EndGUI", null, 1);
-            return (text.text == null) + "|" + ReferenceEquals(own, Call(layout, "get_selectedCache", null));
+            object current = layout.GetField("current", kAny).GetValue(null);
+            FieldInfo group = current.GetType().GetField("currentGroup", kAny);
+            return (text.text == null) + "|" + ReferenceEquals(group.GetValue(own), group.GetValue(current));
         }
 
         public static string CheckOutside()

@@ -1,0 +1,119 @@
+// Automatic layout from C# OnGUI code through the GUI dispatch: the placeholders of the layout
+// pass, the rects of the passes after it, group arithmetic, options, spaces and the errors.
+#include <gtest/gtest.h>
+#include <string>
+#include "Runtime/IMGUI/GUIEventQueue.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Player/GUIManagerHooks.h"
+
+namespace
+{
+    class GUILayoutTest : public ScriptBehaviourTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            GetGUIEventQueue().Clear();
+            GUIState::SetHotControl(0);
+        }
+        void TearDown() override
+        {
+            GetGUIEventQueue().Clear();
+            DestroyGUIManagerAndState();
+            ScriptBehaviourTest::TearDown();
+        }
+
+        MonoBehaviour* Probe(const char* scenario)
+        {
+            MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("LayoutProbe"));
+            MonoObject* instance = behaviour->GetInstance();
+            EXPECT_NE(nullptr, instance);
+            if (instance != nullptr)
+                mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "scenario"),
+                                     mono_string_new(mono_domain_get(), scenario));
+            return behaviour;
+        }
+
+        // The layout pass, then the key-down pass, of one queued key-down.
+        std::string KeyDown()
+        {
+            InputEvent event;
+            event.type = kEventKeyDown;
+            GetGUIEventQueue().Push(event);
+            GetGUIManagerHooks().processInputEvents();
+            GetGUIEventQueue().Clear();
+            return TakeRecorded();
+        }
+        // The rects of the pass after the layout; the probe leaves the GUI afterwards.
+        std::string Rects(const char* scenario)
+        {
+            MonoBehaviour* probe = Probe(scenario);
+            const std::string all = KeyDown();
+            probe->SetEnabled(false);
+            const size_t split = all.find(';');
+            return split == std::string::npos ? "(one pass: " + all + ")" : all.substr(split + 1);
+        }
+    };
+}
+
+TEST_F(GUILayoutTest, TheLayoutPassGetsPlaceholdersAndTheNextPassTheLaidOutRects)
+{
+    Probe("interpolate");
+    EXPECT_EQ("layout:0,0,1,1 0,0,1,1;0,0,20,10 20,0,20,10", KeyDown()) << "min 10 / max 30 twice in 40: t = 0.5";
+    EXPECT_EQ("layout:0,0,1,1 0,0,1,1;0,0,20,10 20,0,20,10", KeyDown()) << "the same tree again";
+}
+
+TEST_F(GUILayoutTest, GroupsShareOutStretchRoundOnTheirAxisAndHonourOptions)
+{
+    const struct
+    {
+        const char* scenario;
+        const char* rects;
+    } cases[] = {
+        // 100 with one child of weight 1: it takes the 40 beyond both maxima.
+        { "stretch", "0,0,70,10 70,0,30,10" },
+        // A flexible space of weight 10000 beside weight 1 takes 10000/10001 of the extra 90.
+        { "flexible", "90,0,10,10" },
+        // A child meant at 10.5 sits at 10, one at 11.5 at 12; the running x keeps the fractions.
+        { "rounding", "0,0,10,1 10,0,1,1 12,0,1,1" },
+        // MaxWidth 50 after MinWidth 80 gives 50/50, the reverse 80/80.
+        { "options", "0,0,50,1 50,0,80,1" },
+        // Space(10): 0 x 10 in a vertical group, 10 x 0 in a horizontal one.
+        { "spaces", "0,0,5,5 0,15,5,5 0,20,5,5 15,20,5,5" },
+        // Margins of 4 between neighbours collapse to 4; the empty-style group takes the outer ones.
+        { "margins", "0,0,10,10 14,0,10,10" },
+        // Aspect 2 laid out 300 wide is 150 high.
+        { "aspect", "0,0,300,150" },
+        // A used event gets the placeholder and takes no entry.
+        { "used", "0,0,4,4 0,0,1,1" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rects, Rects(c.scenario)) << c.scenario;
+}
+
+TEST_F(GUILayoutTest, TwoBehavioursKeepTheirOwnTrees)
+{
+    Probe("interpolate");
+    Probe("stretch");
+    EXPECT_EQ("layout:0,0,1,1 0,0,1,1;layout:0,0,1,1 0,0,1,1;0,0,20,10 20,0,20,10;0,0,70,10 70,0,30,10", KeyDown());
+}
+
+TEST_F(GUILayoutTest, OneRectTooManyRaisesAndALastRectBeforeAnyLogs)
+{
+    const std::string tooMany = Rects("oneTooMany");
+    EXPECT_EQ(0u, tooMany.find("0,0,4,4 raised ")) << tooMany;
+    for (const char* part : { "control 1", "only 1 controls", "KeyDown" })
+        EXPECT_NE(std::string::npos, tooMany.find(part)) << part << " in " << tooMany;
+
+    FullLogRecorder log;
+    EXPECT_EQ("0,0,1,1 0,0,4,4 0,0,4,4", Rects("lastRect"));
+    int errors = 0;
+    for (const FullLogEntry& entry : log.entries)
+        errors += entry.text.find("You cannot call GetLast immediately after beginning a group.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1, errors) << log.Describe();
+    EXPECT_EQ("ArgumentException", ToText(CallTestStatic("LayoutProbe", "GroupOfString")));
+}
