@@ -188,6 +188,11 @@ def check_gui(args):
     expect(lines(beside, "SampleGUI:") == [], "a tap beside the button wrote %s" % lines(beside, "SampleGUI:"))
     untouched = play(args.build, 30)
     expect(lines(untouched, "SampleGUI:") == [], "a run without taps wrote %s" % lines(untouched, "SampleGUI:"))
+    # The third of three layout labels sits below the other two, from the left edge.
+    told = lines(untouched, "SampleGUILines:")
+    placed = re.match(r"last label at (-?[0-9.]+),(-?[0-9.]+) ([0-9.]+)x([0-9.]+)$", told[0]) if len(told) == 1 else None
+    expect(placed is not None and float(placed.group(1)) == 0 and float(placed.group(2)) >= 2 * float(placed.group(4)),
+           "the layout labels told %s" % told)
     return 0
 
 

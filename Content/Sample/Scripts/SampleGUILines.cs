@@ -11,9 +11,9 @@ namespace DurozSample
 
         void OnGUI()
         {
-            GUILayout.Label("Layout 1");
-            GUILayout.Label("Layout 2");
-            GUILayout.Label("Layout 3");
+            GUILayout.Label("Row 1");
+            GUILayout.Label("Row 2");
+            GUILayout.Label("Row 3");
             if (!told && Event.current.type == EventType.Repaint)
             {
                 Rect last = GUILayoutUtility.GetLastRect();
