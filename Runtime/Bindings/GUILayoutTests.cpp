@@ -2,52 +2,25 @@
 // pass, the rects of the passes after it, group arithmetic, options, spaces and the errors.
 #include <gtest/gtest.h>
 #include <string>
-#include "Runtime/IMGUI/GUIEventQueue.h"
-#include "Runtime/IMGUI/GUIManager.h"
-#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Player/GUIManagerHooks.h"
+#include "Tests/Support/OnGUIDispatchTestFixture.h"
 
 namespace
 {
-    class GUILayoutTest : public ScriptBehaviourTest
+    class GUILayoutTest : public OnGUIDispatchTest
     {
     protected:
-        void SetUp() override
-        {
-            ScriptBehaviourTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            GetGUIEventQueue().Clear();
-            GUIState::SetHotControl(0);
-        }
-        void TearDown() override
-        {
-            GetGUIEventQueue().Clear();
-            DestroyGUIManagerAndState();
-            ScriptBehaviourTest::TearDown();
-        }
-
         MonoBehaviour* Probe(const char* scenario)
         {
             MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("LayoutProbe"));
             MonoObject* instance = behaviour->GetInstance();
             EXPECT_NE(nullptr, instance);
             if (instance != nullptr)
-                mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "scenario"),
-                                     mono_string_new(mono_domain_get(), scenario));
+                SetInstanceString(behaviour, "scenario", scenario);
             return behaviour;
         }
 
         // The layout pass, then the key-down pass, of one queued key-down.
-        std::string KeyDown()
-        {
-            InputEvent event;
-            event.type = kEventKeyDown;
-            GetGUIEventQueue().Push(event);
-            GetGUIManagerHooks().processInputEvents();
-            GetGUIEventQueue().Clear();
-            return TakeRecorded();
-        }
+        std::string KeyDown() { return Input(kEventKeyDown); }
         // The rects of the pass after the layout; the probe leaves the GUI afterwards.
         std::string Rects(const char* scenario)
         {
