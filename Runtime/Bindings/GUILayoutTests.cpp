@@ -90,3 +90,18 @@ TEST_F(GUILayoutTest, OneRectTooManyRaisesAndALastRectBeforeAnyLogs)
     EXPECT_EQ(1, errors) << log.Describe();
     EXPECT_EQ("ArgumentException", ToText(CallTestStatic("LayoutProbe", "GroupOfString")));
 }
+
+TEST_F(GUILayoutTest, EntriesApplyTheirOptionsAndMeasureGridsAndWrappedText)
+{
+    EXPECT_EQ("unchanged|System.InvalidCastException|Int32 1 0|1 0", ToText(CallTestStatic("LayoutClassCalls", "OptionKinds")))
+        << "an unknown option kind, an int where a float belongs, the expand values, stretching from the style unless its width is fixed";
+    EXPECT_EQ("20,20,30,30 0|0,0,0,0 0|0,0,0,0 0", ToText(CallTestStatic("LayoutClassCalls", "Grids")))
+        << "five cells two a row make three rows; none or fewer than one a row keep the options' sizes";
+    EXPECT_EQ("40,40 40,40", ToText(CallTestStatic("LayoutClassCalls", "WordWrapHeight")));
+}
+
+TEST_F(GUILayoutTest, AScrollGroupKeepsItsRoomAndMeasuresItsContentBesideTheBar)
+{
+    EXPECT_EQ("500|200|90|10 32", ToText(CallTestStatic("LayoutClassCalls", "ScrollGroup")))
+        << "content 500 in 200: client height 500, rect 200, re-measured 10 narrower; a scrolling axis asks for at most 32";
+}
