@@ -89,6 +89,20 @@ TEST_F(GUILayoutTest, OneRectTooManyRaisesAndALastRectBeforeAnyLogs)
         errors += entry.text.find("You cannot call GetLast immediately after beginning a group.") != std::string::npos ? 1 : 0;
     EXPECT_EQ(1, errors) << log.Describe();
     EXPECT_EQ("ArgumentException", ToText(CallTestStatic("LayoutProbe", "GroupOfString")));
+
+    const std::string mismatch = Rects("groupMismatch");
+    EXPECT_EQ(0u, mismatch.find(" raised ")) << mismatch;
+    EXPECT_EQ(mismatch.size() - 7, mismatch.rfind("KeyDown")) << "the message ends with the event type: " << mismatch;
+    EXPECT_EQ("True|False", ToText(CallTestStatic("LayoutClassCalls", "Caches"))) << "behaviours and windows have caches of their own";
+}
+
+TEST_F(GUILayoutTest, ALayoutButtonPressedInsideItsRectReturnsTrueOnce)
+{
+    Probe("button");
+    // The button uses the press and the release, after which the last rect is the placeholder.
+    EXPECT_EQ("layout:0,0,1,1;0,0,1,1", Input(kEventMouseDown, 5.0f, 5.0f));
+    EXPECT_EQ("layout:0,0,1,1;pressed 0,0,1,1", Input(kEventMouseUp, 5.0f, 5.0f));
+    EXPECT_EQ("layout:0,0,1,1;0,0,40,20", Input(kEventMouseUp, 5.0f, 5.0f)) << "once; an unused event gets the laid-out rect";
 }
 
 TEST_F(GUILayoutTest, EntriesApplyTheirOptionsAndMeasureGridsAndWrappedText)

@@ -82,6 +82,23 @@ namespace DurozTests
                         add(GUILayoutUtility.GetRect(10, 10, 10, 10, spaced));
                         GUILayout.EndHorizontal();
                         break;
+                    case "groupMismatch":
+                        if (layout)
+                            add(GUILayoutUtility.GetRect(4, 4, 4, 4, GUILayout.ExpandWidth(false)));
+                        else
+                        {
+                            GUILayout.BeginHorizontal();
+                            GUILayout.EndHorizontal();
+                        }
+                        break;
+                    case "button":
+                        GUIStyle fixedButton = new GUIStyle();
+                        fixedButton.fixedWidth = 40;
+                        fixedButton.fixedHeight = 20;
+                        if (GUILayout.Button("B", fixedButton))
+                            rects = "pressed";
+                        add(GUILayoutUtility.GetLastRect());
+                        break;
                     case "aspect":
                         GUILayout.BeginVertical(GUIStyle.none, GUILayout.Width(300));
                         add(GUILayoutUtility.GetAspectRect(2, GUIStyle.none, GUILayout.ExpandWidth(true)));
@@ -212,6 +229,17 @@ namespace DurozTests
             foreach (int xCount in new[] { 2, 0, -1 })
                 r += (r.Length > 0 ? "|" : "") + Sizes(Make("GridLayoutEntry", five, xCount, cell, null));
             return r;
+        }
+
+        // "same behaviour cache twice|behaviour and window of one number share".
+        public static string Caches()
+        {
+            Type layout = typeof(GUILayoutUtility);
+            MethodInfo select = layout.GetMethod("SelectCache", kAny);
+            object behaviour = select.Invoke(null, new object[] { 7, false });
+            object again = select.Invoke(null, new object[] { 7, false });
+            object window = select.Invoke(null, new object[] { 7, true });
+            return ReferenceEquals(behaviour, again) + "|" + ReferenceEquals(behaviour, window);
         }
 
         // A word-wrap entry with a height option keeps it at any width.
