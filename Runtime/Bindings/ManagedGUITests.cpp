@@ -151,7 +151,7 @@ namespace
     class GUIClassTest : public ManagedGUITest
     {
     protected:
-        std::string InPass(int type, float x, float y, const char* method, void** arguments = nullptr, int count = -1)
+        std::string InPass(int type, float x, float y, const char* method, void** arguments = nullptr, int count = -1, const char* className = "GUIClassCalls")
         {
             GUIState& state = GetGUIState();
             InputEvent event;
@@ -159,7 +159,7 @@ namespace
             event.mousePosition = Vector2f(x, y);
             state.SetCurrentEvent(event);
             state.BeginGUIPass(&m_List);
-            MonoObject* result = CallTestStatic("GUIClassCalls", method, arguments, count);
+            MonoObject* result = CallTestStatic(className, method, arguments, count);
             state.EndGUIPass();
             return result != nullptr && mono_object_get_class(result) == mono_get_string_class() ? ToText(result) : "";
         }
@@ -242,4 +242,108 @@ TEST_F(GUIClassTest, TooltipSkinBoxAndRepeatButton)
     EXPECT_EQ("False True 7", InPass(kEventRepaint, 100.0f, 100.0f, "Repeat"));
     EXPECT_EQ("True True 7", InPass(kEventRepaint, 25.0f, 20.0f, "Repeat"));
     EXPECT_EQ("True False 12", InPass(kEventMouseUp, 25.0f, 20.0f, "Repeat"));
+}
+
+namespace
+{
+    // Sliders and scrollbars, each event in a pass over the same control-ID list, on a clock the
+    // case sets.
+    class GUISliderTest : public GUIClassTest
+    {
+    protected:
+        void TearDown() override
+        {
+            CallTestStatic("SliderCalls", "WallClock");
+            GUIClassTest::TearDown();
+        }
+        void Clock(double milliseconds)
+        {
+            void* arguments[] = { &milliseconds };
+            CallTestStatic("SliderCalls", "SetClock", arguments, 1);
+        }
+        std::string Slide(int type, float x, float value, float size = 0.0f, float start = 0.0f, float end = 10.0f, float thumb = 10.0f)
+        {
+            void* arguments[] = { &value, &size, &start, &end, &thumb };
+            return InPass(type, x, 10.0f, "Slide", arguments, 5, "SliderCalls");
+        }
+        std::string Scroll(int type, float x, float value, float left = 0.0f, float right = 100.0f, float arrows = 10.0f)
+        {
+            float size = 10.0f;
+            void* arguments[] = { &value, &size, &left, &right, &arrows };
+            return InPass(type, x, 10.0f, "Scroll", arguments, 5, "SliderCalls");
+        }
+    };
+}
+
+TEST_F(GUISliderTest, ASliderDragsFromItsThumbAndJumpsInItsTrough)
+{
+    // 0..10 on 100 free pixels: 10 pixels a value; the thumb at 3 spans 30..40.
+    EXPECT_EQ("3 hot same", Slide(kEventMouseDown, 35.0f, 3.0f)) << "a press on the thumb starts a drag";
+    EXPECT_EQ("3.1 hot changed", Slide(kEventMouseDrag, 36.0f, 3.0f)) << "one pixel is a tenth";
+    EXPECT_EQ("3 free same", Slide(kEventMouseUp, 36.0f, 3.0f));
+    EXPECT_EQ("3 free same", Slide(kEventMouseUp, 36.0f, 3.0f)) << "a release it does not hold changes nothing";
+    EXPECT_EQ("7.5 hot changed", Slide(kEventMouseDown, 80.0f, 3.0f)) << "the trough jumps to the value under the mouse, centred on the thumb";
+    GUIState::SetHotControl(0);
+    // A 4-pixel thumb at 3 spans 31.8..35.8; its selection is 12 wide about the same centre.
+    EXPECT_EQ("3 hot same", Slide(kEventMouseDown, 28.5f, 3.0f, 0.0f, 0.0f, 10.0f, 4.0f));
+    GUIState::SetHotControl(0);
+    EXPECT_EQ("3 free same", Slide(kEventMouseDown, 35.0f, 3.0f, 0.0f, 4.0f, 4.0f)) << "start == end ignores the press";
+    float three = 3.0f;
+    void* nullStyle[] = { &three };
+    EXPECT_EQ("3 free same", InPass(kEventMouseDown, 35.0f, 10.0f, "NullStyle", nullStyle, 1, "SliderCalls")) << "a null style leaves the slider inert";
+    // A thumb as long as the trough leaves no pixels per value: a drag without movement keeps
+    // the value instead of 0 / 0.
+    EXPECT_EQ("3 hot same", Slide(kEventMouseDown, 50.0f, 3.0f, 0.0f, 0.0f, 10.0f, 110.0f));
+    EXPECT_EQ("3 hot changed", Slide(kEventMouseDrag, 50.0f, 3.0f, 0.0f, 0.0f, 10.0f, 110.0f));
+}
+
+TEST_F(GUISliderTest, AScrollbarPagesAfter250AndThen30Milliseconds)
+{
+    // Size 2 on 0..10: the thumb at 3 spans 30..60; a press beyond it pages by 1.8.
+    Clock(0.0);
+    EXPECT_EQ("4.8 hot changed", Slide(kEventMouseDown, 105.0f, 3.0f, 2.0f));
+    Clock(100.0);
+    EXPECT_EQ("4.8 hot same", Slide(kEventRepaint, 105.0f, 4.8f, 2.0f)) << "not before 250 ms";
+    Clock(250.0);
+    // 4.8 + 1.8 in float.
+    EXPECT_EQ("6.60000038 hot changed", Slide(kEventRepaint, 105.0f, 4.8f, 2.0f));
+    Clock(270.0);
+    EXPECT_EQ("6.6 hot same", Slide(kEventRepaint, 105.0f, 6.6f, 2.0f)) << "then every 30 ms";
+    Clock(280.0);
+    EXPECT_EQ("8 hot changed", Slide(kEventRepaint, 105.0f, 6.6f, 2.0f)) << "clamped to the end minus the size";
+    Clock(310.0);
+    EXPECT_EQ("8 free same", Slide(kEventRepaint, 105.0f, 8.0f, 2.0f)) << "the thumb (80..110) reached the mouse: the hot control goes";
+    GUIState::SetHotControl(0);
+    // Reversed, 10..0: the same press pages the other way.
+    EXPECT_EQ("1.2 hot changed", Slide(kEventMouseDown, 90.0f, 3.0f, 2.0f, 10.0f, 0.0f));
+}
+
+TEST_F(GUISliderTest, ScrollbarArrowsStepAndTheResultStaysInItsRange)
+{
+    Clock(0.0);
+    // The left arrow (0..10) of a bar 0..100, size 10, at 0: pressed and held.
+    EXPECT_EQ("0", Scroll(kEventMouseDown, 5.0f, 0.0f));
+    EXPECT_EQ("0", Scroll(kEventRepaint, 5.0f, 0.0f)) << "the left arrow at 0 leaves 0";
+    EXPECT_EQ("0", Scroll(kEventMouseUp, 5.0f, 0.0f));
+    // Reversed (100, 0): the left arrow adds 10 a step, at the first repaint, then after 250 ms,
+    // then 30 ms or more after the last.
+    EXPECT_EQ("50", Scroll(kEventMouseDown, 5.0f, 50.0f, 100.0f, 0.0f));
+    EXPECT_EQ("60", Scroll(kEventRepaint, 5.0f, 50.0f, 100.0f, 0.0f));
+    Clock(200.0);
+    EXPECT_EQ("60", Scroll(kEventRepaint, 5.0f, 60.0f, 100.0f, 0.0f));
+    Clock(250.0);
+    EXPECT_EQ("70", Scroll(kEventRepaint, 5.0f, 60.0f, 100.0f, 0.0f));
+    Clock(279.0);
+    EXPECT_EQ("70", Scroll(kEventRepaint, 5.0f, 70.0f, 100.0f, 0.0f));
+    Clock(280.0);
+    EXPECT_EQ("80", Scroll(kEventRepaint, 5.0f, 70.0f, 100.0f, 0.0f));
+    EXPECT_EQ("90", Scroll(kEventRepaint, 5.0f, 95.0f, 100.0f, 0.0f)) << "clamped to [0, 90]";
+    EXPECT_EQ("90", Scroll(kEventMouseUp, 5.0f, 95.0f, 100.0f, 0.0f));
+    // A tap without a repaint between steps once, on the release.
+    EXPECT_EQ("30", Scroll(kEventMouseDown, 115.0f, 30.0f));
+    EXPECT_EQ("40", Scroll(kEventMouseUp, 115.0f, 30.0f));
+    // Arrows of width 0 take no room and no press.
+    EXPECT_EQ("21", Scroll(kEventMouseDown, 0.0f, 30.0f, 0.0f, 100.0f, 0.0f)) << "the press pages the trough (30 - 9), no arrow steps";
+    GUIState::SetHotControl(0);
+    EXPECT_EQ("True", ToText(CallTestStatic("SliderCalls", "Suffixes"))) << "a bar's name plus the suffixes are the skin's part keys";
 }

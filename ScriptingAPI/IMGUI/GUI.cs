@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
-    public class GUI
+    public partial class GUI
     {
         public delegate void WindowFunction(int id);
 

@@ -1,0 +1,73 @@
+using System;
+using System.Reflection;
+using RivizAdudiv;
+
+namespace DurozTests
+{
+    // Sliders and scrollbars run inside a pass the test opens, on a clock the test sets.
+    public static class SliderCalls
+    {
+        const BindingFlags kAny = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance;
+        static readonly Assembly s_Engine = typeof(GUIStyle).Assembly;
+
+        public static void SetClock(double milliseconds)
+        {
+            s_Engine.GetType("RivizAdudiv.ClockSource").GetMethod("SetFixedNow", kAny)
+                .Invoke(null, new object[] { (DateTime?)new DateTime(2026, 1, 1).AddMilliseconds(milliseconds) });
+        }
+
+        public static void WallClock()
+        {
+            s_Engine.GetType("RivizAdudiv.ClockSource").GetMethod("SetFixedNow", kAny).Invoke(null, new object[] { null });
+        }
+
+        static GUIStyle Thumb(float width)
+        {
+            GUIStyle thumb = new GUIStyle();
+            thumb.fixedWidth = width;
+            return thumb;
+        }
+
+        static string Result(float value)
+        {
+            return Raised.F(value) + " " + (GUIUtility.hotControl != 0 ? "hot" : "free") + " " + (GUI.changed ? "changed" : "same");
+        }
+
+        // A 110 x 20 horizontal slider with a thumb of the given width; size 0 for a plain slider.
+        public static string Slide(float value, float size, float start, float end, float thumbWidth)
+        {
+            GUI.changed = false;
+            Rect position = new Rect(0, 0, 110, 20);
+            int id = GUIUtility.GetControlID(0x51, FocusType.Passive, position);
+            return Result(GUI.Slider(position, value, size, start, end, GUIStyle.none, Thumb(thumbWidth), true, id));
+        }
+
+        public static string NullStyle(float value)
+        {
+            Rect position = new Rect(0, 0, 110, 20);
+            int id = GUIUtility.GetControlID(0x51, FocusType.Passive, position);
+            return Result(GUI.Slider(position, value, 0, 0, 10, null, Thumb(10), true, id));
+        }
+
+        // A 120 x 20 scrollbar with 10-wide arrows (or none).
+        public static string Scroll(float value, float size, float left, float right, float arrowWidth)
+        {
+            GUIStyle arrow = Thumb(arrowWidth);
+            MethodInfo scroller = typeof(GUI).GetMethod("Scroller", kAny);
+            float result = (float)scroller.Invoke(null, new object[] { new Rect(0, 0, 120, 20), value, size, left, right, GUIStyle.none, Thumb(10), arrow, arrow, true });
+            return Raised.F(result);
+        }
+
+        // The bar style's name plus the suffixes finds the skin's part styles.
+        public static string Suffixes()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            Func<string, GUIStyle> part = suffix => skin.FindStyle("horizontalScrollbar" + (string)typeof(GUI).GetField(suffix, kAny).GetValue(null));
+            Func<string, GUIStyle> vpart = suffix => skin.FindStyle("verticalScrollbar" + (string)typeof(GUI).GetField(suffix, kAny).GetValue(null));
+            return (ReferenceEquals(part("kScrollbarThumbSuffix"), skin.horizontalScrollbarThumb) && ReferenceEquals(part("kScrollbarLeftButtonSuffix"), skin.horizontalScrollbarLeftButton) &&
+                    ReferenceEquals(part("kScrollbarRightButtonSuffix"), skin.horizontalScrollbarRightButton) && ReferenceEquals(vpart("kScrollbarThumbSuffix"), skin.verticalScrollbarThumb) &&
+                    ReferenceEquals(vpart("kScrollbarUpButtonSuffix"), skin.verticalScrollbarUpButton) &&
+                    ReferenceEquals(vpart("kScrollbarDownButtonSuffix"), skin.verticalScrollbarDownButton)).ToString();
+        }
+    }
+}
