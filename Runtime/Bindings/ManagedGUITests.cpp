@@ -347,3 +347,13 @@ TEST_F(GUISliderTest, ScrollbarArrowsStepAndTheResultStaysInItsRange)
     GUIState::SetHotControl(0);
     EXPECT_EQ("True", ToText(CallTestStatic("SliderCalls", "Suffixes"))) << "a bar's name plus the suffixes are the skin's part keys";
 }
+
+TEST_F(GUISliderTest, AGroupMovesTheOriginAndOnlyOneWithAContentTakesTheMouse)
+{
+    MonoBoolean bare = 0, content = 1;
+    void* withoutContent[] = { &bare };
+    void* withContent[] = { &content };
+    GetGUIState().m_MouseUsed = 0;
+    EXPECT_EQ("10,10|False|0,0", InPass(kEventMouseDown, 20.0f, 20.0f, "Group", withoutContent, 1, "SliderCalls"));
+    EXPECT_EQ("10,10|True|0,0", InPass(kEventMouseDown, 20.0f, 20.0f, "Group", withContent, 1, "SliderCalls"));
+}

@@ -58,6 +58,21 @@ namespace DurozTests
             return Raised.F(result);
         }
 
+        // "origin inside|mouse used|origin after" for a group at (10, 10), bare or with a content.
+        public static string Group(bool withContent)
+        {
+            Rect position = new Rect(10, 10, 50, 50);
+            if (withContent)
+                GUI.BeginGroup(position, new GUIContent("g"));
+            else
+                GUI.BeginGroup(position);
+            Vector2 inside = GUIUtility.GUIToScreenPoint(Vector2.zero);
+            GUI.EndGroup();
+            Vector2 after = GUIUtility.GUIToScreenPoint(Vector2.zero);
+            bool used = (bool)typeof(GUIUtility).GetProperty("mouseUsed", kAny).GetValue(null, null);
+            return Raised.F(inside.x) + "," + Raised.F(inside.y) + "|" + used + "|" + Raised.F(after.x) + "," + Raised.F(after.y);
+        }
+
         // The bar style's name plus the suffixes finds the skin's part styles.
         public static string Suffixes()
         {
