@@ -125,12 +125,17 @@ namespace RivizAdudiv
             return GUIClip.Unclip(guiPoint);
         }
 
+        // The rect at another corner, its size kept.
+        static Rect WithCorner(Rect rect, Vector2 corner)
+        {
+            rect.x = corner.x;
+            rect.y = corner.y;
+            return rect;
+        }
+
         internal static Rect GUIToScreenRect(Rect guiRect)
         {
-            Vector2 point = GUIToScreenPoint(new Vector2(guiRect.x, guiRect.y));
-            guiRect.x = point.x;
-            guiRect.y = point.y;
-            return guiRect;
+            return WithCorner(guiRect, GUIToScreenPoint(new Vector2(guiRect.x, guiRect.y)));
         }
 
         public static Vector2 ScreenToGUIPoint(Vector2 screenPoint)
@@ -140,10 +145,7 @@ namespace RivizAdudiv
 
         public static Rect ScreenToGUIRect(Rect screenRect)
         {
-            Vector2 point = ScreenToGUIPoint(new Vector2(screenRect.x, screenRect.y));
-            screenRect.x = point.x;
-            screenRect.y = point.y;
-            return screenRect;
+            return WithCorner(screenRect, ScreenToGUIPoint(new Vector2(screenRect.x, screenRect.y)));
         }
 
         public static void RotateAroundPivot(float angle, Vector2 pivotPoint)
