@@ -357,3 +357,50 @@ TEST_F(GUISliderTest, AGroupMovesTheOriginAndOnlyOneWithAContentTakesTheMouse)
     EXPECT_EQ("10,10|False|0,0", InPass(kEventMouseDown, 20.0f, 20.0f, "Group", withoutContent, 1, "SliderCalls"));
     EXPECT_EQ("10,10|True|0,0", InPass(kEventMouseDown, 20.0f, 20.0f, "Group", withContent, 1, "SliderCalls"));
 }
+
+TEST_F(GUISliderTest, ScrollViewsShowTheBarsTheyNeedScrollByWheelAndByRequest)
+{
+    auto view = [this](float width, float height, bool noHorizontal, float x, int type = kEventKeyDown) {
+        MonoBoolean none = noHorizontal ? 1 : 0;
+        void* arguments[] = { &width, &height, &none, &x };
+        return InPass(type, 50.0f, 50.0f, "ScrollView", arguments, 4, "SliderCalls");
+    };
+    EXPECT_EQ("90x100|0,0|0,0", view(90.0f, 300.0f, false, 5.0f)) << "a vertical bar only, and scroll.x forced to 0";
+    EXPECT_EQ("90x90|5,0|-5,0", view(100.0f, 300.0f, false, 5.0f)) << "the vertical bar makes the view too wide: both bars";
+    EXPECT_EQ("90x100|2.5,0|-2,0", view(150.0f, 300.0f, true, 2.5f)) << "no horizontal style: scroll.x clamped, the offset rounded half to even";
+    EXPECT_EQ("System.InvalidOperationException", InPass(kEventKeyDown, 0.0f, 0.0f, "EndWithoutView", nullptr, -1, "SliderCalls"));
+    EXPECT_EQ("False 0 False|True 0 False|True 5 True|True 60 True|70", ToText(CallTestStatic("SliderCalls", "Towards")))
+        << "in sight; needed but not moved; at most 5; all the way; a wide rect centred";
+}
+
+TEST_F(GUISliderTest, TheWheelOverAViewScrollsItFromTheNextBegin)
+{
+    GUIState& state = GetGUIState();
+    InputEvent wheel;
+    wheel.type = kEventScrollWheel;
+    wheel.mousePosition = Vector2f(50.0f, 50.0f);
+    wheel.delta = Vector2f(0.0f, 1.0f);
+    state.SetCurrentEvent(wheel);
+    state.BeginGUIPass(&m_List);
+    float width = 90.0f, height = 300.0f, x = 0.0f;
+    MonoBoolean none = 0;
+    void* arguments[] = { &width, &height, &none, &x };
+    CallTestStatic("SliderCalls", "ScrollView", arguments, 4);
+    state.EndGUIPass();
+    EXPECT_EQ(kEventUsed, state.m_CurrentEvent->type) << "the wheel over the view is used";
+    EXPECT_EQ("90x100|0,20|0,-20", InPass(kEventKeyDown, 50.0f, 50.0f, "ScrollView", arguments, 4, "SliderCalls")) << "20 a unit, from the next begin";
+}
+
+TEST_F(GUISliderTest, AControlInsideAViewKeepsItsIDBetweenTheLayoutAndTheOtherPasses)
+{
+    for (float size : { 100.0f, 50.0f })
+    {
+        ControlIDList list;
+        m_List = list;
+        float width = size, height = size * 3.0f;
+        void* arguments[] = { &width, &height };
+        const std::string layout = InPass(kEventLayout, 50.0f, 50.0f, "InsideID", arguments, 2, "SliderCalls");
+        EXPECT_EQ(layout, InPass(kEventRepaint, 50.0f, 50.0f, "InsideID", arguments, 2, "SliderCalls")) << "view " << size;
+        EXPECT_EQ(layout, InPass(kEventKeyDown, 50.0f, 50.0f, "InsideID", arguments, 2, "SliderCalls")) << "view " << size;
+    }
+}

@@ -21,7 +21,7 @@ namespace RivizAdudiv
         static readonly int s_SliderHash = StringHash("GUISliderHint");
         static readonly int s_BeginGroupHash = StringHash("GUIBeginGroupHint");
         static readonly int s_ScrollviewHash = StringHash("GUIScrollViewHint");
-        static readonly Stack<object> s_ScrollViewStates = new Stack<object>();
+        static readonly Stack<ScrollViewRecord> s_ScrollViewStates = new Stack<ScrollViewRecord>();
         static DateTime s_NextScrollStepTime = DateTime.Now;
         static int s_ScrollTroughSide;
 
@@ -51,7 +51,7 @@ namespace RivizAdudiv
         internal static int sliderHint { get { return s_SliderHash; } }
         internal static int beginGroupHint { get { return s_BeginGroupHash; } }
         internal static int scrollViewHint { get { return s_ScrollviewHash; } }
-        internal static Stack<object> scrollViewStates { get { return s_ScrollViewStates; } }
+        internal static Stack<ScrollViewRecord> scrollViewStates { get { return s_ScrollViewStates; } }
         internal static DateTime nextScrollStepTime { get { return s_NextScrollStepTime; } set { s_NextScrollStepTime = value; } }
         internal static int scrollTroughSide { get { return s_ScrollTroughSide; } set { s_ScrollTroughSide = value; } }
         // Stored only: nothing reads it.
