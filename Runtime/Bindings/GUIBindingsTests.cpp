@@ -4,17 +4,14 @@
 #include <string>
 #include <vector>
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/IMGUI/GUIEventQueue.h"
-#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUITextureClip.h"
 #include "Runtime/IMGUI/GUIWindows.h"
-#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/OnGUIDispatchTestFixture.h"
 
 namespace
 {
@@ -48,26 +45,18 @@ namespace
         return gRealCalls.run(behaviour, layoutMode, skinMode);
     }
 
-    class GUIWindowBindingsTest : public ScriptBehaviourTest
+    class GUIWindowBindingsTest : public OnGUIDispatchTest
     {
     protected:
         void SetUp() override
         {
-            ScriptBehaviourTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            GetGUIEventQueue().Clear();
-            GUIState::SetHotControl(0);
+            OnGUIDispatchTest::SetUp();
             gSourcedErrors.clear();
         }
         void TearDown() override
         {
             SetLogEntryListener(nullptr);
-            GetGUIEventQueue().Clear();
-            GUIState::SetHotControl(0);
-            // The windows' handles go before the domain does.
-            DestroyGUIManagerAndState();
-            ScriptBehaviourTest::TearDown();
+            OnGUIDispatchTest::TearDown();
         }
 
         MonoBehaviour* Probe(const char* label, int depth, const char* windows, int useType = -1)
@@ -87,10 +76,7 @@ namespace
         {
             return mono_class_get_field_from_name(mono_object_get_class(behaviour->GetInstance()), name);
         }
-        static void SetString(MonoBehaviour* behaviour, const char* name, const char* value)
-        {
-            mono_field_set_value(behaviour->GetInstance(), Field(behaviour, name), mono_string_new(mono_domain_get(), value));
-        }
+        static void SetString(MonoBehaviour* behaviour, const char* name, const char* value) { SetInstanceString(behaviour, name, value); }
         static void SetInt(MonoBehaviour* behaviour, const char* name, int value)
         {
             mono_field_set_value(behaviour->GetInstance(), Field(behaviour, name), &value);
@@ -99,22 +85,6 @@ namespace
         {
             MonoBoolean flag = value ? 1 : 0;
             mono_field_set_value(behaviour->GetInstance(), Field(behaviour, name), &flag);
-        }
-
-        std::string Input(int type, float x, float y)
-        {
-            InputEvent event;
-            event.type = type;
-            event.mousePosition = Vector2f(x, y);
-            GetGUIEventQueue().Push(event);
-            GetGUIManagerHooks().processInputEvents();
-            GetGUIEventQueue().Clear();
-            return TakeRecorded();
-        }
-        std::string Repaint()
-        {
-            GetGUIManagerHooks().repaint();
-            return TakeRecorded();
         }
 
         static GUIWindowList* Windows() { return GetGUIManager().GetFocusState().windows; }

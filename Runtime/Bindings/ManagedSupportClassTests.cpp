@@ -101,7 +101,8 @@ TEST_F(ManagedSupportClassTest, TheGUIStateCacheReusesOnlyAnObjectOfTheExactType
         "True,True",
         "StateA,True,True",
         "MissingMethodException",
-        "KeyNotFoundException",
+        // An ID never stored is no error: nothing is found.
+        "null",
     };
     EXPECT_EQ(expected, Readings("StateCache"));
 }

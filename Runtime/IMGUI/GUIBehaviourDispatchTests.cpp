@@ -13,6 +13,7 @@
 #include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/OnGUIDispatchTestFixture.h"
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -31,25 +32,9 @@ namespace
         { "DurozTests.GUIEventProbe::SetGUIDepth", &GUIEventProbe_SetGUIDepth },
     };
 
-    class GUIBehaviourDispatchTest : public ScriptBehaviourTest
+    class GUIBehaviourDispatchTest : public OnGUIDispatchTest
     {
     protected:
-        void SetUp() override
-        {
-            ScriptBehaviourTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            GetGUIEventQueue().Clear();
-            GUIState::SetHotControl(0);
-        }
-        void TearDown() override
-        {
-            GetGUIEventQueue().Clear();
-            ScriptBehaviourTest::TearDown();
-            // A fresh manager and state for the next case; the master event went with the domain.
-            DestroyGUIManagerAndState();
-        }
-
         MonoBehaviour* Probe(const char* label, int depth, int useType = -1, int failure = 0)
         {
             MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("GUIEventProbe"));
@@ -58,29 +43,11 @@ namespace
             if (instance == nullptr)
                 return behaviour;
             MonoClass* klass = mono_object_get_class(instance);
-            mono_field_set_value(instance, mono_class_get_field_from_name(klass, "label"), mono_string_new(mono_domain_get(), label));
+            SetInstanceString(behaviour, "label", label);
             mono_field_set_value(instance, mono_class_get_field_from_name(klass, "depth"), &depth);
             mono_field_set_value(instance, mono_class_get_field_from_name(klass, "useType"), &useType);
             mono_field_set_value(instance, mono_class_get_field_from_name(klass, "failure"), &failure);
             return behaviour;
-        }
-
-        // One frame's input step over the queued events, as the player loop runs it.
-        std::string Input(int type, float x = 0.0f, float y = 0.0f)
-        {
-            InputEvent event;
-            event.type = type;
-            event.mousePosition = Vector2f(x, y);
-            GetGUIEventQueue().Push(event);
-            GetGUIManagerHooks().processInputEvents();
-            GetGUIEventQueue().Clear();
-            return TakeRecorded();
-        }
-
-        std::string Repaint()
-        {
-            GetGUIManagerHooks().repaint();
-            return TakeRecorded();
         }
     };
 }

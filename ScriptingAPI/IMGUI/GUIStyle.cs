@@ -207,7 +207,7 @@ namespace RivizAdudiv
 
         static GUISettings CurrentSettings()
         {
-            GUISkin skin = GUI.skin;
+            GUISkin skin = GUI.currentSkin;
             if (skin != null)
                 return skin.settings;
             if (s_DefaultSettings == null)

@@ -25,11 +25,11 @@ namespace RivizAdudiv
             return state;
         }
 
-        // An id never stored raises KeyNotFoundException: ask GetStateObject first.
+        // Null for an id never stored, or one whose object is no t.
         internal static object QueryStateObject(Type t, int controlID)
         {
-            object state = s_StateCache[controlID];
-            return t.IsInstanceOfType(state) ? state : null;
+            object state;
+            return s_StateCache.TryGetValue(controlID, out state) && t.IsInstanceOfType(state) ? state : null;
         }
     }
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What the sample's stage-5 scripts print, and the sound they play, checked against the scene.
+"""What the sample's scripts print, and the sound they play, checked against the scene.
 
 The player runs headless on the build's sample data on the capture clock (30 frames a second),
 as scripts/run runs it. The expected values come from the scene file (the scripts' fields, the
@@ -7,6 +7,7 @@ objects' transforms) and the tone's WAV file, not from an earlier run.
 
     sample_scripts.py behaviour --build BUILD --source SOURCE   mover, spawner, fall, particles
     sample_scripts.py pick --build BUILD --source SOURCE        a touch over the target and beside it
+    sample_scripts.py gui --build BUILD --source SOURCE         a tap on the OnGUI button and beside it
     sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
     sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
     sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed and --run
@@ -179,6 +180,24 @@ def check_pick(args):
     return 0
 
 
+def check_gui(args):
+    """A tap over the OnGUI button presses it once (the release's extra mouse-up far away
+    presses nothing more); a tap beside it and no tap press nothing."""
+    golden = os.path.join(args.source, "Tests/Golden")
+    over = play(args.build, 30, "--touches", os.path.join(golden, "Stage7-touch.touches"))
+    expect(lines(over, "SampleGUI:") == ["pressed"], "a tap on the button wrote %s" % lines(over, "SampleGUI:"))
+    beside = play(args.build, 30, "--touches", os.path.join(golden, "Stage7-beside.touches"))
+    expect(lines(beside, "SampleGUI:") == [], "a tap beside the button wrote %s" % lines(beside, "SampleGUI:"))
+    untouched = play(args.build, 30)
+    expect(lines(untouched, "SampleGUI:") == [], "a run without taps wrote %s" % lines(untouched, "SampleGUI:"))
+    # The third of three layout labels sits below the other two, from the left edge.
+    told = lines(untouched, "SampleGUILines:")
+    placed = re.match(r"last label at (-?[0-9.]+),(-?[0-9.]+) ([0-9.]+)x([0-9.]+)$", told[0]) if len(told) == 1 else None
+    expect(placed is not None and float(placed.group(1)) == 0 and float(placed.group(2)) >= 2 * float(placed.group(4)),
+           "the layout labels told %s" % told)
+    return 0
+
+
 def read_wav(path):
     with wave.open(path, "rb") as w:
         channels, rate, width = w.getnchannels(), w.getframerate(), w.getsampwidth()
@@ -304,12 +323,12 @@ def check_run_options(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=("behaviour", "pick", "sound", "touch-files", "run-options"))
+    parser.add_argument("check", choices=("behaviour", "pick", "gui", "sound", "touch-files", "run-options"))
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     try:
-        {"behaviour": check_behaviour, "pick": check_pick, "sound": check_sound, "touch-files": check_touch_files,
+        {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "sound": check_sound, "touch-files": check_touch_files,
          "run-options": check_run_options}[args.check](args)
     except (RuntimeError, OSError, KeyError, ValueError, subprocess.TimeoutExpired) as failure:
         fail(str(failure))

@@ -21,7 +21,7 @@ namespace DurozTests
         delegate string StringGet();
         delegate void StringSet(string value);
         delegate bool BoolGet();
-        delegate RivizAdudiv.Object ObjectOf(int index);
+        delegate object ObjectOf(int index);
 
         static T Bound<T>(Type type, string name) where T : class
         {
@@ -162,7 +162,7 @@ namespace DurozTests
         {
             Material blend = Bound<MaterialGet>(typeof(GUI), "get_blendMaterial")();
             Material blit = Bound<MaterialGet>(typeof(GUI), "get_blitMaterial")();
-            RivizAdudiv.Object skin1 = Bound<ObjectOf>(typeof(GUIUtility), "Internal_GetBuiltinSkin")(1);
+            object skin1 = Bound<ObjectOf>(typeof(GUIUtility), "Internal_GetBuiltinSkin")(1);
             return ID(blend) + "|" + (blend == null ? 0 : ID(blend.shader)) + "|" + ID(blit) + "|" + (blit == null ? 0 : ID(blit.shader)) + "|" +
                    (skin1 == null ? "null" : "skin");
         }

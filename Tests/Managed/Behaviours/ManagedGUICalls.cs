@@ -202,3 +202,164 @@ namespace DurozTests
         }
     }
 }
+
+namespace DurozTests
+{
+    // The skins, the GUI utility and the GUI class's basic controls.
+    public static class GUIClassCalls
+    {
+        const BindingFlags kAny = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance;
+
+        static object Call(Type type, string name, object target, params object[] arguments)
+        {
+            try
+            {
+                return type.GetMethod(name, kAny).Invoke(target, arguments);
+            }
+            catch (TargetInvocationException e)
+            {
+                throw e.InnerException;
+            }
+        }
+
+        static GUISkin NewSkin()
+        {
+            return ScriptableObject.CreateInstance<GUISkin>();
+        }
+
+        static string C(Color c)
+        {
+            return Raised.F(c.r) + "," + Raised.F(c.g) + "," + Raised.F(c.b) + "," + Raised.F(c.a);
+        }
+
+        // "upper-case key|missing by GetStyle|missing by FindStyle|null slot|role name|custom".
+        public static string SkinLookups()
+        {
+            GUISkin skin = NewSkin();
+            GUIStyle button = skin.button;
+            bool upper = ReferenceEquals(skin.FindStyle("BUTTON"), button) && ReferenceEquals(skin.FindStyle("horizontalscrollbarthumb"), skin.horizontalScrollbarThumb);
+            GUIStyle missing = skin.GetStyle("nosuch");
+            string error = C(missing.normal.textColor) + " " + missing.stretchHeight;
+            bool silent = skin.FindStyle("nosuch") == null;
+            skin.box = null;
+            bool fresh = skin.box != null && skin.box.name == "box";
+            button.name = "renamed";
+            Call(typeof(GUISkin), "Apply", skin);
+            string roleName = button.name;
+            GUIStyle custom = new GUIStyle();
+            custom.name = "Title";
+            GUIStyle shadow = new GUIStyle();
+            shadow.name = "label";
+            skin.customStyles = new[] { custom, null, shadow };
+            bool customFound = ReferenceEquals(skin.FindStyle("title"), custom) && ReferenceEquals(skin.GetStyle("LABEL"), shadow);
+            int count = 0;
+            foreach (GUIStyle style in skin)
+                count += style != null ? 1 : 0;
+            return upper + "|" + error + " " + ReferenceEquals(missing, Call(typeof(GUISkin), "get_error", null)) + "|" + silent + "|" + fresh + "|" + roleName + "|" + customFound + " " + count;
+        }
+
+        // A skin without custom styles: the index holds the built-in twenty.
+        public static string NoCustomStyles()
+        {
+            GUISkin skin = NewSkin();
+            skin.customStyles = null;
+            int count = 0;
+            foreach (GUIStyle style in skin)
+                count += style != null ? 1 : 0;
+            return count.ToString();
+        }
+
+        public static string DestroyedSkin()
+        {
+            GUISkin skin = NewSkin();
+            RivizAdudiv.Object.DestroyImmediate(skin);
+            return skin.FindStyle("button") == null ? "null" : "found";
+        }
+
+        // "speed 0|speed -1|defaults".
+        public static string Settings()
+        {
+            GUISettings settings = NewSkin().settings;
+            string defaults = settings.doubleClickSelectsWord + " " + settings.tripleClickSelectsLine + " " + C(settings.cursorColor) + " " + C(settings.selectionColor);
+            settings.cursorFlashSpeed = 0;
+            float zero = settings.cursorFlashSpeed;
+            settings.cursorFlashSpeed = -1;
+            return Raised.F(zero) + "|" + Raised.F(settings.cursorFlashSpeed) + "|" + defaults;
+        }
+
+        // "once wrapped|twice wrapped|plain|null".
+        public static string FromException()
+        {
+            Func<Exception, object> end = e => Call(typeof(GUIUtility), "EndGUIFromException", null, e);
+            Exception once = new Exception("outer", new GUIExitException());
+            Exception twice = new Exception("outer", new Exception("middle", new GUIExitException()));
+            return end(once) + "|" + end(twice) + "|" + end(new GUIExitException()) + " " + end(new InvalidOperationException()) + "|" + end(null);
+        }
+
+        // After EndGUI(1) on the current event: "temporaries cleared|cache of the pass".
+        public static string EndOfPass(int instanceID)
+        {
+            Type layout = typeof(GUILayoutUtility);
+            object own = Call(layout, "SelectCache", null, instanceID, false);
+            Call(layout, "SelectCache", null, 99999, true);
+            Call(typeof(GUIUtility), "BeginGUI", null, 0, instanceID, 0);
+            GUIContent text = (GUIContent)typeof(GUIContent).GetMethod("Temp", kAny, null, new[] { typeof(string) }, null).Invoke(null, new object[] { "kept?" });
+            Call(typeof(GUIUtility), "EndGUI", null, 1);
+            object current = layout.GetField("current", kAny).GetValue(null);
+            FieldInfo group = current.GetType().GetField("currentGroup", kAny);
+            return (text.text == null) + "|" + ReferenceEquals(group.GetValue(own), group.GetValue(current));
+        }
+
+        public static string CheckOutside()
+        {
+            return Raised.By(() => Call(typeof(GUIUtility), "CheckOnGUI", null)).Split('|')[0] + "|" + Raised.By(() => { GUISkin s = GUI.skin; }).Split('|')[0];
+        }
+
+        public static int ControlID(string text)
+        {
+            return text == null ? GUIUtility.GetControlID(FocusType.Passive) : GUIUtility.GetControlID(new GUIContent(text), FocusType.Passive);
+        }
+
+        static string P(Vector3 v)
+        {
+            return Raised.F(Mathf.Round(v.x * 1000) / 1000) + "," + Raised.F(Mathf.Round(v.y * 1000) / 1000);
+        }
+
+        // Where the GUI matrix puts points after the pivot transforms, and a rect to the screen
+        // under a scale.
+        public static string Pivots()
+        {
+            GUI.matrix = Matrix4x4.identity;
+            GUIUtility.RotateAroundPivot(90, new Vector2(100, 50));
+            Matrix4x4 rotated = GUI.matrix;
+            GUI.matrix = Matrix4x4.identity;
+            GUIUtility.ScaleAroundPivot(new Vector2(2, 2), new Vector2(10, 10));
+            Matrix4x4 scaled = GUI.matrix;
+            Rect screen = (Rect)Call(typeof(GUIUtility), "GUIToScreenRect", null, new Rect(5, 6, 7, 8));
+            GUI.matrix = Matrix4x4.identity;
+            return P(rotated.MultiplyPoint3x4(new Vector3(100, 50, 0))) + " " + P(rotated.MultiplyPoint3x4(new Vector3(110, 50, 0))) + "|" +
+                   P(scaled.MultiplyPoint3x4(new Vector3(20, 20, 0))) + "|" + Raised.F(screen.width) + "," + Raised.F(screen.height) + " " + Raised.F(screen.x);
+        }
+
+        // "tooltip|skin set and read".
+        public static string Basics()
+        {
+            GUISkin skin = NewSkin();
+            GUI.skin = skin;
+            bool same = ReferenceEquals(GUI.skin, skin);
+            return (GUI.tooltip == "" ? "empty" : GUI.tooltip ?? "null") + "|" + same;
+        }
+
+        public static void Box()
+        {
+            GUI.Box(new Rect(0, 0, 10, 10), "box", GUIStyle.none);
+        }
+
+        // A repeat button at (10, 10, 50, 20): "result hot event type".
+        public static string Repeat()
+        {
+            bool result = GUI.RepeatButton(new Rect(10, 10, 50, 20), "R", GUIStyle.none);
+            return result + " " + (GUIUtility.hotControl != 0) + " " + (int)Event.current.type;
+        }
+    }
+}

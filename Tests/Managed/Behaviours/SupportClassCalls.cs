@@ -260,7 +260,7 @@ namespace DurozTests
             object replaced = Get(typeof(StateA), 6);
             r.Add(replaced.GetType().Name + "," + ReferenceEquals(replaced, Query(typeof(StateA), 6)) + "," + (Query(typeof(StateB), 6) == null));
             r.Add(Raised(() => Get(typeof(NoDefaultConstructor), 7), false));
-            r.Add(Raised(() => Query(typeof(StateA), 123456), false));
+            r.Add(Query(typeof(StateA), 123456) == null ? "null" : "found");
             return string.Join(" ", r.ToArray());
         }
     }
