@@ -134,10 +134,16 @@ public class MapManager : MonoBehaviour
         }
     }
 
-    static T LatestRecord<T>(ServerClassCode code) where T : class
+    // The latest server record of a class code, read through here so tests can supply them.
+    public static Func<ServerClassCode, IMsgPack> ServerRecord = delegate (ServerClassCode code)
     {
         LumNetDataStore store = LumNetDataStore.Instance;
-        return store != null ? store.GetObject(code) as T : null;
+        return store != null ? store.GetObject(code) : null;
+    };
+
+    static T LatestRecord<T>(ServerClassCode code) where T : class
+    {
+        return ServerRecord(code) as T;
     }
 
     void LateUpdate()

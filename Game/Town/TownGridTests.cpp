@@ -380,3 +380,89 @@ TEST_F(TownGridTest, EachStateAsksForItsVisualInTheNextFrame)
     Frame();
     EXPECT_EQ("visual 0000092 true | icon ready 0 128", Text("Visuals", { &x, &y })) << "nothing changed";
 }
+
+TEST_F(TownGridTest, AVisitedTownComesFromTheServerListsInTheirOrder)
+{
+    Kind(0x100, 0);
+    Kind(0x200, 3);
+    Kind(0x300, 0);
+    Kind(0x400, 3);
+    Kind(0x500, 4);
+    auto server = [](int code, int id, int area, int x, int y) { Call("ServerObject", { &code, &id, &area, &x, &y }); };
+    // Given in another order than they are read.
+    server(4, 0x500, 1, 5, 5);
+    server(4, 0x500, 1, 6, 6);
+    server(6, 0x400, 1, 4, 4);
+    server(3, 0x300, 1, 3, 3);
+    server(7, 0x200, 2, 7, 7);
+    server(7, 0x200, 1, 2, 2);
+    server(5, 0x100, 1, 1, 1);
+    Call("FriendLoader");
+    Call("BuildVisited");
+    EXPECT_EQ("256@1,1:4 512@2,2:0 768@3,3:1 1024@4,4:0 1280@5,5:5 1280@6,6:5", Text("Objects"))
+        << "the ended construction is not moved on";
+    EXPECT_EQ(1, Int("FriendBegins")) << "the loader's hook runs once";
+    EXPECT_EQ("1/64/1280", Cell(6, 6));
+}
+
+TEST_F(TownGridTest, TheAreaShownMustBeUnlocked)
+{
+    struct Case
+    {
+        int mask;
+        bool visited;
+        int area;
+        const char* expected;
+    } cases[] = {
+        { 3, false, 3, "0 saved 0" },
+        { 4, false, 3, "3 saved 3" },
+        { 1, false, 1, "1 saved 1" },
+        { 2, true, 2, "2 saved -1" },
+        { 1, true, 2, "0 saved -1" },
+    };
+    for (const Case& c : cases)
+    {
+        int mask = c.mask, area = c.area;
+        MonoBoolean visited = c.visited ? 1 : 0;
+        if (c.visited)
+            Call("Visited");
+        Call("AreaMask", { &mask, &visited });
+        EXPECT_EQ(c.expected, Text("CheckArea", { &area })) << "mask " << c.mask << " area " << c.area << (c.visited ? " visited" : "");
+    }
+}
+
+TEST_F(TownGridTest, TheLayoutBlocksCellsAndListsSpawns)
+{
+    EXPECT_EQ("2 6 0 0 spawns (3, 4)", Text("Layout", { String("1,1,1 2,1,2 3,4,3 200,4,3 5,5,9 6,6,0"), String("1,1 2,1 5,5 6,6") }));
+}
+
+TEST_F(TownGridTest, AFailedLayoutLoadStopsTheBuild)
+{
+    EXPECT_EQ("not done 0", Text("LoadLayout", { &kOn, &kOn }));
+    EXPECT_EQ("not done 0", Text("LoadLayout", { &kOff, &kOff }));
+    EXPECT_EQ("done 1", Text("LoadLayout", { &kOff, &kOn }));
+}
+
+TEST_F(TownGridTest, OnlyTheDailyObjectItselfStartsTheMiniGame)
+{
+    Kind(0x160000, 3);
+    Kind(0x160001, 3);
+    int daily = 0x160000, scenario = 0x500000;
+    Call("DailyRow", { &daily });
+    Call("SeeScenario", { &scenario });
+    Put(0x160001, 1, 1, 0);
+    Put(0x160000, 2, 2, 0);
+    Call("Build");
+    Tap(1, 1);
+    EXPECT_EQ("0 input True fading False", Text("MiniGameState"));
+    Tap(2, 2);
+    EXPECT_EQ("160000 input False fading True", Text("MiniGameState"));
+}
+
+TEST_F(TownGridTest, ObjectsSortHigherFirstThenLeftFirst)
+{
+    auto compare = [](float ax, float ay, float bx, float by) { return Int("CompareRows", { &ax, &ay, &bx, &by }); };
+    EXPECT_EQ(0, compare(5.0f, 10.2f, 5.0f, 10.7f));
+    EXPECT_EQ(19, compare(5.0f, 10.2f, 5.0f, 30.0f));
+    EXPECT_EQ(3, compare(5.0f, 10.2f, 2.0f, 10.2f));
+}

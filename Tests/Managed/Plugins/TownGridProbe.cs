@@ -16,6 +16,7 @@ namespace DurozTests
         static LumRequestManager s_Queue;
         static GameObject s_Camera;
         static Vector3 s_Centre;
+        static readonly Dictionary<ServerClassCode, IMsgPack> s_Server = new Dictionary<ServerClassCode, IMsgPack>();
 
         public static void Reset()
         {
@@ -38,6 +39,12 @@ namespace DurozTests
             UserData.Code20Data = null;
             UserData.Code2Data = new LumNetMsg91 { level = 1, flag_bits = 1, level_exp = 0, next_level_exp = 100000 };
             SetProducts(new MasterTable324[0]);
+            SetTable("MasterTable295", null);
+            s_Server.Clear();
+            MapManager.ServerRecord = code => s_Server.ContainsKey(code) ? s_Server[code] : null;
+            SaveDataStore.Data = new SaveData();
+            MiniGameData.Discard();
+            UICamera.inputEnabled = true;
 
             s_Root = new GameObject("MyTownScene");
             GameObject queue = new GameObject("queue");
@@ -67,9 +74,130 @@ namespace DurozTests
                 if (o != null)
                     Object.DestroyImmediate(o.gameObject);
             MapManager.Objects.Clear();
+            MapManager.ServerRecord = null;
+            ScreenFader fader = Object.FindObjectOfType(typeof(ScreenFader)) as ScreenFader;
+            if (fader != null)
+                Object.DestroyImmediate(fader.gameObject);
             LumRequestManager.Instance = null;
             SoundPlayer.Instance = null;
             TimeUtil.UnixSecondsForTesting = null;
+        }
+
+        static void SetTable(string name, IMsgPack table)
+        {
+            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
+                if (entry.name == name)
+                    entry.table = table;
+        }
+
+        public static void DailyRow(int id)
+        {
+            SetTable("MasterTable295", new MasterTable295 { rows = new[] { new MasterTable296 { id = id } } });
+        }
+
+        // The visited player's lists, one object each at a packed cell: code 5, 7, 3, 6 and 4.
+        public static void ServerObject(int code, int id, int area, int x, int y)
+        {
+            int cell = PackedCell.Pack(area, x, y);
+            ServerClassCode key = (ServerClassCode)code;
+            switch (code)
+            {
+                case 5: Append<LumNetMsg87, LumNetMsg88>(key, new LumNetMsg88 { object_id = (uint)id, cell = cell, start_time = -100, duration = 10 }); break;
+                case 7: Append<LumNetMsg47, LumNetMsg48>(key, new LumNetMsg48 { object_id = (uint)id, cell = cell }); break;
+                case 3: Append<LumNetMsg63, LumNetMsg64>(key, new LumNetMsg64 { object_id = (uint)id, cell = cell, object_flag = 1, start_time = -100, duration = 10 }); break;
+                case 6: Append<LumNetMsg80, LumNetMsg81>(key, new LumNetMsg81 { object_id = (uint)id, cell = cell }); break;
+                case 4: Append<LumNetMsg69, LumNetMsg70>(key, new LumNetMsg70 { object_id = (uint)id, cell = cell }); break;
+            }
+        }
+
+        static void Append<TList, TRecord>(ServerClassCode code, TRecord record) where TList : LumNetListMsg<TRecord>, new() where TRecord : IMsgPack, new()
+        {
+            IMsgPack found;
+            TList list = s_Server.TryGetValue(code, out found) ? (TList)found : new TList();
+            list.entries = (list.entries ?? new TRecord[0]).Concat(new[] { record }).ToArray();
+            s_Server[code] = list;
+        }
+
+        public static void BuildVisited()
+        {
+            Visited();
+            MapManager.RebuildFromServerLists();
+        }
+
+        public static void FriendLoader()
+        {
+            GameObject loader = new GameObject("friend loader");
+            loader.transform.parent = s_Root.transform;
+            loader.AddComponent<FriendTownLoader>();
+        }
+
+        public static int FriendBegins() { return FriendTownLoader.Current != null ? FriendTownLoader.Current.BeginCount : -1; }
+
+        // The unlocked-area mask of the own level record, or of the visited player's.
+        public static void AreaMask(int mask, bool visited)
+        {
+            if (visited)
+                s_Server[ServerClassCode.PlayerLevel] = new LumNetMsg91 { flag_bits = (uint)mask };
+            else
+                UserData.Code2Data.flag_bits = (uint)mask;
+        }
+
+        public static string CheckArea(int area)
+        {
+            MapManager.CurrentArea = area;
+            SaveDataStore.Data.IntB = -1;
+            MapManager.CheckArea();
+            return MapManager.CurrentArea + " saved " + SaveDataStore.Data.IntB;
+        }
+
+        // A layout with entries "x,y,kind" separated by spaces; then the flags of the cells named.
+        public static string Layout(string entries, string probes)
+        {
+            GameObject layoutObject = new GameObject("layout");
+            layoutObject.transform.parent = s_Root.transform;
+            TownLayout layout = layoutObject.AddComponent<TownLayout>();
+            layout.cells = entries.Split(' ').Select(e => e.Split(',').Select(int.Parse).ToArray())
+                .Select(v => new TownLayout.Cell { x = v[0], y = v[1], kind = v[2] }).ToArray();
+            MapManager.ApplyCellLayout(layoutObject);
+            string flags = string.Join(" ", probes.Split(' ').Select(p => p.Split(',').Select(int.Parse).ToArray())
+                .Select(v => MapManager.GetCell(v[0], v[1]).Flags.ToString()).ToArray());
+            string spawns = MapManager.SpawnCells == null ? "none"
+                : string.Join(",", MapManager.SpawnCells.Select(i => MapManager.CellFromIndex(i).ToString()).ToArray());
+            return flags + " spawns " + spawns;
+        }
+
+        // A failed or missing layout asset: whether the build went on.
+        public static string LoadLayout(bool failed, bool withAsset)
+        {
+            bool done = false;
+            GameObject asset = null;
+            if (withAsset)
+            {
+                asset = new GameObject("area asset");
+                asset.transform.parent = s_Root.transform;
+                asset.AddComponent<TownLayout>().cells = new[] { new TownLayout.Cell { x = 4, y = 4, kind = 3 } };
+            }
+            MapManager.Instance.OnMapAssetLoaded(asset, failed, () => done = true);
+            return (done ? "done" : "not done") + " " + (MapManager.SpawnCells != null ? MapManager.SpawnCells.Length : 0);
+        }
+
+        public static string MiniGameState()
+        {
+            // Looked up, not asked for: asking makes one.
+            ScreenFader fader = Object.FindObjectOfType(typeof(ScreenFader)) as ScreenFader;
+            return MiniGameData.Instance.GameId.ToString("X") + " input " + UICamera.inputEnabled + " fading " + (fader != null && !fader.IsFadedOut);
+        }
+
+        public static void SeeScenario(int id) { ScenarioPlayer.PlayScenario(id, null); }
+
+        public static int CompareRows(float ax, float ay, float bx, float by)
+        {
+            GameObject a = new GameObject("a"), b = new GameObject("b");
+            a.transform.parent = s_Root.transform;
+            b.transform.parent = s_Root.transform;
+            a.transform.localPosition = new Vector3(ax, ay, 0f);
+            b.transform.localPosition = new Vector3(bx, by, 0f);
+            return MapManager.Instance.CompareByPosition(a.AddComponent<MapObject>(), b.AddComponent<MapObject>());
         }
 
         static void SetProducts(MasterTable324[] rows)
