@@ -351,25 +351,26 @@ public class MapManager : MonoBehaviour
         RivizAdudiv.Object.Destroy(o.gameObject);
     }
 
+    // Walks the flat array once; reference tests keep the engine's object comparison (a call
+    // per cell) out of the 40,000-cell loop.
     public static MapObject FindNearestObject(Vector3 screenPoint)
     {
         MapObject best = null;
         float bestDistance = 0f;
-        for (int y = 0; y < GridHeight; y++)
+        CellInfo[] cells = Cells;
+        int width = GridWidth;
+        for (int i = 0; i < cells.Length; i++)
         {
-            for (int x = 0; x < GridWidth; x++)
+            MapObject o = cells[i].Object;
+            if (ReferenceEquals(o, null))
+                continue;
+            float d = ScreenDistanceToCell(screenPoint, i % width, i / width);
+            if (d > 128f)
+                continue;
+            if (ReferenceEquals(best, null) || d <= bestDistance)
             {
-                MapObject o = Cells[y * GridWidth + x].Object;
-                if (o == null)
-                    continue;
-                float d = ScreenDistanceToCell(screenPoint, x, y);
-                if (d > 128f)
-                    continue;
-                if (best == null || d <= bestDistance)
-                {
-                    best = o;
-                    bestDistance = d;
-                }
+                best = o;
+                bestDistance = d;
             }
         }
         return best;
