@@ -4,7 +4,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Tests/Support/UIToolkitTestFixture.h"
+#include "Tests/Support/GameProbeTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -24,18 +24,16 @@ namespace
     // The packed cell of area 1: (1 << 24) | (x << 12) | y.
     int Packed(int x, int y) { return (1 << 24) | (x << 12) | y; }
 
-    class TownGridTest : public UIToolkitTest
+    class TownGridTest : public GameProbeTest
     {
     protected:
+        TownGridTest() : GameProbeTest("TownGridProbe") {}
+
         void SetUp() override
         {
-            AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
-            AddHostedAssembly(EngineManagedFolder() + "/Game.dll");
-            AddHostedAssembly(FixtureManagedFolder() + "/TestPlugins.dll");
-            UIToolkitTest::SetUp();
+            GameProbeTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(Probes() != nullptr) << "the runtime of this process started before Game.dll and TestPlugins.dll were asked for";
             // The town adds its components by class name, as the player's scripts are found.
             RegisterRuntimeScript(MakeScript("MapObject", 0, "", "Game.dll"));
             RegisterRuntimeScript(MakeScript("MapObjectAttachment", 0, "", "Game.dll"));
@@ -43,31 +41,11 @@ namespace
         }
         void TearDown() override
         {
-            if (Probes() != nullptr)
+            if (GameProbes() != nullptr)
                 Call("Drop");
-            UIToolkitTest::TearDown();
+            GameProbeTest::TearDown();
         }
 
-        static MonoImage* Probes() { return AddedImage(FixtureManagedFolder() + "/TestPlugins.dll"); }
-        static MonoObject* Call(const char* method, std::vector<void*> arguments = {})
-        {
-            return ProbeIn(Probes(), "TownGridProbe", method, std::move(arguments));
-        }
-        static std::string Text(const char* method, std::vector<void*> arguments = {})
-        {
-            MonoObject* result = Call(method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "<null>";
-        }
-        static int Int(const char* method, std::vector<void*> arguments = {})
-        {
-            MonoObject* result = Call(method, std::move(arguments));
-            return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -99999;
-        }
-        static bool Flag(const char* method, std::vector<void*> arguments = {})
-        {
-            MonoObject* result = Call(method, std::move(arguments));
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
-        }
         static void Kind(int id, int category, int w = 1, int h = 1)
         {
             Call("Kind", { &id, &category, &w, &h });
