@@ -12,7 +12,9 @@
 // appending the same quads, and breaking 2,000 characters into lines, against measuring them once
 // and copying them into one string; one render of a 40-character system-font label into its
 // texture, against FreeType drawing the same glyphs into a buffer directly; a gliding frame of a scroll
-// panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets.
+// panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets;
+// a tap's nearest-object search over a town of 400 objects, against projecting its 1,000
+// occupied cells from an array, and a frame of the 400 idle objects, against reading their ends.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -285,6 +287,26 @@ namespace
         state.SetItemsProcessed(state.iterations() * behaviours);
     }
 
+    void TownNearest_FindNearestObject(benchmark::State& state)
+    {
+        RunGameBench(state, "TownBench", "FindNearest");
+    }
+
+    void TownNearest_ProjectOccupied(benchmark::State& state)
+    {
+        RunGameBench(state, "TownBench", "ProjectOccupied");
+    }
+
+    void TownFrame_MapObjectUpdate(benchmark::State& state)
+    {
+        RunGameBench(state, "TownBench", "UpdateObjects");
+    }
+
+    void TownFrame_ReadEndTimes(benchmark::State& state)
+    {
+        RunGameBench(state, "TownBench", "ReadEndTimes");
+    }
+
     void PositionTweenFrame_Tweens(benchmark::State& state)
     {
         RunBehaviourFrames(state, "TweenBench", "UseTweens", 1000);
@@ -326,3 +348,7 @@ BENCHMARK(ScrollGlide_UIScrollPanel);
 BENCHMARK(ScrollGlide_PlainGlider);
 BENCHMARK(GridArrange_UIGridLayout);
 BENCHMARK(GridArrange_SetPositions);
+BENCHMARK(TownNearest_FindNearestObject);
+BENCHMARK(TownNearest_ProjectOccupied);
+BENCHMARK(TownFrame_MapObjectUpdate);
+BENCHMARK(TownFrame_ReadEndTimes);

@@ -6,7 +6,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Support/TestScreenManager.h"
-#include "Tests/Support/UIToolkitTestFixture.h"
+#include "Tests/Support/GameProbeTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -24,19 +24,11 @@ namespace
     MonoBoolean kOn = 1;
     MonoBoolean kOff = 0;
 
-    class GameSupportTest : public UIToolkitTest
+    class GameSupportTest : public GameProbeTest
     {
     protected:
-        void SetUp() override
-        {
-            AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
-            AddHostedAssembly(EngineManagedFolder() + "/Game.dll");
-            AddHostedAssembly(FixtureManagedFolder() + "/TestPlugins.dll");
-            UIToolkitTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            ASSERT_TRUE(GameProbes() != nullptr) << "the runtime of this process started before Game.dll and TestPlugins.dll were asked for";
-        }
+        GameSupportTest() : GameProbeTest("GameSupportProbe") {}
+
         void TearDown() override
         {
             if (GameProbes() != nullptr)
@@ -46,29 +38,9 @@ namespace
                 Call("DropTree");
                 Call("DropWidget");
             }
-            UIToolkitTest::TearDown();
+            GameProbeTest::TearDown();
         }
 
-        static MonoImage* GameProbes() { return AddedImage(FixtureManagedFolder() + "/TestPlugins.dll"); }
-        static MonoObject* Call(const char* method, std::vector<void*> arguments = {})
-        {
-            return ProbeIn(GameProbes(), "GameSupportProbe", method, std::move(arguments));
-        }
-        static std::string Text(const char* method, std::vector<void*> arguments = {})
-        {
-            MonoObject* result = Call(method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
-        }
-        static bool Flag(const char* method, std::vector<void*> arguments = {})
-        {
-            MonoObject* result = Call(method, std::move(arguments));
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
-        }
-        static int Int(const char* method)
-        {
-            MonoObject* result = Call(method);
-            return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
-        }
         void PlayLoop(int number) { Call("PlayLoop", { &number }); }
         void FadeOut(float seconds, const char* tag) { Call("FadeOut", { &seconds, String(tag) }); }
         void FadeIn(float seconds, const char* tag) { Call("FadeIn", { &seconds, String(tag) }); }

@@ -1,0 +1,31 @@
+using System.Collections.Generic;
+using RivizAdudiv;
+
+// The menu hub's entry points the town objects open; each records its object until the
+// screens are built.
+public class MenuManager : MonoBehaviour
+{
+    public static MenuManager Instance;
+    public List<string> Opened = new List<string>();
+    public MapObject LastObject;
+
+    void Awake() { Instance = this; }
+
+    void OnDestroy()
+    {
+        if (Instance == this)
+            Instance = null;
+    }
+
+    void Record(string screen, MapObject o)
+    {
+        Opened.Add(screen);
+        LastObject = o;
+    }
+
+    public void OpenObjectScreenA(MapObject o) { Record("ObjectScreenA", o); }
+    public void OpenObjectScreenB(MapObject o) { Record("ObjectScreenB", o); }
+    public void OpenModeEPanel(MapObject o) { Record("ModeEPanel", o); }
+    public void OpenBatchScreenFor(MapObject o) { Record("BatchScreen", o); }
+    public void OpenModeDPanel(MapObject o) { Record("ModeDPanel", o); }
+}

@@ -1,0 +1,621 @@
+using System;
+using System.Collections.Generic;
+using RivizAdudiv;
+using Lum.Net;
+
+// The town grid: one static grid of cells, the objects standing on it and the town build at
+// scene start. Static so that characters, routes and screens reach it without a reference.
+public class MapManager : MonoBehaviour
+{
+    public class CellKey
+    {
+        public int X;
+        public int Y;
+
+        public CellKey(int x, int y) { X = x; Y = y; }
+        public CellKey(CellKey other) { X = other.X; Y = other.Y; }
+
+        public bool IsInside()
+        {
+            return X >= 0 && X < GridWidth && Y >= 0 && Y < GridHeight;
+        }
+
+        public static bool AreEqual(CellKey a, CellKey b)
+        {
+            if (a == null || b == null)
+                return a == b;
+            return a.X == b.X && a.Y == b.Y;
+        }
+
+        public override string ToString() { return "(" + X + ", " + Y + ")"; }
+    }
+
+    public class CellInfo
+    {
+        public MapObject Object;
+        public MapObjectInfo.Item Info;
+        // 1: occupied, 2: blocked by the layout, 4: special ground.
+        public int Flags;
+        public int Cost;
+
+        public bool IsEmpty() { return (Flags & 7) == 0; }
+        public bool IsSpecialGround() { return (Flags & 4) != 0; }
+
+        public int GetCost()
+        {
+            if ((Flags & 2) != 0)
+                return 4096;
+            if ((Flags & 1) != 0)
+                return Cost;
+            return 64;
+        }
+    }
+
+    public const int TownLayer = 9;
+    public const string VisitedTownScene = "FriendTownScene";
+    public const string LayoutAssetPrefix = "map_area";
+    public const string AreaNumberFormat = "D2";
+    const string MapObjectClass = "MapObject";
+
+    public static MapManager Instance;
+    public static int CurrentArea;
+    public static int GridWidth = 200;
+    public static int GridHeight = 200;
+    public static float BoundsMinX = -1920f;
+    public static float BoundsMaxX = 1920f;
+    public static float BoundsMinY = -1000f;
+    public static float BoundsMaxY = 1000f;
+    public static List<MapObject> Objects = new List<MapObject>();
+    public static int[] Totals = new int[11];
+    public static Camera TownCamera;
+    public static float NearClip;
+    public static float FarClip;
+    public static CellInfo[] Cells;
+    public static int[] SpawnCells;
+
+    // Of the batch actions and reward numbers.
+    public bool RushAllDone;
+
+    // The calls the reward numbers, the boost marker and the area popup received, in order,
+    // until those screens draw them.
+    public static List<string> DisplayCalls = new List<string>();
+
+    // What the scene is, read once per question so tests can set it.
+    public static Func<string> SceneName = delegate { return Application.loadedLevelName; };
+
+    public static bool IsVisitedTown()
+    {
+        return SceneName() == VisitedTownScene;
+    }
+
+    void Awake()
+    {
+        if (Instance != null)
+            LogUtil.LogError("MapManager: a second town grid takes over");
+        Instance = this;
+        MapObject.LoadBusy = false;
+        ResetGrid();
+    }
+
+    public static void ResetGrid()
+    {
+        Cells = new CellInfo[GridWidth * GridHeight];
+        for (int i = 0; i < Cells.Length; i++)
+            Cells[i] = new CellInfo();
+        SpawnCells = null;
+    }
+
+    void Start()
+    {
+        UICamera ui = UICamera.FindForLayer(TownLayer);
+        TownCamera = ui != null ? ui.GetCachedCamera() : null;
+        ReadClipPlanes(TownCamera);
+        MapObjectInfo.Items = new List<MapObjectInfo.Item>();
+        // The root may be one bound to no object (it then compares equal to null), so ask it directly.
+        MasterTableLoader master = AppRoot.Instance.MasterData;
+        if (master != null)
+            MapObjectInfo.LoadAll(master.Get<MasterTable325>(), master.Get<MasterTable285>(),
+                master.Get<MasterTable315>(), master.Get<MasterTable319>(), master.Get<MasterTable317>());
+        CheckArea();
+    }
+
+    // The area shown must be unlocked in the level record, the visited player's in a visit.
+    public static void CheckArea()
+    {
+        bool visited = IsVisitedTown();
+        LumNetMsg91 level = visited ? LatestRecord<LumNetMsg91>(ServerClassCode.PlayerLevel) : UserData.Code2Data;
+        uint mask = level != null ? level.flag_bits : 0u;
+        if (CurrentArea < 1 || CurrentArea > 32 || (mask & (1u << (CurrentArea - 1))) == 0)
+            CurrentArea = 0;
+        if (!visited)
+        {
+            SaveDataStore.Data.IntB = CurrentArea;
+            SaveDataStore.Save();
+        }
+    }
+
+    // The latest server record of a class code, read through here so tests can supply them.
+    public static Func<ServerClassCode, IMsgPack> ServerRecord = delegate (ServerClassCode code)
+    {
+        LumNetDataStore store = LumNetDataStore.Instance;
+        return store != null ? store.GetObject(code) : null;
+    };
+
+    static T LatestRecord<T>(ServerClassCode code) where T : class
+    {
+        return ServerRecord(code) as T;
+    }
+
+    void LateUpdate()
+    {
+        ResetLoadCounter();
+    }
+
+    public void ResetLoadCounter()
+    {
+        MapObject.LoadsThisFrame = 0;
+    }
+
+    void OnDestroy()
+    {
+        if (Instance == this)
+            Instance = null;
+        Objects.Clear();
+    }
+
+    // Coordinates.
+
+    public static Vector3 CellToWorld(CellKey c)
+    {
+        int x = 32 * (c.X + c.Y) - 6400;
+        int y = 20 * c.X - 20 * c.Y;
+        return new Vector3(x, y, GetDepth(y));
+    }
+
+    public static bool WorldToCell(Vector3 p, out CellKey c)
+    {
+        c = new CellKey(0, 0);
+        float px = p.x + 6400f;
+        float s = 64f * (float)Math.Cos(Math.PI / 4.0);
+        Matrix4x4 r = Matrix4x4.TRS(Vector3.zero, Quaternion.Euler(0f, 0f, 45f), Vector3.one);
+        Vector3 v = new Vector3(px * 64f / 64f, -p.y * 64f / 40f, 0f);
+        Vector3 q = r.MultiplyPoint(v);
+        c.X = (int)((q.x + s / 2f) / s);
+        c.Y = (int)((q.y + s / 2f) / s);
+        return c.IsInside();
+    }
+
+    public static bool WorldToCellClamped(Vector3 p, out CellKey c)
+    {
+        if (WorldToCell(p, out c))
+            return true;
+        c.X = Mathf.Clamp(c.X, 0, GridWidth - 1);
+        c.Y = Mathf.Clamp(c.Y, 0, GridHeight - 1);
+        return false;
+    }
+
+    public static Vector3 FootprintOffset(int w, int h)
+    {
+        return new Vector3(((w - 1) * 32 + (h - 1) * 32) * 0.5f, ((w - 1) * 20 - (h - 1) * 20) * 0.5f, 0f);
+    }
+
+    public static float GetDepth(float y)
+    {
+        int span = GridHeight * 40;
+        return NearClip + (FarClip - NearClip) * (0.5f + y / span);
+    }
+
+    public static void ReadClipPlanes(Camera camera)
+    {
+        if (camera == null)
+            return;
+        NearClip = camera.nearClipPlane;
+        FarClip = camera.farClipPlane;
+    }
+
+    public static float ScreenDistanceToCell(Vector3 screenPoint, int x, int y)
+    {
+        Vector3 local = new Vector3(32 * (x + y) - 6400, 20 * x - 20 * y, 0f);
+        return Vector3.Distance(screenPoint, TownCamera.WorldToScreenPoint(local));
+    }
+
+    public static bool IsOutsideBounds(float x, float y)
+    {
+        return x < BoundsMinX || x > BoundsMaxX || y < BoundsMinY || y > BoundsMaxY;
+    }
+
+    // Cells.
+
+    public static int CellIndex(int x, int y) { return y * GridWidth + x; }
+
+    public static CellKey CellFromIndex(int index)
+    {
+        return new CellKey(index % GridWidth, index / GridWidth);
+    }
+
+    public static CellInfo GetCell(int x, int y) { return Cells[CellIndex(x, y)]; }
+
+    public static MapObject GetObjectAt(CellKey c) { return GetCell(c.X, c.Y).Object; }
+
+    public static bool HasObjectAt(CellKey c) { return GetObjectAt(c) != null; }
+
+    public static void OccupyCells(MapObject o)
+    {
+        MapObjectInfo.Item info = o.Info;
+        if (info == null)
+            return;
+        int w = info.Width, h = info.Height;
+        if (o.Variant != 0)
+        {
+            int t = w; w = h; h = t;
+        }
+        int digit = info.Attributes % 10;
+        int cost = digit == 0 ? 4096 : digit == 1 ? 64 : 1;
+        for (int dy = 0; dy < h; dy++)
+        {
+            for (int dx = 0; dx < w; dx++)
+            {
+                CellKey k = new CellKey(o.Cell.X + dx, o.Cell.Y + dy);
+                if (!k.IsInside())
+                    continue;
+                CellInfo cell = GetCell(k.X, k.Y);
+                cell.Flags |= 1;
+                cell.Cost = cost;
+                cell.Object = o;
+                cell.Info = info;
+            }
+        }
+    }
+
+    public static void ClearCells(MapObject o)
+    {
+        for (int y = 0; y < GridHeight; y++)
+        {
+            for (int x = 0; x < GridWidth; x++)
+            {
+                int i = CellIndex(x, y);
+                CellInfo old = Cells[i];
+                if (o == null || old.Object == o)
+                    Cells[i] = new CellInfo { Flags = old.Flags & ~1 };
+            }
+        }
+    }
+
+    static readonly int[] NeighbourDx = { 0, 1, 0, -1 };
+    static readonly int[] NeighbourDy = { -1, 0, 1, 0 };
+
+    static MapObject NeighbourOfKind(int id, int x, int y, int i)
+    {
+        CellKey k = new CellKey(x + NeighbourDx[i], y + NeighbourDy[i]);
+        if (!k.IsInside())
+            return null;
+        MapObject o = GetObjectAt(k);
+        return o != null && o.KindId == id ? o : null;
+    }
+
+    public static int GetNeighbourMask(int id, int x, int y)
+    {
+        int mask = 0;
+        for (int i = 0; i < 4; i++)
+            if (NeighbourOfKind(id, x, y, i) != null)
+                mask |= 1 << i;
+        return mask;
+    }
+
+    public static void MarkNeighboursDirty(int id, int x, int y)
+    {
+        for (int i = 0; i < 4; i++)
+        {
+            MapObject o = NeighbourOfKind(id, x, y, i);
+            if (o != null)
+                o.Dirty = true;
+        }
+    }
+
+    // Objects.
+
+    public static MapObject CreateMapObject(MapObjectPutList.Item item)
+    {
+        MapObjectInfo.Item kind = MapObjectInfo.FindItem(item.Id);
+        if (kind == null)
+        {
+            LogUtil.LogError("CreateMapObject: no kind " + item.Id);
+            return null;
+        }
+        GameObject go = new GameObject(kind.KeyText);
+        if (Instance != null)
+            go.transform.parent = Instance.transform;
+        go.layer = TownLayer;
+        MapObject o = go.AddComponent(MapObjectClass) as MapObject;
+        if (o == null)
+        {
+            RivizAdudiv.Object.Destroy(go);
+            return null;
+        }
+        o.Setup(item);
+        Objects.Add(o);
+        return o;
+    }
+
+    public static void RemoveMapObject(MapObject o)
+    {
+        if (o == null)
+        {
+            LogUtil.Log("RemoveMapObject: no object");
+            return;
+        }
+        MapObjectPutList.Remove(o.PutItem);
+        ClearCells(o);
+        MarkNeighboursDirty(o.KindId, o.Cell.X, o.Cell.Y);
+        Objects.Remove(o);
+        RivizAdudiv.Object.Destroy(o.gameObject);
+    }
+
+    // Walks the flat array once; reference tests keep the engine's object comparison (a call
+    // per cell) out of the 40,000-cell loop.
+    public static MapObject FindNearestObject(Vector3 screenPoint)
+    {
+        MapObject best = null;
+        float bestDistance = 0f;
+        CellInfo[] cells = Cells;
+        int width = GridWidth;
+        for (int i = 0; i < cells.Length; i++)
+        {
+            MapObject o = cells[i].Object;
+            if (ReferenceEquals(o, null))
+                continue;
+            float d = ScreenDistanceToCell(screenPoint, i % width, i / width);
+            if (d > 128f)
+                continue;
+            if (ReferenceEquals(best, null) || d <= bestDistance)
+            {
+                best = o;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+    static MapObject[] FindAll(Predicate<MapObject> match)
+    {
+        List<MapObject> found = new List<MapObject>();
+        foreach (MapObject o in Objects)
+            if (match(o))
+                found.Add(o);
+        return found.ToArray();
+    }
+
+    public static MapObject[] FindObjectsOfCategory(int category)
+    {
+        return FindAll(o => o.Info != null && o.Info.Category == category);
+    }
+
+    public static MapObject[] FindObjectsInState(int state)
+    {
+        return FindAll(o => o.State == state);
+    }
+
+    public static MapObject[] FindObjectsOfCategoryInState(int category, int state)
+    {
+        return FindAll(o => o.Info != null && o.Info.Category == category && o.State == state);
+    }
+
+    public static MapObject[] FindObjectsOfKind(int kindId)
+    {
+        return FindAll(o => o.KindId == kindId);
+    }
+
+    public static MapObject FindObjectAtPackedCell(int packedCell)
+    {
+        foreach (MapObject o in Objects)
+            if (o.GetPackedCell() == packedCell)
+                return o;
+        return null;
+    }
+
+    // Totals.
+
+    public static bool CountsTowardTotals(MapObject o)
+    {
+        return o.State != 1 && o.State != 2;
+    }
+
+    static void ChangeTotals(MapObject o, int sign)
+    {
+        if (o.Info == null || !CountsTowardTotals(o))
+            return;
+        int v = o.Info.Column16 * sign;
+        int k = o.Info.Column15;
+        if (k > 0 && k < Totals.Length)
+            Totals[k] += v;
+        else if (k != 0)
+            LogUtil.LogWarning("MapManager: total category " + k + " of kind " + o.KindId + " is out of range");
+        Totals[0] += v;
+    }
+
+    public static void AddToTotals(MapObject o) { ChangeTotals(o, 1); }
+
+    public static void RemoveFromTotals(MapObject o) { ChangeTotals(o, -1); }
+
+    public static void RecountTotals()
+    {
+        LogUtil.Log("MapManager: recounting totals");
+        Totals = new int[11];
+        foreach (MapObject o in Objects)
+            AddToTotals(o);
+    }
+
+    public static int GetTotal(int index) { return Totals[index]; }
+
+    public int CompareByPosition(MapObject a, MapObject b)
+    {
+        Vector3 pa = a.transform.localPosition, pb = b.transform.localPosition;
+        if (pa.y == pb.y)
+            return (int)(pa.x - pb.x);
+        return (int)(pb.y - pa.y);
+    }
+
+    // Town build.
+
+    public static string LayoutAssetName(int area)
+    {
+        return LayoutAssetPrefix + area.ToString(AreaNumberFormat) + GameConfig.AssetSuffix;
+    }
+
+    public void LoadMapAsset(Action onDone)
+    {
+        BundleSetLoader loader = AppRoot.Instance.IconLoader;
+        if (loader == null)
+        {
+            LogUtil.LogError("MapManager: no asset loader for the town layout");
+            return;
+        }
+        loader.LoadAsset(LayoutAssetName(CurrentArea), (asset, failed) => OnMapAssetLoaded(asset, failed, onDone));
+    }
+
+    public void OnMapAssetLoaded(RivizAdudiv.Object asset, bool failed, Action onDone)
+    {
+        if (failed || asset == null || Instance == null)
+            return;
+        CameraController.ViewBounds = new Rect(BoundsMinX, BoundsMinY, BoundsMaxX - BoundsMinX, BoundsMaxY - BoundsMinY);
+        GameObject layout = RivizAdudiv.Object.Instantiate(asset) as GameObject;
+        if (layout == null)
+            return;
+        layout.transform.parent = transform;
+        layout.transform.localPosition = Vector3.zero;
+        layout.transform.localScale = Vector3.one;
+        GameObjectUtil.SetLayerRecursive(layout.transform, TownLayer);
+        ApplyCellLayout(layout);
+        if (IsVisitedTown())
+            RebuildFromServerLists();
+        else
+            RebuildFromPutList();
+        if (onDone != null)
+            onDone();
+    }
+
+    public static void ApplyCellLayout(GameObject layout)
+    {
+        TownLayout component = layout != null ? layout.GetComponent<TownLayout>() : null;
+        if (component == null || component.cells == null || component.cells.Length == 0)
+            return;
+        List<int> spawns = new List<int>();
+        foreach (TownLayout.Cell entry in component.cells)
+        {
+            if (entry == null || !new CellKey(entry.x, entry.y).IsInside())
+                continue;
+            int index = CellIndex(entry.x, entry.y);
+            switch (entry.kind)
+            {
+                case 1: Cells[index].Flags |= 2; break;
+                case 2: Cells[index].Flags |= 6; break;
+                case 3: spawns.Add(index); break;
+            }
+        }
+        if (spawns.Count > 0)
+            SpawnCells = spawns.ToArray();
+    }
+
+    static void ClearTown()
+    {
+        foreach (MapObject o in Objects)
+            if (o != null)
+                RivizAdudiv.Object.Destroy(o.gameObject);
+        Objects.Clear();
+        ClearCells(null);
+    }
+
+    public static void RebuildFromPutList()
+    {
+        ClearTown();
+        long now = TimeUtil.GetServerNow();
+        foreach (MapObjectPutList.Item item in MapObjectPutList.Items)
+        {
+            if (item.Area != CurrentArea)
+                continue;
+            MapObject o = CreateMapObject(item);
+            if (o == null)
+            {
+                LogUtil.Log("RebuildFromPutList: skipped kind " + item.Id);
+                continue;
+            }
+            if (item.State == 1 && item.EndTime <= now)
+                item.State = 2;
+            OccupyCells(o);
+        }
+        RecountTotals();
+    }
+
+    public static void RebuildFromServerLists()
+    {
+        ClearTown();
+        AddServerList<LumNetMsg87, LumNetMsg88>(ServerClassCode.TownIncomeBuildings, MapObjectPutList.Item.FromRecordA, false);
+        AddServerList<LumNetMsg47, LumNetMsg48>(ServerClassCode.TownVariantObjects, MapObjectPutList.Item.FromRecordB, false);
+        AddServerList<LumNetMsg63, LumNetMsg64>(ServerClassCode.TownTimedObjects, MapObjectPutList.Item.FromRecordC, false);
+        AddServerList<LumNetMsg80, LumNetMsg81>(ServerClassCode.TownPlainObjects, MapObjectPutList.Item.FromRecordE, false);
+        AddServerList<LumNetMsg69, LumNetMsg70>(ServerClassCode.TownFacilities, MapObjectPutList.Item.FromRecordD, true);
+        RecountTotals();
+    }
+
+    static void AddServerList<TList, TRecord>(ServerClassCode code, Func<TRecord, MapObjectPutList.Item> convert, bool callLoader)
+        where TList : LumNetListMsg<TRecord> where TRecord : IMsgPack, new()
+    {
+        TList list = LatestRecord<TList>(code);
+        if (list == null || list.entries == null)
+            return;
+        foreach (TRecord record in list.entries)
+        {
+            MapObjectPutList.Item item = convert(record);
+            if (PackedCell.Area(item.GetPackedCell()) != CurrentArea)
+                continue;
+            MapObject o = CreateMapObject(item);
+            if (o != null)
+                OccupyCells(o);
+            if (callLoader && FriendTownLoader.Current != null)
+                FriendTownLoader.Current.Begin();
+        }
+    }
+
+    // Characters.
+
+    public static Vector2 GetSpawnPoint()
+    {
+        int i = PickSpawnCellIndex();
+        if (i >= 0)
+        {
+            Vector3 p = CellToWorld(CellFromIndex(i));
+            return new Vector2(p.x, p.y);
+        }
+        switch (RivizAdudiv.Random.Range(0, 4))
+        {
+            case 0: return new Vector2(BoundsMinX - 64f, RivizAdudiv.Random.Range(BoundsMinY, BoundsMaxY));
+            case 1: return new Vector2(BoundsMaxX + 64f, RivizAdudiv.Random.Range(BoundsMinY, BoundsMaxY));
+            case 2: return new Vector2(RivizAdudiv.Random.Range(BoundsMinX, BoundsMaxX), BoundsMinY - 64f);
+            default: return new Vector2(RivizAdudiv.Random.Range(BoundsMinX, BoundsMaxX), BoundsMaxY + 64f);
+        }
+    }
+
+    public static int PickSpawnCellIndex()
+    {
+        if (SpawnCells == null || SpawnCells.Length == 0)
+            return -1;
+        return SpawnCells[RivizAdudiv.Random.Range(0, SpawnCells.Length)];
+    }
+
+    // Reward numbers, boost marker and area popup: recorded until their screens are built.
+
+    public static void ShowRewards(Vector3 position, int amount, int experience)
+    {
+        DisplayCalls.Add("ShowRewards " + amount + " " + experience);
+    }
+
+    public static void AttachBoostMarker(Transform target)
+    {
+        DisplayCalls.Add("AttachBoostMarker " + (target != null ? target.name : "null"));
+    }
+
+    public static void OpenAreaPopup(int mode, Action onClosed)
+    {
+        DisplayCalls.Add("OpenAreaPopup " + mode);
+    }
+}

@@ -1,0 +1,446 @@
+// The town grid and its map objects, hosted: Game.dll on the toolkit, a grid component, kinds
+// and placed items made by the probe, a fixed server clock and a request queue that never
+// sends, whose commands the cases read back.
+#include <string>
+#include <gtest/gtest.h>
+#include "Runtime/Mono/Behaviours/MonoScript.h"
+#include "Tests/Support/GameProbeTestFixture.h"
+
+// What mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
+// The probes call none of the test assembly's internal calls.
+void RegisterTestInternalCalls()
+{
+}
+
+namespace
+{
+    MonoBoolean kOn = 1;
+    MonoBoolean kOff = 0;
+    // The packed cell of area 1: (1 << 24) | (x << 12) | y.
+    int Packed(int x, int y) { return (1 << 24) | (x << 12) | y; }
+
+    class TownGridTest : public GameProbeTest
+    {
+    protected:
+        TownGridTest() : GameProbeTest("TownGridProbe") {}
+
+        void SetUp() override
+        {
+            GameProbeTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            // The town adds its components by class name, as the player's scripts are found.
+            RegisterRuntimeScript(MakeScript("MapObject", 0, "", "Game.dll"));
+            RegisterRuntimeScript(MakeScript("MapObjectAttachment", 0, "", "Game.dll"));
+            Call("Reset");
+        }
+        void TearDown() override
+        {
+            if (GameProbes() != nullptr)
+                Call("Drop");
+            GameProbeTest::TearDown();
+        }
+
+        static void Kind(int id, int category, int w = 1, int h = 1)
+        {
+            Call("Kind", { &id, &category, &w, &h });
+        }
+        static void KindWith(int id, int category, int attributes, int build, int cycle, int exp, int bonusMode = 0, int bonusPercent = 0)
+        {
+            int one = 1;
+            Call("KindWith", { &id, &category, &one, &one, &attributes, &build, &cycle, &exp, &bonusMode, &bonusPercent });
+        }
+        static void Put(int id, int x, int y, int state, int endIn = 0, int area = 1, int variant = 0, int valueA = 0)
+        {
+            Call("Put", { &id, &area, &x, &y, &state, &variant, &endIn, &valueA });
+        }
+        static void Product(int id, int threshold, int price, int duration, int keep, int rush, int coins, int exp)
+        {
+            Call("Product", { &id, &threshold, &price, &duration, &keep, &rush, &coins, &exp });
+        }
+        static std::string CellsOf(int x, int y) { return Text("CellsOf", { &x, &y }); }
+        static std::string Cell(int x, int y) { return Text("Cell", { &x, &y }); }
+        static void Tap(int x, int y) { Call("Tap", { &x, &y }); }
+        static void Timers(int x, int y) { Call("Timers", { &x, &y }); }
+        static void Advance(int seconds) { Call("Advance", { &seconds }); }
+        static std::string Times(int x, int y) { return Text("Times", { &x, &y }); }
+    };
+}
+
+TEST_F(TownGridTest, FootprintsTurnWithTheVariantAndStopAtTheEdge)
+{
+    Kind(10, 3, 2, 3);
+    Put(10, 10, 10, 0, 0, 1, 1);
+    Put(10, 199, 198, 0);
+    Call("Build");
+    EXPECT_EQ("10,10 11,10 12,10 10,11 11,11 12,11", CellsOf(10, 10));
+    EXPECT_EQ("199,198 199,199", CellsOf(199, 199));
+}
+
+TEST_F(TownGridTest, CostsComeFromTheKindAndClearingKeepsTheLayout)
+{
+    KindWith(20, 3, 0, 0, 0, 0);
+    KindWith(21, 3, 1, 0, 0, 0);
+    KindWith(22, 3, 12, 0, 0, 0);
+    Put(20, 0, 0, 0);
+    Put(21, 1, 0, 0);
+    Put(22, 2, 0, 0);
+    Call("Build");
+    EXPECT_EQ("1/4096/20", Cell(0, 0));
+    EXPECT_EQ("1/64/21", Cell(1, 0));
+    EXPECT_EQ("1/1/22", Cell(2, 0));
+    int x = 2, y = 0, flags = 7;
+    Call("SetFlags", { &x, &y, &flags });
+    Call("ClearAll");
+    EXPECT_EQ("6/4096/-", Cell(2, 0));
+    EXPECT_EQ("0/64/-", Cell(1, 0));
+}
+
+TEST_F(TownGridTest, NeighboursOfOneKindMakeTheMaskAndGetDirty)
+{
+    Kind(40, 3);
+    Kind(41, 3);
+    Put(40, 11, 10, 0);
+    Put(40, 9, 10, 0);
+    Put(41, 10, 9, 0);
+    Call("Build");
+    int id = 40, other = 41, x = 10, y = 10, zero = 0;
+    EXPECT_EQ(10, Int("Mask", { &id, &x, &y }));
+    EXPECT_EQ(1, Int("Mask", { &other, &x, &y }));
+    EXPECT_EQ(0, Int("Mask", { &id, &zero, &zero })) << "neighbours outside the grid are absent";
+    EXPECT_EQ("1 1 0", Text("Dirty", { &id, &x, &y }));
+}
+
+TEST_F(TownGridTest, TotalsLeaveOutConstructionsAndSlotsOutOfRange)
+{
+    Kind(50, 3);
+    Kind(51, 3);
+    int a = 50, b = 51, slot = 2, bad = 11, five = 5, seven = 7;
+    Call("Totals", { &a, &slot, &five });
+    Call("Totals", { &b, &bad, &seven });
+    Put(50, 0, 0, 0);
+    Put(50, 1, 0, 1, 100);
+    Put(50, 2, 0, 2, 100);
+    Put(50, 3, 0, 3, 100);
+    Put(51, 4, 0, 0);
+    Call("Build");
+    EXPECT_EQ("17 0 10 0 0 0 0 0 0 0 0", Text("TotalsText"));
+}
+
+TEST_F(TownGridTest, TheOwnTownTakesItsAreaSkipsUnknownKindsAndMarksExpiredConstructions)
+{
+    Kind(60, 3);
+    Put(60, 5, 5, 1, -1);
+    Put(60, 6, 6, 1, 30);
+    Put(60, 7, 7, 0, 0, 2);
+    Put(99, 8, 8, 0);
+    Put(60, 9, 9, 0);
+    Call("Build");
+    EXPECT_EQ("60@5,5:2 60@6,6:1 60@9,9:0", Text("Objects"));
+    EXPECT_EQ("0/64/-", Cell(8, 8)) << "the unknown kind stands nowhere";
+}
+
+TEST_F(TownGridTest, TheNearestObjectWithin128PixelsWinsAndTiesGoToTheLaterCell)
+{
+    Kind(70, 3);
+    Kind(71, 3);
+    // Cells (x, y) and (x + 1, y + 1) lie 64 units apart on one row of the screen.
+    Put(70, 100, 100, 0);
+    Put(71, 101, 101, 0);
+    Call("Build");
+    int cx = 100, cy = 100;
+    Call("CameraAt", { &cx, &cy });
+    float half = 32.0f, far = 192.0f, beyond = 193.0f, near = 10.0f;
+    EXPECT_EQ("71@101,101", Text("Nearest", { &half })) << "equal distances: the later cell";
+    EXPECT_EQ("70@100,100", Text("Nearest", { &near }));
+    EXPECT_EQ("71@101,101", Text("Nearest", { &far })) << "128 pixels is found";
+    EXPECT_EQ("none", Text("Nearest", { &beyond })) << "129 pixels is not";
+}
+
+TEST_F(TownGridTest, AConstructionEndingSendsItsCommandOnceAndMovesOnByCategory)
+{
+    KindWith(80, 0, 1, 60, 600, 25);
+    KindWith(81, 4, 1, 60, 0, 5);
+    KindWith(82, 3, 1, 60, 0, 5);
+    Put(80, 1, 1, 1, 10);
+    Put(81, 2, 2, 1, 10);
+    Put(82, 3, 3, 1, 10);
+    Call("Build");
+    Timers(1, 1);
+    EXPECT_EQ("", Text("Commands")) << "not yet ended";
+    Advance(10);
+    Timers(1, 1);
+    Timers(1, 1);
+    Timers(2, 2);
+    Timers(3, 3);
+    EXPECT_EQ("80@1,1:3 81@2,2:5 82@3,3:0", Text("Objects"));
+    EXPECT_EQ("42 80 " + std::to_string(Packed(1, 1)) + " 10 | 42 81 " + std::to_string(Packed(2, 2)) + " 10 | 42 82 "
+        + std::to_string(Packed(3, 3)) + " 10", Text("Commands"));
+    EXPECT_EQ("10 610 110", Times(1, 1)) << "a new production cycle from now";
+    EXPECT_EQ("ShowRewards 0 25 | ShowRewards 0 5 | ShowRewards 0 5", Text("Displays"));
+    EXPECT_EQ(35, Int("Exp"));
+}
+
+TEST_F(TownGridTest, AVisitedTownSendsNothingAndKeepsConstructions)
+{
+    KindWith(80, 0, 1, 60, 600, 25);
+    Put(80, 1, 1, 1, 10);
+    Call("Build");
+    Call("Visited");
+    Advance(20);
+    Timers(1, 1);
+    EXPECT_EQ("80@1,1:1", Text("Objects"));
+    EXPECT_EQ("", Text("Commands"));
+}
+
+TEST_F(TownGridTest, ProductRunsFollowTheirBonusModes)
+{
+    KindWith(90, 4, 1, 0, 0, 0, 2, 0);
+    KindWith(91, 4, 1, 0, 0, 0, 1, 50);
+    Product(500, 10, 30, 600, 100, 40, 70, 8);
+    Put(90, 1, 1, 5);
+    Put(91, 2, 2, 5);
+    Put(91, 3, 3, 5);
+    Call("Build");
+    int x = 1, y = 1, id = 500;
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    long long never = 2147483647;
+    EXPECT_EQ("0 600 " + Text("FromNow", { &never }), Times(1, 1)) << "a product that never spoils";
+    x = 2; y = 2;
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    EXPECT_EQ("0 300 400", Times(2, 2));
+    x = 3; y = 3;
+    Call("StartProduct", { &x, &y, &id, &kOn });
+    EXPECT_EQ("0 150 250", Times(3, 3));
+    EXPECT_EQ("910 50 4", Text("Wallet")) << "three paid starts, one half-time";
+    EXPECT_EQ("46 90 " + std::to_string(Packed(1, 1)) + " 500 0 0 | 46 91 " + std::to_string(Packed(2, 2)) + " 500 0 0 | 46 91 "
+        + std::to_string(Packed(3, 3)) + " 500 1 0", Text("Commands"));
+
+    Advance(600);
+    Timers(1, 1);
+    Timers(2, 2);
+    EXPECT_EQ("90@1,1:7 91@2,2:7 91@3,3:6", Text("Objects"));
+    Timers(1, 1);
+    Timers(2, 2);
+    EXPECT_EQ("90@1,1:7 91@2,2:8 91@3,3:6", Text("Objects")) << "only the second spoils";
+}
+
+TEST_F(TownGridTest, AStartBelowTheThresholdGoesUnpaid)
+{
+    KindWith(90, 4, 1, 0, 0, 0);
+    Product(501, 60, 30, 600, 100, 40, 70, 8);
+    Product(502, -1, 30, 600, 100, 40, 70, 8);
+    Put(90, 1, 1, 5);
+    Put(90, 2, 2, 5);
+    Call("Build");
+    int x = 1, y = 1, id = 501;
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    x = 2; y = 2; id = 502;
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    EXPECT_EQ("47 90 " + std::to_string(Packed(1, 1)) + " 501 0 0 | 46 90 " + std::to_string(Packed(2, 2)) + " 502 0 0",
+        Text("Commands"));
+    EXPECT_EQ("970 50 5", Text("Wallet"));
+}
+
+TEST_F(TownGridTest, RushingPaysTheRemainingShareOrRefuses)
+{
+    KindWith(90, 4, 1, 0, 0, 0);
+    Product(503, -1, 0, 100, 100, 40, 70, 8);
+    Product(504, -1, 0, 100, 100, 400, 70, 8);
+    Put(90, 1, 1, 5);
+    Put(90, 2, 2, 5);
+    Call("Build");
+    int x = 1, y = 1, id = 503;
+    EXPECT_EQ(0, Int("RushCost", { &x, &y })) << "no cost outside a product run";
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    Advance(50);
+    EXPECT_EQ(20, Int("RushCost", { &x, &y }));
+    x = 2; y = 2; id = 504;
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    EXPECT_FALSE(Flag("Rush", { &x, &y })) << "200 is above the 50 in the wallet";
+    x = 1; y = 1;
+    EXPECT_TRUE(Flag("Rush", { &x, &y }));
+    EXPECT_EQ("1000 30 5", Text("Wallet"));
+    Timers(1, 1);
+    EXPECT_EQ("90@1,1:7 90@2,2:6", Text("Objects"));
+    const std::string commands = Text("Commands");
+    EXPECT_NE(std::string::npos, commands.find("49 90 " + std::to_string(Packed(1, 1)) + " 503 50")) << commands;
+}
+
+TEST_F(TownGridTest, TapsCollectAndSendTheirStatesCommands)
+{
+    KindWith(90, 4, 1, 0, 0, 0, 4, 150);
+    KindWith(92, 0, 1, 0, 300, 0);
+    int income = 92, one = 120, two = 6;
+    Call("Income", { &income, &one, &two });
+    Product(505, -1, 0, 100, 100, 40, 70, 8);
+    Put(90, 1, 1, 7, 0, 1, 0, 505);
+    Put(90, 2, 2, 8, 0, 1, 0, 505);
+    Put(92, 3, 3, 4);
+    Call("Build");
+    Tap(1, 1);
+    Tap(2, 2);
+    Tap(3, 3);
+    EXPECT_EQ("90@1,1:5 90@2,2:5 92@3,3:3", Text("Objects"));
+    EXPECT_EQ("1225 50 5", Text("Wallet")) << "70 x 150 / 100 from the product, 120 from the income";
+    EXPECT_EQ("48 90 " + std::to_string(Packed(1, 1)) + " 505 0 | 50 90 " + std::to_string(Packed(2, 2)) + " 505 0 | 52 92 "
+        + std::to_string(Packed(3, 3)) + " 0", Text("Commands"));
+    EXPECT_EQ(5, Int("ActionFlags"));
+    EXPECT_EQ("0 300 100", Times(3, 3)) << "a new income cycle";
+    EXPECT_EQ("ShowRewards 105 8 | ShowRewards 120 6", Text("Displays"));
+}
+
+TEST_F(TownGridTest, TheTutorialRefusesTapsItDoesNotAllow)
+{
+    KindWith(92, 0, 1, 0, 300, 0);
+    Put(92, 3, 3, 4);
+    Call("Build");
+    Call("Tutorial", { &kOn });
+    Tap(3, 3);
+    EXPECT_EQ("92@3,3:4", Text("Objects"));
+    EXPECT_EQ("", Text("Commands"));
+}
+
+TEST_F(TownGridTest, ProgressAndItsScaledShare)
+{
+    KindWith(92, 0, 1, 0, 300, 0);
+    Put(92, 3, 3, 3);
+    Call("Build");
+    int x = 3, y = 3, ten = 10;
+    auto progress = [&](long long start, long long end) {
+        Call("SetTimes", { &x, &y, &start, &end });
+        return Int("Scale", { &x, &y, &ten });
+    };
+    EXPECT_EQ(1, progress(-95, 5));
+    EXPECT_EQ(0, progress(-100, 0));
+    EXPECT_EQ(10, progress(0, 100));
+    EXPECT_EQ(0, progress(-200, -100)) << "past the end";
+
+    long long start = 0, end = 400000;
+    Call("SetTimes", { &x, &y, &start, &end });
+    EXPECT_EQ(356400, Int("Remaining", { &x, &y }));
+    end = -5;
+    Call("SetTimes", { &x, &y, &start, &end });
+    EXPECT_EQ(0, Int("Remaining", { &x, &y }));
+    end = (1LL << 32) + 50;
+    Call("SetTimes", { &x, &y, &start, &end });
+    EXPECT_EQ(50, Int("Remaining", { &x, &y })) << "low 32 bits only";
+}
+
+TEST_F(TownGridTest, AnUpgradeWithBuildTimeStartsAConstruction)
+{
+    KindWith(92, 0, 1, 0, 300, 0);
+    KindWith(93, 0, 1, 120, 300, 0);
+    Put(92, 3, 3, 3);
+    Call("Build");
+    int x = 3, y = 3, kind = 93;
+    EXPECT_TRUE(Flag("ChangeKind", { &x, &y, &kind }));
+    EXPECT_EQ("93@3,3:1", Text("Objects"));
+    EXPECT_EQ("0 120 100", Times(3, 3));
+}
+
+TEST_F(TownGridTest, EachStateAsksForItsVisualInTheNextFrame)
+{
+    KindWith(92, 0, 1, 0, 300, 0);
+    Put(92, 3, 3, 1, 100);
+    Put(92, 4, 4, 4);
+    Call("Build");
+    Frame();
+    int x = 3, y = 3;
+    EXPECT_EQ("visual construction_site false", Text("Visuals", { &x, &y }));
+    x = 4; y = 4;
+    EXPECT_EQ("visual 0000092 true | icon ready 0 128", Text("Visuals", { &x, &y }));
+    Frame();
+    EXPECT_EQ("visual 0000092 true | icon ready 0 128", Text("Visuals", { &x, &y })) << "nothing changed";
+}
+
+TEST_F(TownGridTest, AVisitedTownComesFromTheServerListsInTheirOrder)
+{
+    Kind(0x100, 0);
+    Kind(0x200, 3);
+    Kind(0x300, 0);
+    Kind(0x400, 3);
+    Kind(0x500, 4);
+    auto server = [](int code, int id, int area, int x, int y) { Call("ServerObject", { &code, &id, &area, &x, &y }); };
+    // Given in another order than they are read.
+    server(4, 0x500, 1, 5, 5);
+    server(4, 0x500, 1, 6, 6);
+    server(6, 0x400, 1, 4, 4);
+    server(3, 0x300, 1, 3, 3);
+    server(7, 0x200, 2, 7, 7);
+    server(7, 0x200, 1, 2, 2);
+    server(5, 0x100, 1, 1, 1);
+    Call("FriendLoader");
+    Call("BuildVisited");
+    EXPECT_EQ("256@1,1:4 512@2,2:0 768@3,3:1 1024@4,4:0 1280@5,5:5 1280@6,6:5", Text("Objects"))
+        << "the ended construction is not moved on";
+    EXPECT_EQ(1, Int("FriendBegins")) << "the loader's hook runs once";
+    EXPECT_EQ("1/64/1280", Cell(6, 6));
+}
+
+TEST_F(TownGridTest, TheAreaShownMustBeUnlocked)
+{
+    struct Case
+    {
+        int mask;
+        bool visited;
+        int area;
+        const char* expected;
+    } cases[] = {
+        { 3, false, 3, "0 saved 0" },
+        { 4, false, 3, "3 saved 3" },
+        { 1, false, 1, "1 saved 1" },
+        { 2, true, 2, "2 saved -1" },
+        { 1, true, 2, "0 saved -1" },
+    };
+    for (const Case& c : cases)
+    {
+        int mask = c.mask, area = c.area;
+        MonoBoolean visited = c.visited ? 1 : 0;
+        if (c.visited)
+            Call("Visited");
+        Call("AreaMask", { &mask, &visited });
+        EXPECT_EQ(c.expected, Text("CheckArea", { &area })) << "mask " << c.mask << " area " << c.area << (c.visited ? " visited" : "");
+    }
+}
+
+TEST_F(TownGridTest, TheLayoutBlocksCellsAndListsSpawns)
+{
+    EXPECT_EQ("2 6 0 0 spawns (3, 4)", Text("Layout", { String("1,1,1 2,1,2 3,4,3 200,4,3 5,5,9 6,6,0"), String("1,1 2,1 5,5 6,6") }));
+}
+
+TEST_F(TownGridTest, AFailedLayoutLoadStopsTheBuild)
+{
+    EXPECT_EQ("not done 0", Text("LoadLayout", { &kOn, &kOn }));
+    EXPECT_EQ("not done 0", Text("LoadLayout", { &kOff, &kOff }));
+    EXPECT_EQ("done 1", Text("LoadLayout", { &kOff, &kOn }));
+}
+
+TEST_F(TownGridTest, OnlyTheDailyObjectItselfStartsTheMiniGame)
+{
+    Kind(0x160000, 3);
+    Kind(0x160001, 3);
+    int daily = 0x160000, scenario = 0x500000;
+    Call("DailyRow", { &daily });
+    Call("SeeScenario", { &scenario });
+    Put(0x160001, 1, 1, 0);
+    Put(0x160000, 2, 2, 0);
+    Call("Build");
+    Tap(1, 1);
+    EXPECT_EQ("0 input True fading False", Text("MiniGameState"));
+    Tap(2, 2);
+    EXPECT_EQ("160000 input False fading True", Text("MiniGameState"));
+}
+
+TEST_F(TownGridTest, ObjectsSortHigherFirstThenLeftFirst)
+{
+    auto compare = [](float ax, float ay, float bx, float by) { return Int("CompareRows", { &ax, &ay, &bx, &by }); };
+    EXPECT_EQ(0, compare(5.0f, 10.2f, 5.0f, 10.7f));
+    EXPECT_EQ(19, compare(5.0f, 10.2f, 5.0f, 30.0f));
+    EXPECT_EQ(3, compare(5.0f, 10.2f, 2.0f, 10.2f));
+}

@@ -1,0 +1,410 @@
+using System.Collections.Generic;
+using System.Linq;
+using Lum.Net;
+using RivizAdudiv;
+
+namespace DurozTests
+{
+    // The town grid and its map objects for their hosted tests: a grid component, kinds made
+    // here, a fixed server clock and a request queue that never sends, so the commands the
+    // objects queue can be read back.
+    public static class TownGridProbe
+    {
+        // The server clock of the case, in game seconds.
+        public static long Now;
+        static GameObject s_Root;
+        static LumRequestManager s_Queue;
+        static GameObject s_Camera;
+        static Vector3 s_Centre;
+        static readonly Dictionary<ServerClassCode, IMsgPack> s_Server = new Dictionary<ServerClassCode, IMsgPack>();
+
+        public static void Reset()
+        {
+            Drop();
+            TimeUtil.UnixSecondsForTesting = 1000000;
+            TimeUtil.SetServerOffset(0);
+            Now = TimeUtil.GetServerNow();
+            MapManager.SceneName = delegate { return "MyTownScene"; };
+            MapManager.Objects.Clear();
+            MapManager.DisplayCalls.Clear();
+            MapManager.CurrentArea = 1;
+            MapManager.NearClip = 100f;
+            MapManager.FarClip = 900f;
+            MapObjectInfo.Items = new List<MapObjectInfo.Item>();
+            MapObjectPutList.Items.Clear();
+            TutorialController.IsRunning = false;
+            TutorialController.actionFlags = 0;
+            AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
+            UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };
+            UserData.Code20Data = null;
+            UserData.Code2Data = new LumNetMsg91 { level = 1, flag_bits = 1, level_exp = 0, next_level_exp = 100000 };
+            SetProducts(new MasterTable324[0]);
+            SetTable("MasterTable295", null);
+            s_Server.Clear();
+            MapManager.ServerRecord = code => s_Server.ContainsKey(code) ? s_Server[code] : null;
+            SaveDataStore.Data = new SaveData();
+            MiniGameData.Discard();
+            UICamera.inputEnabled = true;
+
+            s_Root = new GameObject("MyTownScene");
+            GameObject queue = new GameObject("queue");
+            queue.transform.parent = s_Root.transform;
+            queue.SetActive(false);
+            s_Queue = queue.AddComponent<LumRequestManager>();
+            LumRequestManager.Instance = s_Queue;
+            GameObject sounds = new GameObject("sounds");
+            sounds.transform.parent = s_Root.transform;
+            SoundPlayer player = sounds.AddComponent<SoundPlayer>();
+            player.SeClips = new AudioClip[10];
+            SoundPlayer.Instance = player;
+            GameObject grid = new GameObject("map");
+            grid.transform.parent = s_Root.transform;
+            grid.AddComponent<MapManager>();
+        }
+
+        public static void Drop()
+        {
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            if (s_Camera != null)
+                Object.DestroyImmediate(s_Camera);
+            s_Root = null;
+            s_Camera = null;
+            foreach (MapObject o in MapManager.Objects)
+                if (o != null)
+                    Object.DestroyImmediate(o.gameObject);
+            MapManager.Objects.Clear();
+            MapManager.ServerRecord = null;
+            ScreenFader fader = Object.FindObjectOfType(typeof(ScreenFader)) as ScreenFader;
+            if (fader != null)
+                Object.DestroyImmediate(fader.gameObject);
+            LumRequestManager.Instance = null;
+            SoundPlayer.Instance = null;
+            TimeUtil.UnixSecondsForTesting = null;
+        }
+
+        static void SetTable(string name, IMsgPack table)
+        {
+            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
+                if (entry.name == name)
+                    entry.table = table;
+        }
+
+        public static void DailyRow(int id)
+        {
+            SetTable("MasterTable295", new MasterTable295 { rows = new[] { new MasterTable296 { id = id } } });
+        }
+
+        // The visited player's lists, one object each at a packed cell: code 5, 7, 3, 6 and 4.
+        public static void ServerObject(int code, int id, int area, int x, int y)
+        {
+            int cell = PackedCell.Pack(area, x, y);
+            ServerClassCode key = (ServerClassCode)code;
+            switch (code)
+            {
+                case 5: Append<LumNetMsg87, LumNetMsg88>(key, new LumNetMsg88 { object_id = (uint)id, cell = cell, start_time = -100, duration = 10 }); break;
+                case 7: Append<LumNetMsg47, LumNetMsg48>(key, new LumNetMsg48 { object_id = (uint)id, cell = cell }); break;
+                case 3: Append<LumNetMsg63, LumNetMsg64>(key, new LumNetMsg64 { object_id = (uint)id, cell = cell, object_flag = 1, start_time = -100, duration = 10 }); break;
+                case 6: Append<LumNetMsg80, LumNetMsg81>(key, new LumNetMsg81 { object_id = (uint)id, cell = cell }); break;
+                case 4: Append<LumNetMsg69, LumNetMsg70>(key, new LumNetMsg70 { object_id = (uint)id, cell = cell }); break;
+            }
+        }
+
+        static void Append<TList, TRecord>(ServerClassCode code, TRecord record) where TList : LumNetListMsg<TRecord>, new() where TRecord : IMsgPack, new()
+        {
+            IMsgPack found;
+            TList list = s_Server.TryGetValue(code, out found) ? (TList)found : new TList();
+            list.entries = (list.entries ?? new TRecord[0]).Concat(new[] { record }).ToArray();
+            s_Server[code] = list;
+        }
+
+        public static void BuildVisited()
+        {
+            Visited();
+            MapManager.RebuildFromServerLists();
+        }
+
+        public static void FriendLoader()
+        {
+            GameObject loader = new GameObject("friend loader");
+            loader.transform.parent = s_Root.transform;
+            loader.AddComponent<FriendTownLoader>();
+        }
+
+        public static int FriendBegins() { return FriendTownLoader.Current != null ? FriendTownLoader.Current.BeginCount : -1; }
+
+        // The unlocked-area mask of the own level record, or of the visited player's.
+        public static void AreaMask(int mask, bool visited)
+        {
+            if (visited)
+                s_Server[ServerClassCode.PlayerLevel] = new LumNetMsg91 { flag_bits = (uint)mask };
+            else
+                UserData.Code2Data.flag_bits = (uint)mask;
+        }
+
+        public static string CheckArea(int area)
+        {
+            MapManager.CurrentArea = area;
+            SaveDataStore.Data.IntB = -1;
+            MapManager.CheckArea();
+            return MapManager.CurrentArea + " saved " + SaveDataStore.Data.IntB;
+        }
+
+        // A layout with entries "x,y,kind" separated by spaces; then the flags of the cells named.
+        public static string Layout(string entries, string probes)
+        {
+            GameObject layoutObject = new GameObject("layout");
+            layoutObject.transform.parent = s_Root.transform;
+            TownLayout layout = layoutObject.AddComponent<TownLayout>();
+            layout.cells = entries.Split(' ').Select(e => e.Split(',').Select(int.Parse).ToArray())
+                .Select(v => new TownLayout.Cell { x = v[0], y = v[1], kind = v[2] }).ToArray();
+            MapManager.ApplyCellLayout(layoutObject);
+            string flags = string.Join(" ", probes.Split(' ').Select(p => p.Split(',').Select(int.Parse).ToArray())
+                .Select(v => MapManager.GetCell(v[0], v[1]).Flags.ToString()).ToArray());
+            string spawns = MapManager.SpawnCells == null ? "none"
+                : string.Join(",", MapManager.SpawnCells.Select(i => MapManager.CellFromIndex(i).ToString()).ToArray());
+            return flags + " spawns " + spawns;
+        }
+
+        // A failed or missing layout asset: whether the build went on.
+        public static string LoadLayout(bool failed, bool withAsset)
+        {
+            bool done = false;
+            GameObject asset = null;
+            if (withAsset)
+            {
+                asset = new GameObject("area asset");
+                asset.transform.parent = s_Root.transform;
+                asset.AddComponent<TownLayout>().cells = new[] { new TownLayout.Cell { x = 4, y = 4, kind = 3 } };
+            }
+            MapManager.Instance.OnMapAssetLoaded(asset, failed, () => done = true);
+            return (done ? "done" : "not done") + " " + (MapManager.SpawnCells != null ? MapManager.SpawnCells.Length : 0);
+        }
+
+        public static string MiniGameState()
+        {
+            // Looked up, not asked for: asking makes one.
+            ScreenFader fader = Object.FindObjectOfType(typeof(ScreenFader)) as ScreenFader;
+            return MiniGameData.Instance.GameId.ToString("X") + " input " + UICamera.inputEnabled + " fading " + (fader != null && !fader.IsFadedOut);
+        }
+
+        public static void SeeScenario(int id) { ScenarioPlayer.PlayScenario(id, null); }
+
+        public static int CompareRows(float ax, float ay, float bx, float by)
+        {
+            GameObject a = new GameObject("a"), b = new GameObject("b");
+            a.transform.parent = s_Root.transform;
+            b.transform.parent = s_Root.transform;
+            a.transform.localPosition = new Vector3(ax, ay, 0f);
+            b.transform.localPosition = new Vector3(bx, by, 0f);
+            return MapManager.Instance.CompareByPosition(a.AddComponent<MapObject>(), b.AddComponent<MapObject>());
+        }
+
+        static void SetProducts(MasterTable324[] rows)
+        {
+            if (AppRoot.Instance.MasterData == null)
+                AppRoot.Instance.MasterData = new MasterTableLoader();
+            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
+                if (entry.name == "MasterTable323")
+                    entry.table = new MasterTable323 { rows = rows };
+        }
+
+        // A product: threshold, price, duration, keep time, rush base cost, coin and exp rewards.
+        public static void Product(int id, int threshold, int price, int duration, int keep, int rush, int coins, int exp)
+        {
+            List<MasterTable324> rows = ((MasterTable323)AppRoot.Instance.MasterData.GetTables()
+                .First(e => e.name == "MasterTable323").table).rows.ToList();
+            rows.Add(new MasterTable324 { id = id, column_1 = threshold, column_2 = price, column_3 = duration,
+                column_4 = keep, column_5 = rush, coin_reward = coins, exp_reward = exp });
+            SetProducts(rows.ToArray());
+        }
+
+        public static MapObjectInfo.Item Kind(int id, int category, int w, int h)
+        {
+            MapObjectInfo.Item kind = new MapObjectInfo.Item { Id = id, Category = category, Width = w, Height = h,
+                Attributes = 1, KeyText = "kind" + id };
+            MapObjectInfo.Items.Add(kind);
+            return kind;
+        }
+
+        public static void KindWith(int id, int category, int w, int h, int attributes, int buildSeconds, int cycleSeconds,
+            int exp, int bonusMode, int bonusPercent)
+        {
+            MapObjectInfo.Item kind = Kind(id, category, w, h);
+            kind.Attributes = attributes;
+            kind.BuildSeconds = buildSeconds;
+            kind.CycleSeconds = cycleSeconds;
+            kind.ExpValue = exp;
+            kind.BonusMode = bonusMode;
+            kind.BonusPercent = bonusPercent;
+        }
+
+        public static void Totals(int id, int column15, int column16)
+        {
+            MapObjectInfo.Item kind = MapObjectInfo.FindItem(id);
+            kind.Column15 = column15;
+            kind.Column16 = column16;
+        }
+
+        public static void Income(int id, int valueOne, int valueTwo)
+        {
+            MapObjectInfo.Item kind = MapObjectInfo.FindItem(id);
+            kind.ValueOne = valueOne;
+            kind.ValueTwo = valueTwo;
+        }
+
+        // A placed item of the own town; ends are seconds from now.
+        public static void Put(int id, int area, int x, int y, int state, int variant, int endIn, int valueA)
+        {
+            MapObjectPutList.Items.Add(new MapObjectPutList.Item { Id = id, Area = area, CellX = x, CellY = y, State = state,
+                Variant = variant, StartTime = Now - 10, EndTime = Now + endIn, FinalTime = Now + endIn + 100, ValueA = valueA });
+        }
+
+        public static void Build()
+        {
+            MapManager.RebuildFromPutList();
+        }
+
+        // Each object: "kind@x,y:state", in list order.
+        public static string Objects()
+        {
+            return string.Join(" ", MapManager.Objects.Select(o => o.KindId + "@" + o.Cell.X + "," + o.Cell.Y + ":" + o.State).ToArray());
+        }
+
+        // The cells of the object at a cell, in row order.
+        public static string CellsOf(int x, int y)
+        {
+            MapObject o = MapManager.GetCell(x, y).Object;
+            List<string> cells = new List<string>();
+            for (int cy = 0; cy < MapManager.GridHeight; cy++)
+                for (int cx = 0; cx < MapManager.GridWidth; cx++)
+                    if (o != null && MapManager.GetCell(cx, cy).Object == o)
+                        cells.Add(cx + "," + cy);
+            return string.Join(" ", cells.ToArray());
+        }
+
+        public static string Cell(int x, int y)
+        {
+            MapManager.CellInfo c = MapManager.GetCell(x, y);
+            return c.Flags + "/" + c.GetCost() + "/" + (c.Object != null ? c.Object.KindId.ToString() : "-");
+        }
+
+        public static void SetFlags(int x, int y, int flags) { MapManager.GetCell(x, y).Flags = flags; }
+        public static void ClearAll() { MapManager.ClearCells(null); }
+        public static int Mask(int id, int x, int y) { return MapManager.GetNeighbourMask(id, x, y); }
+
+        public static string Dirty(int id, int x, int y)
+        {
+            MapManager.MarkNeighboursDirty(id, x, y);
+            return string.Join(" ", MapManager.Objects.Select(o => o.Dirty ? "1" : "0").ToArray());
+        }
+
+        public static string TotalsText()
+        {
+            return string.Join(" ", MapManager.Totals.Select(t => t.ToString()).ToArray());
+        }
+
+        // Each queued command: "command object_id cell [product_id use_boost] time".
+        public static string Commands()
+        {
+            return string.Join(" | ", s_Queue.main_queue.Concat(s_Queue.pending_queue).Select(e => Describe(e.request)).ToArray());
+        }
+
+        static string Describe(LumNetRequest r)
+        {
+            List<string> parts = new List<string> { ((int)r.command).ToString() };
+            PlacedObjectParams placed = r as PlacedObjectParams;
+            if (placed != null)
+            {
+                parts.Add(placed.object_id.ToString());
+                parts.Add(placed.cell.ToString());
+            }
+            ProductionParams production = r as ProductionParams;
+            ProductParams product = r as ProductParams;
+            TownObjectParams town = r as TownObjectParams;
+            if (production != null)
+            {
+                parts.Add(production.product_id.ToString());
+                parts.Add(production.use_boost.ToString());
+                parts.Add((production.time - (uint)Now).ToString());
+            }
+            else if (product != null)
+            {
+                parts.Add(product.product_id.ToString());
+                parts.Add((product.time - (uint)Now).ToString());
+            }
+            else if (town != null)
+                parts.Add((town.time - (uint)Now).ToString());
+            return string.Join(" ", parts.ToArray());
+        }
+
+        public static string Wallet()
+        {
+            LumNetMsg73 w = UserData.Code1Data;
+            return w.count_a + " " + w.count_b + " " + w.count_c;
+        }
+
+        public static string FromNow(long seconds) { return (seconds - Now).ToString(); }
+
+        public static int Exp() { return (int)UserData.Code2Data.exp; }
+
+        public static string Displays() { return string.Join(" | ", MapManager.DisplayCalls.ToArray()); }
+
+        static MapObject At(int x, int y) { return MapManager.GetCell(x, y).Object; }
+
+        public static void Advance(int seconds) { TimeUtil.UnixSecondsForTesting += seconds; }
+        public static void Tap(int x, int y) { At(x, y).OnTap(); }
+        public static void Timers(int x, int y) { At(x, y).UpdateTimers(); }
+        public static void StartProduct(int x, int y, int productId, bool halfTime)
+        {
+            MapObject o = At(x, y);
+            o.StartProduct(((MasterTable323)AppRoot.Instance.MasterData.GetTables().First(e => e.name == "MasterTable323").table).FindById(productId), halfTime);
+        }
+        public static bool Rush(int x, int y) { return At(x, y).RushProduct(); }
+        public static int RushCost(int x, int y) { return At(x, y).GetRushCost(); }
+        public static int Remaining(int x, int y) { return At(x, y).GetRemainingSeconds(); }
+        public static int Scale(int x, int y, int a) { return At(x, y).ScaleByRemaining(a); }
+        public static string Times(int x, int y)
+        {
+            MapObject o = At(x, y);
+            return (o.StartTime - Now) + " " + (o.EndTime - Now) + " " + (o.FinalTime - Now);
+        }
+        // Seconds from now.
+        public static void SetTimes(int x, int y, long start, long end)
+        {
+            MapObject o = At(x, y);
+            o.StartTime = Now + start;
+            o.EndTime = Now + end;
+        }
+        public static bool ChangeKind(int x, int y, int kind) { return At(x, y).ChangeKind(kind); }
+        public static string Visuals(int x, int y) { return string.Join(" | ", At(x, y).VisualRequests.ToArray()); }
+        public static void Visited() { MapManager.SceneName = delegate { return MapManager.VisitedTownScene; }; }
+        public static void Tutorial(bool running) { TutorialController.IsRunning = running; }
+        public static int ActionFlags() { return TutorialController.actionFlags; }
+
+        // A camera drawing the town one unit to a pixel, centred on a cell.
+        public static void CameraAt(int x, int y)
+        {
+            s_Camera = new GameObject("town camera");
+            s_Camera.SetActive(false);
+            Camera camera = s_Camera.AddComponent<Camera>();
+            camera.orthographic = true;
+            camera.orthographicSize = camera.pixelHeight / 2f;
+            Vector3 centre = MapManager.CellToWorld(new MapManager.CellKey(x, y));
+            s_Centre = new Vector3(centre.x, centre.y, 0f);
+            s_Camera.transform.position = new Vector3(centre.x, centre.y, -1000f);
+            camera.nearClipPlane = 1f;
+            camera.farClipPlane = 2000f;
+            s_Camera.SetActive(true);
+            MapManager.TownCamera = camera;
+        }
+
+        // The nearest object to a point so many pixels right of the camera's centre cell.
+        public static string Nearest(float dx)
+        {
+            Vector3 point = MapManager.TownCamera.WorldToScreenPoint(s_Centre) + new Vector3(dx, 0f, 0f);
+            MapObject o = MapManager.FindNearestObject(point);
+            return o != null ? o.KindId + "@" + o.Cell.X + "," + o.Cell.Y : "none";
+        }
+    }
+}
