@@ -28,4 +28,5 @@ public class MenuManager : MonoBehaviour
     public void OpenModeEPanel(MapObject o) { Record("ModeEPanel", o); }
     public void OpenBatchScreenFor(MapObject o) { Record("BatchScreen", o); }
     public void OpenModeDPanel(MapObject o) { Record("ModeDPanel", o); }
+    public void OpenModePanel(int mode) { Opened.Add("ModePanel " + mode); }
 }

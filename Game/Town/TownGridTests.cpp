@@ -444,3 +444,103 @@ TEST_F(TownGridTest, ObjectsSortHigherFirstThenLeftFirst)
     EXPECT_EQ(19, compare(5.0f, 10.2f, 5.0f, 30.0f));
     EXPECT_EQ(3, compare(5.0f, 10.2f, 2.0f, 10.2f));
 }
+
+namespace
+{
+    // A town of a shop building waiting for its product (a tap opens its screen) at the
+    // camera's centre cell, and the tap handler.
+    class TownTapTest : public TownGridTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TownGridTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            Kind(95, 4);
+            Put(95, 100, 100, 5);
+            Call("Build");
+            // The grid's start (it looks for a UI camera of the town's layer) runs first.
+            Frame();
+            int cx = 100, cy = 100;
+            Call("CameraAt", { &cx, &cy });
+        }
+        void Touch(float dx) { Call("TapHandler", { &dx }); }
+        void Press(bool down)
+        {
+            MonoBoolean value = down ? 1 : 0;
+            Call("Press", { &value });
+        }
+    };
+}
+
+TEST_F(TownTapTest, AShortPressTapsTheNearestObject)
+{
+    Touch(10.0f);
+    Press(true);
+    FrameOf(0.5);
+    Press(false);
+    FrameOf(0.02);
+    EXPECT_EQ("BatchScreen moves ", Text("TapResults"));
+    EXPECT_EQ(0, Int("PressState"));
+}
+
+TEST_F(TownTapTest, AHeldPressMovesTheObjectOnceAndItsReleaseDoesNothingMore)
+{
+    Touch(10.0f);
+    Press(true);
+    FrameOf(0.5);
+    FrameOf(0.3);
+    EXPECT_EQ(25, Int("PressState")) << "held and handled";
+    FrameOf(0.3);
+    Press(false);
+    FrameOf(0.02);
+    EXPECT_EQ("ModePanel 0 moves 95@100,100", Text("TapResults"));
+}
+
+TEST_F(TownTapTest, DragsFarTouchesAndTheTutorialStopPresses)
+{
+    Touch(10.0f);
+    Press(true);
+    Call("Drag");
+    FrameOf(0.8);
+    Press(false);
+    FrameOf(0.02);
+    EXPECT_EQ(" moves ", Text("TapResults")) << "a drag is neither a tap nor a long press";
+
+    Touch(129.0f);
+    Press(true);
+    FrameOf(0.1);
+    Press(false);
+    FrameOf(0.02);
+    EXPECT_EQ(" moves ", Text("TapResults")) << "nothing within 128 pixels";
+
+    Touch(10.0f);
+    Call("Tutorial", { &kOn });
+    Press(true);
+    FrameOf(0.8);
+    FrameOf(0.1);
+    Press(false);
+    FrameOf(0.02);
+    EXPECT_EQ(" moves ", Text("TapResults")) << "no long press while the tutorial runs";
+    int shopTarget = 5;
+    Call("AllowTarget", { &shopTarget });
+    Press(true);
+    FrameOf(0.1);
+    Press(false);
+    FrameOf(0.02);
+    EXPECT_EQ("BatchScreen moves ", Text("TapResults")) << "taps still reach the objects";
+}
+
+TEST_F(TownTapTest, AnInactiveHandlerForgetsThePress)
+{
+    Touch(10.0f);
+    Press(true);
+    Call("SetActive", { &kOff });
+    FrameOf(0.02);
+    EXPECT_EQ(0, Int("PressState"));
+    Call("SetActive", { &kOn });
+    Press(false);
+    FrameOf(0.02);
+    EXPECT_EQ(" moves ", Text("TapResults")) << "a release without its press is no tap";
+}

@@ -34,6 +34,7 @@ namespace DurozTests
             MapObjectPutList.Items.Clear();
             TutorialController.IsRunning = false;
             TutorialController.actionFlags = 0;
+            TutorialController.AllowedTargetsB.Clear();
             AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };
             UserData.Code20Data = null;
@@ -198,6 +199,37 @@ namespace DurozTests
             a.transform.localPosition = new Vector3(ax, ay, 0f);
             b.transform.localPosition = new Vector3(bx, by, 0f);
             return MapManager.Instance.CompareByPosition(a.AddComponent<MapObject>(), b.AddComponent<MapObject>());
+        }
+
+        static TownTapHandler s_Tap;
+        static MenuManager s_Menus;
+
+        // The tap handler on its own object, active, with the menu hub beside it; the touch at
+        // the camera's centre cell, moved so many pixels right.
+        public static void TapHandler(float dx)
+        {
+            GameObject menus = new GameObject(TownTapHandler.MenuObjectName);
+            menus.transform.parent = s_Root.transform;
+            s_Menus = menus.AddComponent<MenuManager>();
+            GameObject holder = new GameObject("tap handler");
+            holder.transform.parent = s_Root.transform;
+            s_Tap = holder.AddComponent<TownTapHandler>();
+            s_Tap.Active = true;
+            PlacementGridController.MovesBegun.Clear();
+            Vector3 point = MapManager.TownCamera.WorldToScreenPoint(s_Centre);
+            UICamera.lastPointerPosition = new Vector2(point.x + dx, point.y);
+        }
+
+        public static void Press(bool down) { s_Tap.SendMessage("PressChanged", down); }
+        public static void Drag() { s_Tap.SendMessage("Dragged", new Vector2(3f, 0f)); }
+        public static void SetActive(bool on) { s_Tap.Active = on; }
+        public static int PressState() { return s_Tap.PressState; }
+
+        // What the presses did: the menu hub's screens, the moves begun.
+        public static string TapResults()
+        {
+            return string.Join(",", s_Menus.Opened.ToArray()) + " moves " +
+                string.Join(",", PlacementGridController.MovesBegun.Select(i => i.Id + "@" + i.CellX + "," + i.CellY).ToArray());
         }
 
         static void SetProducts(MasterTable324[] rows)
@@ -380,6 +412,7 @@ namespace DurozTests
         public static string Visuals(int x, int y) { return string.Join(" | ", At(x, y).VisualRequests.ToArray()); }
         public static void Visited() { MapManager.SceneName = delegate { return MapManager.VisitedTownScene; }; }
         public static void Tutorial(bool running) { TutorialController.IsRunning = running; }
+        public static void AllowTarget(int target) { TutorialController.AllowedTargetsB.Add(target); }
         public static int ActionFlags() { return TutorialController.actionFlags; }
 
         // A camera drawing the town one unit to a pixel, centred on a cell.
@@ -392,7 +425,8 @@ namespace DurozTests
             camera.orthographicSize = camera.pixelHeight / 2f;
             Vector3 centre = MapManager.CellToWorld(new MapManager.CellKey(x, y));
             s_Centre = new Vector3(centre.x, centre.y, 0f);
-            s_Camera.transform.position = new Vector3(centre.x, centre.y, -1000f);
+            // On the town plane, as the town's camera is: objects lie between its clip planes in front.
+            s_Camera.transform.position = new Vector3(centre.x, centre.y, 0f);
             camera.nearClipPlane = 1f;
             camera.farClipPlane = 2000f;
             s_Camera.SetActive(true);

@@ -1,0 +1,14 @@
+using System.Collections.Generic;
+using RivizAdudiv;
+
+// The placement grid's entry points the town reaches; records the objects it is given until
+// the grid itself is built.
+public class PlacementGridController : MonoBehaviour
+{
+    public static List<MapObjectPutList.Item> MovesBegun = new List<MapObjectPutList.Item>();
+
+    public static void BeginMove(MapObjectPutList.Item item)
+    {
+        MovesBegun.Add(item);
+    }
+}
