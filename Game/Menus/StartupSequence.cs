@@ -1,6 +1,7 @@
 using System;
 using Object = RivizAdudiv.Object;
 using System.Collections;
+using System.Collections.Generic;
 using System.Globalization;
 using Lum.Net;
 using RivizAdudiv;
@@ -87,9 +88,9 @@ public class StartupSequence : MonoBehaviour
             OfferWallPlugin.RequestConnect(GameConfig.OfferWallAppIdA, GameConfig.OfferWallKeyA);
             return;
         }
-        System.Collections.Generic.Dictionary<string, string> flags = new System.Collections.Generic.Dictionary<string, string>();
+        Dictionary<string, string> flags = new Dictionary<string, string>();
         flags[OfferWallFlagKey] = OfferWallFlagValue;
-        foreach (System.Collections.Generic.KeyValuePair<string, string> flag in flags)
+        foreach (KeyValuePair<string, string> flag in flags)
             OfferWallPlugin.SetFlagKeyValue(flag.Key, flag.Value);
         OfferWallPlugin.RequestConnect(GameConfig.OfferWallAppIdB, GameConfig.OfferWallKeyB);
     }
