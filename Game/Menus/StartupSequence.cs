@@ -1,6 +1,7 @@
 using System;
 using Object = RivizAdudiv.Object;
 using System.Collections;
+using System.Collections.Generic;
 using System.Globalization;
 using Lum.Net;
 using RivizAdudiv;
@@ -48,6 +49,7 @@ public class StartupSequence : MonoBehaviour
 
     bool m_TextTableAnswered;
     Object m_TextTableAsset;
+    TextTable m_OldTextTable;
 
     void Awake()
     {
@@ -87,9 +89,9 @@ public class StartupSequence : MonoBehaviour
             OfferWallPlugin.RequestConnect(GameConfig.OfferWallAppIdA, GameConfig.OfferWallKeyA);
             return;
         }
-        System.Collections.Generic.Dictionary<string, string> flags = new System.Collections.Generic.Dictionary<string, string>();
+        Dictionary<string, string> flags = new Dictionary<string, string>();
         flags[OfferWallFlagKey] = OfferWallFlagValue;
-        foreach (System.Collections.Generic.KeyValuePair<string, string> flag in flags)
+        foreach (KeyValuePair<string, string> flag in flags)
             OfferWallPlugin.SetFlagKeyValue(flag.Key, flag.Value);
         OfferWallPlugin.RequestConnect(GameConfig.OfferWallAppIdB, GameConfig.OfferWallKeyB);
     }
@@ -404,6 +406,7 @@ public class StartupSequence : MonoBehaviour
     {
         m_TextTableAnswered = false;
         m_TextTableAsset = null;
+        m_OldTextTable = null;
         BundleSetLoader loader = AppRoot.Instance.LoaderB;
         if (loader != null)
             loader.LoadAsset(TextTableAsset + GameConfig.AssetSuffix, OnTextTableLoaded);
@@ -413,17 +416,14 @@ public class StartupSequence : MonoBehaviour
             yield return null;
         if (m_TextTableAsset != null)
         {
-            while (TextTableExists())
+            // Only the table being replaced is waited for: a table made meanwhile by a reader
+            // of TextTable.Instance would otherwise hold the step for ever.
+            while (m_OldTextTable != null)
                 yield return null;
             Instantiate(m_TextTableAsset);
         }
         if (TextTable.HasInstance)
             TextTable.Instance.SetLanguage(((GameLanguage)AppLanguage.FromSystemLanguage()).ToString());
-    }
-
-    static bool TextTableExists()
-    {
-        return FindObjectOfType(typeof(TextTable)) != null;
     }
 
     void OnTextTableLoaded(Object asset, bool failed)
@@ -434,9 +434,9 @@ public class StartupSequence : MonoBehaviour
             LogUtil.LogError("StartupSequence: the text table " + TextTableAsset + GameConfig.AssetSuffix + " did not load; the packaged one stays");
             return;
         }
-        TextTable old = FindObjectOfType(typeof(TextTable)) as TextTable;
-        if (old != null)
-            Destroy(old.gameObject);
+        m_OldTextTable = FindObjectOfType(typeof(TextTable)) as TextTable;
+        if (m_OldTextTable != null)
+            Destroy(m_OldTextTable.gameObject);
         m_TextTableAsset = asset;
     }
 
