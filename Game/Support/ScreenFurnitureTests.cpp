@@ -293,3 +293,17 @@ TEST_F(InfoReporterTest, TheLoggedUrlMasksTheDeviceIdentifier)
     }
     EXPECT_EQ(1, logged) << log.Describe();
 }
+
+TEST_F(InfoReporterTest, TheLanguageIsReadAtEverySend)
+{
+    MakeReporter("Reporter");
+    SetRecords(true);
+    Probe("ScreenFurnitureProbe", "SetLanguage", { String("English") });
+    const std::vector<std::string> first = QueryPairs(Report("report", "one", "two"));
+    Probe("ScreenFurnitureProbe", "SetLanguage", { String("Deutsch") });
+    const std::vector<std::string> second = QueryPairs(Report("report", "one", "two"));
+    ASSERT_EQ(15u, first.size());
+    ASSERT_EQ(15u, second.size());
+    EXPECT_EQ("lang=English lang2=English", Joined({ first[0], first[10] }));
+    EXPECT_EQ("lang=Deutsch lang2=Deutsch", Joined({ second[0], second[10] }));
+}

@@ -143,6 +143,11 @@ namespace DurozTests
             }
         }
 
+        public static void SetLanguage(string name)
+        {
+            TextTable.Instance.SetLanguage(name);
+        }
+
         public static void DropReporter()
         {
             if (InfoReporter.Instance != null)
