@@ -37,15 +37,15 @@ TEST_F(UIDropdownListTest, TheChoiceIsReportedOnceAtStartAndAtEveryChange)
 
 TEST_F(UIDropdownListTest, ALocalizedListShowsTranslationsButReportsTheItems)
 {
-    Sprites("table a=Alpha ccc=Cee");
+    Sprites("dd-table a=Alpha ccc=Cee");
     MakeButton("a,ccc", "\nlabel H/B/Label F\ndd H/B label H/B/Label\ndd H/B localized on");
     Frame();
     EXPECT_EQ("B:callback(a,B) B:message(a,B) current=none\nAlpha\n", Sprites("dd-log\ndd-label H/B"));
     Sprites("tap H/B");
     EXPECT_EQ("Cee", FirstLine(Sprites("dd-item H/B 1")).substr(0, 3));
     EXPECT_EQ("B:callback(ccc,B) B:message(ccc,B) current=none\nCee\n", Sprites("dd-press H/B 1\ndd-log\ndd-label H/B"));
-    EXPECT_EQ("Sea\n", Sprites("table ccc=Sea\nlanguage-loaded H/B\ndd-label H/B")) << "a loaded language re-labels the button";
-    Sprites("table-destroy");
+    EXPECT_EQ("Sea\n", Sprites("dd-table ccc=Sea\nlanguage-loaded H/B\ndd-label H/B")) << "a loaded language re-labels the button";
+    Sprites("dd-table-destroy");
 }
 
 TEST_F(UIDropdownListTest, OnlyAListWithItsPartsOpensAndATapOnAnOpenListClosesIt)
@@ -130,6 +130,12 @@ TEST_F(UIDropdownListTest, TheListOpensOnItsSide)
         EXPECT_EQ(std::string("Drop-down List ") + c.where, Sprites("dd-list H/B").substr(0, 15 + strlen(c.where)));
         Sprites("tap H/B");
     }
+    // Auto with a UI camera: above when the button lies in the lower half of its view.
+    Sprites("dd H/B side 0\ndd-ui-camera H/B above\ntap H/B");
+    EXPECT_EQ("Drop-down List (-50,96,0)", Sprites("dd-list H/B").substr(0, 25));
+    Sprites("tap H/B\ndd-ui-camera H/B below\ntap H/B");
+    EXPECT_EQ("Drop-down List (-50,-50,0)", Sprites("dd-list H/B").substr(0, 26));
+    Sprites("tap H/B\ndd-ui-camera none");
 }
 
 TEST_F(UIDropdownListTest, ArrowKeysWalkTheItemsAndEscapeCloses)

@@ -159,8 +159,25 @@ namespace DurozTests
                             n++;
                     return n.ToString();
                 }
-                // table KEY=TEXT...: a text table holding those entries.
-                case "table":
+                // dd-ui-camera PATH above|below: a UI camera drawing every layer, ten units high,
+                // its centre a unit above or below the object; none: it goes.
+                case "dd-ui-camera":
+                {
+                    GameObject old = GameObject.Find("DropdownCamera");
+                    if (old != null)
+                        Object.DestroyImmediate(old);
+                    if (a[1] == "none")
+                        return SpriteProbe.Handled;
+                    GameObject go = new GameObject("DropdownCamera");
+                    Camera c = go.AddComponent<Camera>();
+                    c.orthographic = true;
+                    c.orthographicSize = 5f;
+                    go.transform.position = PanelProbe.Find(a[1]).transform.position + new Vector3(0f, a[2] == "above" ? 1f : -1f, -10f);
+                    go.AddComponent<UICamera>();
+                    return SpriteProbe.Handled;
+                }
+                // dd-table KEY=TEXT...: a text table holding those entries.
+                case "dd-table":
                 {
                     TextTable table = TextTable.Instance;
                     for (int i = 1; i < a.Length; i++)
@@ -170,7 +187,7 @@ namespace DurozTests
                     }
                     return SpriteProbe.Handled;
                 }
-                case "table-destroy":
+                case "dd-table-destroy":
                     Object.DestroyImmediate(TextTable.Instance.gameObject);
                     return SpriteProbe.Handled;
                 case "dd-label":
