@@ -185,3 +185,15 @@ TEST_F(TextTableTest, EveryScreenRootHearsOfALoadedLanguageAndReadsItAtOnce)
     Probe("TextTableProbe", "Load", { Managed(Asset("Japanese", kJapanese)) });
     EXPECT_EQ("ScreenLabel:LanguageLoaded(Japanese:\xE7\x94\xBA)\nPopupLabel:LanguageLoaded(Japanese:\xE7\x94\xBA)\n", ProbeText("LanguageListener", "Take"));
 }
+
+TEST_F(TextTableTest, ALanguageChooserOffersTheSetAssetsAndSwitchesOnAChoice)
+{
+    MonoObject* assets = Probe("TextTableProbe", "ThreeAssets", { Managed(Asset("English", kEnglish)), nullptr, Managed(Asset("Japanese", kJapanese)) });
+    Probe("TextTableProbe", "Make", { assets, nullptr });
+    Probe("TextTableProbe", "MakeChooser");
+    Frame();
+    EXPECT_EQ("English,Japanese English LanguageChosen", ProbeText("TextTableProbe", "Chooser")) << "unset entries skipped";
+    Probe("TextTableProbe", "Choose", { String("Japanese") });
+    EXPECT_EQ("Japanese", Language());
+    EXPECT_EQ("\xE7\x94\xBA", Get("title"));
+}

@@ -66,7 +66,7 @@ namespace DurozTests
                 if (line.Length == 0)
                     continue;
                 string[] a = line.Split(' ');
-                string answer = Command(a) ?? SpriteKindsProbe.Command(a) ?? FontProbe.Command(a) ?? LabelProbe.Command(a) ?? BindingProbe.Command(a) ?? LogProbe.Command(a) ?? EntryProbe.Command(a) ?? ToggleProbe.Command(a) ?? SliderProbe.Command(a) ?? GridProbe.Command(a) ?? PanelProbe.Command(a);
+                string answer = Command(a) ?? SpriteKindsProbe.Command(a) ?? FontProbe.Command(a) ?? LabelProbe.Command(a) ?? BindingProbe.Command(a) ?? LogProbe.Command(a) ?? EntryProbe.Command(a) ?? ToggleProbe.Command(a) ?? DropdownProbe.Command(a) ?? SliderProbe.Command(a) ?? GridProbe.Command(a) ?? PanelProbe.Command(a);
                 if (answer != null && answer != Handled)
                     answers.Append(answer).Append('\n');
             }

@@ -102,6 +102,31 @@ namespace DurozTests
             return TextTable.Instance.gameObject.name;
         }
 
+        public static TextAsset[] ThreeAssets(TextAsset a, TextAsset b, TextAsset c)
+        {
+            return new[] { a, b, c };
+        }
+
+        // A language chooser on a drop-down list of its own, starting at the next frame.
+        public static void MakeChooser()
+        {
+            GameObject go = new GameObject("Chooser");
+            go.AddComponent<UIDropdownList>();
+            go.AddComponent<UILanguageChooser>();
+        }
+
+        // The chooser's items, its list's choice and the message name the list sends.
+        public static string Chooser()
+        {
+            UIDropdownList list = ((UIDropdownList)Object.FindObjectOfType(typeof(UIDropdownList)));
+            return string.Join(",", list.items.ToArray()) + " " + list.Choice + " " + list.messageName;
+        }
+
+        public static void Choose(string name)
+        {
+            ((UIDropdownList)Object.FindObjectOfType(typeof(UIDropdownList))).Choice = name;
+        }
+
         // Forgets the probe's table, as a restart would; the preferences stay.
         public static void DestroyTable()
         {
