@@ -80,24 +80,9 @@ public class UIDragMover : UIRealTimeBehaviour
     {
         if (!IsLive() || target == null)
             return;
-        UICamera.MouseOrTouch pointer = UICamera.eventPointer;
-        Camera view = UICamera.eventView;
-        if (pointer == null || view == null)
+        Vector3 offset;
+        if (!UIDragPlane.Step(dragPlane, target, axisScale, ref lastDragPoint, out offset))
             return;
-        pointer.tapPolicy = UICamera.TapPolicy.UnlessMoved;
-        Ray ray = view.ScreenPointToRay(new Vector3(pointer.position.x, pointer.position.y, 0f));
-        float distance;
-        if (!dragPlane.Raycast(ray, out distance))
-            return;
-        Vector3 point = ray.GetPoint(distance);
-        Vector3 offset = point - lastDragPoint;
-        lastDragPoint = point;
-        if (offset.x != 0f || offset.y != 0f)
-        {
-            offset = target.InverseTransformDirection(offset);
-            offset.Scale(axisScale);
-            offset = target.TransformDirection(offset);
-        }
         if (inertia != UIDragInertia.None)
             momentum = Vector3.Lerp(momentum, momentum + offset * (0.01f * momentumFactor), 0.67f);
         if (!keepInside)

@@ -331,24 +331,9 @@ public class UIScrollPanel : UIRealTimeBehaviour
             return;
         if (dragPointerId == NoPointer)
             dragPointerId = UICamera.eventPointerId;
-        UICamera.MouseOrTouch pointer = UICamera.eventPointer;
-        Camera view = UICamera.eventView;
-        if (pointer == null || view == null)
+        Vector3 offset;
+        if (!UIDragPlane.Step(dragPlane, content, axisScale, ref lastDragPoint, out offset))
             return;
-        pointer.tapPolicy = UICamera.TapPolicy.UnlessMoved;
-        Ray ray = view.ScreenPointToRay(new Vector3(pointer.position.x, pointer.position.y, 0f));
-        float distance;
-        if (!dragPlane.Raycast(ray, out distance))
-            return;
-        Vector3 point = ray.GetPoint(distance);
-        Vector3 offset = point - lastDragPoint;
-        lastDragPoint = point;
-        if (offset.x != 0f || offset.y != 0f)
-        {
-            offset = content.InverseTransformDirection(offset);
-            offset.Scale(axisScale);
-            offset = content.TransformDirection(offset);
-        }
         momentum = Vector3.Lerp(momentum, momentum + offset * (0.01f * momentumFactor), 0.67f);
         MoveByWorldOffset(offset);
         if (keepInside && panel.clipMode != UIDrawBatch.UIClipMode.None && inertia != UIDragInertia.GlideAndSpring)
