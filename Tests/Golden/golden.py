@@ -623,7 +623,6 @@ def play_run_file(args, folder, work, api, run_file, name):
     """The folder's content played by its run file against the loopback protocol server of its
     server.json, with run.json's screen, capture rate, seed and clock, in an empty data folder
     of its own under TZ=UTC; the frame's path, the output and the traffic lines."""
-    import shutil as _shutil
     import threading
     setup = {}
     if os.path.exists(os.path.join(folder, "run.json")):
@@ -634,7 +633,7 @@ def play_run_file(args, folder, work, api, run_file, name):
     env = environment(api)
     home = os.path.join(work, "data-home")
     if os.path.isdir(os.path.join(folder, "Home")):
-        _shutil.copytree(os.path.join(folder, "Home"), home)
+        shutil.copytree(os.path.join(folder, "Home"), home)
     os.makedirs(home, exist_ok=True)
     env.update({"XDG_DATA_HOME": home, "TZ": "UTC"})
     command = [player, "--run", run_file, "--capture-framerate", str(setup.get("capture_framerate", CAPTURE_FRAMERATE)), "--screenshot", frame]
