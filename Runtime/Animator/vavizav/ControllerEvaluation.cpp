@@ -270,7 +270,10 @@ namespace animation
                 if (motion != nullptr)
                 {
                     ResetMotionState(*motion);
-                    if (!human)
+                    // A human's clip leaves its root and feet at the previous time for the muscle step.
+                    if (human)
+                        clip::SampleHumanRootAndFeet(muscle, clipInput, *motion, *memory);
+                    else
                         clip::EvaluateGenericRootMotion(muscle, clipInput, *motion, *memory);
                 }
 
