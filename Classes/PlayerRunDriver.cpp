@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <nlohmann/json.hpp>
+#include "Classes/PlayerRunPlatform.h"
 #include "Classes/PlayerRunTouches.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Application/RunLoop.h"
@@ -255,6 +256,18 @@ namespace
             }
             step.kind = PlayerRunStep::kScreenshot;
             step.text = words.size() == 2 ? words[1] : std::string();
+            return true;
+        }
+        if (verb == "platform")
+        {
+            if (words.size() != 2 || words[1].find('/') != std::string::npos || words[1] == "." || words[1] == ".." ||
+                (words[1].size() >= 4 && words[1].compare(words[1].size() - 4, 4, ".png") == 0))
+            {
+                reason = "a platform step is 'platform NAME', a file name without a folder that does not end in '.png'";
+                return false;
+            }
+            step.kind = PlayerRunStep::kPlatform;
+            step.text = words[1];
             return true;
         }
         if (verb == "quit" && words.size() == 1)
@@ -599,6 +612,24 @@ namespace
             case PlayerRunStep::kSeed:
                 hooks.seed((unsigned)step.number);
                 break;
+            case PlayerRunStep::kPlatform:
+            {
+                const std::string& frameFile = gDriver.setup.screenshot;
+                if (frameFile.empty())
+                {
+                    Fail(step, "'platform' needs the run's --screenshot file, beside which it writes");
+                    return;
+                }
+                const size_t slash = frameFile.rfind('/');
+                const std::string path = (slash == std::string::npos ? std::string() : frameFile.substr(0, slash + 1)) + step.text;
+                std::ofstream file(path, std::ios::binary | std::ios::trunc);
+                for (const std::string& line : hooks.platformLines())
+                    file << line << "\n";
+                file.close();
+                if (!file)
+                    Fail(step, "platform: '" + path + "' cannot be written");
+                break;
+            }
             case PlayerRunStep::kScreenshot:
             {
                 const std::string& frameFile = gDriver.setup.screenshot;
@@ -698,7 +729,7 @@ PlayerRunDriverHooks& GetPlayerRunDriverHooks()
     static PlayerRunDriverHooks hooks = { &DefaultLoadedLevel, &DefaultActiveObject, &DefaultServerCommandCount, &DefaultMoveServerClock,
                                           &DefaultInputEnabled, &DefaultMoveGameClock, &DefaultSeed, &DefaultTouch,
                                           &DefaultObjectViewPoint, &DefaultKeyboardType, &DefaultKeyboardKey, &DefaultAnswerAlert,
-                                          &DefaultForeground, &DefaultScreenshot, &DefaultEnd };
+                                          &DefaultForeground, &PlayerRunPlatformLines, &DefaultScreenshot, &DefaultEnd };
     return hooks;
 }
 

@@ -8,6 +8,7 @@
 //   type TEXT | key done|return|cancel                (the system keyboard)
 //   pause | resume                                    (the application leaves and regains the foreground)
 //   alert BUTTON                                      (a button of the newest open alert, by title)
+//   platform NAME                                     (the stand-ins' records, NAME beside the screenshot)
 //   clock +S | seed N | screenshot [NAME] | print TEXT | quit
 #pragma once
 
@@ -31,6 +32,7 @@ struct PlayerRunStep
         kPause,
         kResume,
         kAlert,
+        kPlatform,
         kClock,
         kSeed,
         kScreenshot,
@@ -65,7 +67,8 @@ struct PlayerRunDriverSetup
     std::vector<PlayerRunStep> steps;
     // The protocol server's port on 127.0.0.1; 0 for none ("wait command" and "clock" need it).
     int serverPort = 0;
-    // Where "screenshot" writes the run's frame; "screenshot NAME" writes NAME.png beside it.
+    // Where "screenshot" writes the run's frame; "screenshot NAME" writes NAME.png beside it,
+    // "platform NAME" the file NAME.
     std::string screenshot;
 };
 
@@ -105,6 +108,8 @@ struct PlayerRunDriverHooks
     // The application leaves (true) or regains the foreground; ContinuePlayerRunDriver follows
     // once that was delivered.
     void (*foreground)(bool leave);
+    // What the platform's stand-ins recorded so far, a line each.
+    std::vector<std::string> (*platformLines)();
     void (*screenshot)(const std::string& path);
     void (*end)(bool failed);
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Classes/PlayerRunDriver.h"
@@ -68,6 +69,10 @@ namespace
                 return title == gRunFake->alertButton;
             };
             hooks.foreground = [](bool leave) { gRunFake->calls.push_back(leave ? "leave" : "return"); };
+            hooks.platformLines = []() {
+                gRunFake->calls.push_back("platform");
+                return std::vector<std::string>{ "badge 3", "url http://a.example/" };
+            };
             hooks.screenshot = [](const std::string& path) { gRunFake->calls.push_back("screenshot " + path); };
             hooks.end = [](bool failed) { gRunFake->calls.push_back(failed ? "end failed" : "end"); };
             m_Path = std::string(testing::TempDir()) + "/duroz-run-" + std::to_string(getpid()) + ".run";
@@ -148,6 +153,9 @@ TEST_F(PlayerRunDriverTest, MalformedLinesAreRefusedNamingFileAndLine)
         { "alert", "an alert step is" },
         { "resume", "needs a 'pause' before it" },
         { "pause now", "no step 'pause'" },
+        { "platform", "a platform step is" },
+        { "platform a/b", "without a folder" },
+        { "platform shot.png", "does not end in '.png'" },
         { "clock 60", "'clock +S'" },
         { "seed -1", "'seed N'" },
         { "screenshot Frame3", "does not begin with 'Frame'" },
@@ -284,4 +292,33 @@ TEST_F(PlayerRunDriverTest, KeysWithoutAKeyboardAndUnknownAlertButtonsFailTheRun
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_NE(std::string::npos, output.find(m_Path + c.message)) << output;
     }
+}
+
+TEST_F(PlayerRunDriverTest, APlatformStepWritesTheRecordsBesideTheScreenshot)
+{
+    const std::string folder = std::string(testing::TempDir()) + "/duroz-run-platform-" + std::to_string(getpid());
+    ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+    std::vector<PlayerRunStep> steps;
+    std::string error;
+    ASSERT_TRUE(Read("platform Early.platform\nwait frames 1\nplatform Late.platform\n", steps, error)) << error;
+    PlayerRunDriverSetup setup;
+    setup.file = m_Path;
+    setup.steps = steps;
+    setup.screenshot = folder + "/frame.png";
+    StartPlayerRunDriver(setup);
+    EXPECT_EQ(StepCalls({ "platform" }), Frame(1));
+    EXPECT_EQ(StepCalls({ "platform", "end" }), Frame(2));
+    for (const char* name : { "/Early.platform", "/Late.platform" })
+    {
+        std::ifstream file(folder + name);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ("badge 3\nurl http://a.example/\n", text) << name;
+    }
+
+    setup.screenshot = folder + "/missing/frame.png";
+    StartPlayerRunDriver(setup);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StepCalls({ "platform", "end failed" }), Frame(1));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(":1: platform: '" + folder + "/missing/Early.platform' cannot be written"));
+    ASSERT_EQ(0, system(("rm -rf '" + folder + "'").c_str()));
 }

@@ -5,7 +5,7 @@ using RivizAdudiv;
 namespace DurozRunDriver
 {
     // Writes what the run's later steps do to the game: where a tap comes down, the text a
-    // keyboard it opens hands back, and the application leaving and regaining the foreground.
+    // keyboard it opens hands back (it also opens an address), and the application leaving and regaining the foreground.
     public class StepReport : MonoBehaviour
     {
         TouchScreenKeyboard keyboard;
@@ -24,6 +24,7 @@ namespace DurozRunDriver
                     continue;
                 Console.WriteLine("RunDriver: touch at " + Number(touch.position.x) + " " + Number(touch.position.y));
                 keyboard = TouchScreenKeyboard.Open("");
+                Application.OpenURL("https://help.example/run-driver");
             }
             if (keyboard != null && keyboard.done)
             {

@@ -1,0 +1,10 @@
+// What the platform's stand-ins hold at a moment of a run, a line each, for a run file's
+// "platform FILE": notification registrations and scheduled notifications, the badge, the open
+// alerts, the URLs opened, the album's pictures, the offer-wall calls and the keychain's keys
+// (never its values).
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::string> PlayerRunPlatformLines();
