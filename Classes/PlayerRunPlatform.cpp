@@ -4,18 +4,36 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Application/ExternalURL.h"
 #include "Platform/Foundation/PlatformObject.h"
+#include "Platform/MessageUI/MailComposeViewController.h"
 #include "Platform/Notifications/LocalNotification.h"
 #include "Platform/Notifications/NotificationScheduler.h"
 #include "Platform/OfferWall/OfferWallService.h"
 #include "Platform/Security/Keychain.h"
 #include "Platform/Views/AlertView.h"
 #include "Platform/Views/SavedPhotosAlbum.h"
+#include "Platform/Views/ViewController.h"
+#include "Platform/WebView/WebView.h"
 
 namespace
 {
     std::string Text(const core::string& text)
     {
         return std::string(text.c_str());
+    }
+
+    std::string Seconds(bool has, double seconds)
+    {
+        char text[32] = "none";
+        if (has)
+            snprintf(text, sizeof(text), "%.0f", seconds);
+        return text;
+    }
+
+    std::string Number(float value)
+    {
+        char text[32];
+        snprintf(text, sizeof(text), "%g", value);
+        return text;
     }
 
     std::string FileName(const core::string& path)
@@ -37,11 +55,12 @@ std::vector<std::string> PlayerRunPlatformLines()
         const LocalNotification* notification = scheduler.GetScheduledAt(i);
         if (notification == nullptr)
             continue;
-        char fire[32] = "none";
-        if (notification->GetFireDate() != nullptr)
-            snprintf(fire, sizeof(fire), "%.0f", notification->GetFireDate()->GetTimeIntervalSince1970());
-        lines.push_back(std::string("notification scheduled at ") + fire + " badge " + std::to_string(notification->GetApplicationIconBadgeNumber()));
+        const PlatformDate* fire = notification->GetFireDate();
+        lines.push_back("notification scheduled at " + Seconds(fire != nullptr, fire != nullptr ? fire->GetTimeIntervalSince1970() : 0.0) + " badge " +
+                        std::to_string(notification->GetApplicationIconBadgeNumber()));
     }
+    for (const NotificationScheduler::Cancelled& cancelled : scheduler.GetCancelledForTesting())
+        lines.push_back("notification cancelled at " + Seconds(cancelled.hasFireDate, cancelled.fireTime) + " badge " + std::to_string(cancelled.badge));
     lines.push_back("badge " + std::to_string(Application::GetIconBadgeNumber()));
     for (const AlertView* alert : AlertView::GetVisibleAlertsForTesting())
     {
@@ -52,6 +71,25 @@ std::vector<std::string> PlayerRunPlatformLines()
     }
     for (const core::string& url : GetOpenedExternalURLsForTesting())
         lines.push_back("url " + Text(url));
+    // The composers shown, down the chain of modal controllers from the root one.
+    for (ViewController* shown = ViewController::GetRootViewController(); shown != nullptr; shown = shown->GetModalViewController())
+    {
+        const MailComposeViewController* mail = dynamic_cast<const MailComposeViewController*>(shown);
+        if (mail == nullptr)
+            continue;
+        std::string line = "mail \"" + Text(mail->GetSubject()) + "\" to";
+        for (const core::string& to : mail->GetToRecipients())
+            line += " " + Text(to);
+        lines.push_back(line + ", " + std::to_string(mail->GetAttachments().size()) + " attachments");
+    }
+    for (const WebView* web : WebView::GetLiveForTesting())
+    {
+        const ViewRect frame = web->GetFrame();
+        lines.push_back("web view " + (web->GetPageURL().empty() ? std::string("(no page)") : Text(web->GetPageURL())) + " at " + Number(frame.x) + " " +
+                        Number(frame.y) + " " + Number(frame.width) + " " + Number(frame.height) + (web->IsHidden() ? " hidden" : " shown"));
+        for (const core::string& script : web->GetEvaluatedScripts())
+            lines.push_back("web view script " + Text(script));
+    }
     for (const core::string& photo : SavedPhotosAlbum::GetSavedPhotosForTesting())
         lines.push_back("album " + FileName(photo));
     for (const std::string& call : OfferWallService::CallsForTesting())
