@@ -105,10 +105,12 @@ class Build(unittest.TestCase):
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
             with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
                 listed = json.load(f)
-            self.assertEqual(["town_props"], sorted(listed))
-            with open(os.path.join(work, "App", "Bundles", "5", "town_props"), "rb") as f:
-                data = f.read()
-            self.assertEqual({"size": len(data), "md5": hashlib.md5(data).hexdigest()}, listed["town_props"])
+            self.assertEqual(["map_area01.asset", "town_props"], sorted(listed))
+            set5 = {}
+            for name in listed:
+                with open(os.path.join(work, "App", "Bundles", "5", name), "rb") as f:
+                    set5[name] = f.read()
+                self.assertEqual({"size": len(set5[name]), "md5": hashlib.md5(set5[name]).hexdigest()}, listed[name])
 
             def hashed(name):
                 return hashlib.md5(name.encode("utf-16-le")).hexdigest()
@@ -118,7 +120,7 @@ class Build(unittest.TestCase):
                 packaged_data = f.read()
             # Each bundle's container as a reader of the format alone sees it: one level, one
             # packed serialized file named after its set and name, placed at a multiple of 16.
-            for key, blob in (("5/town_props", data), ("2/models", packaged_data)):
+            for key, blob in (("5/town_props", set5["town_props"]), ("5/map_area01.asset", set5["map_area01.asset"]), ("2/models", packaged_data)):
                 with self.subTest(key):
                     fields, area, entries = webfile_read.read_container(blob)
                     self.assertEqual(("DurozRaw", 3, 1, len(blob)), (fields["signature"], fields["format_version"],
