@@ -32,6 +32,10 @@ MAP_LAYER_KEY = "Map"
 # The view at the game's screen (1136 x 640 pixels at scale 2) in points.
 VIEW_WIDTH = 568
 VIEW_HEIGHT = 320
+# In front of the town camera, halfway between its clip planes, as the grid's middle row.
+PROP_DEPTH = 1000
+# The town layout of area 1: blocked cells (kind 1), special ground (2) and spawn cells (3).
+AREA1_LAYOUT = [(99, 98, 1), (99, 99, 1), (101, 102, 2), (96, 96, 3), (104, 104, 3)]
 
 
 class MissingName(Exception):
@@ -116,8 +120,10 @@ def town_scene(names):
         "components": [transform()],
         "children": [
             {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform()]},
+            # On the town plane: the grid measures screen distances from cells at z 0, and its
+            # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
-             "components": [transform(0, 0, -1000), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
+             "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
             {"name": names.get("objects", "TownMenu"), "components": [transform()]},
             # Touches anywhere on the view land on it.
             {"name": names.get("objects", "TownTouchPanel"), "layer": map_layer,
@@ -141,7 +147,7 @@ def notice_board(names):
         "objects": [white_material("NoticeBoardMaterial")],
         "gameObjects": [{
             "name": names.get("objects", "NoticeBoard"),
-            "components": [transform(-120, 60, 0)],
+            "components": [transform(-120, 60, PROP_DEPTH)],
             "children": [quad(names, "NoticeFace", "NoticeBoard#NoticeBoardMaterial", (96, 64))],
         }],
     }
@@ -149,9 +155,18 @@ def notice_board(names):
 
 def town_props(names):
     lamp = quad(names, "TownLamp", "TownProps#LampMaterial", (48, 96))
-    lamp["components"][0] = transform(120, -40, 0, (48, 96, 1))
+    lamp["components"][0] = transform(120, -40, PROP_DEPTH, (48, 96, 1))
     lamp["children"] = [{"name": names.get("objects", "LampShade"), "components": [transform(0, 0.5, 0)]}]
     return {"objects": [white_material("LampMaterial")], "gameObjects": [lamp]}
+
+
+def town_layout_area1(names):
+    """Area 1's layout prefab, which the grid instantiates under its map and reads its cells from."""
+    cells = [{"x": x, "y": y, "kind": kind} for x, y, kind in AREA1_LAYOUT]
+    return {"gameObjects": [{
+        "name": names.get("objects", "TownLayout"),
+        "components": [transform(), {"class": "MonoBehaviour", "script": "TownLayout", "m_Enabled": True, "cells": cells}],
+    }]}
 
 
 def packaged_models(names):
@@ -208,6 +223,7 @@ def main():
             "Assets/Resources/%s.json" % names.get("resources", "NoticeBoard"): notice_board(names),
             "Bundles/TownProps.json": town_props(names),
             "Bundles/PackagedModels.json": packaged_models(names),
+            "Bundles/TownLayoutArea1.json": town_layout_area1(names),
             "Assets/FaderAssets.json": fader_assets(),
         }
         for path, document in documents.items():
