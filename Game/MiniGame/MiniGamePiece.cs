@@ -87,6 +87,14 @@ public class MiniGamePiece : MonoBehaviour
             Destroy(aid);
     }
 
+    // Pooling stops the routines. A piece pooled in mid-fall or mid-slide would keep that state,
+    // and its next FallTo, being no change, would start nothing: it waits in Idle instead.
+    void OnDisable()
+    {
+        if (state == MiniGamePieceState.Falling || state == MiniGamePieceState.Sliding)
+            state = MiniGamePieceState.Idle;
+    }
+
     public static Vector3 CellToLocal(int x, int y)
     {
         return new Vector3(x * CellWidth + CellWidth * 0.5f, -y * CellHeight - CellHeight * 0.5f, BaseDepth);
