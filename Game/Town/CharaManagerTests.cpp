@@ -50,6 +50,17 @@ namespace chara_manager_tests
             int zero = 0;
             Grid("Put", { &id, &area, &x, &y, &state, &zero, &zero, &zero });
         }
+        // The home area with the two homes, at (10, 10) and (40, 20), their visuals not loaded.
+        static void HomeArea()
+        {
+            int home = 0;
+            Call("Area", { &home });
+            Kind(0x140000, 3);
+            Kind(0x140001, 3);
+            Put(0x140000, 0, 10, 10, 0);
+            Put(0x140001, 0, 40, 20, 0);
+            Grid("Build");
+        }
         static void Row(int id, int total = 0, int threshold = 0) { Call("Row", { &id, &total, &threshold }); }
         static void Profile(int id, float x, float y) { Call("Profile", { &id, &x, &y, &kNo }); }
         static void Visual(int x, int y, const char* anchor, float ax, float ay)
@@ -156,16 +167,10 @@ TEST_F(CharaManagerTest, TheVisitorComesOnTheHourToAWaitingShopAndIsNeverRestore
 
 TEST_F(CharaManagerTest, HomeCharactersWaitForTheirHomesWhileSavedOnesComeBackOnePerFrame)
 {
-    int home = 0;
-    Call("Area", { &home });
     Row(0x600000);
     Row(0x600001);
     Row(0x600100);
-    Kind(0x140000, 3);
-    Kind(0x140001, 3);
-    Put(0x140000, 0, 10, 10, 0);
-    Put(0x140001, 0, 40, 20, 0);
-    Grid("Build");
+    HomeArea();
     Profile(0x600100, 100.0f, 40.0f);
     Profile(0x600001, 7.0f, 7.0f);
     Profile(0x600200, -50.0f, 60.0f);
@@ -213,16 +218,10 @@ TEST_F(CharaManagerTest, AwayFromHomeTheHomeCharactersComeThroughTheGate)
 
 TEST_F(CharaManagerTest, TwoRowsOfOneKindBringNoHomeCharacterAndKeepItsProfile)
 {
-    int home = 0;
-    Call("Area", { &home });
     Row(0x600000);
     Row(0x600000);
     Row(0x600001);
-    Kind(0x140000, 3);
-    Kind(0x140001, 3);
-    Put(0x140000, 0, 10, 10, 0);
-    Put(0x140001, 0, 40, 20, 0);
-    Grid("Build");
+    HomeArea();
     Visual(10, 10, kHome, 0.0f, 0.0f);
     Visual(40, 20, kHome, 0.0f, 0.0f);
     Profile(0x600000, 3.0f, 4.0f);
