@@ -417,7 +417,7 @@ public class MapObject : MonoBehaviour
         UICamera.inputEnabled = false;
         if (ScenarioPlayer.IsScenarioUnseen(MiniGameScenario))
         {
-            ScenarioPlayer.PlayScenario(MiniGameScenario, LoadMiniGame);
+            ScenarioPlayer.PlayScenario(MiniGameScenario, MiniGameScene);
             return;
         }
         if (miniGameFadeDone == null)

@@ -189,7 +189,7 @@ namespace DurozTests
             return MiniGameData.Instance.GameId.ToString("X") + " input " + UICamera.inputEnabled + " fading " + (fader != null && !fader.IsFadedOut);
         }
 
-        public static void SeeScenario(int id) { ScenarioPlayer.PlayScenario(id, null); }
+        public static void SeeScenario(int id) { SaveDataStore.Data.Flags.Set(id); }
 
         public static int CompareRows(float ax, float ay, float bx, float by)
         {
