@@ -14,7 +14,6 @@ namespace DurozTests
         static GameObject s_Root;
         static GameObject s_Prefabs;
         static LumRequestManager s_Queue;
-        static readonly List<string> s_Selected = new List<string>();
 
         static GameObject Child(string name, GameObject parent)
         {
