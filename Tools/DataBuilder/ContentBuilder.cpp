@@ -437,6 +437,31 @@ namespace
 
         // The content assemblies, compiled unless the data folder's copy is newer than every
         // source (mcs stamps each compile anew, so an unchanged assembly is kept as it was).
+        // The assemblies of the engine's Managed folder that a "references" list names (the
+        // game's UI toolkit, for one): the player loads them too, and scenes may name their
+        // behaviours.
+        std::vector<fs::path> EngineReferences(const json& owner, const std::string& path, const fs::path& engineManaged)
+        {
+            std::vector<fs::path> files;
+            json::const_iterator named = owner.find("references");
+            if (named == owner.end())
+                return files;
+            if (!named->is_array())
+                Fail(kContentFile, path + "/references", "value '" + named->dump() + "' is not an array");
+            for (size_t r = 0; r < named->size(); r++)
+            {
+                const std::string referencePath = path + "/references/" + std::to_string(r);
+                const std::string& referenced = NeedString((*named)[r], kContentFile, referencePath);
+                const fs::path file = engineManaged / referenced;
+                if (referenced.find('/') != std::string::npos || referenced == ".." || !fs::is_regular_file(file))
+                    Fail(kContentFile, referencePath, "no assembly '" + referenced + "' in the engine's Managed folder");
+                files.push_back(file);
+                if (std::find(m_Assemblies.begin(), m_Assemblies.end(), referenced) == m_Assemblies.end())
+                    m_Assemblies.push_back(referenced);
+            }
+            return files;
+        }
+
         void CompileAssemblies(const fs::path& engineManaged)
         {
             const fs::path managed = m_Staging / "Managed";
@@ -457,36 +482,6 @@ namespace
                     const json& assembly = (*list)[i];
                     if (!assembly.is_object())
                         Fail(kContentFile, path, "value '" + assembly.dump() + "' is not an object");
-                    // Assemblies of the engine's Managed folder beside the engine's own (the
-                    // game's UI toolkit, for one).
-                    std::vector<fs::path> engineReferences;
-                    json::const_iterator named = assembly.find("references");
-                    if (named != assembly.end())
-                    {
-                        if (!named->is_array())
-                            Fail(kContentFile, path + "/references", "value '" + named->dump() + "' is not an array");
-                        for (size_t r = 0; r < named->size(); r++)
-                        {
-                            const std::string referencePath = path + "/references/" + std::to_string(r);
-                            const std::string& referenced = NeedString((*named)[r], kContentFile, referencePath);
-                            const fs::path file = engineManaged / referenced;
-                            if (referenced.find('/') != std::string::npos || referenced == ".." || !fs::is_regular_file(file))
-                                Fail(kContentFile, referencePath, "no assembly '" + referenced + "' in the engine's Managed folder");
-                            engineReferences.push_back(file);
-                            // The player loads it too, and scenes may name its behaviours.
-                            if (std::find(m_Assemblies.begin(), m_Assemblies.end(), referenced) == m_Assemblies.end())
-                                m_Assemblies.push_back(referenced);
-                        }
-                    }
-
-                    // Without sources the entry compiles nothing: it only has the player load
-                    // those assemblies, whose behaviours the content's objects then name.
-                    if (assembly.find("sources") == assembly.end() && assembly.find("name") == assembly.end())
-                    {
-                        if (engineReferences.empty())
-                            Fail(kContentFile, path, "an entry without sources names the assemblies it loads in 'references'");
-                        continue;
-                    }
                     const std::string& name = NeedString(Need(assembly, "name", kContentFile, path), kContentFile, path + "/name");
                     if (name.find('/') != std::string::npos || name.size() < 5 || name.compare(name.size() - 4, 4, ".dll") != 0 || name == kEngineAssembly)
                         Fail(kContentFile, path + "/name", "'" + name + "' is not an assembly file name");
@@ -510,6 +505,10 @@ namespace
                     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
                     if (sources.empty())
                         Fail(kContentFile, path + "/sources", "no C# sources for " + name);
+                    // Assemblies of the engine's Managed folder beside the engine's own (the
+                    // game's UI toolkit, for one).
+                    const std::vector<fs::path> engineReferences = EngineReferences(assembly, path, engineManaged);
+
                     const fs::path output = managed / name;
                     std::vector<fs::path> inputs = sources;
                     inputs.insert(inputs.end(), engineReferences.begin(), engineReferences.end());
@@ -532,6 +531,9 @@ namespace
                     m_Assemblies.push_back(name);
                 }
             }
+            // A content without assemblies of its own may still name the engine's (a game's
+            // content whose scenes use the game's behaviours).
+            EngineReferences(m_ContentDocument, "", engineManaged);
             for (const fs::directory_entry& file : fs::directory_iterator(engineManaged))
             {
                 const std::string name = file.path().filename().string();
