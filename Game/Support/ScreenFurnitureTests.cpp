@@ -422,12 +422,12 @@ TEST_F(ResourceDialogsTest, TextsComeFromTheCallerTheTableOrThePrefab)
 
 TEST_F(ResourceDialogsTest, AnAssignedPrefabReplacesTheResourceOfItsFamilyUntilCleared)
 {
-    Probe("DialogProbe", "AssignPrefab", { String("message"), String("Dialogs/FixedB") });
-    EXPECT_EQ(0u, Show("message", "hello").find("FixedB(Clone) at 0,0,0 text 'hello'"));
-    EXPECT_EQ(0u, Show("fixed-a").find("FixedB(Clone) at 0,0,3"));
+    Probe("DialogProbe", "AssignPrefab", { String("message"), String("Dialogs/FixedA") });
+    EXPECT_EQ(0u, Show("message", "hello").find("FixedA(Clone) at 0,0,0 text 'hello'"));
+    EXPECT_EQ(0u, Show("fixed-b").find("FixedA(Clone) at 0,0,3"));
     EXPECT_EQ("Confirm(Clone) at 0,0,6 text 'other family'", Show("confirm", "other family")) << "only its own family";
     Probe("DialogProbe", "AssignPrefab", { String("message"), String("") });
-    EXPECT_EQ(0u, Show("fixed-a").find("FixedA(Clone) at 0,0,9"));
+    EXPECT_EQ(0u, Show("fixed-b").find("FixedB(Clone) at 0,0,9"));
 
     // A prefab without the family's behaviour opens nothing.
     Probe("DialogProbe", "AssignPrefab", { String("confirm"), String("Dialogs/Message") });
