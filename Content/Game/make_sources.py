@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Writes the game's content sources: the start and town scenes, the prefabs (a resource, the
-town's downloaded props, the packaged models, a skinned two-part figure and a flip-book figure),
-the screen fader's white texture and its test tones, the figures' model and numbered
-sheet, and the asset files that list them. Run it after changing a shape here; the files it writes
+"""Writes the game's content sources: the start and town scenes, the prefabs (the resources:
+notice board, modal dialogs, loading overlay and busy icon; the town's downloaded props, the
+packaged models, a skinned two-part figure and a flip-book figure), the screen fader's white
+texture and its test tones, the figures' model and numbered sheet, and the asset files that
+list them. Run it after changing a shape here; the files it writes
 are what the data builder reads, kept in the repository so that a person can read them. Standard
 library only, the same bytes on every run. content.json, Shaders/ and Atlases/ are not its own.
 
@@ -30,6 +31,8 @@ from make_atlas import write_png  # noqa: E402
 TONE_RATE = 8000
 # The map's layer; the town camera draws it.
 MAP_LAYER_KEY = "Map"
+# The toolkit's screens' layer; the 2D cameras draw it.
+UI_LAYER_KEY = "Ui"
 # The view at the game's screen (1136 x 640 pixels at scale 2) in points.
 VIEW_WIDTH = 568
 VIEW_HEIGHT = 320
@@ -90,6 +93,12 @@ def camera(depth, mask, background):
     }
 
 
+def ui_camera(names):
+    view = camera(1, 1 << names.get("layers", UI_LAYER_KEY), (0, 0, 0))
+    view["m_ClearFlags"] = 3
+    return view
+
+
 def quad(names, key, material, size, z=0.0, layer=0):
     return {
         "name": names.get("objects", key),
@@ -108,7 +117,8 @@ def start_scene(names):
         "components": [transform()],
         "children": [{
             "name": names.get("objects", "StartCamera"),
-            "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12))],
+            # The 2D camera: the design screen sets it up, letterboxed outside 3:2 to 16:9.
+            "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12)), behaviour("ScreenSetup")],
         }],
     }]}
 
@@ -126,6 +136,9 @@ def town_scene(names):
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
             {"name": names.get("objects", "TownMenu"), "components": [transform()]},
+            # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
+            {"name": names.get("objects", "TownCamera2D"),
+             "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
             # Touches anywhere on the view land on it.
             {"name": names.get("objects", "TownTouchPanel"), "layer": map_layer,
              "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}]},
@@ -216,6 +229,86 @@ def flip_book_figure(names):
 
 def packaged_models(names):
     return {"gameObjects": [{"name": names.get("objects", "PackagedFigure"), "components": [transform()]}]}
+
+
+def label(names, key, x, y, text_key=None):
+    """A system-font label; with a text key its text comes from the text table."""
+    components = [transform(x, y, -1), behaviour("SysFontLabel", pivot=4)]
+    if text_key is not None:
+        components.append(behaviour("SysFontTextTableBinding", key=text_key))
+    return {"name": names.get("objects", key), "components": components}
+
+
+def button(names, key, x, y, children=()):
+    """A tappable box whose message the dialog names when it wakes. No caption of its own: a
+    text-table binding would load a language the moment a dialog opens."""
+    value = {
+        "name": names.get("objects", key),
+        "components": [transform(x, y, -2),
+                       {"class": "BoxCollider", "m_Size": {"x": DIALOG_BUTTON[0], "y": DIALOG_BUTTON[1], "z": 1}},
+                       behaviour("UIMessageOnNotify")],
+    }
+    if children:
+        value["children"] = list(children)
+    return value
+
+
+DIALOG_BUTTON = (160, 48)
+DIALOG_KEYS = ["MessageDialog", "FixedDialogA", "FixedDialogB", "ConfirmDialog", "PictureConfirmDialog", "ChoiceDialog"]
+
+
+def dialog(names, key, script, fields, children):
+    return {"name": names.get("objects", key), "components": [transform(), behaviour(script, **fields)], "children": children}
+
+
+def dialogs(names):
+    """The six modal dialogs by asset file; each behaviour names its label, buttons and picture
+    by child. Every file lies where its resource path says."""
+    o = lambda key: names.get("objects", key)
+    text = lambda: label(names, "DialogLabel", 0, 40)
+    fixed = lambda key, text_key: dialog(names, key, "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
+                                         [label(names, "DialogLabel", 0, 40, text_key), button(names, "DialogButton", 0, -60)])
+    confirm_fields = {"Label": o("DialogLabel"), "YesButton": o("DialogYesButton"), "NoButton": o("DialogNoButton")}
+    yes_no = lambda: [button(names, "DialogYesButton", -100, -60), button(names, "DialogNoButton", 100, -60)]
+    picture = {"name": o("DialogPicture"), "components": [transform(0, 0, -1), behaviour("UIAtlasWidget", pivot=4)]}
+    prefabs = [
+        dialog(names, "MessageDialog", "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
+               [text(), button(names, "DialogButton", 0, -60)]),
+        fixed("FixedDialogA", "dialog_fixed_a"),
+        fixed("FixedDialogB", "dialog_fixed_b"),
+        dialog(names, "ConfirmDialog", "ConfirmDialog", confirm_fields, [text()] + yes_no()),
+        dialog(names, "PictureConfirmDialog", "ConfirmDialog", dict(confirm_fields, Picture=o("DialogPicture")),
+               [label(names, "DialogLabel", 0, 80), picture] + yes_no()),
+        dialog(names, "ChoiceDialog", "ChoiceDialog",
+               {"Label": o("DialogLabel"), "FirstButton": o("DialogFirstButton"), "SecondButton": o("DialogSecondButton"),
+                "FirstLabel": o("DialogFirstLabel"), "SecondLabel": o("DialogSecondLabel")},
+               [text(),
+                button(names, "DialogFirstButton", -100, -60, [label(names, "DialogFirstLabel", 0, 0)]),
+                button(names, "DialogSecondButton", 100, -60, [label(names, "DialogSecondLabel", 0, 0)])]),
+    ]
+    # One file each: the builder resolves child names across a whole file.
+    return {resource_file(names, key, key, prefab): {"gameObjects": [prefab]} for key, prefab in zip(DIALOG_KEYS, prefabs)}
+
+
+def loading(names):
+    """The loading overlay and the busy icon, in one file."""
+    o = lambda key: names.get("objects", key)
+    overlay = {"name": o("LoadingOverlay"), "components": [transform(0, 0, -400)],
+               "children": [{"name": o("LoadingDimmer"), "components": [transform()]}, {"name": o("LoadingSpinner"), "components": [transform()]}]}
+    icon = {"name": o("BusyIcon"), "components": [transform()], "children": [{"name": o("BusyIconWheel"), "components": [transform()]}]}
+    path = resource_file(names, "LoadingOverlay", "Loading", overlay)
+    if resource_file(names, "BusyIcon", "Loading", icon) != path:
+        raise MissingName("the busy icon's resource is not in the overlay's folder")
+    return {path: {"gameObjects": [overlay, icon]}}
+
+
+def resource_file(names, key, stem, root):
+    """The asset file of the resource of key, named stem: a prefab loads by its folder below
+    Resources and its root's name, so the root must bear the resource's last name."""
+    folder, name = names.get("resources", key).rsplit("/", 1)
+    if root["name"] != name:
+        raise MissingName("the prefab '%s' cannot load as the resource '%s'" % (root["name"], names.get("resources", key)))
+    return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
 def figures(names):
@@ -553,6 +646,8 @@ def main():
             "Assets/FaderAssets.json": fader_assets(),
             "Assets/MiniGame/MiniGamePieces.json": minigame_pieces(names),
         }
+        documents.update(dialogs(names))
+        documents.update(loading(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
