@@ -135,6 +135,34 @@ class Build(unittest.TestCase):
         self.assertEqual(before, files_below(content))
 
 
+    def test_the_figures_build_in_a_folder_whose_assembly_references_the_game(self):
+        content = os.path.join(ARGS.source, "Content", "Game")
+        with tempfile.TemporaryDirectory() as work:
+            folder = os.path.join(work, "Figures")
+            os.makedirs(os.path.join(folder, "Scripts"))
+            with open(os.path.join(folder, "Scripts", "FigureCheck.cs"), "w", encoding="utf-8") as f:
+                f.write("public class FigureCheck : SpriteSheetRoot {}\n")
+            os.makedirs(os.path.join(folder, "Scenes"))
+            with open(os.path.join(folder, "Scenes", "FigureCheck.json"), "w", encoding="utf-8") as f:
+                json.dump({"gameObjects": [{"name": "Check", "components": [{"class": "Transform"}]}]}, f)
+            document = {
+                "include": [content],
+                "levels": ["Scenes/FigureCheck.json"],
+                "assemblies": [{"name": "FigureCheck.dll", "sources": ["Scripts"], "references": ["Game.UI.dll", "Game.dll"]}],
+                "bundles": [{"set": 2, "name": "figures", "main": "Figures#FlipBookFigure",
+                             "assets": [os.path.join(content, "Bundles", "Figures.json")]}],
+            }
+            with open(os.path.join(folder, "content.json"), "w", encoding="utf-8") as f:
+                json.dump(document, f)
+            environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), folder, os.path.join(work, "App", "Data"),
+                                     os.path.join(ARGS.build, "Data", "Managed")], capture_output=True, text=True, timeout=120, env=environment)
+            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+            packaged = os.path.join(work, "App", "Data", "Raw", hashlib.md5("LumModels".encode("utf-16-le")).hexdigest(),
+                                    hashlib.md5("figures".encode("utf-16-le")).hexdigest())
+            self.assertTrue(os.path.isfile(packaged))
+
+
 class Constants(unittest.TestCase):
     def test_the_build_s_constants_hold_the_table(self):
         with open(os.path.join(ARGS.build, "Game", "GameNames.cs"), encoding="utf-8") as f:
