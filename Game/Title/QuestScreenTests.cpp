@@ -6,25 +6,10 @@
 
 namespace
 {
-    class QuestScreenTest : public GameProbeTest
+    class QuestScreenTest : public GameProbeSceneTest
     {
     protected:
-        QuestScreenTest() : GameProbeTest("QuestScreenProbe") {}
-
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            Call("Reset");
-        }
-
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            GameProbeTest::TearDown();
-        }
+        QuestScreenTest() : GameProbeSceneTest("QuestScreenProbe") {}
 
         void Quest(int id, int number, int kind, int target, int countB = 0, int countA = 0, int exp = 0, int item = 0)
         {
