@@ -14,7 +14,6 @@ namespace DurozTownGrid
     public class TownGridBoot : MonoBehaviour
     {
         const string Prefix = "TownGrid: ";
-        const string DeviceId = "0123456789abcdef0123456789abcdef";
 
         // The kinds of income buildings and facilities only, so the scenario serves two tables.
         sealed class KindTables : MasterTableLoader
@@ -46,43 +45,21 @@ namespace DurozTownGrid
 
         IEnumerator Start()
         {
-            AppRoot root = AppRoot.Instance;
-            if (!root.Initialized)
-                root.Setup();
             KindTables kinds = new KindTables();
-            root.MasterData = kinds;
-            NetSettings settings = root.Settings;
-            settings.Download(null);
-            while (settings.busy)
-                yield return null;
-            if (settings.failed)
-            {
-                Say("the settings did not download");
+            DurozBoot.BootSteps boot = new DurozBoot.BootSteps(Prefix);
+            yield return StartCoroutine(boot.All());
+            if (boot.Failed)
                 yield break;
-            }
-
-            bool answered = false;
-            bool failed = false;
-            LoginRequest.Send("", DeviceId, (f, response) => { failed = f; answered = true; });
-            while (!answered)
-                yield return null;
-            if (failed)
-            {
-                Say("the login failed");
-                yield break;
-            }
-            answered = false;
-            LumRequestManager.Instance.SendCommand12(() => answered = true);
-            while (!answered)
-                yield return null;
+            AppRoot.Instance.MasterData = kinds;
+            NetSettings settings = AppRoot.Instance.Settings;
 
             AbstractDownloader.ResultCode tables = AbstractDownloader.ResultCode.Success;
             kinds.Start(settings, code => tables = code);
             while (kinds.Busy)
                 yield return null;
             AbstractDownloader.ResultCode set = AbstractDownloader.ResultCode.Success;
-            root.IconLoader.Start(settings, code => set = code);
-            while (root.IconLoader.Busy)
+            AppRoot.Instance.IconLoader.Start(settings, code => set = code);
+            while (AppRoot.Instance.IconLoader.Busy)
                 yield return null;
             Say("kind tables " + (int)tables + ", town set " + (int)set);
             if (tables != AbstractDownloader.ResultCode.Success || set != AbstractDownloader.ResultCode.Success)
