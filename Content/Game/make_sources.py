@@ -227,6 +227,86 @@ def flip_book_figure(names):
     }
 
 
+# The texts the start-up reads: the packaged table, and the one set B brings down, which takes
+# its place once the downloads are done (the greeting tells the two apart).
+STARTUP_TEXTS = [
+    ("service_end_time", "4102444800"),
+    ("startup_error", "The game could not start."),
+    ("startup_error_storage", "There is not enough room on the device."),
+    ("startup_notice", "Please update the game."),
+    ("startup_notice_url", "Please update the game from the store."),
+    ("startup_signin_message", "Please sign in again."),
+    ("period_notice_title", "Maintenance"),
+]
+TEXT_LANGUAGE = "English"
+
+
+def text_table_bytes(greeting):
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)]]
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def startup_texts():
+    return {"objects": [{"class": "TextAsset", "name": TEXT_LANGUAGE, "file": "../Texts/PackagedEnglish.bytes"}]}
+
+
+def language_text(names):
+    """Set B's text table: the start-up instantiates it in place of the packaged one."""
+    return {
+        "objects": [{"class": "TextAsset", "name": TEXT_LANGUAGE, "file": "../Texts/DownloadedEnglish.bytes"}],
+        "gameObjects": [{
+            "name": names.get("objects", "LanguageText"),
+            "components": [transform(), {"class": "MonoBehaviour", "script": "TextTable", "m_Enabled": True,
+                                         "defaultLanguage": TEXT_LANGUAGE, "languageAssets": ["LanguageText#" + TEXT_LANGUAGE]}],
+        }],
+    }
+
+
+def startup_scene(names):
+    """The start-up: the services kept across scenes, the sequence with its bar and fade-in
+    object, the sounds and the screen fader."""
+    effects = ["FaderAssets#Se%d" % n for n in range(FADER_EFFECTS)]
+    return {"gameObjects": [{
+        "name": names.get("objects", "StartupRoot"),
+        "components": [transform()],
+        "children": [
+            {"name": names.get("objects", "StartupCamera"),
+             "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.15, 0.15, 0.2)),
+                            {"class": "MonoBehaviour", "script": "UICamera", "m_Enabled": True}]},
+            {"name": names.get("objects", "StartupSequence"),
+             "components": [transform(), {"class": "MonoBehaviour", "script": "StartupSequence", "m_Enabled": True,
+                                          "ProgressBar": names.get("objects", "StartupBar"),
+                                          "FadeInObject": names.get("objects", "StartupFadeIn")}],
+             "children": [
+                 {"name": names.get("objects", "StartupBar"), "components": [transform()]},
+                 {"name": names.get("objects", "StartupFadeIn"), "components": [transform()]},
+             ]},
+            {"name": names.get("objects", "StartupSounds"),
+             "components": [transform(), {"class": "MonoBehaviour", "script": "SoundPlayer", "m_Enabled": True,
+                                          "SeClips": effects, "LoopClips": ["FaderAssets#Loop0"]}]},
+            {"name": names.get("objects", "StartupFader"),
+             "components": [transform(), {"class": "MeshFilter"}, {"class": "MeshRenderer"},
+                            {"class": "MonoBehaviour", "script": "ScreenFader", "m_Enabled": True, "overlayTexture": "FaderAssets#White"}]},
+        ],
+    }, {
+        # Kept across scenes by the root itself.
+        "name": names.get("objects", "StartupServices"),
+        "components": [transform(),
+                       {"class": "MonoBehaviour", "script": "AppRoot", "m_Enabled": True},
+                       {"class": "MonoBehaviour", "script": "VXNetConnectionManager", "m_Enabled": True},
+                       {"class": "MonoBehaviour", "script": "LumRequestManager", "m_Enabled": True}],
+    }]}
+
+
+def entry_scene(names):
+    return {"gameObjects": [{
+        "name": names.get("objects", "EntryRoot"),
+        "components": [transform()],
+        "children": [{"name": names.get("objects", "EntryCamera"),
+                      "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.35, 0.55))]}],
+    }]}
+
+
 def packaged_models(names):
     return {"gameObjects": [{"name": names.get("objects", "PackagedFigure"), "components": [transform()]}]}
 
@@ -642,6 +722,10 @@ def main():
             "Bundles/TownProps.json": town_props(names),
             "Bundles/PackagedModels.json": packaged_models(names),
             "Bundles/TownLayoutArea1.json": town_layout_area1(names),
+            "Scenes/%s.json" % names.get("scenes", "Startup"): startup_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "Entry"): entry_scene(names),
+            "Assets/StartupTexts.json": startup_texts(),
+            "Bundles/LanguageText.json": language_text(names),
             "Bundles/Figures.json": figures(names),
             "Assets/FaderAssets.json": fader_assets(),
             "Assets/MiniGame/MiniGamePieces.json": minigame_pieces(names),
@@ -668,6 +752,10 @@ def main():
     for n in range(FADER_EFFECTS):
         write_tone(os.path.join(args.out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)
     write_tone(os.path.join(args.out, "Sounds", "loop0.wav"), 220.0, 1.0)
+    os.makedirs(os.path.join(args.out, "Texts"), exist_ok=True)
+    for name, greeting in (("PackagedEnglish", "Welcome (packaged)"), ("DownloadedEnglish", "Welcome (downloaded)")):
+        with open(os.path.join(args.out, "Texts", name + ".bytes"), "wb") as f:
+            f.write(text_table_bytes(greeting))
     write_png(os.path.join(args.out, "Textures", "MiniGamePieces.png"), PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows())
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
