@@ -608,3 +608,43 @@ TEST_F(MiniGameBoardPlayTest, AComboPopupWithoutAnimationsRisesThirtyUnitsAndGoe
     EXPECT_LE(frames, 61);
     EXPECT_GE(frames, 59);
 }
+
+TEST_F(MiniGameBoardPlayTest, ChainsOfTheRefillRaiseTheComboAndShowItsPopups)
+{
+    // One colour in play: three new pieces in a column stand in a line, so every refill chains.
+    Reset(1, 100);
+    Deal(Stripes({ "", "", "", "", "2 1", "1", "1" }));
+    Drag(0, 4, 1, 4);
+    std::string combos, popups;
+    int lastCombo = -1, lastPopups = 0;
+    for (int frame = 0; frame < 200 && lastCombo < 4; frame++)
+    {
+        FrameOf(kFrame);
+        const int combo = Int("Combo");
+        if (combo != lastCombo)
+            combos += std::to_string(combo) + " ";
+        lastCombo = combo;
+        const int count = Int("PopupCount");
+        if (count > lastPopups)
+            popups += Text("LastPopup") + ", ";
+        lastPopups = count;
+    }
+    EXPECT_EQ("0 1 2 3 4 ", combos) << "the swap's match at 1, each chain one more";
+    EXPECT_EQ("2 Combo, 3 Combo, 4 Combo, ", popups);
+    Call("EmptyOut");
+}
+
+TEST_F(MiniGameBoardPlayTest, AClearEffectPlaysItsClipByTheComboAndStaysWhileItPlays)
+{
+    Call("WithClips", { &kOn });
+    Reset(4, 100);
+    Call("WithClips", { &kOff });
+    float x = 40, y = -40;
+    int five = 5, six = 6;
+    Call("Effect", { &x, &y, &five });
+    EXPECT_EQ("ClearNormal 0", Text("Playing"));
+    Call("Effect", { &x, &y, &six });
+    EXPECT_EQ("ClearNormal 0, ClearBig 0", Text("Playing"));
+    Frames(3);
+    EXPECT_EQ("98 False 47 False 0", Text("Pools")) << "a playing effect stays on the board";
+}

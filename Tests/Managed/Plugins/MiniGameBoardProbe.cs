@@ -18,6 +18,38 @@ namespace DurozTests
         static MiniGameBoard s_Board;
         static MiniGameController s_Controller;
         static Camera s_Camera;
+        static bool s_WithClips;
+
+        // The next Reset's clear effect carries an animation with its two clips.
+        public static void WithClips(bool on) { s_WithClips = on; }
+
+        static AnimationClip Swell(float seconds, float scale)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.SetCurve("", typeof(Transform), "localScale.x", AnimationCurve.Linear(0f, 1f, seconds, scale));
+            return clip;
+        }
+
+        // "clip time" of each effect on the board, by the clip it plays.
+        public static string Playing()
+        {
+            List<string> found = new List<string>();
+            foreach (MiniGameClearEffect e in s_Board.GetComponentsInChildren<MiniGameClearEffect>())
+            {
+                foreach (string name in new[] { MiniGameClearEffect.NormalClip, MiniGameClearEffect.BigClip })
+                {
+                    if (e.effectAnimation.IsPlaying(name))
+                        found.Add(name + " " + e.effectAnimation[name].time.ToString("0.##", CultureInfo.InvariantCulture));
+                }
+            }
+            return string.Join(", ", found.ToArray());
+        }
+
+        public static string LastPopup()
+        {
+            int n = s_Popups.transform.childCount;
+            return n == 0 ? "" : s_Popups.transform.GetChild(n - 1).GetComponentInChildren<UITextControl>().GetText();
+        }
         static GameObject s_Popups;
 
         static readonly string[] Normal = { "n0", "n1", "n2", "n3", "n4", "n5" };
@@ -66,7 +98,15 @@ namespace DurozTests
             template.inertSprites = Inert;
             GameObject effect = new GameObject("EffectTemplate");
             effect.transform.parent = templates.transform;
-            effect.AddComponent<MiniGameClearEffect>();
+            MiniGameClearEffect burst = effect.AddComponent<MiniGameClearEffect>();
+            if (s_WithClips)
+            {
+                // The two clips: a swell of 0.2 s, and a bigger one of 0.4 s.
+                Animation clips = effect.AddComponent<Animation>();
+                clips.AddClip(Swell(0.2f, 1.5f), MiniGameClearEffect.NormalClip);
+                clips.AddClip(Swell(0.4f, 2.5f), MiniGameClearEffect.BigClip);
+                burst.effectAnimation = clips;
+            }
 
             GameObject popup = new GameObject("PopupTemplate");
             popup.transform.parent = templates.transform;
