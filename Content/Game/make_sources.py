@@ -694,12 +694,6 @@ def mg(names, key):
     return names.get("objects", "MiniGame" + key)
 
 
-def behaviour(script, **fields):
-    value = {"class": "MonoBehaviour", "script": script, "m_Enabled": True}
-    value.update(fields)
-    return value
-
-
 def clear_clip_gltf():
     """A node "Burst" under the effect's root, swelling and shrinking once per clip."""
     data = bytearray()
@@ -773,7 +767,7 @@ def minigame_sounds():
     return {"objects": objects}
 
 
-def label(names, key, x, y):
+def minigame_label(names, key, x, y):
     return {"name": mg(names, key), "components": [transform(x, y, 0, (24, 24, 1)), behaviour("UITextControl")]}
 
 
@@ -784,7 +778,7 @@ def minigame_hud(names):
                       "components": [transform(200, 160 - 40 * n, 0), behaviour(
                           "MiniGameHudPart", targetLabel=mg(names, "GoalTarget%d" % n), countLabel=mg(names, "GoalCount%d" % n),
                           reachedMark=mg(names, "GoalReached%d" % n))],
-                      "children": [label(names, "GoalTarget%d" % n, 30, 0), label(names, "GoalCount%d" % n, 0, 0),
+                      "children": [minigame_label(names, "GoalTarget%d" % n, 30, 0), minigame_label(names, "GoalCount%d" % n, 0, 0),
                                    {"name": mg(names, "GoalReached%d" % n), "components": [transform(-30, 0, 0)]}]})
     atlas = "MiniGamePieces#" + names.get("objects", "MiniGameAtlas")
     hud = behaviour("MiniGameHud", scoreLabel=mg(names, "Score"), stageLabel=mg(names, "Stage"), hintLabel=mg(names, "Hints"),
@@ -795,9 +789,9 @@ def minigame_hud(names):
                     goalReachedColour={"r": 1, "g": 0.85, "b": 0.2, "a": 1}, timeWarnColour={"r": 1, "g": 0.2, "b": 0.1, "a": 1},
                     timeWarnThreshold=0.25)
     return {"name": mg(names, "Hud"), "components": [transform(), hud], "children": [
-        label(names, "Score", -420, 260), {"name": mg(names, "Stage"), "components": [transform(-420, 220, 0), behaviour("SysFontLabel")]},
-        label(names, "Hints", -420, -160), label(names, "ColourClear", -420, -200), label(names, "Refresh", -420, -240),
-        label(names, "TimePlus", -420, -280),
+        minigame_label(names, "Score", -420, 260), {"name": mg(names, "Stage"), "components": [transform(-420, 220, 0), behaviour("SysFontLabel")]},
+        minigame_label(names, "Hints", -420, -160), minigame_label(names, "ColourClear", -420, -200), minigame_label(names, "Refresh", -420, -240),
+        minigame_label(names, "TimePlus", -420, -280),
         # The field wants the widget base itself.
         {"name": mg(names, "TimeBar"), "components": [transform(-280, 300, 0, (560, 12, 1)), behaviour("UIWidget")]},
         {"name": mg(names, "TimeBarEnd"), "components": [transform(280, 300, 0)]},
