@@ -84,7 +84,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = null;
         }
 
-        static void SetTable(string name, IMsgPack table)
+        public static void SetTable(string name, IMsgPack table)
         {
             foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
                 if (entry.name == name)
