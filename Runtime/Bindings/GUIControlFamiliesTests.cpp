@@ -4,17 +4,11 @@
 #include <limits>
 #include <string>
 #include <vector>
-#include "Runtime/IMGUI/ControlIDList.h"
-#include "Runtime/IMGUI/GUIDefaultResources.h"
-#include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Renderers/Font.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Support/FixedFont.h"
+#include "Tests/Support/GUIPassTestFixture.h"
 
 namespace
 {
@@ -30,45 +24,18 @@ namespace
         gGridTexts += (gGridTexts.empty() ? "" : " ") + std::to_string((int)rect.x) + ":" + std::to_string((int)generator.GetColor().r);
     }
 
-    class GUIControlFamiliesTest : public ScriptBehaviourTest
+    class GUIControlFamiliesTest : public GUIPassTest
     {
     protected:
+        GUIControlFamiliesTest() : GUIPassTest(GUIStyleDrawCalls{ &IgnoreGridTexture, &RecordGridText }) {}
         void SetUp() override
         {
-            ScriptBehaviourTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            InitializeDefaultFont(MakeFixedFont(*Make<Font>()));
-            GetGUIPersistentState().allowHover = true;
-            GUIState& state = GetGUIState();
-            state.m_ClipStack.Clear();
-            state.m_ClipStack.Begin(*state.m_CurrentEvent);
+            GUIPassTest::SetUp();
             gGridTexts.clear();
-            m_SavedDrawCalls = GetGUIStyleDrawCalls();
-            GetGUIStyleDrawCalls() = GUIStyleDrawCalls{ &IgnoreGridTexture, &RecordGridText };
-        }
-        void TearDown() override
-        {
-            GetGUIStyleDrawCalls() = m_SavedDrawCalls;
-            GUIState::SetHotControl(0);
-            InitializeDefaultFont(nullptr);
-            DestroyGUIState();
-            ScriptBehaviourTest::TearDown();
         }
         std::string InPass(int type, float x, float y, const char* method, void** arguments = nullptr, int count = -1)
         {
-            GUIState& state = GetGUIState();
-            InputEvent event;
-            event.type = type;
-            event.mousePosition = Vector2f(x, y);
-            state.SetCurrentEvent(event);
-            // The clip stack keeps the pass's mouse, as each frame's dispatch begins it.
-            state.m_ClipStack.Clear();
-            state.m_ClipStack.Begin(*state.m_CurrentEvent);
-            state.BeginGUIPass(&m_List);
-            MonoObject* result = CallTestStatic("GUIFamilyCalls", method, arguments, count);
-            state.EndGUIPass();
-            return result != nullptr ? ToText(result) : "";
+            return GUIPassTest::InPass(type, x, y, "GUIFamilyCalls", method, arguments, count);
         }
         std::string Grid(int type, float x, int selected, int xCount = 4, int count = 4, bool enabled = true)
         {
@@ -83,9 +50,6 @@ namespace
         }
 
         Texture2D* m_Background = nullptr;
-
-        ControlIDList m_List;
-        GUIStyleDrawCalls m_SavedDrawCalls;
     };
 }
 
