@@ -138,3 +138,10 @@ TEST_F(GUILayoutFamiliesTest, ALayoutWindowTakesItsRectThenItsOptions)
     const std::string all = Input(kEventKeyDown);
     EXPECT_NE(std::string::npos, all.find("w8:10,20,200,100 50,50 True 4")) << "the rect first, then Width(50) over it: " << all;
 }
+
+TEST_F(GUILayoutFamiliesTest, TheWindowBracketKeepsTheCallersGroupsAndMatrix)
+{
+    Probe("bracket");
+    const std::string all = Input(kEventKeyDown);
+    EXPECT_EQ(0u, all.find("w8:False;8:True True;")) << "the window ran in its own group on the layout event; the caller's came back: " << all;
+}

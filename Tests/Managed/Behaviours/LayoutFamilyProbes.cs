@@ -155,6 +155,24 @@ namespace DurozTests
                         add(Raised.F(origin.x) + "," + Raised.F(origin.y));
                         break;
                     }
+                case "bracket":
+                    {
+                        // A window run between the bracket calls selects its own layout cache and
+                        // changes the matrix; the caller's groups and matrix come back.
+                        GUI.skin = Skin();
+                        GUILayout.BeginVertical();
+                        object group = CurrentGroup();
+                        Matrix4x4 matrix = GUI.matrix;
+                        typeof(GUI).GetMethod("BeginWindows", kAny).Invoke(null, new object[] { 0, 0 });
+                        GUI.Window(5, new Rect(0, 0, 50, 50), id => {
+                            GUI.matrix = Matrix4x4.Scale(new Vector3(2, 2, 1));
+                            Recorder.Record("w" + (int)Event.current.type + ":" + ReferenceEquals(CurrentGroup(), group));
+                        }, "t", Named("win", 0));
+                        typeof(GUI).GetMethod("EndWindows", kAny).Invoke(null, null);
+                        add(ReferenceEquals(CurrentGroup(), group) + " " + (GUI.matrix == matrix));
+                        GUILayout.EndVertical();
+                        break;
+                    }
                 case "windowoptions":
                     {
                         GUI.skin = Skin();
