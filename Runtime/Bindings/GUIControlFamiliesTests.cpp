@@ -154,15 +154,16 @@ TEST_F(GUIControlFamiliesTest, TexturesDrawOnRepaintWithTheClampedColourAndTheCh
 
 TEST_F(GUIControlFamiliesTest, TheWindowDelegateRunsWithTheWindowsSkinAndLayoutGroup)
 {
-    int forced = 1;
-    void* force[] = { &forced };
+    auto run = [this](int type, int forceRect, bool shrink) {
+        MonoBoolean flag = shrink ? 1 : 0;
+        void* arguments[] = { &forceRect, &flag };
+        return InPass(type, 0.0f, 0.0f, "WindowDelegate", arguments, 2);
+    };
     // The entry stretches to the window's forced width: it was laid out after the function.
-    EXPECT_EQ("window|caller|120,120,80,80|120", InPass(kEventLayout, 0.0f, 0.0f, "WindowDelegate", force, 1))
-        << "the window's skin inside, the caller's after; the forced size on the group";
-    EXPECT_EQ("window|caller|120,120,80,80|120", InPass(kEventRepaint, 0.0f, 0.0f, "WindowDelegate", force, 1));
-    int free = 0;
-    void* unforced[] = { &free };
-    const std::string open = InPass(kEventLayout, 0.0f, 0.0f, "WindowDelegate", unforced, 1);
+    EXPECT_EQ("window|caller|120,120,80,80|120", run(kEventLayout, 1, false)) << "the window's skin inside, the caller's after; the forced size";
+    EXPECT_EQ("window|caller|120,120,80,80|7", run(kEventRepaint, 1, true)) << "no layout after the function on other events";
+    EXPECT_EQ("window|caller|120,120,80,80|120", run(kEventLayout, 1, true)) << "a layout event lays out anew";
+    const std::string open = run(kEventLayout, 0, false);
     EXPECT_EQ(0u, open.find("window|caller|")) << open;
-    EXPECT_EQ(std::string::npos, open.find("120,120,80,80")) << open;
+    EXPECT_EQ(std::string::npos, open.find("120,120,80,80")) << "no forced size: " << open;
 }

@@ -195,9 +195,13 @@ namespace DurozTests
             return string.Join("\n", s_Records.ToArray());
         }
 
-        // "inside skin|after skin|group width,height" of a window delegate run for the pass's event.
-        public static string WindowDelegate(int forceRect)
+        // "inside skin|after skin|group sizes|first entry's width" of a window delegate run for the
+        // pass's event; with shrink the window's laid-out first entry is made 7 wide before, so
+        // a layout after the function would show.
+        public static string WindowDelegate(int forceRect, bool shrink)
         {
+            if (shrink)
+                SetFirstEntryWidth(7);
             GUISkin caller = ScriptableObject.CreateInstance<GUISkin>();
             GUISkin window = ScriptableObject.CreateInstance<GUISkin>();
             GUISkin other = ScriptableObject.CreateInstance<GUISkin>();
@@ -215,6 +219,17 @@ namespace DurozTests
             };
             Call(typeof(GUI), "CallWindowDelegate", function, 7, window, forceRect, 120f, 80f, new GUIStyle());
             return inside + "|" + GUI.skin.name + "|" + group + "|" + FirstEntryWidth();
+        }
+
+        static void SetFirstEntryWidth(float width)
+        {
+            object cache = Call(typeof(GUILayoutUtility), "SelectCache", 7, true);
+            object group = cache.GetType().GetField("currentGroup", kAny).GetValue(cache);
+            System.Collections.IList entries = (System.Collections.IList)group.GetType().GetField("entries", kAny).GetValue(group);
+            FieldInfo rect = entries[0].GetType().GetField("rect", kAny);
+            Rect r = (Rect)rect.GetValue(entries[0]);
+            r.width = width;
+            rect.SetValue(entries[0], r);
         }
 
         // The width the layout gave the window group's first entry (0 before a layout).
