@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Writes the game's content sources: the start and town scenes, the prefabs (a resource, the
-town's downloaded props, the packaged models), the screen fader's white texture and its test
-tones, and the asset files that list them. Run it after changing a shape here; the files it writes
+"""Writes the game's content sources: the start and town scenes, the prefabs (the resources:
+notice board, modal dialogs, loading overlay and busy icon; the town's downloaded props, the
+packaged models, a skinned two-part figure and a flip-book figure), the screen fader's white
+texture and its test tones, the figures' model and numbered sheet, and the asset files that
+list them. Run it after changing a shape here; the files it writes
 are what the data builder reads, kept in the repository so that a person can read them. Standard
 library only, the same bytes on every run. content.json, Shaders/ and Atlases/ are not its own.
 
@@ -12,6 +14,7 @@ Every game object name it writes comes from the table of names the game's code s
 """
 
 import argparse
+import base64
 import json
 import math
 import os
@@ -29,9 +32,15 @@ from make_atlas import write_png  # noqa: E402
 TONE_RATE = 8000
 # The map's layer; the town camera draws it.
 MAP_LAYER_KEY = "Map"
+# The toolkit's screens' layer; the 2D cameras draw it.
+UI_LAYER_KEY = "Ui"
 # The view at the game's screen (1136 x 640 pixels at scale 2) in points.
 VIEW_WIDTH = 568
 VIEW_HEIGHT = 320
+# In front of the town camera, halfway between its clip planes, as the grid's middle row.
+PROP_DEPTH = 1000
+# The town layout of area 1: blocked cells (kind 1), special ground (2) and spawn cells (3).
+AREA1_LAYOUT = [(99, 98, 1), (99, 99, 1), (101, 102, 2), (96, 96, 3), (104, 104, 3)]
 
 
 class MissingName(Exception):
@@ -85,6 +94,12 @@ def camera(depth, mask, background):
     }
 
 
+def ui_camera(names):
+    view = camera(1, 1 << names.get("layers", UI_LAYER_KEY), (0, 0, 0))
+    view["m_ClearFlags"] = 3
+    return view
+
+
 def quad(names, key, material, size, z=0.0, layer=0):
     return {
         "name": names.get("objects", key),
@@ -103,7 +118,8 @@ def start_scene(names):
         "components": [transform()],
         "children": [{
             "name": names.get("objects", "StartCamera"),
-            "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12))],
+            # The 2D camera: the design screen sets it up, letterboxed outside 3:2 to 16:9.
+            "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12)), behaviour("ScreenSetup")],
         }],
     }]}
 
@@ -116,9 +132,14 @@ def town_scene(names):
         "components": [transform()],
         "children": [
             {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform()]},
+            # On the town plane: the grid measures screen distances from cells at z 0, and its
+            # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
-             "components": [transform(0, 0, -1000), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
+             "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
             {"name": names.get("objects", "TownMenu"), "components": [transform()]},
+            # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
+            {"name": names.get("objects", "TownCamera2D"),
+             "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
             # Touches anywhere on the view land on it.
             {"name": names.get("objects", "TownTouchPanel"), "layer": map_layer,
              "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}]},
@@ -141,7 +162,7 @@ def notice_board(names):
         "objects": [white_material("NoticeBoardMaterial")],
         "gameObjects": [{
             "name": names.get("objects", "NoticeBoard"),
-            "components": [transform(-120, 60, 0)],
+            "components": [transform(-120, 60, PROP_DEPTH)],
             "children": [quad(names, "NoticeFace", "NoticeBoard#NoticeBoardMaterial", (96, 64))],
         }],
     }
@@ -149,13 +170,381 @@ def notice_board(names):
 
 def town_props(names):
     lamp = quad(names, "TownLamp", "TownProps#LampMaterial", (48, 96))
-    lamp["components"][0] = transform(120, -40, 0, (48, 96, 1))
+    lamp["components"][0] = transform(120, -40, PROP_DEPTH, (48, 96, 1))
     lamp["children"] = [{"name": names.get("objects", "LampShade"), "components": [transform(0, 0.5, 0)]}]
     return {"objects": [white_material("LampMaterial")], "gameObjects": [lamp]}
 
 
+def town_layout_area1(names):
+    """Area 1's layout prefab, which the grid instantiates under its map and reads its cells from."""
+    cells = [{"x": x, "y": y, "kind": kind} for x, y, kind in AREA1_LAYOUT]
+    return {"gameObjects": [{
+        "name": names.get("objects", "TownLayout"),
+        "components": [transform(), {"class": "MonoBehaviour", "script": "TownLayout", "m_Enabled": True, "cells": cells}],
+    }]}
+def behaviour(script, **fields):
+    value = {"class": "MonoBehaviour", "script": script, "m_Enabled": True}
+    value.update(fields)
+    return value
+
+
+def parts_figure(names):
+    """Two skinned parts on one skeleton of three bones; the body uses the hips and the spine,
+    the coat the spine and the head, so the spine's name is shared. The sorter merges them."""
+    hips, spine, head = (names.get("objects", k) for k in ("FigureHips", "FigureSpine", "FigureHead"))
+
+    def part(key, mesh, material, bones):
+        return {"name": names.get("objects", key), "components": [transform(), {
+            "class": "SkinnedMeshRenderer", "m_Mesh": "Figures#" + mesh, "m_Materials": ["Figures#" + material],
+            "m_Bones": bones, "m_RootBone": bones[0], "m_UpdateWhenOffscreen": True}]}
+
+    return {
+        "name": names.get("objects", "PartsFigure"),
+        "layer": names.get("layers", MAP_LAYER_KEY),
+        "components": [transform(), behaviour("SkinnedMeshSorter", layer=names.get("layers", MAP_LAYER_KEY))],
+        "children": [
+            part("PartsFigureBody", "FigureBody", "FigureParts", [hips, spine]),
+            part("PartsFigureCoat", "FigureCoat", "FigureParts", [spine, head]),
+            {"name": hips, "components": [transform(*FIGURE_JOINTS[0][1])], "children": [
+                {"name": spine, "components": [transform(*joint_offset(1))], "children": [
+                    {"name": head, "components": [transform(*joint_offset(2))]}]}]},
+        ],
+    }
+
+
+def flip_book_figure(names):
+    """A root with the flip-book marker and one quad stepping through the numbered sheet."""
+    return {
+        "name": names.get("objects", "FlipBookFigure"),
+        "layer": names.get("layers", MAP_LAYER_KEY),
+        "components": [transform(), behaviour("SpriteSheetRoot")],
+        "children": [{
+            "name": names.get("objects", "FlipBookClip"),
+            "layer": names.get("layers", MAP_LAYER_KEY),
+            "components": [transform(), behaviour(
+                "SpriteSheetMesh", materials=["Figures#SheetPage"], frameWidth=SHEET_CELL, frameHeight=SHEET_CELL,
+                pivotX=SHEET_CELL / 2, pivotY=0.0, frameCount=(SHEET_SIZE // SHEET_CELL) ** 2, frameDuration=0.125)],
+        }],
+    }
+
+
+# The texts the start-up reads: the packaged table, and the one set B brings down, which takes
+# its place once the downloads are done (the greeting tells the two apart).
+STARTUP_TEXTS = [
+    ("service_end_time", "4102444800"),
+    ("startup_error", "The game could not start."),
+    ("startup_error_storage", "There is not enough room on the device."),
+    ("startup_notice", "Please update the game."),
+    ("startup_notice_url", "Please update the game from the store."),
+    ("startup_signin_message", "Please sign in again."),
+    ("period_notice_title", "Maintenance"),
+]
+TEXT_LANGUAGE = "English"
+
+
+def text_table_bytes(greeting):
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)]]
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def startup_texts():
+    return {"objects": [{"class": "TextAsset", "name": TEXT_LANGUAGE, "file": "../Texts/PackagedEnglish.bytes"}]}
+
+
+def language_text(names):
+    """Set B's text table: the start-up instantiates it in place of the packaged one."""
+    return {
+        "objects": [{"class": "TextAsset", "name": TEXT_LANGUAGE, "file": "../Texts/DownloadedEnglish.bytes"}],
+        "gameObjects": [{
+            "name": names.get("objects", "LanguageText"),
+            "components": [transform(), {"class": "MonoBehaviour", "script": "TextTable", "m_Enabled": True,
+                                         "defaultLanguage": TEXT_LANGUAGE, "languageAssets": ["LanguageText#" + TEXT_LANGUAGE]}],
+        }],
+    }
+
+
+def startup_scene(names):
+    """The start-up: the services kept across scenes, the sequence with its bar and fade-in
+    object, the sounds and the screen fader."""
+    effects = ["FaderAssets#Se%d" % n for n in range(FADER_EFFECTS)]
+    return {"gameObjects": [{
+        "name": names.get("objects", "StartupRoot"),
+        "components": [transform()],
+        "children": [
+            {"name": names.get("objects", "StartupCamera"),
+             "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.15, 0.15, 0.2)),
+                            {"class": "MonoBehaviour", "script": "UICamera", "m_Enabled": True}]},
+            {"name": names.get("objects", "StartupSequence"),
+             "components": [transform(), {"class": "MonoBehaviour", "script": "StartupSequence", "m_Enabled": True,
+                                          "ProgressBar": names.get("objects", "StartupBar"),
+                                          "FadeInObject": names.get("objects", "StartupFadeIn")}],
+             "children": [
+                 {"name": names.get("objects", "StartupBar"), "components": [transform()]},
+                 {"name": names.get("objects", "StartupFadeIn"), "components": [transform()]},
+             ]},
+            {"name": names.get("objects", "StartupSounds"),
+             "components": [transform(), {"class": "MonoBehaviour", "script": "SoundPlayer", "m_Enabled": True,
+                                          "SeClips": effects, "LoopClips": ["FaderAssets#Loop0"]}]},
+            {"name": names.get("objects", "StartupFader"),
+             "components": [transform(), {"class": "MeshFilter"}, {"class": "MeshRenderer"},
+                            {"class": "MonoBehaviour", "script": "ScreenFader", "m_Enabled": True, "overlayTexture": "FaderAssets#White"}]},
+        ],
+    }, {
+        # Kept across scenes by the root itself.
+        "name": names.get("objects", "StartupServices"),
+        "components": [transform(),
+                       {"class": "MonoBehaviour", "script": "AppRoot", "m_Enabled": True},
+                       {"class": "MonoBehaviour", "script": "VXNetConnectionManager", "m_Enabled": True},
+                       {"class": "MonoBehaviour", "script": "LumRequestManager", "m_Enabled": True}],
+    }]}
+
+
+def entry_scene(names):
+    return {"gameObjects": [{
+        "name": names.get("objects", "EntryRoot"),
+        "components": [transform()],
+        "children": [{"name": names.get("objects", "EntryCamera"),
+                      "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.35, 0.55))]}],
+    }]}
+
+
 def packaged_models(names):
     return {"gameObjects": [{"name": names.get("objects", "PackagedFigure"), "components": [transform()]}]}
+
+
+def label(names, key, x, y, text_key=None):
+    """A system-font label; with a text key its text comes from the text table."""
+    components = [transform(x, y, -1), behaviour("SysFontLabel", pivot=4)]
+    if text_key is not None:
+        components.append(behaviour("SysFontTextTableBinding", key=text_key))
+    return {"name": names.get("objects", key), "components": components}
+
+
+def button(names, key, x, y, children=()):
+    """A tappable box whose message the dialog names when it wakes. No caption of its own: a
+    text-table binding would load a language the moment a dialog opens."""
+    value = {
+        "name": names.get("objects", key),
+        "components": [transform(x, y, -2),
+                       {"class": "BoxCollider", "m_Size": {"x": DIALOG_BUTTON[0], "y": DIALOG_BUTTON[1], "z": 1}},
+                       behaviour("UIMessageOnNotify")],
+    }
+    if children:
+        value["children"] = list(children)
+    return value
+
+
+DIALOG_BUTTON = (160, 48)
+DIALOG_KEYS = ["MessageDialog", "FixedDialogA", "FixedDialogB", "ConfirmDialog", "PictureConfirmDialog", "ChoiceDialog"]
+
+
+def dialog(names, key, script, fields, children):
+    return {"name": names.get("objects", key), "components": [transform(), behaviour(script, **fields)], "children": children}
+
+
+def dialogs(names):
+    """The six modal dialogs by asset file; each behaviour names its label, buttons and picture
+    by child. Every file lies where its resource path says."""
+    o = lambda key: names.get("objects", key)
+    text = lambda: label(names, "DialogLabel", 0, 40)
+    fixed = lambda key, text_key: dialog(names, key, "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
+                                         [label(names, "DialogLabel", 0, 40, text_key), button(names, "DialogButton", 0, -60)])
+    confirm_fields = {"Label": o("DialogLabel"), "YesButton": o("DialogYesButton"), "NoButton": o("DialogNoButton")}
+    yes_no = lambda: [button(names, "DialogYesButton", -100, -60), button(names, "DialogNoButton", 100, -60)]
+    picture = {"name": o("DialogPicture"), "components": [transform(0, 0, -1), behaviour("UIAtlasWidget", pivot=4)]}
+    prefabs = [
+        dialog(names, "MessageDialog", "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
+               [text(), button(names, "DialogButton", 0, -60)]),
+        fixed("FixedDialogA", "dialog_fixed_a"),
+        fixed("FixedDialogB", "dialog_fixed_b"),
+        dialog(names, "ConfirmDialog", "ConfirmDialog", confirm_fields, [text()] + yes_no()),
+        dialog(names, "PictureConfirmDialog", "ConfirmDialog", dict(confirm_fields, Picture=o("DialogPicture")),
+               [label(names, "DialogLabel", 0, 80), picture] + yes_no()),
+        dialog(names, "ChoiceDialog", "ChoiceDialog",
+               {"Label": o("DialogLabel"), "FirstButton": o("DialogFirstButton"), "SecondButton": o("DialogSecondButton"),
+                "FirstLabel": o("DialogFirstLabel"), "SecondLabel": o("DialogSecondLabel")},
+               [text(),
+                button(names, "DialogFirstButton", -100, -60, [label(names, "DialogFirstLabel", 0, 0)]),
+                button(names, "DialogSecondButton", 100, -60, [label(names, "DialogSecondLabel", 0, 0)])]),
+    ]
+    # One file each: the builder resolves child names across a whole file.
+    return {resource_file(names, key, key, prefab): {"gameObjects": [prefab]} for key, prefab in zip(DIALOG_KEYS, prefabs)}
+
+
+def loading(names):
+    """The loading overlay and the busy icon, in one file."""
+    o = lambda key: names.get("objects", key)
+    overlay = {"name": o("LoadingOverlay"), "components": [transform(0, 0, -400)],
+               "children": [{"name": o("LoadingDimmer"), "components": [transform()]}, {"name": o("LoadingSpinner"), "components": [transform()]}]}
+    icon = {"name": o("BusyIcon"), "components": [transform()], "children": [{"name": o("BusyIconWheel"), "components": [transform()]}]}
+    path = resource_file(names, "LoadingOverlay", "Loading", overlay)
+    if resource_file(names, "BusyIcon", "Loading", icon) != path:
+        raise MissingName("the busy icon's resource is not in the overlay's folder")
+    return {path: {"gameObjects": [overlay, icon]}}
+
+
+def resource_file(names, key, stem, root):
+    """The asset file of the resource of key, named stem: a prefab loads by its folder below
+    Resources and its root's name, so the root must bear the resource's last name."""
+    folder, name = names.get("resources", key).rsplit("/", 1)
+    if root["name"] != name:
+        raise MissingName("the prefab '%s' cannot load as the resource '%s'" % (root["name"], names.get("resources", key)))
+    return "Assets/Resources/%s/%s.json" % (folder, stem)
+
+
+def figures(names):
+    """The two character figures. Their behaviours live in Game.dll, so this bundle source is
+    listed by the content folders whose assemblies reference it, not by this folder's own list."""
+    parts = white_material("FigureParts")
+    return {
+        "objects": [
+            {"class": "Mesh", "name": "FigureBody", "file": "../Models/PartsFigure.gltf", "mesh": "Body"},
+            {"class": "Mesh", "name": "FigureCoat", "file": "../Models/PartsFigure.gltf", "mesh": "Coat"},
+            parts,
+            {"class": "Texture2D", "name": "NumberSheet", "file": "../Textures/NumberSheet.png"},
+            {"class": "Material", "name": "SheetPage", "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "NumberSheet"}}}},
+        ],
+        "gameObjects": [parts_figure(names), flip_book_figure(names)],
+    }
+
+
+# --- Character models ---------------------------------------------------------------------
+
+# The skeleton in town units (a cell is 64 wide): name key, position in the model.
+FIGURE_JOINTS = [
+    ("FigureHips", (0.0, 30.0, 0.0)),
+    ("FigureSpine", (0.0, 50.0, 0.0)),
+    ("FigureHead", (0.0, 70.0, 0.0)),
+]
+
+
+def joint_offset(i):
+    return tuple(FIGURE_JOINTS[i][1][k] - FIGURE_JOINTS[i - 1][1][k] for k in range(3))
+
+
+def box(low, high, color):
+    """Six faces, counter-clockwise seen from outside; the lower half's corners bound to the
+    first joint of the part's skin, the upper half's to the second."""
+    (x0, y0, z0), (x1, y1, z1) = low, high
+    faces = [
+        [(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)],
+        [(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)],
+        [(x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0)],
+        [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)],
+        [(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)],
+        [(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)],
+    ]
+    mesh = {"positions": [], "colors": [], "joints": [], "indices": []}
+    for corners in faces:
+        base = len(mesh["positions"])
+        for corner in corners:
+            mesh["positions"].append(corner)
+            mesh["colors"].append(color)
+            mesh["joints"].append((0 if corner[1] < (y0 + y1) / 2 else 1, 0, 0, 0))
+        mesh["indices"].extend([base, base + 1, base + 2, base, base + 2, base + 3])
+    return mesh
+
+
+def gltf_model(name, meshes, skins):
+    """meshes: (name, mesh, skin index); skins: lists of joint indices into FIGURE_JOINTS.
+    One buffer, its views and accessors, 4-byte aligned, little-endian."""
+    data = bytearray()
+    views, accessors = [], []
+
+    def accessor(blob, component, count, kind, bounds=None):
+        while len(data) % 4:
+            data.append(0)
+        views.append({"buffer": 0, "byteOffset": len(data), "byteLength": len(blob)})
+        data.extend(blob)
+        entry = {"bufferView": len(views) - 1, "componentType": component, "count": count, "type": kind}
+        if bounds:
+            entry["min"], entry["max"] = bounds
+        accessors.append(entry)
+        return len(accessors) - 1
+
+    def floats(values, kind, with_bounds=False):
+        flat = [float(v) for value in values for v in value]
+        width = len(values[0])
+        bounds = None
+        if with_bounds:
+            columns = [flat[i::width] for i in range(width)]
+            bounds = ([min(c) for c in columns], [max(c) for c in columns])
+        return accessor(struct.pack("<%df" % len(flat), *flat), 5126, len(values), {2: "VEC2", 3: "VEC3", 4: "VEC4", 16: "MAT4"}[width], bounds)
+
+    # The joints are the first nodes, a chain from the hips.
+    nodes = []
+    for i, (key, position) in enumerate(FIGURE_JOINTS):
+        offset = position if i == 0 else joint_offset(i)
+        nodes.append({"name": key, "translation": list(offset)})
+    for i in range(len(FIGURE_JOINTS) - 1):
+        nodes[i]["children"] = [i + 1]
+    gltf_meshes, gltf_skins = [], []
+    for joints in skins:
+        inverse = [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0] + [-c for c in FIGURE_JOINTS[j][1]] + [1] for j in joints]
+        gltf_skins.append({"joints": list(joints), "skeleton": 0, "inverseBindMatrices": floats(inverse, "MAT4")})
+    for mesh_name, mesh, skin in meshes:
+        attributes = {
+            "POSITION": floats(mesh["positions"], "VEC3", True),
+            "COLOR_0": floats(mesh["colors"], "VEC4"),
+            "JOINTS_0": accessor(struct.pack("<%dB" % (4 * len(mesh["joints"])), *[v for j in mesh["joints"] for v in j]), 5121, len(mesh["joints"]), "VEC4"),
+            "WEIGHTS_0": floats([(1.0, 0.0, 0.0, 0.0)] * len(mesh["joints"]), "VEC4"),
+        }
+        indices = accessor(struct.pack("<%dH" % len(mesh["indices"]), *mesh["indices"]), 5123, len(mesh["indices"]), "SCALAR")
+        gltf_meshes.append({"name": mesh_name, "primitives": [{"attributes": attributes, "indices": indices, "mode": 4}]})
+        nodes.append({"name": mesh_name, "mesh": len(gltf_meshes) - 1, "skin": skin})
+    document = {
+        "asset": {"version": "2.0", "generator": "Content/Game/make_sources.py"},
+        "scene": 0,
+        "scenes": [{"nodes": [0] + list(range(len(FIGURE_JOINTS), len(nodes)))}],
+        "nodes": nodes,
+        "meshes": gltf_meshes,
+        "skins": gltf_skins,
+        "buffers": [{"uri": name + ".bin", "byteLength": len(data)}],
+        "bufferViews": views,
+        "accessors": accessors,
+    }
+    return json.dumps(document, indent=1, sort_keys=True) + "\n", bytes(data)
+
+
+def parts_figure_model():
+    """The body (red, hips and spine) and the coat (blue, spine and head), the coat a little in
+    front, so that the merge has two depths to order."""
+    body = box((-14.0, 0.0, -8.0), (14.0, 56.0, 8.0), (0.85, 0.2, 0.2, 1.0))
+    coat = box((-16.0, 40.0, -10.0), (16.0, 80.0, 6.0), (0.2, 0.3, 0.85, 1.0))
+    return gltf_model("PartsFigure", [("Body", body, 0), ("Coat", coat, 1)], [[0, 1], [1, 2]])
+
+
+SHEET_SIZE = 256
+SHEET_CELL = 64
+# 3 x 5 digits, a row of three bits each, top row first.
+DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+          "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"]
+
+
+def number_sheet_rows():
+    """A 4 x 4 grid of 64-pixel cells, numbered 0 to 15 from the top left, each on its own hue."""
+    rows = []
+    for y in range(SHEET_SIZE):
+        row = []
+        for x in range(SHEET_SIZE):
+            cell = (y // SHEET_CELL) * (SHEET_SIZE // SHEET_CELL) + x // SHEET_CELL
+            cx, cy = x % SHEET_CELL, y % SHEET_CELL
+            text = str(cell)
+            # Digits of 6 x 10 pixels (each bit a 2 x 2 square) from (16, 22), 8 apart.
+            ink = False
+            for i, ch in enumerate(text):
+                dx, dy = (cx - 16 - 8 * i) // 2, (cy - 22) // 2
+                if 0 <= cx - 16 - 8 * i < 6 and 0 <= dx < 3 and 0 <= dy < 5:
+                    ink = ink or DIGITS[int(ch)][dy * 3 + dx] == "1"
+            edge = cx in (0, SHEET_CELL - 1) or cy in (0, SHEET_CELL - 1)
+            if ink or edge:
+                row.append((20, 20, 30, 255))
+            else:
+                hue = cell * 16
+                row.append((120 + hue % 136, 200 - hue % 120, 90 + (cell * 37) % 150, 255))
+        rows.append(row)
+    return rows
 
 
 FADER_EFFECTS = 9
@@ -171,6 +560,278 @@ def fader_assets():
         objects.append({"class": "AudioClip", "name": "Se%d" % n, "file": "../Sounds/se%d.wav" % n, "m_3D": False})
     objects.append({"class": "AudioClip", "name": "Loop0", "file": "../Sounds/loop0.wav", "m_3D": False})
     return {"objects": objects}
+
+
+# --- Mini game -----------------------------------------------------------------------------
+
+PIECE_CELL = 32
+PIECE_ATLAS_SIZE = 128
+# Colours of the six piece colours and the greys of the three inert kinds.
+PIECE_COLOURS = [(220, 60, 60), (60, 170, 70), (60, 100, 220), (230, 200, 50), (170, 80, 200), (240, 140, 40)]
+INERT_GREYS = [(150, 150, 150), (110, 100, 90), (70, 70, 80)]
+PIECE_SPRITES = (["piece_%d" % c for c in range(6)] + ["bonus_%d" % c for c in range(6)]
+                 + ["inert_%d" % t for t in range(1, 4)])
+# The art's side inside a cell of the board (80 units; the piece's visual is scaled by 8/7).
+PIECE_ART = 70
+
+
+def piece_pixel(sprite, x, y):
+    """A round tile per colour, the bonus with a white ring, the inert kinds square and striped."""
+    c = PIECE_CELL / 2 - 0.5
+    r = math.hypot(x - c, y - c)
+    if sprite >= 12:
+        grey = INERT_GREYS[sprite - 12]
+        if 2 <= x < PIECE_CELL - 2 and 2 <= y < PIECE_CELL - 2:
+            stripe = (x + y) % (6 + 2 * (sprite - 12)) < 2
+            return (255, 255, 255, 255) if stripe else grey + (255,)
+        return (0, 0, 0, 0)
+    colour = PIECE_COLOURS[sprite % 6]
+    if r > 14.5:
+        return (0, 0, 0, 0)
+    if sprite >= 6 and 8 <= r <= 10.5:
+        return (255, 255, 255, 255)
+    return colour + (255,)
+
+
+def piece_atlas_rows():
+    per_row = PIECE_ATLAS_SIZE // PIECE_CELL
+    rows = []
+    for y in range(PIECE_ATLAS_SIZE):
+        row = []
+        for x in range(PIECE_ATLAS_SIZE):
+            sprite = (y // PIECE_CELL) * per_row + x // PIECE_CELL
+            row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(PIECE_SPRITES) else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def piece_atlas_entries():
+    per_row = PIECE_ATLAS_SIZE // PIECE_CELL
+    entries = []
+    for n, name in enumerate(PIECE_SPRITES):
+        rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
+        entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+    return entries
+
+
+def edit_aid():
+    return {"class": "MonoBehaviour", "script": "MiniGameEditAid", "m_Enabled": True}
+
+
+def minigame_pieces(names):
+    """The pieces' atlas and the piece (a visual child over its sprite widget)."""
+    visual = names.get("objects", "MiniGamePieceVisual")
+    sprite = names.get("objects", "MiniGamePieceSprite")
+    atlas = names.get("objects", "MiniGameAtlas")
+    return {
+        "objects": [
+            {"class": "Texture2D", "name": "MiniGamePieces", "file": "../../Textures/MiniGamePieces.png",
+             "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}},
+            {"class": "Material", "name": "MiniGamePieces", "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "MiniGamePieces"}}}},
+        ],
+        "gameObjects": [
+            {"name": atlas, "components": [transform(), {
+                "class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True,
+                "material": "MiniGamePieces", "entries": piece_atlas_entries()}]},
+            {"name": names.get("objects", "MiniGamePiece"),
+             "components": [transform(40, -40, -5), edit_aid(), {
+                 "class": "MonoBehaviour", "script": "MiniGamePiece", "m_Enabled": True,
+                 "normalSprites": PIECE_SPRITES[0:6], "bonusSprites": PIECE_SPRITES[6:12],
+                 "inertSprites": [""] + PIECE_SPRITES[12:15] + [""],
+                 "visual": visual, "sprite": sprite}],
+             "children": [{"name": visual, "components": [transform(scale=(8 / 7, 8 / 7, 1))], "children": [{
+                 "name": sprite,
+                 "components": [transform(scale=(PIECE_ART, PIECE_ART, 1)), {
+                     "class": "MonoBehaviour", "script": "UIAtlasWidget", "m_Enabled": True,
+                     "atlas": atlas, "spriteName": PIECE_SPRITES[0]}]}]}]},
+        ],
+    }
+
+
+def fill(rows, background):
+    """Seven rows of seven cells: the rows given over a background drawn from (x, y)."""
+    out = []
+    for y in range(7):
+        cells = rows[y].split() if y < len(rows) and rows[y] else ["-"] * 7
+        out.append(" ".join(background(x, y) if cells[x] == "-" else cells[x] for x in range(7)))
+    return "\n".join(out) + "\n"
+
+
+def stripes(x, y):
+    """Colours 1 to 4 where no run of three stands: across they step, down they alternate."""
+    return str(1 + (x + 2 * y) % 4)
+
+
+def minigame_boards():
+    """The board grids the rules' tests deal: a colour digit per cell, "b" and a colour for a
+    bonus piece, "x" and a type for an inert one, "." for an empty cell."""
+    return {
+        # Runs in row 2 (columns 0 to 2) and column 3 (rows 3 to 5), joined through (2, 3).
+        "Joined": fill(["", "", "0 0 0 - - - -", "- - 0 0 - - -", "- - - 0 - - -", "- - - 0 - - -"], stripes),
+        # A run in row 3 and one more of its colour under its middle.
+        "Spur": fill(["", "", "", "- 0 0 0 - - -", "- - 0 - - - -"], stripes),
+        "Checkerboard": fill([], lambda x, y: str((x + y) % 2)),
+        # Diagonal stripes of three colours: no swap makes a run.
+        "NoMoves": fill([], lambda x, y: str((x + y) % 3)),
+        # A pair in column 3 with candidates around it, on the stripes, and the inert kinds and
+        # bonus pieces around the board.
+        "Hints": fill(["x1 - - - - - x2", "", "- - - 0 - - -", "- - - 0 - - -", "- - 0 - 0 - -", "- - - 0 - - -",
+                       "b1 b2 - - - b1 x3"], stripes),
+        # Inert pieces (dealt as colour 0) in runs, with pieces of colour 0 beside them: never a
+        # line, a move or a hint.
+        "Inert": fill(["x1 x1 x1 0 0 - -", "x2 - - - - - -", "x2 - - - - - -", "x3 - - - - - -", "0 - - - - - -"], stripes),
+    }
+
+
+# The clear effect's two clips: (name, seconds, largest scale).
+CLEAR_CLIPS = [("ClearNormal", 0.3, 1.5), ("ClearBig", 0.5, 2.5)]
+MINIGAME_SOUNDS = [("Start", 660.0, 0.3), ("TimeUp", 330.0, 0.5), ("EmptyOut", 260.0, 0.3), ("FillIn", 520.0, 0.3)]
+
+
+def mg(names, key):
+    return names.get("objects", "MiniGame" + key)
+
+
+def clear_clip_gltf():
+    """A node "Burst" under the effect's root, swelling and shrinking once per clip."""
+    data = bytearray()
+    accessors, views, animations = [], [], []
+    for name, seconds, largest in CLEAR_CLIPS:
+        times = [0.0, seconds / 2, seconds]
+        scales = [(0.5, 0.5, 1.0), (largest, largest, 1.0), (0.0, 0.0, 1.0)]
+        for values, kind, count in ((times, "SCALAR", 1), ([c for v in scales for c in v], "VEC3", 3)):
+            views.append({"buffer": 0, "byteOffset": len(data), "byteLength": 4 * len(values)})
+            data.extend(struct.pack("<%df" % len(values), *values))
+            accessor = {"bufferView": len(views) - 1, "componentType": 5126, "count": len(values) // count, "type": kind}
+            if kind == "SCALAR":
+                accessor["min"], accessor["max"] = [min(values)], [max(values)]
+            accessors.append(accessor)
+        animations.append({"name": name, "samplers": [{"input": len(accessors) - 2, "output": len(accessors) - 1}],
+                           "channels": [{"sampler": 0, "target": {"node": 1, "path": "scale"}}]})
+    return {
+        "asset": {"version": "2.0"},
+        "scene": 0,
+        "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": "ClearEffect", "children": [1]}, {"name": "Burst"}],
+        "animations": animations,
+        "accessors": accessors,
+        "bufferViews": views,
+        "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(data)).decode("ascii")}],
+    }
+
+
+def minigame_effects(names):
+    """The clear effect with its two clips and the combo popup (no animations of its own)."""
+    objects = [{"class": "AnimationClip", "name": name, "file": "../../Models/MiniGameClear.gltf", "animation": name, "m_WrapMode": 1}
+               for name, _, _ in CLEAR_CLIPS]
+    effect = names.get("objects", "MiniGameClearEffect")
+    return {"objects": objects, "gameObjects": [
+        {"name": effect, "components": [transform(), edit_aid(),
+                                        {"class": "Animation", "m_Animation": CLEAR_CLIPS[0][0],
+                                         "m_Animations": [c[0] for c in CLEAR_CLIPS], "m_PlayAutomatically": False},
+                                        behaviour("MiniGameClearEffect", effectAnimation=effect)],
+         "children": [{"name": mg(names, "Burst"), "components": [transform(scale=(60, 60, 1)), behaviour(
+             "UIAtlasWidget", atlas="MiniGamePieces#" + names.get("objects", "MiniGameAtlas"), spriteName=PIECE_SPRITES[6])]}]},
+        {"name": mg(names, "ComboPopup"), "components": [transform(), edit_aid(), behaviour("MiniGameComboPopup", comboLabel=mg(names, "ComboText"))],
+         "children": [{"name": mg(names, "ComboText"), "components": [transform(scale=(24, 24, 1)), behaviour("UITextControl")]}]},
+    ]}
+
+
+def full_screen_collider():
+    return {"class": "BoxCollider", "m_Size": {"x": 1136, "y": 640, "z": 1}}
+
+
+def minigame_dialogs(names):
+    """The banners and the least dialogs: each closes itself on a tap (a collider over the view)."""
+    def caption(key):
+        text = mg(names, key + "Text")
+        return {"name": mg(names, key), "components": [transform(), behaviour("MiniGameTimedCaption", captionLabel=text)],
+                "children": [{"name": text, "components": [transform(), behaviour("SysFontLabel")]}]}
+
+    def tapped(key, script, **fields):
+        return {"name": mg(names, key), "components": [transform(), full_screen_collider(), behaviour(script, **fields)]}
+
+    message = tapped("Message", "MiniGameButtonBase", messageLabel=mg(names, "MessageText"))
+    message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
+    pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
+    return {"gameObjects": [caption("Caption"), caption("StageClear"), message, tapped("PauseMenu", "MiniGameMenuButton"),
+                            tapped("Continue", "MiniGameEntryPanel"), tapped("ItemShop", "MiniGameItemShopPanel")] + pages}
+
+
+def minigame_sounds():
+    objects = [{"class": "AudioClip", "name": name, "file": "../../Sounds/minigame_%s.wav" % name.lower(), "m_3D": False}
+               for name, _, _ in MINIGAME_SOUNDS]
+    objects.append({"class": "AudioClip", "name": "Music", "file": "../../Sounds/minigame_music.wav", "m_3D": False})
+    return {"objects": objects}
+
+
+def minigame_label(names, key, x, y):
+    return {"name": mg(names, key), "components": [transform(x, y, 0, (24, 24, 1)), behaviour("UITextControl")]}
+
+
+def minigame_hud(names):
+    goals = []
+    for n in range(6):
+        goals.append({"name": mg(names, "Goal%d" % n),
+                      "components": [transform(200, 160 - 40 * n, 0), behaviour(
+                          "MiniGameHudPart", targetLabel=mg(names, "GoalTarget%d" % n), countLabel=mg(names, "GoalCount%d" % n),
+                          reachedMark=mg(names, "GoalReached%d" % n))],
+                      "children": [minigame_label(names, "GoalTarget%d" % n, 30, 0), minigame_label(names, "GoalCount%d" % n, 0, 0),
+                                   {"name": mg(names, "GoalReached%d" % n), "components": [transform(-30, 0, 0)]}]})
+    atlas = "MiniGamePieces#" + names.get("objects", "MiniGameAtlas")
+    hud = behaviour("MiniGameHud", scoreLabel=mg(names, "Score"), stageLabel=mg(names, "Stage"), hintLabel=mg(names, "Hints"),
+                    colourClearLabel=mg(names, "ColourClear"), refreshLabel=mg(names, "Refresh"), timePlusLabel=mg(names, "TimePlus"),
+                    timeBar=mg(names, "TimeBar"), timeBarEnd=mg(names, "TimeBarEnd"), rankGauge=mg(names, "Gauge"),
+                    clockHand=mg(names, "Clock"), goalCounters=[mg(names, "Goal%d" % n) for n in range(6)],
+                    timeBarWidget=mg(names, "TimeBar"), rankBadge=mg(names, "Badge"), rankLetter=mg(names, "Letter"),
+                    goalReachedColour={"r": 1, "g": 0.85, "b": 0.2, "a": 1}, timeWarnColour={"r": 1, "g": 0.2, "b": 0.1, "a": 1},
+                    timeWarnThreshold=0.25)
+    return {"name": mg(names, "Hud"), "components": [transform(), hud], "children": [
+        minigame_label(names, "Score", -420, 260), {"name": mg(names, "Stage"), "components": [transform(-420, 220, 0), behaviour("SysFontLabel")]},
+        minigame_label(names, "Hints", -420, -160), minigame_label(names, "ColourClear", -420, -200), minigame_label(names, "Refresh", -420, -240),
+        minigame_label(names, "TimePlus", -420, -280),
+        # The field wants the widget base itself.
+        {"name": mg(names, "TimeBar"), "components": [transform(-280, 300, 0, (560, 12, 1)), behaviour("UIWidget")]},
+        {"name": mg(names, "TimeBarEnd"), "components": [transform(280, 300, 0)]},
+        {"name": mg(names, "Gauge"), "components": [transform(-420, 180, 0, (0, 1, 1))]},
+        {"name": mg(names, "Clock"), "components": [transform(320, 300, 0)]},
+        {"name": mg(names, "Badge"), "components": [transform(-420, 120, 0, (48, 48, 1)), behaviour("UIAtlasWidget", atlas=atlas)]},
+        {"name": mg(names, "Letter"), "components": [transform(-420, 120, -1, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=atlas)]},
+    ] + goals}
+
+
+def minigame_scene(names):
+    """The game scene: the controller over the board, the HUD, the popup layer and the touch camera."""
+    dialogs = "MiniGameDialogs#"
+    sounds = "MiniGameSounds#"
+    controller = behaviour(
+        "MiniGameController", touchCamera=mg(names, "Camera"), pauseMenuPrefab=dialogs + mg(names, "PauseMenu"),
+        itemShopPrefab=dialogs + mg(names, "ItemShop"), continuePrefab=dialogs + mg(names, "Continue"),
+        topRankPrefab=dialogs + mg(names, "Message"), gameOverPrefab=dialogs + mg(names, "Message"),
+        captionPrefab=dialogs + mg(names, "Caption"), stageClearPrefab=dialogs + mg(names, "StageClear"),
+        howToPlayPage1=dialogs + mg(names, "HowToPlay1"), howToPlayPage2=dialogs + mg(names, "HowToPlay2"),
+        howToPlayPage3=dialogs + mg(names, "HowToPlay3"), startClip=sounds + "Start", timeUpClip=sounds + "TimeUp",
+        emptyOutClip=sounds + "EmptyOut", fillInClip=sounds + "FillIn", bgmClip=sounds + "Music",
+        hud=mg(names, "Hud"), board=mg(names, "Board"))
+    board = behaviour("MiniGameBoard", piecePrefab="MiniGamePieces#" + names.get("objects", "MiniGamePiece"),
+                      clearEffectPrefab="MiniGameEffects#" + names.get("objects", "MiniGameClearEffect"),
+                      comboPopupPrefab="MiniGameEffects#" + mg(names, "ComboPopup"), popupLayer=mg(names, "Popups"),
+                      character=mg(names, "Character"))
+    return {"gameObjects": [{
+        "name": mg(names, "PlayRoot"),
+        "components": [transform(), controller],
+        "children": [
+            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.3, 0.45))]},
+            {"name": mg(names, "Board"), "components": [
+                transform(-280, 280, 0), {"class": "BoxCollider", "m_Center": {"x": 280, "y": -280, "z": 0}, "m_Size": {"x": 560, "y": 560, "z": 1}},
+                board]},
+            {"name": mg(names, "Popups"), "components": [transform(-280, 280, -10)]},
+            {"name": mg(names, "Character"), "components": [transform(380, -200, 0), behaviour("MiniGameCharacter")]},
+            minigame_hud(names),
+        ],
+    }]}
 
 
 def write_tone(path, hz, seconds):
@@ -208,8 +869,21 @@ def main():
             "Assets/Resources/%s.json" % names.get("resources", "NoticeBoard"): notice_board(names),
             "Bundles/TownProps.json": town_props(names),
             "Bundles/PackagedModels.json": packaged_models(names),
+            "Bundles/TownLayoutArea1.json": town_layout_area1(names),
+            "Scenes/%s.json" % names.get("scenes", "Startup"): startup_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "Entry"): entry_scene(names),
+            "Assets/StartupTexts.json": startup_texts(),
+            "Bundles/LanguageText.json": language_text(names),
+            "Bundles/Figures.json": figures(names),
             "Assets/FaderAssets.json": fader_assets(),
+            "Assets/MiniGame/MiniGamePieces.json": minigame_pieces(names),
+            "Assets/MiniGame/MiniGameEffects.json": minigame_effects(names),
+            "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
+            "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
+            "Scenes/MiniGamePlay.json": minigame_scene(names),
         }
+        documents.update(dialogs(names))
+        documents.update(loading(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -219,10 +893,30 @@ def main():
         write_json(os.path.join(args.out, path), document)
     os.makedirs(os.path.join(args.out, "Textures"), exist_ok=True)
     write_png(os.path.join(args.out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
+    write_png(os.path.join(args.out, "Textures", "NumberSheet.png"), SHEET_SIZE, SHEET_SIZE, number_sheet_rows())
+    os.makedirs(os.path.join(args.out, "Models"), exist_ok=True)
+    gltf, buffer = parts_figure_model()
+    with open(os.path.join(args.out, "Models", "PartsFigure.gltf"), "w", encoding="utf-8") as f:
+        f.write(gltf)
+    with open(os.path.join(args.out, "Models", "PartsFigure.bin"), "wb") as f:
+        f.write(buffer)
     os.makedirs(os.path.join(args.out, "Sounds"), exist_ok=True)
     for n in range(FADER_EFFECTS):
         write_tone(os.path.join(args.out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)
     write_tone(os.path.join(args.out, "Sounds", "loop0.wav"), 220.0, 1.0)
+    os.makedirs(os.path.join(args.out, "Texts"), exist_ok=True)
+    for name, greeting in (("PackagedEnglish", "Welcome (packaged)"), ("DownloadedEnglish", "Welcome (downloaded)")):
+        with open(os.path.join(args.out, "Texts", name + ".bytes"), "wb") as f:
+            f.write(text_table_bytes(greeting))
+    write_png(os.path.join(args.out, "Textures", "MiniGamePieces.png"), PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows())
+    for name, hz, seconds in MINIGAME_SOUNDS:
+        write_tone(os.path.join(args.out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
+    write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)
+    write_json(os.path.join(args.out, "Models", "MiniGameClear.gltf"), clear_clip_gltf())
+    os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
+    for name, grid in minigame_boards().items():
+        with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
+            f.write(grid)
     return 0
 
 

@@ -22,8 +22,9 @@ so frame N shows what N + 1 frames of behaviour code did. Beside a reference, "F
 list the lines the run must write: the run's lines that begin as one of them does (up to the
 first ":") must be exactly those, in order; "FrameN.probes" may hold pixel probes, "x y r g b
 tol" a line (full-size pixels from the top left, each channel within tol), checked first; and
-"FrameN.touches" is the run's --touches file. A content.json's "shaderFolders" and "include"
-are named relative to the folder and resolved against the source, since the run builds a copy.
+"FrameN.touches" is the run's --touches file. A content.json's "shaderFolders" and "include",
+and the levels and assembly sources it names in an included folder ("../Shared/..."), are named
+relative to the folder and resolved against the source, since the run builds a copy.
 
 A folder may also hold "FrameN.run", a run file that plays the reference instead of a frame
 count (its "screenshot" step takes the frame, "screenshot NAME" a frame compared with the
@@ -36,7 +37,8 @@ server's settings address (DUROZ_SETTINGS_ADDRESS), the clock (DUROZ_GAME_CLOCK)
 empty data folder of its own (the folder's "Home/" copied in first). A protocol violation fails
 the run; the traffic, a line a command ("command N name field=value ...") or download ("GET
 kind name", runs of them sorted), must equal "FrameN.commands", where a field written
-"field=~REGEX" matches by the pattern.
+"field=~REGEX" matches by the pattern. A "platform NAME" step's record of the platform's
+stand-ins must equal the folder's NAME line for line.
 
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
     golden.py stage N[-F|-touch] --build BUILD --source SOURCE --out FOLDER [--api 2|3]
@@ -379,11 +381,18 @@ def build_content(build, source_content, work, api, prepare=None):
     with open(description_path) as f:
         description = json.load(f)
     # Shared shader folders and included content are named relative to the content folder: the
-    # copy sits elsewhere.
+    # copy sits elsewhere. So do levels and assembly sources that lie in an included folder.
+    def resolved(paths, outside_only=False):
+        return [os.path.abspath(os.path.join(source_content, path)) if isinstance(path, str) and (not outside_only or path.startswith("..")) else path
+                for path in paths]
     for key in ("shaderFolders", "include"):
         if key in description and isinstance(description[key], list):
-            description[key] = [os.path.abspath(os.path.join(source_content, folder)) if isinstance(folder, str) else folder
-                                for folder in description[key]]
+            description[key] = resolved(description[key])
+    if isinstance(description.get("levels"), list):
+        description["levels"] = resolved(description["levels"], True)
+    for assembly in description.get("assemblies", []) if isinstance(description.get("assemblies"), list) else []:
+        if isinstance(assembly, dict) and isinstance(assembly.get("sources"), list):
+            assembly["sources"] = resolved(assembly["sources"], True)
     if prepare is not None:
         prepare(content, description)
     if api == 3:
@@ -690,6 +699,38 @@ def play_run_file(args, folder, work, api, run_file, name):
     return frame, output, traffic_lines(traffic)
 
 
+def platform_files(run_file):
+    """The names a run file's "platform NAME" steps write."""
+    names = []
+    with open(run_file) as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 2 and words[0] == "platform":
+                names.append(words[1])
+    return names
+
+
+def file_lines_match(written, expected_path, name):
+    """True when the run's platform record equals the folder's, line for line."""
+    label = os.path.basename(expected_path)
+    if not os.path.exists(expected_path):
+        print("%s: no reference %s; make it with --write" % (name, expected_path))
+        return False
+    with open(written) as f:
+        actual = f.read().splitlines()
+    with open(expected_path) as f:
+        expected = f.read().splitlines()
+    for number, (a, e) in enumerate(zip(actual, expected), 1):
+        if a != e:
+            print("%s: %s line %d is\n  %s\nnot\n  %s" % (name, label, number, a, e))
+            return False
+    if len(actual) != len(expected):
+        print("%s: %s has %d lines, the reference %d:\n  %s" % (name, label, len(actual), len(expected), "\n  ".join(actual)))
+        return False
+    print("%s: %s matches %d lines" % (name, label, len(expected)))
+    return True
+
+
 def command_content(args):
     folder = os.path.join(args.source, args.folder)
     name = "%s.Frame%d%s" % (os.path.basename(os.path.normpath(folder)), args.frame, "" if args.api == 2 else ".GLES30")
@@ -723,6 +764,19 @@ def command_content(args):
                 elif os.path.exists(named):
                     named_match = check(os.path.join(work, written), named, args.out, name + "." + written[:-4]) and named_match
         traffic_match = traffic is None or (not os.path.exists(commands) and not args.write) or args.write or commands_match(traffic, commands, name)
+        # What a run's "platform NAME" steps wrote, against the folder's NAME.
+        platform_match = True
+        for recorded in platform_files(run_file) if traffic is not None else []:
+            written = os.path.join(work, recorded)
+            if not os.path.exists(written):
+                print("%s: the run wrote no %s" % (name, recorded))
+                platform_match = False
+            elif args.write:
+                shutil.copyfile(written, os.path.join(folder, recorded))
+                print("wrote", os.path.join(folder, recorded))
+            else:
+                platform_match = file_lines_match(written, os.path.join(folder, recorded), name) and platform_match
+        named_match = named_match and platform_match
         if args.write:
             if traffic is not None:
                 with open(commands, "w") as f:
