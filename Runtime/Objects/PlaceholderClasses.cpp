@@ -62,7 +62,6 @@ bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageDat
 #define DUROZ_PLACEHOLDER_CALLBACKS_Defined(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
-#define DUROZ_PLACEHOLDER_CALLBACKS_ColliderPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_Placeholder(name) \
     void RegisterObjectClassCallbacks_##name()        \
     {                                                 \
