@@ -148,6 +148,25 @@ TEST_F(TextGeneratorPopulationTest, GrowRaisesTheSizeWhileTheTextFits)
     }
 }
 
+TEST_F(TextGeneratorPopulationTest, GrowStopsAtTheLargestSize)
+{
+    // A space has no bitmap, so every try up to the cap stays cheap.
+    Font* font = Dynamic();
+    const Vector2f huge(1.0e6f, 1.0e6f);
+    const TextGeneratorData atCap = Populate(" ", font, kTextWrapInside, kUpperLeft, huge, Vector2f(0.0f, 1.0f), 1000);
+    const TextGeneratorData beyond = Populate(" ", font, kTextWrapInside, kUpperLeft, huge, Vector2f(0.0f, 1.0f), 1001);
+    ASSERT_EQ(1u, atCap.lines.size());
+    ASSERT_EQ(1u, beyond.lines.size());
+    ASSERT_LT(atCap.lines[0].height, beyond.lines[0].height) << "the sizes are told apart";
+    for (int mode : { kTextWrapGrow, kTextWrapBestFit })
+    {
+        const TextGeneratorData grown = Populate(" ", font, mode, kUpperLeft, huge, Vector2f(0.0f, 1.0f), 16);
+        ASSERT_TRUE(grown.populated) << mode;
+        ASSERT_EQ(1u, grown.lines.size()) << mode;
+        EXPECT_EQ(atCap.lines[0].height, grown.lines[0].height) << mode;
+    }
+}
+
 TEST_F(TextGeneratorPopulationTest, BestFitGrowsOrShrinks)
 {
     Font* font = Dynamic();

@@ -1,7 +1,9 @@
 // The managed text generator, driven from behaviour code over a fixed font.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
@@ -15,9 +17,33 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libmonosgen-2.0\n";
 }
 
-// The probe calls none of the test assembly's internal calls.
+namespace
+{
+    // The engine's population call, counted: the managed cache must not reach it when nothing changed.
+    const char kPopulateCall[] = "RivizAdudiv.TextGenerator::INTERNAL_CALL_Populate_Internal";
+    using PopulateFunction = MonoBoolean (*)(MonoObject*, MonoString*, MonoObject*, const ColorRGBAf*, int, int, MonoBoolean, int, int, const Vector2f*,
+                                             const Vector2f*);
+    PopulateFunction g_EnginePopulate = nullptr;
+    int g_NativePopulations = 0;
+
+    MonoBoolean CountedPopulate(MonoObject* self, MonoString* text, MonoObject* font, const ColorRGBAf* color, int fontSize, int fontStyle,
+                                MonoBoolean richText, int wrapMode, int anchor, const Vector2f* extents, const Vector2f* pivot)
+    {
+        g_NativePopulations++;
+        return g_EnginePopulate(self, text, font, color, fontSize, fontStyle, richText, wrapMode, anchor, extents, pivot);
+    }
+}
+
+// Runs after the engine's registration, so the counted call takes the engine's place.
 void RegisterTestInternalCalls()
 {
+    for (const ScriptingInternalCall& call : GetRegisteredScriptingInternalCalls())
+        if (std::strcmp(call.name, kPopulateCall) == 0)
+            g_EnginePopulate = reinterpret_cast<PopulateFunction>(const_cast<void*>(call.function));
+    if (g_EnginePopulate == nullptr)
+        return;
+    const ScriptingInternalCall counted[] = { { kPopulateCall, &CountedPopulate } };
+    BindScriptingInternalCalls(counted);
 }
 
 namespace
@@ -26,11 +52,11 @@ namespace
     {
     protected:
         // What the probe's static Run(font) wrote; empty, with a failure, when it could not run.
-        static std::string RunProbe(const char* className, Font* font)
+        static std::string RunProbe(const char* className, Font* font, const char* methodName = "Run")
         {
             MonoManager* manager = GetMonoManager();
             MonoClass* probe = manager != nullptr ? manager->FindClassInAssembly("TestBehaviours.dll", "DurozTests", className) : nullptr;
-            MonoMethod* run = probe != nullptr ? mono_class_get_method_from_name(probe, "Run", 1) : nullptr;
+            MonoMethod* run = probe != nullptr ? mono_class_get_method_from_name(probe, methodName, 1) : nullptr;
             EXPECT_NE(nullptr, run) << className;
             if (run == nullptr)
                 return std::string();
@@ -68,6 +94,16 @@ TEST_F(TextGeneratorScriptTest, BehaviourCodePopulatesCachesAndReadsBack)
         EXPECT_NE(std::string::npos, recorded.find(line)) << line << "\n" << recorded;
     EXPECT_EQ(1, log.Count("Font size and style overrides are only supported for dynamic fonts.")) << log.Describe();
     EXPECT_EQ(1, log.Count("Shrinking and growing text to fit is only supported for dynamic fonts.")) << log.Describe();
+}
+
+TEST_F(TextGeneratorScriptTest, AnUnchangedPopulationNeverReachesTheEngine)
+{
+    ASSERT_NE(nullptr, g_EnginePopulate) << "the engine registers the population call";
+    Font* font = MakeFixedFont(*Make<Font>());
+    const int before = g_NativePopulations;
+    const std::string recorded = RunProbe("TextGeneratorProbe", font, "Cached");
+    EXPECT_EQ("cached:True False False True", recorded);
+    EXPECT_EQ(2, g_NativePopulations - before) << "the first population and the one after Invalidate";
 }
 
 TEST_F(TextGeneratorScriptTest, FontCallsOfAFontThatIsNotDynamic)

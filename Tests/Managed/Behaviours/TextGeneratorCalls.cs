@@ -35,6 +35,22 @@ namespace DurozTests
             return settings;
         }
 
+        // Repeats with equal settings, then once after Invalidate: the caller counts the engine's populations.
+        public static string Cached(Font fixedFont)
+        {
+            TextGenerator generator = new TextGenerator();
+            TextGenerationSettings settings = Settings(fixedFont);
+            bool first = generator.Populate("ab", settings);
+            bool again = generator.Populate("ab", settings);
+            TextGenerationSettings close = settings;
+            close.color = new Color(1.0f, 0.0f, 0.5f + 0.001f, 1.0f);
+            bool closeColor = generator.Populate("ab", close);
+            generator.Invalidate();
+            bool invalidated = generator.Populate("ab", settings);
+            generator.Dispose();
+            return "cached:" + first + " " + again + " " + closeColor + " " + invalidated;
+        }
+
         public static string Run(Font fixedFont)
         {
             string lines = "";
