@@ -165,6 +165,14 @@ TEST_F(TerrainBindingsTest, ActiveTerrainsListTerrainsInEnablingOrder)
     EXPECT_EQ(second, ScriptingArrayGetObject(active, 0));
 }
 
+TEST_F(TerrainBindingsTest, ReconnectingReenablesOnlyTerrainsTheirDataForgot)
+{
+    MonoObject* first = MakeTerrain();
+    MonoObject* second = MakeTerrain();
+    void* both[2] = { first, second };
+    EXPECT_EQ("False True True first last", ToText(CallTestStatic("TerrainCalls", "Reconnect", both, 2)));
+}
+
 TEST_F(TerrainBindingsTest, CreateTerrainGameObjectAddsTheTerrainThenItsColliderWithTheData)
 {
     MonoObject* data = CallTestStatic("TerrainCalls", "NewTerrainData");

@@ -179,6 +179,31 @@ namespace DurozTests
             CallPrivate(terrain, "OnDestroy");
         }
 
+        static object CallData(TerrainData data, string method, params object[] arguments)
+        {
+            return typeof(TerrainData).GetMethod(method, BindingFlags.Instance | BindingFlags.NonPublic).Invoke(data, arguments);
+        }
+
+        // Two enabled terrains with data of their own; the first one's data forgets it; then
+        // the reconnection: which is listed again, and which was enabled last.
+        public static string Reconnect(Terrain first, Terrain second)
+        {
+            TerrainData a = new TerrainData();
+            TerrainData b = new TerrainData();
+            CallPrivate(first, "OnDisable");
+            first.terrainData = a;
+            CallPrivate(first, "OnEnable");
+            CallPrivate(second, "OnDisable");
+            second.terrainData = b;
+            CallPrivate(second, "OnEnable");
+            CallData(a, "RemoveUser", first.gameObject);
+            bool forgotten = (bool)CallData(a, "HasUser", first.gameObject);
+            typeof(Terrain).GetMethod("ReconnectTerrainData", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null);
+            Terrain[] active = Terrain.activeTerrains;
+            return string.Format("{0} {1} {2} {3}", forgotten, CallData(a, "HasUser", first.gameObject), CallData(b, "HasUser", second.gameObject),
+                                 active[active.Length - 1] == first ? "first last" : "second last");
+        }
+
         public static Terrain[] ActiveTerrains()
         {
             return Terrain.activeTerrains;
