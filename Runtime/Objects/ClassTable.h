@@ -163,9 +163,9 @@
     X(213, Sprite, Global, NamedObject, 0, Defined)                                       \
     X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder)                            \
     X(221, AnimatorOverrideController, Global, RuntimeAnimatorController, 0, Placeholder) \
-    X(222, UIRenderer, UI, Component, 0, Placeholder)                                     \
-    X(223, Canvas, UI, Behaviour, 0, Placeholder)                                         \
-    X(224, RectTransform, UI, Component, 0, Placeholder)                                  \
+    X(222, UIRenderer, UI, Component, 0, Defined)                                         \
+    X(224, RectTransform, UI, Component, 0, Defined)                                      \
+    X(223, Canvas, UI, Behaviour, 0, Defined)                                             \
     X(230, Joint2D, Global, Behaviour, 1, Defined)                                        \
     X(229, AnchoredJoint2D, Global, Joint2D, 1, Defined)                                  \
     X(231, SpringJoint2D, Global, AnchoredJoint2D, 0, Defined)                            \

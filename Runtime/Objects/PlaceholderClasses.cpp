@@ -6,9 +6,6 @@ namespace
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
     X(Animator, kOnTransformChanged, 100000)                         \
-    X(UIRenderer, kOnTransformChanged, 100000)                       \
-    X(RectTransform, kOnTransformChanged, 100000)                    \
-    X(Canvas, kOnTransformChanged, 100000)                           \
     X(Animator, kOnDidAddComponent, 2)                               \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \
