@@ -29,4 +29,10 @@ public class MenuManager : MonoBehaviour
     public void OpenBatchScreenFor(MapObject o) { Record("BatchScreen", o); }
     public void OpenModeDPanel(MapObject o) { Record("ModeDPanel", o); }
     public void OpenModePanel(int mode) { Opened.Add("ModePanel " + mode); }
+    // Every screen calls it when it closes.
+    public static void UpdateMenuStateIfPresent()
+    {
+        if (Instance != null)
+            Instance.Opened.Add("MenuState");
+    }
 }

@@ -15,7 +15,7 @@ public class CharacterObject : MonoBehaviour
     tm_character_list_list row;
     public int PathIndex;
     protected int state;
-    protected bool active;
+    protected new bool active;
     Vector2 facing;
     bool isDestroyed;
     bool isReady;

@@ -93,9 +93,9 @@
     X(83, AudioClip, Global, NamedObject, 0, Defined)                                     \
     X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
     X(89, Cubemap, Global, Texture2D, 0, Defined)                                         \
-    X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
-    X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder)                 \
-    X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Placeholder)          \
+    X(90, Avatar, Global, NamedObject, 0, Defined)                                        \
+    X(93, RuntimeAnimatorController, Global, NamedObject, 1, Defined)                     \
+    X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Defined)              \
     X(109, CGProgram, Global, TextAsset, 0, Defined)                                      \
     X(115, MonoScript, Global, TextAsset, 0, Defined)                                     \
     X(117, Texture3D, Global, Texture, 0, Defined)                                        \
@@ -162,7 +162,7 @@
     X(212, SpriteRenderer, Global, Renderer, 0, Defined)                                  \
     X(213, Sprite, Global, NamedObject, 0, Defined)                                       \
     X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder)                            \
-    X(221, AnimatorOverrideController, Global, RuntimeAnimatorController, 0, Placeholder) \
+    X(221, AnimatorOverrideController, Global, RuntimeAnimatorController, 0, Defined)     \
     X(222, UIRenderer, UI, Component, 0, Defined)                                         \
     X(224, RectTransform, UI, Component, 0, Defined)                                      \
     X(223, Canvas, UI, Behaviour, 0, Defined)                                             \

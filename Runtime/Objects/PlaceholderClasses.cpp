@@ -8,10 +8,7 @@ namespace
     X(Animator, kOnTransformChanged, 100000)                         \
     X(Animator, kOnDidAddComponent, 2)                               \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
-    X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \
     X(Animator, kOnDidModifyMotion, 0)                               \
-    X(AnimatorController, kOnDidModifyMotion, 0)                     \
-    X(AnimatorOverrideController, kOnDidModifyMotion, 0)             \
     X(Animator, kOnDidModifyAvatar, 0)
 
     constexpr PlaceholderMessageRow kPlaceholderMessages[] = {
