@@ -175,7 +175,8 @@ public static class ResourceDialogs
         if (dialog == null)
         {
             Debug.LogError("The dialog prefab " + (assigned != null ? assigned.name : path) + " has no " + typeof(T).Name);
-            Object.Destroy(made);
+            // At once: left to the frame's end, its behaviours would start first.
+            Object.DestroyImmediate(made);
             return null;
         }
         Transform place = made.transform;

@@ -429,12 +429,20 @@ TEST_F(ResourceDialogsTest, AnAssignedPrefabReplacesTheResourceOfItsFamilyUntilC
     Probe("DialogProbe", "AssignPrefab", { String("message"), String("") });
     EXPECT_EQ(0u, Show("fixed-b").find("FixedB(Clone) at 0,0,9"));
 
-    // A prefab without the family's behaviour opens nothing.
+    EXPECT_EQ(4, Int("OpenCount"));
+
+    // A prefab without the family's behaviour opens nothing, and leaves nothing to start.
+    Probe("DialogProbe", "Reset");
+    Frame(0.02);
     Probe("DialogProbe", "AssignPrefab", { String("confirm"), String("Dialogs/Message") });
+    SetInput(false);
     ConsoleCapture console;
     EXPECT_EQ("<null>", Show("confirm", "no behaviour"));
     EXPECT_TRUE(console.Contains("The dialog prefab Message has no ConfirmDialog")) << console.Text();
-    EXPECT_EQ(4, Int("OpenCount"));
+    Frame(0.02);
+    EXPECT_EQ(0, Int("OpenCount"));
+    EXPECT_EQ(0, Int("CountAlive"));
+    EXPECT_FALSE(Input());
 }
 
 TEST_F(ResourceDialogsTest, APlainFontDialogUsesTheDefaultSystemFont)

@@ -36,7 +36,7 @@ TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
     asset->SetName("Logo!");
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(*asset, bytes);
-    // The avatar's own fields follow the name.
+    // The name comes first, padded to four bytes; the asset's own data follows.
     const uint8_t expected[] = { 5, 0, 0, 0, 'L', 'o', 'g', 'o', '!', 0, 0, 0 };
     ASSERT_LT(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
