@@ -13,6 +13,8 @@
 // and copying them into one string; one render of a 40-character system-font label into its
 // texture, against FreeType drawing the same glyphs into a buffer directly; a gliding frame of a scroll
 // panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets;
+// a 1024 x 1024 picture resized to 512 x 512 by point and bilinear filtering over the cores,
+// against the same rows in one loop on the calling thread;
 // a tap's nearest-object search over a town of 400 objects, against projecting its 1,000
 // occupied cells from an array, and a frame of the 400 idle objects, against reading their ends.
 #include <benchmark/benchmark.h>
@@ -287,6 +289,16 @@ namespace
         state.SetItemsProcessed(state.iterations() * behaviours);
     }
 
+    void TextureResize_Threaded(benchmark::State& state)
+    {
+        RunGameBench(state, "ResizeBench", "Threaded");
+    }
+
+    void TextureResize_PlainLoop(benchmark::State& state)
+    {
+        RunGameBench(state, "ResizeBench", "PlainLoop");
+    }
+
     void TownNearest_FindNearestObject(benchmark::State& state)
     {
         RunGameBench(state, "TownBench", "FindNearest");
@@ -348,6 +360,8 @@ BENCHMARK(ScrollGlide_UIScrollPanel);
 BENCHMARK(ScrollGlide_PlainGlider);
 BENCHMARK(GridArrange_UIGridLayout);
 BENCHMARK(GridArrange_SetPositions);
+BENCHMARK(TextureResize_Threaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextureResize_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(TownNearest_FindNearestObject);
 BENCHMARK(TownNearest_ProjectOccupied);
 BENCHMARK(TownFrame_MapObjectUpdate);
