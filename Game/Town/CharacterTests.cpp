@@ -1,0 +1,224 @@
+// Town characters and their variants, hosted: the manager's probe with a held model loader
+// whose flip-book models of 14 clips the case hands over (Tests/Managed/Plugins/CharacterProbe.cs).
+#include <string>
+#include <gtest/gtest.h>
+#include "Runtime/Mono/Behaviours/MonoScript.h"
+#include "Tests/Support/GameProbeTestFixture.h"
+
+namespace character_tests
+{
+    int kFirst = 0;
+
+    class CharacterTest : public GameProbeTest
+    {
+    protected:
+        CharacterTest() : GameProbeTest("CharacterProbe") {}
+
+        void SetUp() override
+        {
+            GameProbeTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            for (const char* name : { "MapObject", "MapObjectAttachment", "CharacterVariantA", "CharacterVariantB",
+                     "CharacterVariantC", "CharacterVariantD" })
+                RegisterRuntimeScript(MakeScript(name, 0, "", "Game.dll"));
+            Call("Reset");
+            Frame();
+        }
+        void TearDown() override
+        {
+            if (GameProbes() != nullptr)
+                Call("Drop");
+            GameProbeTest::TearDown();
+        }
+
+        static MonoObject* Chara(const char* method, std::vector<void*> arguments = {})
+        {
+            return ProbeIn(GameProbes(), "CharaProbe", method, std::move(arguments));
+        }
+        static MonoObject* Grid(const char* method, std::vector<void*> arguments = {})
+        {
+            return ProbeIn(GameProbes(), "TownGridProbe", method, std::move(arguments));
+        }
+        // A character at a point of the map, started and with its model shown.
+        void Arrive(int id, float x, float y)
+        {
+            MonoBoolean no = 0;
+            Chara("Spawn", { &id, &x, &y, &no });
+            Frame();
+            Call("AnswerModels");
+        }
+        static int Motion(int index, float fx, float fy, int motion) { return Int("Motion", { &index, &fx, &fy, &motion }); }
+        static int State(int index) { return Int("State", { &index }); }
+        static std::string Position(int index) { return Text("Position", { &index }); }
+        static bool Appends(int index, int points, float lastX, float destinationX)
+        {
+            float y = 20.0f;
+            return Flag("Appends", { &index, &points, &lastX, &y, &destinationX, &y });
+        }
+    };
+}
+
+using namespace character_tests;
+
+TEST_F(CharacterTest, TheMotionAndTheFacingChooseTheRow)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    ASSERT_TRUE(Flag("Ready", { &kFirst }));
+    struct Case { float x; float y; int motion; int row; };
+    const Case cases[] = {
+        { 0, 0, 0, 3 }, { 0, 0, 2, 9 }, { 1, 1, 1, 4 }, { -1, 1, 0, 1 }, { 1, -1, 0, 2 },
+        { 1, -1, 3, 10 }, { -1, -1, 4, 13 }, { 1, 1, 4, 12 }, { -1, 1, 1, 5 }, { 0, -1, 1, 7 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.row, Motion(0, c.x, c.y, c.motion)) << c.x << "," << c.y << " motion " << c.motion;
+    EXPECT_EQ(7, Motion(0, 1, 1, 5)) << "motion 5 changes nothing";
+    EXPECT_EQ(7, Motion(0, 1, 1, -1));
+}
+
+TEST_F(CharacterTest, TheHourlyVisitorPlaysItsActionOnceAndLeaves)
+{
+    int visitor = 0x60000F;
+    float x = 0.0f;
+    MonoBoolean no = 0;
+    Chara("Spawn", { &visitor, &x, &x, &no });
+    Frame();
+    for (int motion : { 0, 1, 3, 4 })
+        EXPECT_EQ(9, Motion(0, 1, 1, motion)) << "motion " << motion;
+    EXPECT_EQ(1, Int("Count"));
+    Call("AnswerModels");
+    Frame();
+    Frame();
+    EXPECT_EQ(0, Int("Count")) << "its action has no clip to play, so it is over at once";
+}
+
+TEST_F(CharacterTest, AStepMovesThirtyTwoUnitsASecondAndAnOvershootArrives)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    FrameOf(0.5);
+    int index = 0;
+    float dx = 1.0f, dy = 0.0f, tx = 20.0f, ty = 0.0f;
+    EXPECT_EQ("moving", Text("Step", { &index, &dx, &dy, &tx, &ty }));
+    EXPECT_EQ("16,0", Position(0));
+    EXPECT_EQ("arrived", Text("Step", { &index, &dx, &dy, &tx, &ty }));
+    EXPECT_EQ("32,0", Position(0)) << "the character is not put onto the target";
+}
+
+TEST_F(CharacterTest, TheRouteRunsFromTheDestinationToTheCharactersCell)
+{
+    int framerate = 30;
+    Chara("Capture", { &framerate });
+    // (10, 10) and (14, 10) of the town grid.
+    Arrive(0x610000, -6400.0f + 32 * 20, 0.0f);
+    int index = 0, four = 4;
+    float tx = -6400.0f + 32 * 24, ty = 80.0f;
+    Call("RouteTo", { &index, &tx, &ty });
+    Frame();
+    Frame();
+    EXPECT_EQ("goal 10,10 start 14,10", Text("Request", { &index }));
+    EXPECT_EQ(0, State(0));
+
+    // A destination walled in: no route, and the character goes back to thinking.
+    int from = 29, to = 31;
+    Call("Block", { &from, &to, &from, &to });
+    Call("SetState", { &index, &four });
+    EXPECT_EQ(4, State(0));
+    float wx = -6400.0f + 32 * 60, wy = 0.0f;
+    Call("RouteTo", { &index, &wx, &wy });
+    Frame();
+    Frame();
+    EXPECT_EQ("goal 10,10 start 30,30 none", Text("Request", { &index }));
+    EXPECT_EQ(0, State(0));
+}
+
+TEST_F(CharacterTest, VariantsWalkOnToTheDestinationByTheirOwnRule)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    Arrive(0x600000, 0.0f, 0.0f);
+    Arrive(0x600001, 0.0f, 0.0f);
+    EXPECT_EQ("CharacterVariantA", Text("Kind", { &kFirst }));
+    struct Case { int index; int points; float last; float destination; bool appends; const char* what; };
+    const Case cases[] = {
+        { 0, 0, 0, 0, false, "A: no path" },
+        { 0, 3, 100, 100, false, "A: the last point is the destination" },
+        { 0, 3, 100, 100.5f, true, "A: any difference" },
+        { 2, 3, 100, 100.5f, true, "D: any difference" },
+        { 2, 0, 0, 0, false, "D: no path" },
+        { 1, 0, 0, 0, true, "B: no path" },
+        { 1, 3, 100, 100.5f, false, "B: less than 1 away" },
+        { 1, 3, 100, 101, true, "B: 1 away" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.appends, Appends(c.index, c.points, c.last, c.destination)) << c.what;
+}
+
+TEST_F(CharacterTest, ATappedBalloonRewardsOnceAndStaysGoneForTheNextCharacterOfTheId)
+{
+    int id = 0x610000;
+    Arrive(id, 5.0f, 5.0f);
+    int index = 0;
+    Call("ShowBalloon", { &index });
+    int never = 1, row = 2, zero = 0, one = 1, coins = 30, exp = 7, weight = 5;
+    Call("Reward", { &never, &one, &zero, &coins, &coins, &weight });
+    Call("Reward", { &row, &zero, &zero, &coins, &exp, &weight });
+    // A second character of the id keeps the first one's profile, balloon and all.
+    Call("Destroy", { &index });
+    Arrive(id, 99.0f, 99.0f);
+    EXPECT_EQ("5,5", Position(0));
+    EXPECT_TRUE(Flag("HasBalloon", { &index }));
+
+    Call("TapBalloon", { &index });
+    EXPECT_FALSE(Flag("HasBalloon", { &index }));
+    EXPECT_EQ(1, Int("Counter", { &id }));
+    EXPECT_EQ("31 2 0", Text("TapCommands"));
+    EXPECT_EQ("1030 50 5", ToText(Grid("Wallet")));
+    EXPECT_EQ(7, *static_cast<int*>(mono_object_unbox(Grid("Exp"))));
+    EXPECT_NE(std::string::npos, ToText(Grid("Displays")).find("ShowRewards 30 7"));
+
+    Call("Destroy", { &index });
+    Arrive(id, 0.0f, 0.0f);
+    EXPECT_FALSE(Flag("HasBalloon", { &index })) << "a tapped balloon does not come back";
+}
+
+TEST_F(CharacterTest, WithoutARewardRowTheTapOnlyCounts)
+{
+    int id = 0x610000, index = 0, never = 1, zero = 0, coins = 30, weight = 5;
+    Arrive(id, 0.0f, 0.0f);
+    Call("Reward", { &never, &zero, &never, &coins, &coins, &weight });
+    Call("ShowBalloon", { &index });
+    Call("TapBalloon", { &index });
+    EXPECT_EQ(1, Int("Counter", { &id }));
+    EXPECT_EQ("", Text("TapCommands"));
+    EXPECT_EQ("1000 50 5", ToText(Grid("Wallet")));
+}
+
+TEST_F(CharacterTest, ATapOnTheModelReactsOnceAndTheVisitorGoesBackToItsState)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    int index = 0;
+    EXPECT_TRUE(Flag("HasTapCollider", { &index }));
+    EXPECT_EQ(0, State(0));
+    Call("TapModel", { &index });
+    EXPECT_EQ(4, State(0));
+    Call("TapModel", { &index });
+    EXPECT_EQ(4, State(0)) << "a tap while reacting does nothing";
+    for (int i = 0; i < 4; i++)
+        FrameOf(1.0);
+    EXPECT_EQ(0, State(0));
+}
+
+TEST_F(CharacterTest, TheWandererPicksAPlaceAndWalksThereWithItsWalkingRow)
+{
+    int framerate = 30;
+    Chara("Capture", { &framerate });
+    Arrive(0x600001, 0.0f, 0.0f);
+    for (int i = 0; i < 6; i++)
+        Frame();
+    EXPECT_EQ(2, State(0));
+    int row = Int("Row", { &kFirst });
+    EXPECT_GE(row, 4);
+    EXPECT_LE(row, 7);
+    std::string before = Position(0);
+    Frame();
+    EXPECT_NE(before, Position(0));
+}
