@@ -222,3 +222,102 @@ TEST_F(CharacterTest, TheWandererPicksAPlaceAndWalksThereWithItsWalkingRow)
     Frame();
     EXPECT_NE(before, Position(0));
 }
+
+TEST_F(CharacterTest, TheHomeCharacterIsSentToAnObjectOnlyWhenReadyAndThenVisitsTheOtherShows)
+{
+    int framerate = 30;
+    Chara("Capture", { &framerate });
+    int show = 70, other = 71, category = 4, one = 1, area = 1, x = 101, y = 100, ox = 100, oy = 103, running = 6, zero = 0, later = 10000;
+    for (int kind : { show, other })
+        Grid("Kind", { &kind, &category, &one, &one });
+    Grid("Put", { &show, &area, &x, &y, &running, &zero, &later, &zero });
+    Grid("Put", { &other, &area, &ox, &oy, &running, &zero, &later, &zero });
+    Grid("Build");
+    int home = 0x600000, wanderer = 0x600001;
+    float at = 0.0f;
+    MonoBoolean no = 0;
+    Chara("Spawn", { &home, &at, &at, &no });
+    Chara("Spawn", { &wanderer, &at, &at, &no });
+    Frame();
+    Call("SendMain", { &x, &y });
+    EXPECT_EQ(-1, Int("Target", { &kFirst })) << "not ready yet";
+    Call("AnswerModels");
+    Frame();
+    Call("SendMain", { &x, &y });
+    EXPECT_EQ(show, Int("Target", { &kFirst }));
+    EXPECT_EQ(5, State(0));
+    Call("SendMain", { &ox, &oy });
+    EXPECT_EQ(show, Int("Target", { &kFirst })) << "a visit under way is not redirected";
+    int second = 1;
+    EXPECT_EQ(-1, Int("Target", { &second })) << "only home characters of kind 0 are sent";
+
+    // Once the shows' visuals are in, the one visited is remembered and the other comes next.
+    float nowhere = 0.0f;
+    Chara("Visual", { &x, &y, String("none"), &nowhere, &nowhere });
+    Chara("Visual", { &ox, &oy, String("none"), &nowhere, &nowhere });
+    for (int i = 0; i < 200 && Int("Target", { &kFirst }) == show; i++)
+        Frame();
+    EXPECT_EQ(other, Int("Target", { &kFirst }));
+    EXPECT_EQ(5, State(0));
+    EXPECT_EQ(1, Int("Visited", { &kFirst }));
+}
+
+TEST_F(CharacterTest, AVisitorTakesThreeToSevenVisitsThenLeavesTheTownOrThinksAgainInside)
+{
+    int framerate = 30;
+    Chara("Capture", { &framerate });
+    int first = 0x610000, count = 30;
+    Chara("SpawnMany", { &first, &count });
+    Frame();
+    std::string allowed = Text("VisitsAllowed");
+    for (char c : allowed)
+        EXPECT_TRUE(c == ' ' || (c >= '3' && c <= '7')) << allowed;
+    EXPECT_NE(std::string::npos, allowed.find('3')) << allowed;
+    EXPECT_NE(std::string::npos, allowed.find('7')) << allowed;
+
+    Call("Reset");
+    Chara("Capture", { &framerate });
+    float minX = -100.0f, maxX = 100.0f, minY = -60.0f, maxY = 60.0f;
+    Call("Bounds", { &minX, &maxX, &minY, &maxY });
+    Arrive(0x610000, 0.0f, 0.0f);
+    Frame();
+    Call("LastVisit", { &kFirst });
+    EXPECT_EQ(0, Int("VisitsLeft", { &kFirst }));
+    for (int i = 0; i < 600 && Int("Count") > 0; i++)
+        Frame();
+    EXPECT_EQ(0, Int("Count")) << "the visitor walked out of the bounds and went";
+
+    Call("Reset");
+    Chara("Capture", { &framerate });
+    Call("Bounds", { &minX, &maxX, &minY, &maxY });
+    int cellX = 101, cellY = 100;
+    Chara("SpawnCell", { &cellX, &cellY });
+    Arrive(0x610000, 0.0f, 0.0f);
+    Frame();
+    Call("LastVisit", { &kFirst });
+    for (int i = 0; i < 300 && State(0) != 0; i++)
+        Frame();
+    EXPECT_EQ(1, Int("Count")) << "a spawn point inside the bounds keeps the visitor";
+    EXPECT_EQ(0, State(0));
+    Call("RestoreBounds");
+}
+
+TEST_F(CharacterTest, TwoSeededCapturesWalkTheSameWay)
+{
+    std::string runs[2];
+    for (std::string& run : runs)
+    {
+        Call("Reset");
+        int framerate = 30;
+        Chara("Capture", { &framerate });
+        Frame();
+        Arrive(0x600001, 0.0f, 0.0f);
+        for (int i = 0; i < 60; i++)
+        {
+            Frame();
+            run += Position(0) + " ";
+        }
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(runs[0].substr(0, runs[0].find(' ')), Position(0)) << "the wanderer walked";
+}

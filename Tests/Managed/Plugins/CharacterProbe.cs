@@ -74,6 +74,40 @@ namespace DurozTests
         public static void SetState(int index, int state) { At(index).SetState(state); }
         public static int Count() { return CharaManager.Instance.Count; }
 
+        public static void SendMain(int x, int y)
+        {
+            CharaManager.Instance.SendMainCharactersTo(MapManager.GetObjectAt(new MapManager.CellKey(x, y)));
+        }
+
+        // The kind id of a home character's target, -1 for none.
+        public static int Target(int index)
+        {
+            CharacterVariantB b = At(index) as CharacterVariantB;
+            return b != null && b.Target != null ? b.Target.KindId : -1;
+        }
+
+        public static int Visited(int index) { return ((CharacterVariantB)At(index)).Visited.Count; }
+
+        public static string VisitsAllowed()
+        {
+            return string.Join(" ", CharaManager.Instance.Characters.OfType<CharacterVariantA>().Select(a => a.VisitsAllowed.ToString()).ToArray());
+        }
+
+        // A visitor at the end of its last visit.
+        public static void LastVisit(int index)
+        {
+            CharacterVariantA a = (CharacterVariantA)At(index);
+            a.VisitsMade = a.VisitsAllowed - 1;
+            a.Target = null;
+            a.SetState(3);
+        }
+
+        public static int VisitsLeft(int index)
+        {
+            CharacterVariantA a = (CharacterVariantA)At(index);
+            return a.VisitsAllowed - a.VisitsMade;
+        }
+
         public static int Motion(int index, float fx, float fy, int motion)
         {
             At(index).Facing = new Vector2(fx, fy);
