@@ -421,6 +421,43 @@ public class CharacterObject : MonoBehaviour
         return new Vector2(v.x * c - v.y * s, v.x * s + v.y * c);
     }
 
+    // The route state of the walking variants: the way to the destination, then the walk.
+    protected IEnumerator RouteThenWalk(Vector3 destination, bool walkOn)
+    {
+        yield return StartCoroutine(RouteTo(destination));
+        if (routeFound && walkOn)
+            SetState(2);
+    }
+
+    // After a walk: a balloon one time in ten, and the character thinks again.
+    protected void ThinkAgain()
+    {
+        bool balloon = RivizAdudiv.Random.Range(0, 10) == 0;
+        if (balloon)
+            ShowBalloon();
+        SetState(0);
+    }
+
+    // The home characters' tap: a ready, shown character not reacting yet reacts.
+    protected bool BeginReaction(ref int savedState)
+    {
+        if (!IsReady || !Active || State == 4)
+            return false;
+        savedState = State;
+        SetState(4);
+        return true;
+    }
+
+    // Their reaction: the first action, played to its end, then back to the state before.
+    protected IEnumerator ReactThenReturn(int savedState, bool restAfter)
+    {
+        ChangeMotion(2);
+        yield return StartCoroutine(WhilePlaying());
+        if (restAfter)
+            ChangeMotion(0);
+        SetState(savedState);
+    }
+
     // Waits frame by frame while the current animation plays.
     protected IEnumerator WhilePlaying()
     {

@@ -2,43 +2,27 @@
 // whose flip-book models of 14 clips the case hands over (Tests/Managed/Plugins/CharacterProbe.cs).
 #include <string>
 #include <gtest/gtest.h>
-#include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Tests/Support/GameProbeTestFixture.h"
+#include "Game/Town/TownCharacterTest.h"
 
 namespace character_tests
 {
     int kFirst = 0;
 
-    class CharacterTest : public GameProbeTest
+    class CharacterTest : public TownCharacterTest
     {
     protected:
-        CharacterTest() : GameProbeTest("CharacterProbe") {}
+        CharacterTest() : TownCharacterTest("CharacterProbe") {}
 
         void SetUp() override
         {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            for (const char* name : { "MapObject", "MapObjectAttachment", "CharacterVariantA", "CharacterVariantB",
-                     "CharacterVariantC", "CharacterVariantD" })
-                RegisterRuntimeScript(MakeScript(name, 0, "", "Game.dll"));
-            Call("Reset");
-            Frame();
-        }
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            GameProbeTest::TearDown();
+            TownCharacterTest::SetUp();
+            if (!IsSkipped() && !HasFatalFailure())
+                Frame();
         }
 
         static MonoObject* Chara(const char* method, std::vector<void*> arguments = {})
         {
             return ProbeIn(GameProbes(), "CharaProbe", method, std::move(arguments));
-        }
-        static MonoObject* Grid(const char* method, std::vector<void*> arguments = {})
-        {
-            return ProbeIn(GameProbes(), "TownGridProbe", method, std::move(arguments));
         }
         // A character at a point of the map, started and with its model shown.
         void Arrive(int id, float x, float y)

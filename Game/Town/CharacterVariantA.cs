@@ -88,9 +88,7 @@ public class CharacterVariantA : CharacterObject
 
     IEnumerator StateRoute()
     {
-        yield return StartCoroutine(RouteTo(Destination));
-        if (routeFound)
-            SetState(2);
+        return RouteThenWalk(Destination, true);
     }
 
     IEnumerator StateWalk()

@@ -51,10 +51,7 @@ public class CharacterVariantB : CharacterObject
 
     public override void OnTapReaction()
     {
-        if (!IsReady || !Active || State == 4)
-            return;
-        SavedState = State;
-        SetState(4);
+        BeginReaction(ref SavedState);
     }
 
     IEnumerator StateThink()
@@ -95,27 +92,19 @@ public class CharacterVariantB : CharacterObject
 
     IEnumerator StateRoute()
     {
-        yield return StartCoroutine(RouteTo(Destination));
-        if (routeFound && !Scripted)
-            SetState(2);
+        return RouteThenWalk(Destination, !Scripted);
     }
 
     IEnumerator StateWalk()
     {
         yield return StartCoroutine(WalkPath());
-        if (Scripted)
-            yield break;
-        bool balloon = RivizAdudiv.Random.Range(0, 10) == 0;
-        if (balloon)
-            ShowBalloon();
-        SetState(0);
+        if (!Scripted)
+            ThinkAgain();
     }
 
     IEnumerator StateReact()
     {
-        ChangeMotion(2);
-        yield return StartCoroutine(WhilePlaying());
-        SetState(SavedState);
+        return ReactThenReturn(SavedState, false);
     }
 
     IEnumerator StateVisit()

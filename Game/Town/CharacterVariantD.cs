@@ -25,10 +25,7 @@ public class CharacterVariantD : CharacterObject
 
     public override void OnTapReaction()
     {
-        if (!IsReady || !Active || State == 4)
-            return;
-        SavedState = State;
-        SetState(4);
+        BeginReaction(ref SavedState);
     }
 
     IEnumerator StateThink()
@@ -43,25 +40,17 @@ public class CharacterVariantD : CharacterObject
 
     IEnumerator StateRoute()
     {
-        yield return StartCoroutine(RouteTo(Destination));
-        if (routeFound)
-            SetState(2);
+        return RouteThenWalk(Destination, true);
     }
 
     IEnumerator StateWalk()
     {
         yield return StartCoroutine(WalkPath());
-        bool balloon = RivizAdudiv.Random.Range(0, 10) == 0;
-        if (balloon)
-            ShowBalloon();
-        SetState(0);
+        ThinkAgain();
     }
 
     IEnumerator StateReact()
     {
-        ChangeMotion(2);
-        yield return StartCoroutine(WhilePlaying());
-        ChangeMotion(0);
-        SetState(SavedState);
+        return ReactThenReturn(SavedState, true);
     }
 }
