@@ -36,4 +36,11 @@ public class MenuManager : MonoBehaviour
         if (Instance != null && character != null && character.Row != null)
             Instance.Opened.Add("CharacterScreen " + character.Row.id.ToString("X"));
     }
+
+    // Every screen calls it when it closes.
+    public static void UpdateMenuStateIfPresent()
+    {
+        if (Instance != null)
+            Instance.Opened.Add("MenuState");
+    }
 }

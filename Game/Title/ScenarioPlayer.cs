@@ -368,7 +368,7 @@ public class ScenarioPlayer : MonoBehaviour
     {
         Transform label = textWindow != null ? textWindow.transform.Find(WindowLabelChild) : null;
         textLabel = label != null ? label.GetComponent<TimedLabel>() : null;
-        string text = TextTable.HasInstance ? TextTable.Instance.Get(key) : key;
+        string text = TextFormat.Text(key);
         if (textLabel != null)
             textLabel.StartTyping(text);
         waitingForTap = true;

@@ -412,7 +412,7 @@ public class MapObject : MonoBehaviour
     void StartMiniGame()
     {
         MiniGameData.Discard();
-        MiniGameData.Instance.GameId = KindId;
+        MiniGameData.GameId = KindId;
         SoundPlayer.PlaySe(0);
         UICamera.inputEnabled = false;
         if (ScenarioPlayer.IsScenarioUnseen(MiniGameScenario))

@@ -7,8 +7,16 @@ public class PlacementGridController : MonoBehaviour
 {
     public static List<MapObjectPutList.Item> MovesBegun = new List<MapObjectPutList.Item>();
 
+    public static List<present_info> PresentsBegun = new List<present_info>();
+
     public static void BeginMove(MapObjectPutList.Item item)
     {
         MovesBegun.Add(item);
+    }
+
+    // The present box hands over an item present; the town books it once placed.
+    public static void BeginPresent(present_info present)
+    {
+        PresentsBegun.Add(present);
     }
 }

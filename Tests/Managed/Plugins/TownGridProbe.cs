@@ -186,7 +186,7 @@ namespace DurozTests
         {
             // Looked up, not asked for: asking makes one.
             ScreenFader fader = Object.FindObjectOfType(typeof(ScreenFader)) as ScreenFader;
-            return MiniGameData.Instance.GameId.ToString("X") + " input " + UICamera.inputEnabled + " fading " + (fader != null && !fader.IsFadedOut);
+            return MiniGameData.GameId.ToString("X") + " input " + UICamera.inputEnabled + " fading " + (fader != null && !fader.IsFadedOut);
         }
 
         public static void SeeScenario(int id) { SaveDataStore.Data.Flags.Set(id); }
