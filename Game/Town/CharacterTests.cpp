@@ -305,3 +305,42 @@ TEST_F(CharacterTest, TwoSeededCapturesWalkTheSameWay)
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_NE(runs[0].substr(0, runs[0].find(' ')), Position(0)) << "the wanderer walked";
 }
+
+TEST_F(CharacterTest, ARandomPlaceTakesUpToTenTriesAndRoadsDoNotCountForTheVisitor)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    int index = 0, last = 199, first = 0, blocked = 2, road = 4;
+    // Frames until the routine that waits for the procedure goes on: one frame after each failed
+    // try but the last; a procedure that ends without waiting is seen the next frame.
+    struct Case { int flags; bool roadsUncounted; int frames; const char* what; };
+    const Case cases[] = {
+        { 0, true, 1, "a free cell at the first try" },
+        { blocked, false, 9, "ten failed tries" },
+        { blocked, true, 9, "blocked cells count for the visitor too" },
+        { road, false, 9, "roads count for the others" },
+        { road, true, 199, "roads do not count for the visitor, up to the bound" },
+    };
+    for (const Case& c : cases)
+    {
+        int flags = c.flags;
+        Call("Mark", { &first, &last, &first, &last, &flags });
+        MonoBoolean uncounted = c.roadsUncounted ? 1 : 0;
+        Call("PickRandom", { &index, &uncounted });
+        int frames = 0;
+        while (!Flag("Picked") && frames < 400)
+        {
+            Frame();
+            frames++;
+        }
+        EXPECT_EQ(c.frames, frames) << c.what;
+    }
+}
+
+TEST_F(CharacterTest, AVisitorInASlotIgnoresTaps)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    MonoBoolean inside = 1;
+    Call("SitInSlot", { &kFirst, &inside });
+    Call("TapModel", { &kFirst });
+    EXPECT_EQ(0, State(0));
+}

@@ -155,10 +155,38 @@ namespace DurozTests
 
         public static void Block(int fromX, int toX, int fromY, int toY)
         {
+            Mark(fromX, toX, fromY, toY, 2);
+        }
+
+        public static void Mark(int fromX, int toX, int fromY, int toY, int flags)
+        {
             for (int y = fromY; y <= toY; y++)
                 for (int x = fromX; x <= toX; x++)
-                    MapManager.GetCell(x, y).Flags = 2;
+                    MapManager.GetCell(x, y).Flags = flags;
         }
+
+        static bool s_Picked;
+
+        // The random destination procedure alone, the character's own states stopped; Picked
+        // tells when it has ended.
+        public static void PickRandom(int index, bool roadsUncounted)
+        {
+            CharacterObject c = At(index);
+            c.StopAllCoroutines();
+            MethodInfo method = typeof(CharacterObject).GetMethod("PickRandomDestination", BindingFlags.Instance | BindingFlags.NonPublic);
+            s_Picked = false;
+            c.StartCoroutine(Picking(c, (IEnumerator)method.Invoke(c, new object[] { false, roadsUncounted })));
+        }
+
+        static IEnumerator Picking(CharacterObject c, IEnumerator inner)
+        {
+            yield return c.StartCoroutine(inner);
+            s_Picked = true;
+        }
+
+        public static bool Picked() { return s_Picked; }
+
+        public static void SitInSlot(int index, bool inside) { ((CharacterVariantA)At(index)).Inside = inside; }
 
         public static void Bounds(float minX, float maxX, float minY, float maxY)
         {
