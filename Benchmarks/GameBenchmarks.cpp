@@ -326,15 +326,16 @@ namespace
         return raised == nullptr && result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
     }
 
-    void TownFrame_RecordingDevice(benchmark::State& state)
+    // The town, built and warmed up once per process (every run and repetition goes on with
+    // it): true when 50 characters walked at the end of the warm-up.
+    bool TownReady(RecordingGfxDevice& device)
     {
-        RecordingGfxDevice device;
-        UseGfxDevice use(device);
+        static int ready = -1;
+        if (ready >= 0)
+            return ready == 1;
+        ready = 0;
         if (FindBenchMethod("TownFrameBench", "Setup") == nullptr)
-        {
-            state.SkipWithError("the runtime or the bench class is missing");
-            return;
-        }
+            return false;
         // The variants are added by class name, as the player finds its scripts.
         for (const char* name : { "CharacterVariantA", "CharacterVariantB", "CharacterVariantC", "CharacterVariantD" })
         {
@@ -348,28 +349,35 @@ namespace
         GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1136.0f, 640.0f));
         SetConsoleStream(nullptr);
         if (!BenchReady("TownFrameBench"))
-        {
-            state.SkipWithError("the town could not be made");
-            return;
-        }
+            return false;
         TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
         // The characters start, their models arrive, and they set off.
         frame.Step();
         MonoMethod* bind = FindBenchMethod("TownFrameBench", "BindModels");
         MonoObject* raised = nullptr;
-        if (bind != nullptr)
-            Invoke(bind, &raised);
+        if (bind == nullptr)
+            return false;
+        Invoke(bind, &raised);
         int walking = 0;
         for (int i = 0; i < 600 && walking < 50; i++)
         {
             frame.Step();
             walking = CallInt("TownFrameBench", "Walking");
         }
-        if (walking < 50 || raised != nullptr)
+        ready = raised == nullptr && walking >= 50 && CallInt("TownFrameBench", "Release") >= 50 ? 1 : 0;
+        return ready == 1;
+    }
+
+    void TownFrame_RecordingDevice(benchmark::State& state)
+    {
+        static RecordingGfxDevice device;
+        UseGfxDevice use(device);
+        if (!TownReady(device))
         {
-            state.SkipWithError("fewer than 50 characters walk");
+            state.SkipWithError("the town could not be made, or fewer than 50 characters walk");
             return;
         }
+        TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
         for (auto _ : state)
             frame.Step();
         if (device.GetDraws().empty())

@@ -146,6 +146,14 @@ namespace DurozBenchmarks
             return visible;
         }
 
+        // Once all walk, the main thread stops waiting for the route worker, as the game does
+        // without the capture clock: the searches go on beside the measured frames.
+        public static int Release()
+        {
+            Time.captureFramerate = 0;
+            return Walking();
+        }
+
         public static int Walking()
         {
             int walking = 0;
