@@ -243,10 +243,14 @@ COMPARISONS = [
 PER_ITEM = [
     ("one camera render of 1000 mesh renderers: time per object",
      "RenderCamera_Camera", 1000, 1000.0),
+    ("one town frame: behaviour scripts, culling and batching of the full grid with 50 walking characters, no GL: time per frame",
+     "TownFrame_RecordingDevice", 1, 2000000.0),
 ]
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("one town frame with 50 walking characters on the recording device vs one frame of 400 idle map objects' updates alone",
+     "TownFrame_RecordingDevice", "TownFrame_MapObjectUpdate"),
     ("10000 GL.Vertex3 between Begin and End from a managed loop on the recording device vs 10000 calls of an empty internal call of the same three floats",
      "GLVertices_ManagedLoop", "GLVertices_EmptyInternalCall"),
     ("10000 GL.Vertex3 between Begin and End from a managed loop vs 10000 ImmediateVertex calls from C++, on the recording device",

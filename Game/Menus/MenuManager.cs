@@ -29,6 +29,14 @@ public class MenuManager : MonoBehaviour
     public void OpenBatchScreenFor(MapObject o) { Record("BatchScreen", o); }
     public void OpenModeDPanel(MapObject o) { Record("ModeDPanel", o); }
     public void OpenModePanel(int mode) { Opened.Add("ModePanel " + mode); }
+
+    // The character screen of a tapped balloon; nothing without the hub.
+    public static void OpenCharacterScreen(CharacterObject character)
+    {
+        if (Instance != null && character != null && character.Row != null)
+            Instance.Opened.Add("CharacterScreen " + character.Row.id.ToString("X"));
+    }
+
     // Every screen calls it when it closes.
     public static void UpdateMenuStateIfPresent()
     {
