@@ -29,4 +29,15 @@ public class MenuManager : MonoBehaviour
     public void OpenBatchScreenFor(MapObject o) { Record("BatchScreen", o); }
     public void OpenModeDPanel(MapObject o) { Record("ModeDPanel", o); }
     public void OpenModePanel(int mode) { Opened.Add("ModePanel " + mode); }
+
+    // The hub's panels and its state refresh after a town change.
+    public void UpdateMenuState() { Opened.Add("MenuState"); }
+    public void OpenPanelQ() { Opened.Add("PanelQ"); }
+    public void OpenPanelR() { Opened.Add("PanelR"); }
+
+    public static void UpdateMenuStateIfPresent()
+    {
+        if (Instance != null)
+            Instance.UpdateMenuState();
+    }
 }

@@ -477,7 +477,7 @@ public class MapManager : MonoBehaviour
     {
         if (failed || asset == null || Instance == null)
             return;
-        CameraController.ViewBounds = new Rect(BoundsMinX, BoundsMinY, BoundsMaxX - BoundsMinX, BoundsMaxY - BoundsMinY);
+        CameraController.ViewBounds = new Vector4(BoundsMinX, BoundsMinY, BoundsMaxX, BoundsMaxY);
         GameObject layout = RivizAdudiv.Object.Instantiate(asset) as GameObject;
         if (layout == null)
             return;

@@ -569,4 +569,67 @@ public class MapObject : MonoBehaviour
         request.time = unchecked((uint)StartTime);
         request.Send(null, QueueOrder);
     }
+
+    // Visual names and the preview's look, shared with the placement screen.
+
+    public static string GetVisualName(MapObjectInfo.Item kind, int variant)
+    {
+        string id = kind != null ? kind.GetIdText() : "";
+        return variant != 0 ? id + GameNames.Town.VisualVariantSuffix : id;
+    }
+
+    public static int GetAlternateAssetId(int kindId)
+    {
+        if (kindId == 0x140000)
+            return 0x150000;
+        if (kindId == 0x140001)
+            return 0x151001;
+        return 0;
+    }
+
+    public static string GetAssetName(int id)
+    {
+        return (id & ~0xF000).ToString(MapObjectInfo.IdFormat);
+    }
+
+    // Only the direct child of that name shows; the others go off, their own children untouched.
+    public static void ShowOnlyChild(GameObject root, string name)
+    {
+        if (root == null)
+            return;
+        foreach (Transform child in root.transform)
+        {
+            if (child.name == name)
+                SetActiveRecursive(child.gameObject, true);
+            else
+                child.gameObject.SetActive(false);
+        }
+    }
+
+    // A marked object keeps what is below it: it is switched on alone and never off.
+    public static void SetActiveRecursive(GameObject g, bool active)
+    {
+        if (g.name.Contains(GameNames.Town.KeepMarker))
+        {
+            if (active)
+                g.SetActive(true);
+            return;
+        }
+        g.SetActive(active);
+        foreach (Transform child in g.transform)
+            SetActiveRecursive(child.gameObject, active);
+    }
+
+    public static Transform FindDescendant(Transform root, string name)
+    {
+        foreach (Transform child in root)
+        {
+            if (child.name == name)
+                return child;
+            Transform found = FindDescendant(child, name);
+            if (found != null)
+                return found;
+        }
+        return null;
+    }
 }

@@ -215,7 +215,7 @@ namespace DurozTests
             holder.transform.parent = s_Root.transform;
             s_Tap = holder.AddComponent<TownTapHandler>();
             s_Tap.Active = true;
-            PlacementGridController.MovesBegun.Clear();
+            PlacementGridController.SourceItem = null;
             Vector3 point = MapManager.TownCamera.WorldToScreenPoint(s_Centre);
             UICamera.lastPointerPosition = new Vector2(point.x + dx, point.y);
         }
@@ -229,7 +229,8 @@ namespace DurozTests
         public static string TapResults()
         {
             return string.Join(",", s_Menus.Opened.ToArray()) + " moves " +
-                string.Join(",", PlacementGridController.MovesBegun.Select(i => i.Id + "@" + i.CellX + "," + i.CellY).ToArray());
+                (PlacementGridController.Mode == PlacementGridController.Move && PlacementGridController.SourceItem != null
+                    ? PlacementGridController.SourceItem.Id + "@" + PlacementGridController.SourceItem.CellX + "," + PlacementGridController.SourceItem.CellY : "");
         }
 
         static void SetProducts(MasterTable324[] rows)
