@@ -1,4 +1,5 @@
 using System.Collections;
+using Lum.Net;
 using RivizAdudiv;
 
 // The screen that places one object on the town grid: a purchase, a moved object, a present or
@@ -230,12 +231,18 @@ public class PlacementGridController : MonoBehaviour
             MakeButton(areaMoveButton, "OnAreaMove", cornerAnchor, new Vector3(-60f, -60f, 0f));
     }
 
-    void RequestPreview()
+    // The root may be one bound to no object (it then compares equal to null), so ask it directly.
+    static BundleSetLoader IconLoader()
     {
         AppRoot root = AppRoot.Instance;
-        if (root == null || root.IconLoader == null)
-            return;
-        root.IconLoader.LoadAsset(item.GetIdText() + GameConfig.AssetSuffix, OnPreviewLoaded);
+        return (object)root != null ? root.IconLoader : null;
+    }
+
+    void RequestPreview()
+    {
+        BundleSetLoader loader = IconLoader();
+        if (loader != null)
+            loader.LoadAsset(item.GetIdText() + GameConfig.AssetSuffix, OnPreviewLoaded);
     }
 
     public void OnPreviewLoaded(Object asset, bool failed)
@@ -252,7 +259,9 @@ public class PlacementGridController : MonoBehaviour
         if (SourceItem != null && item.Category == 1)
         {
             int attachment = SourceItem.ValueB != 0 ? SourceItem.ValueB : MapObject.GetAlternateAssetId(SourceItem.Id);
-            AppRoot.Instance.IconLoader.LoadAsset(MapObject.GetAssetName(attachment) + GameConfig.AssetSuffix, OnAttachmentLoaded);
+            BundleSetLoader loader = IconLoader();
+            if (loader != null)
+                loader.LoadAsset(MapObject.GetAssetName(attachment) + GameConfig.AssetSuffix, OnAttachmentLoaded);
         }
         RefreshPreviewParts();
     }

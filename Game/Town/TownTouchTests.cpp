@@ -2,6 +2,7 @@
 // views on scripted fingers; the placement screen's rules, bar, markers and commands; the
 // store screens. A 1136 x 640 window; the town camera draws one unit to a pixel.
 #include <string>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 #include "Runtime/Bindings/DeviceBindingHooks.h"
@@ -12,7 +13,9 @@
 
 namespace
 {
+    MonoBoolean kYes = 1;
     MonoBoolean kNo = 0;
+    int kMovedX = 105, kMovedY = 100;
     const int kBegan = 0, kMoved = 1, kStationary = 2;
 
     std::vector<ScriptingTouch>& Fingers()
@@ -114,9 +117,10 @@ namespace
         {
             Call("Kind", { &id, &category, &w, &h });
         }
+        // Ends (of constructions and cycles) an hour from now.
         static void Put(int id, int x, int y, int state = 0, int variant = 0)
         {
-            int area = 1, endIn = 0, valueA = 0;
+            int area = 1, endIn = 3600, valueA = 0;
             Call("Put", { &id, &area, &x, &y, &state, &variant, &endIn, &valueA });
         }
         // Money, coins, owned limit, flippable, removable, never stored, attributes.
@@ -307,4 +311,412 @@ TEST_F(TownTouchTest, AMissingCameraLogsAndMovesNothing)
     Touch("DropMapCamera");
     Touch("SetSize", { &size });
     EXPECT_EQ(1, count("the town's UI camera has no camera")) << log.Describe();
+}
+
+namespace
+{
+    // The town camera centred on cell (100, 100), the menu hub, and the placement screen
+    // opened by the tests after an entry point.
+    class PlacementTest : public TownTouchTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TownTouchTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            int x = 100, y = 100;
+            Touch("MapCameraAtCell", { &x, &y });
+            Touch("Menu");
+        }
+        void Open()
+        {
+            Touch("OpenPlacement");
+            Frame();
+        }
+        static void BeginNew(int id) { Touch("BeginNew", { &id }); }
+        static void BeginMoveAt(int x, int y) { Touch("BeginMoveAt", { &x, &y }); }
+        static void PlaceAt(int x, int y) { Touch("PlaceAt", { &x, &y }); }
+        void Send(const char* handler)
+        {
+            Touch("Send", { String(handler) });
+            Frame();
+        }
+        static bool IsOpen() { return TouchFlag("PlacementOpen"); }
+        static std::string Commands() { return TouchText("Commands"); }
+        static std::string LastCommand()
+        {
+            const std::string all = Commands();
+            const size_t bar = all.rfind(" | ");
+            return bar == std::string::npos ? all : all.substr(bar + 3);
+        }
+        static std::string Objects() { return Text("Objects"); }
+        static std::string Menus() { return TouchText("Menus"); }
+        static std::string Dialogs() { return TouchText("Dialogs"); }
+        static int Occurrences(const std::string& text, const std::string& piece)
+        {
+            int n = 0;
+            for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+                n++;
+            return n;
+        }
+        // Category, build seconds, cycle seconds, experience.
+        static void KindWith(int id, int category, int build, int cycle, int exp, int w = 1, int h = 1)
+        {
+            int attributes = 1, zero = 0;
+            Call("KindWith", { &id, &category, &w, &h, &attributes, &build, &cycle, &exp, &zero, &zero });
+        }
+    };
+}
+
+TEST_F(PlacementTest, EachHundredsDigitHasItsPlacementRule)
+{
+    Kind(30, 3);
+    BeginNew(30);
+    Open();
+    struct Case
+    {
+        int rule, flags;
+        bool free;
+    };
+    // Flags: 1 occupied, 2 blocked by the layout, 4 special ground.
+    const Case cases[] = {
+        { 0, 0, true }, { 0, 4, false }, { 0, 2, false },
+        { 1, 4, true }, { 1, 5, false }, { 1, 0, false },
+        { 2, 0, true }, { 2, 2, false }, { 2, 6, true }, { 2, 5, false },
+        { 3, 7, true },
+    };
+    for (const Case& c : cases)
+    {
+        Rules(30, 0, 0, 1, 0, 0, 0, c.rule * 100 + 1);
+        int x = 50, y = 50, flags = c.flags, one = 1;
+        Call("SetFlags", { &x, &y, &flags });
+        EXPECT_EQ(c.free, TouchFlag("Free", { &x, &y, &one, &one })) << "rule " << c.rule << " flags " << c.flags;
+    }
+    int x = 199, y = 199, two = 2;
+    Rules(30, 0, 0, 1, 0, 0, 0, 301);
+    EXPECT_FALSE(TouchFlag("Free", { &x, &y, &two, &two })) << "cells off the grid are never free";
+}
+
+TEST_F(PlacementTest, AMovedObjectNeverBlocksItselfButOthersDo)
+{
+    Kind(31, 3, 2, 2);
+    Kind(32, 3);
+    Put(31, 100, 100);
+    Put(32, 103, 100);
+    Call("Build");
+    BeginMoveAt(100, 100);
+    Open();
+    int two = 2, y = 100, over = 101, beside = 102;
+    EXPECT_TRUE(TouchFlag("Free", { &over, &y, &two, &two }));
+    EXPECT_FALSE(TouchFlag("Free", { &beside, &y, &two, &two }));
+}
+
+TEST_F(PlacementTest, TheBarShowsItsButtonsInOrderAndStaysOnTheScreen)
+{
+    Kind(31, 3, 2, 2);
+    Kind(32, 3);
+    Rules(31, 0, 0, 1, 1, 1, 0);
+    Put(31, 100, 100);
+    Put(32, 103, 100);
+    Call("Build");
+    BeginMoveAt(100, 100);
+    Open();
+    EXPECT_EQ("confirm:-220:OnConfirm flip:-110:OnFlip cancel:0:OnCancel store:110:OnStore remove:220:OnRemove area -60,-60",
+              TouchText("Buttons"));
+    EXPECT_EQ("32 -95 -4", TouchText("BarPosition")) << "under the footprint";
+    EXPECT_EQ("ffff", TouchText("MarkerColours")) << "its own cells are free to it";
+    PlaceAt(102, 100);
+    Frame();
+    EXPECT_EQ("ftff", TouchText("MarkerColours"));
+    PlaceAt(100, 115);
+    Frame();
+    EXPECT_EQ("293 -205 -4", TouchText("BarPosition")) << "near the bottom edge: above the footprint, inside the sides";
+}
+
+TEST_F(PlacementTest, AnUnflippableObjectInConstructionShowsOnlyItsTwoButtons)
+{
+    Kind(31, 3, 2, 2);
+    Rules(31, 0, 0, 1, 0, 1, 0);
+    Put(31, 100, 100, 1);
+    Call("Build");
+    BeginMoveAt(100, 100);
+    Open();
+    EXPECT_EQ("confirm:-55:OnConfirm cancel:55:OnCancel area -60,-60", TouchText("Buttons"));
+}
+
+TEST_F(PlacementTest, APurchaseChargesPlacesAndSendsByItsPrice)
+{
+    Kind(40, 3);
+    struct Case
+    {
+        int money, coins, maxOwned;
+        const char* command;
+        bool staysOpen;
+        const char* wallet;
+    };
+    const Case cases[] = {
+        { 100, 0, 1, "39 40 1:60,60 0 0", false, "900 50 5" },
+        { 0, 5, 1, "40 40 1:61,60 0 0", false, "900 45 5" },
+        { 0, 0, 999, "39 40 1:62,60 0 0", true, "900 45 5" },
+        { 0, 5, 999, "40 40 1:63,60 0 0", false, "900 40 5" },
+        { -5, 0, 1, "39 40 1:64,60 0 0", false, "905 40 5" },
+    };
+    int x = 60;
+    for (const Case& c : cases)
+    {
+        Rules(40, c.money, c.coins, c.maxOwned, 0, 0, 0);
+        BeginNew(40);
+        Open();
+        PlaceAt(x, 60);
+        Send("OnConfirm");
+        EXPECT_EQ(c.command, LastCommand());
+        EXPECT_EQ(c.staysOpen, IsOpen()) << c.command;
+        EXPECT_EQ(c.wallet, Text("Wallet")) << c.command;
+        if (c.staysOpen)
+            Touch("Send", { String("Close") });
+        Frame();
+        x++;
+    }
+    EXPECT_EQ("40@60,60:0 40@61,60:0 40@62,60:0 40@63,60:0 40@64,60:0", Objects());
+    EXPECT_EQ(4, Occurrences(Menus(), "MenuState")) << "the unlimited free kind stayed: " << Menus();
+}
+
+TEST_F(PlacementTest, MissingMoneyAsksOrSaysSoAndPlacesNothing)
+{
+    Kind(41, 3);
+    Rules(41, 0, 60, 1, 0, 0, 0);
+    BeginNew(41);
+    Open();
+    Send("OnConfirm");
+    EXPECT_EQ("Confirm open", Dialogs());
+    EXPECT_EQ("", Commands());
+    Touch("Answer", { &kYes });
+    Frame();
+    EXPECT_EQ("CoinCategory", TouchText("Shop"));
+    EXPECT_FALSE(IsOpen()) << "yes goes to the coin shop";
+
+    Rules(41, 2000, 0, 1, 0, 0, 0);
+    BeginNew(41);
+    Open();
+    Send("OnConfirm");
+    EXPECT_EQ("Confirm closed | Message open", Dialogs());
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ("", Objects());
+    EXPECT_EQ("1000 50 5", Text("Wallet"));
+}
+
+TEST_F(PlacementTest, ABuildTimeStartsAConstructionWithoutExperience)
+{
+    KindWith(42, 3, 30, 0, 7);
+    KindWith(43, 4, 0, 0, 7);
+    Rules(42, 10, 0, 1, 0, 0, 0);
+    Rules(43, 10, 0, 1, 0, 0, 0);
+    BeginNew(42);
+    Open();
+    PlaceAt(70, 70);
+    Send("OnConfirm");
+    int x = 70, y = 70;
+    EXPECT_EQ("42@70,70:1", Objects());
+    EXPECT_EQ("0 30", Text("Times", { &x, &y }).substr(0, 4)) << "ends build seconds from now";
+    EXPECT_EQ(0, Int("Exp"));
+    BeginNew(43);
+    Open();
+    PlaceAt(72, 70);
+    Send("OnConfirm");
+    EXPECT_EQ("42@70,70:1 43@72,70:5", Objects()) << "category 4 without construction starts idle";
+    EXPECT_EQ(7, Int("Exp"));
+    EXPECT_EQ("ShowRewards -10 0 | ShowRewards -10 7", Text("Displays"));
+    EXPECT_EQ("980 50 5", Text("Wallet"));
+}
+
+TEST_F(PlacementTest, AMoveSendsBothCellsAndMovesTheObjectsCells)
+{
+    Kind(31, 3, 2, 2);
+    Kind(32, 3);
+    Put(31, 100, 100);
+    Put(32, 103, 100);
+    Call("Build");
+    BeginMoveAt(100, 100);
+    Open();
+    PlaceAt(102, 100);
+    Send("OnConfirm");
+    EXPECT_EQ("", Commands()) << "another object's cells block the move";
+    EXPECT_TRUE(IsOpen());
+    PlaceAt(105, 100);
+    Send("OnConfirm");
+    EXPECT_EQ("44 31 1:100,100 1:105,100 0 0", Commands());
+    EXPECT_EQ("31@105,100:0 32@103,100:0", Objects());
+    EXPECT_EQ("105,100 106,100 105,101 106,101", Text("CellsOf", { &kMovedX, &kMovedY }));
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ("MenuState", Menus());
+}
+
+TEST_F(PlacementTest, APresentIsPlacedFreeWithItsIdFirstAndLeavesTheBox)
+{
+    Kind(44, 3);
+    Rules(44, 100, 5, 1, 0, 0, 0);
+    struct Case
+    {
+        int type;
+        const char* logged;
+    };
+    const Case cases[] = { { 5, "0 logged 1" }, { 3, "0 logged 1" } };
+    int x = 70, presentId = 77, item = 44;
+    for (const Case& c : cases)
+    {
+        int type = c.type;
+        Touch("BeginPresent", { &presentId, &item, &type });
+        Open();
+        PlaceAt(x, 70);
+        Send("OnConfirm");
+        EXPECT_EQ("69 77 44 1:" + std::to_string(x) + ",70 0 0", LastCommand()) << "start time 0 without construction";
+        EXPECT_EQ(c.logged, TouchText("Presents")) << "type " << c.type;
+        EXPECT_FALSE(IsOpen());
+        x++;
+    }
+    EXPECT_EQ("1000 50 5", Text("Wallet")) << "nothing is charged";
+    EXPECT_EQ("MenuState,MenuState", Menus());
+}
+
+TEST_F(PlacementTest, StoredCopiesArePlacedUntilTheLastOne)
+{
+    KindWith(45, 0, 0, 60, 0);
+    int id = 45, three = 3;
+    Touch("Stored", { &id, &three });
+    Touch("BeginFromStorage", { &id });
+    Open();
+    const char* counts[] = { "45x2", "45x1", "" };
+    for (int i = 0; i < 3; i++)
+    {
+        PlaceAt(80 + i, 80);
+        Send("OnConfirm");
+        EXPECT_EQ("60 45 1:" + std::to_string(80 + i) + ",80 0 0", LastCommand());
+        EXPECT_EQ(counts[i], TouchText("StoredCounts"));
+        EXPECT_EQ(i < 2, IsOpen()) << "copy " << i + 1;
+        if (i == 0)
+        {
+            Send("OnConfirm");
+            EXPECT_EQ(1, Occurrences(Commands(), "60 45")) << "the placed copy now blocks its cell";
+        }
+    }
+    EXPECT_EQ("45@80,80:3 45@81,80:3 45@82,80:3", Objects()) << "each starts as a finished construction";
+}
+
+TEST_F(PlacementTest, AStoredPlacementWithoutItsEntryPlacesOnceAndCloses)
+{
+    Kind(46, 3);
+    int id = 46;
+    LogEntryCapture log;
+    Touch("BeginFromStorage", { &id });
+    Open();
+    Send("OnConfirm");
+    EXPECT_EQ("60 46 1:100,100 0 0", Commands());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ("MenuState", Menus());
+    EXPECT_NE(std::string::npos, log.Describe().find("no stored entry for 46")) << log.Describe();
+}
+
+TEST_F(PlacementTest, FlippingSwapsTheFootprintAndItsLookInsideTheBounds)
+{
+    Kind(33, 3, 2, 3);
+    Rules(33, 0, 0, 1, 1, 0, 0);
+    int id = 33;
+    Touch("PreviewFor", { &id });
+    BeginNew(33);
+    Open();
+    EXPECT_EQ("0000033.asset", TouchText("LoaderAsked"));
+    EXPECT_EQ("scale -1 z 30 shows 0000033", TouchText("PreviewState"));
+    // The centre, and next to the top and the bottom bound.
+    for (auto cell : { std::make_pair(100, 100), std::make_pair(150, 100), std::make_pair(101, 149) })
+    {
+        PlaceAt(cell.first, cell.second);
+        Send("OnFlip");
+        EXPECT_NE(std::string::npos, TouchText("PlacedCell").find("dir 1"));
+        EXPECT_TRUE(TouchFlag("FootprintInside")) << cell.first << "," << cell.second;
+        EXPECT_EQ("scale -1 z 30 shows 0000033_b", TouchText("PreviewState"));
+        Send("OnFlip");
+        EXPECT_NE(std::string::npos, TouchText("PlacedCell").find("dir 0"));
+        EXPECT_TRUE(TouchFlag("FootprintInside")) << cell.first << "," << cell.second;
+    }
+}
+
+TEST_F(PlacementTest, RemovingAsksFirstAndNoWaitsForTheFingerToLift)
+{
+    Kind(31, 3, 2, 2);
+    Rules(31, 0, 0, 1, 0, 0, 0);
+    Put(31, 100, 100);
+    Call("Build");
+    BeginMoveAt(100, 100);
+    Open();
+    Send("OnRemove");
+    EXPECT_EQ("Message open", Dialogs()) << "a kind that may not be removed says so";
+    EXPECT_FALSE(TouchFlag("Busy"));
+
+    Rules(31, 0, 0, 1, 0, 1, 0);
+    Send("OnRemove");
+    EXPECT_TRUE(TouchFlag("Busy"));
+    EXPECT_FALSE(TouchFlag("CameraInput"));
+    EXPECT_EQ(2, *static_cast<int*>(mono_object_unbox(Touch("PanelChildren")))) << "the bar and the question";
+    With({ Finger(0, 20.0f, 20.0f, kBegan) });
+    Send("OnRemoveNo");
+    With({ Finger(0, 20.0f, 20.0f, kStationary) });
+    With({ Finger(0, 20.0f, 20.0f, kStationary) });
+    EXPECT_TRUE(TouchFlag("Busy")) << "the answering finger is still down";
+    Lifted();
+    Lifted();
+    EXPECT_FALSE(TouchFlag("Busy"));
+    EXPECT_TRUE(TouchFlag("CameraInput"));
+    EXPECT_EQ(1, *static_cast<int*>(mono_object_unbox(Touch("PanelChildren"))));
+
+    Send("OnRemove");
+    Send("OnRemoveYes");
+    EXPECT_EQ("45 31 1:100,100 0", Commands());
+    EXPECT_EQ("", Objects());
+    EXPECT_EQ("1000 50 5", Text("Wallet")) << "nothing is credited";
+    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(TouchFlag("CameraInput"));
+}
+
+TEST_F(PlacementTest, ATouchNearTheFootprintDragsItAFarOneLeavesItToTheCamera)
+{
+    Kind(34, 3);
+    BeginNew(34);
+    Open();
+    ASSERT_EQ("(100, 100) dir 0", TouchText("PlacedCell")) << "the placement starts at the view's centre";
+    With({ Finger(0, 768.0f, 320.0f, kBegan) });
+    With({ Finger(0, 832.0f, 320.0f) });
+    EXPECT_EQ("(100, 100) dir 0", TouchText("PlacedCell")) << "200 pixels away";
+    EXPECT_TRUE(TouchFlag("CameraInput"));
+    Lifted();
+
+    With({ Finger(0, 588.0f, 320.0f, kBegan) });
+    EXPECT_FALSE(TouchFlag("CameraInput")) << "the camera stops while the object is dragged";
+    With({ Finger(0, 652.0f, 320.0f) });
+    EXPECT_EQ("(101, 101) dir 0", TouchText("PlacedCell")) << "64 pixels right is one cell on each axis";
+    Lifted();
+    EXPECT_TRUE(TouchFlag("CameraInput"));
+}
+
+TEST_F(PlacementTest, CancelWaitsForTheTutorialAndAPresentReturnsToItsPanel)
+{
+    Kind(34, 3);
+    BeginNew(34);
+    Open();
+    Call("Tutorial", { &kYes });
+    Send("OnCancel");
+    EXPECT_TRUE(IsOpen());
+    int target = 1;
+    Call("AllowTarget", { &target });
+    Send("OnCancel");
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ("MenuState", Menus());
+
+    int presentId = 9, item = 34, type = 5;
+    Touch("BeginPresent", { &presentId, &item, &type });
+    Open();
+    Send("OnCancel");
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ("MenuState,PanelQ", Menus());
+    EXPECT_EQ("", Commands());
 }

@@ -206,10 +206,10 @@ namespace DurozTests
             s_Placement = screen.AddComponent<PlacementGridController>();
             s_Placement.firstButton = Template("confirm", "OnConfirm");
             s_Placement.secondButton = Template("cancel", "OnCancel");
-            s_Placement.flipButton = Template("flip", null);
-            s_Placement.removeButton = Template("remove", null);
-            s_Placement.storeButton = Template("store", null);
-            s_Placement.areaMoveButton = Template("area", null);
+            s_Placement.flipButton = Template("flip", "");
+            s_Placement.removeButton = Template("remove", "");
+            s_Placement.storeButton = Template("store", "");
+            s_Placement.areaMoveButton = Template("area", "");
             GameObject marker = Template("marker", null);
             marker.AddComponent<UIWidget>();
             s_Placement.markerPrefab = marker;
