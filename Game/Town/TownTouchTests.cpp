@@ -720,3 +720,163 @@ TEST_F(PlacementTest, CancelWaitsForTheTutorialAndAPresentReturnsToItsPanel)
     EXPECT_EQ("MenuState,PanelQ", Menus());
     EXPECT_EQ("", Commands());
 }
+
+namespace
+{
+    // Idle objects of kind 50, busy ones of kind 51, one of kind 52 that is never stored.
+    class StoreTest : public PlacementTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PlacementTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            Kind(50, 3);
+            Kind(51, 4);
+            Kind(52, 3);
+            Rules(52, 0, 0, 1, 0, 0, 1);
+        }
+        static void ConfirmAt(int x, int y) { Touch("ConfirmStoreAt", { &x, &y }); }
+        static std::string Callbacks() { return TouchText("Callbacks"); }
+        static std::string Counts() { return TouchText("StoredCounts"); }
+        void Tap(bool drag)
+        {
+            Touch("StorePress", { &kYes });
+            Frame();
+            if (drag)
+                Touch("StoreDrag");
+            Touch("StorePress", { &kNo });
+            Frame();
+        }
+    };
+}
+
+TEST_F(StoreTest, IdleObjectsGoAtOnceAndCountUpTheirKind)
+{
+    Put(50, 10, 10);
+    Put(50, 20, 20);
+    Call("Build");
+    ConfirmAt(10, 10);
+    EXPECT_EQ("done", Callbacks());
+    ConfirmAt(20, 20);
+    EXPECT_EQ("50x2", Counts());
+    EXPECT_EQ("59 50 1:10,10 0 | 59 50 1:20,20 0", Commands());
+    EXPECT_EQ("", Objects());
+    EXPECT_EQ("", Dialogs());
+}
+
+TEST_F(StoreTest, BusyObjectsAskAndRefusedOnesOnlySaySo)
+{
+    Put(51, 30, 30, 4);
+    Put(51, 40, 40, 6);
+    Put(51, 50, 50, 7);
+    Put(51, 60, 60, 1);
+    Put(52, 70, 70);
+    Call("Build");
+    for (int x : { 30, 40, 50 })
+    {
+        ConfirmAt(x, x);
+        ASSERT_EQ("Confirm open", Dialogs().substr(Dialogs().size() - 12)) << x;
+        Touch("Answer", { &kNo });
+        EXPECT_EQ("cancelled", Callbacks()) << x;
+    }
+    EXPECT_EQ("", Commands());
+    EXPECT_EQ("51@30,30:4 51@40,40:6 51@50,50:7 51@60,60:1 52@70,70:0", Objects()) << "no leaves them in place";
+
+    ConfirmAt(40, 40);
+    Touch("Answer", { &kYes });
+    EXPECT_EQ("done", Callbacks());
+    EXPECT_EQ("59 51 1:40,40 0", Commands());
+    EXPECT_EQ("51x1", Counts());
+
+    for (int x : { 60, 70 })
+    {
+        ConfirmAt(x, x);
+        EXPECT_EQ("Message open", Dialogs().substr(Dialogs().size() - 12)) << x;
+        Touch("CloseMessage");
+        EXPECT_EQ("", Callbacks()) << "a refusal calls neither callback";
+    }
+    EXPECT_EQ("59 51 1:40,40 0", Commands());
+}
+
+TEST_F(StoreTest, TheStoreScreenStoresATappedObjectButNotADraggedOne)
+{
+    Put(50, 100, 100);
+    Call("Build");
+    Touch("StoreScreen");
+    int x = 100, y = 100;
+    float dx = 5.0f;
+    Touch("PointAtCell", { &x, &y, &dx });
+    Tap(true);
+    EXPECT_EQ("", Commands()) << "a drag is no tap";
+    Tap(false);
+    EXPECT_EQ("59 50 1:100,100 0", Commands());
+    EXPECT_EQ("", Objects());
+}
+
+TEST_F(StoreTest, TheActionScreenStoresWithoutAsking)
+{
+    Put(51, 100, 100, 7);
+    Call("Build");
+    Touch("ActionScreen");
+    int x = 100, y = 100;
+    float dx = 5.0f;
+    Touch("PointAtCell", { &x, &y, &dx });
+    Tap(false);
+    EXPECT_EQ("59 51 1:100,100 0", Commands());
+    EXPECT_EQ("", Dialogs());
+    EXPECT_EQ("51x1", Counts());
+    EXPECT_EQ("", Objects());
+}
+
+TEST_F(StoreTest, ThePlacementScreenStoresTheMovedObjectOrGivesInputBack)
+{
+    Kind(31, 3, 2, 2);
+    Put(31, 100, 100);
+    Put(51, 110, 110, 4);
+    Call("Build");
+    BeginMoveAt(110, 110);
+    Open();
+    Send("OnStore");
+    EXPECT_TRUE(TouchFlag("Busy"));
+    EXPECT_FALSE(TouchFlag("CameraInput"));
+    Touch("Answer", { &kNo });
+    EXPECT_FALSE(TouchFlag("Busy"));
+    EXPECT_TRUE(TouchFlag("CameraInput"));
+    EXPECT_TRUE(IsOpen());
+
+    Touch("Send", { String("Close") });
+    Frame();
+    BeginMoveAt(100, 100);
+    Open();
+    Send("OnStore");
+    EXPECT_EQ("59 31 1:100,100 0", Commands());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ("MenuState", Menus());
+    EXPECT_EQ("51@110,110:4", Objects());
+}
+
+TEST_F(PlacementTest, TheTouchedCellIsFoundThroughTheTownCameraAndTheMapRoot)
+{
+    Touch("TapHandler");
+    Frame();
+    struct Case
+    {
+        float x, y, dx, dy;
+        const char* cell;
+    };
+    // Cell (x, y) lies at (32 (x + y) - 6400, 20 (x - y)) in the map.
+    const Case cases[] = {
+        { 0.0f, 0.0f, 0.0f, 0.0f, "(100, 100)" },
+        { 96.0f, 20.0f, 0.0f, 0.0f, "(102, 101)" },
+        { 90.0f, 26.0f, 0.0f, 0.0f, "(102, 101)" },
+        { 96.0f, 20.0f, 250.0f, -40.0f, "(102, 101)" },
+        { -64.0f, -80.0f, 0.0f, 0.0f, "(97, 101)" },
+    };
+    for (const Case& c : cases)
+    {
+        float x = c.x, y = c.y, dx = c.dx, dy = c.dy;
+        EXPECT_EQ(c.cell, TouchText("TouchedCell", { &x, &y, &dx, &dy })) << c.x << "," << c.y << " root moved " << c.dx << "," << c.dy;
+    }
+}

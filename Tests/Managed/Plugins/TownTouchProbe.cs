@@ -396,6 +396,25 @@ namespace DurozTests
             return !MapManager.IsOutsideBounds(p.x, p.y);
         }
 
+        static TownTapHandler s_Tap;
+
+        public static void TapHandler()
+        {
+            s_Tap = Make("tap handler").AddComponent<TownTapHandler>();
+        }
+
+        // The cell under the screen point of a map point, with the map's root moved by (dx, dy).
+        public static string TouchedCell(float mapX, float mapY, float dx, float dy)
+        {
+            Transform root = MapManager.Instance.transform;
+            root.localPosition = new Vector3(dx, dy, 0f);
+            Vector3 p = MapManager.TownCamera.WorldToScreenPoint(root.localToWorldMatrix.MultiplyPoint(new Vector3(mapX, mapY, 0f)));
+            UICamera.lastPointerPosition = new Vector2(p.x, p.y);
+            string cell = s_Tap.GetTouchedCell().ToString();
+            root.localPosition = Vector3.zero;
+            return cell;
+        }
+
         public static bool CameraInput() { return CameraController.InputEnabled; }
         public static int PanelChildren() { return s_Placement.transform.childCount; }
         public static string Menus() { return MenuManager.Instance != null ? string.Join(",", MenuManager.Instance.Opened.ToArray()) : "no menu"; }
