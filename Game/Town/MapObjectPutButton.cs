@@ -3,41 +3,13 @@ using RivizAdudiv;
 
 // The store screen: a tap on a town object puts it back into the storage, busy ones after a
 // question. Also the store operation the placement screen offers.
-public class MapObjectPutButton : MonoBehaviour
+public class MapObjectPutButton : MapObjectTapScreen
 {
-    const int Pressed = 1, Released = 2, DraggedBit = 4;
     const int StoreCommand = 59;
 
-    int pressState;
-
-    public int PressState { get { return pressState; } }
-
-    void PressChanged(bool pressed)
+    protected override void OnObjectTapped(MapObject o)
     {
-        pressState |= pressed ? Pressed : Released;
-    }
-
-    void Dragged(Vector2 delta)
-    {
-        pressState |= DraggedBit;
-    }
-
-    void Update()
-    {
-        if (pressState == (Pressed | Released))
-        {
-            MapObject o = NearestToTouch();
-            if (o != null)
-                ConfirmStore(o.GetPackedCell(), null, null);
-        }
-        if ((pressState & Released) != 0)
-            pressState = 0;
-    }
-
-    public static MapObject NearestToTouch()
-    {
-        Vector2 touch = UICamera.lastPointerPosition;
-        return MapManager.FindNearestObject(new Vector3(touch.x, touch.y, 0f));
+        ConfirmStore(o.GetPackedCell(), null, null);
     }
 
     public void OnCloseButton()

@@ -3,8 +3,7 @@
 // sends, whose commands the cases read back.
 #include <string>
 #include <gtest/gtest.h>
-#include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Tests/Support/GameProbeTestFixture.h"
+#include "Tests/Support/TownProbeTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -24,28 +23,9 @@ namespace
     // The packed cell of area 1: (1 << 24) | (x << 12) | y.
     int Packed(int x, int y) { return (1 << 24) | (x << 12) | y; }
 
-    class TownGridTest : public GameProbeTest
+    class TownGridTest : public TownProbeTest
     {
     protected:
-        TownGridTest() : GameProbeTest("TownGridProbe") {}
-
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            // The town adds its components by class name, as the player's scripts are found.
-            RegisterRuntimeScript(MakeScript("MapObject", 0, "", "Game.dll"));
-            RegisterRuntimeScript(MakeScript("MapObjectAttachment", 0, "", "Game.dll"));
-            Call("Reset");
-        }
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            GameProbeTest::TearDown();
-        }
-
         static void Kind(int id, int category, int w = 1, int h = 1)
         {
             Call("Kind", { &id, &category, &w, &h });

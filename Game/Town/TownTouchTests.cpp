@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 #include "Runtime/Bindings/DeviceBindingHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
-#include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Tests/Support/GameProbeTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TownProbeTestFixture.h"
 
 namespace
 {
@@ -55,24 +54,19 @@ namespace
         return touch;
     }
 
-    class TownTouchTest : public GameProbeTest
+    class TownTouchTest : public TownProbeTest
     {
     protected:
-        TownTouchTest() : GameProbeTest("TownGridProbe") {}
-
         void SetUp() override
         {
-            GameProbeTest::SetUp();
+            TownProbeTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            RegisterRuntimeScript(MakeScript("MapObject", 0, "", "Game.dll"));
-            RegisterRuntimeScript(MakeScript("MapObjectAttachment", 0, "", "Game.dll"));
             GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1136.0f, 640.0f));
             m_SavedHooks = GetDeviceBindingHooks();
             GetDeviceBindingHooks().getTouchCount = &FingerCount;
             GetDeviceBindingHooks().readTouch = &ReadFinger;
             Fingers().clear();
-            Call("Reset");
             // The grid's start reads the master tables: kinds come after it.
             Frame();
             Touch("Reset");
@@ -80,14 +74,11 @@ namespace
         void TearDown() override
         {
             if (GameProbes() != nullptr)
-            {
                 Touch("Drop");
-                Call("Drop");
-            }
             GetDeviceBindingHooks() = m_SavedHooks;
             Fingers().clear();
             GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
-            GameProbeTest::TearDown();
+            TownProbeTest::TearDown();
         }
 
         static MonoObject* Touch(const char* method, std::vector<void*> arguments = {})
@@ -343,6 +334,20 @@ namespace
             Frame();
         }
         static bool IsOpen() { return TouchFlag("PlacementOpen"); }
+        // A 2 x 2 object of kind 31 at (100, 100) picked up, a one-cell 32 at (103, 100); the
+        // 31 flippable, removable and storable when asked.
+        void MoveBesideAnother(bool everyButton = false)
+        {
+            Kind(31, 3, 2, 2);
+            Kind(32, 3);
+            if (everyButton)
+                Rules(31, 0, 0, 1, 1, 1, 0);
+            Put(31, 100, 100);
+            Put(32, 103, 100);
+            Call("Build");
+            BeginMoveAt(100, 100);
+            Open();
+        }
         static std::string Commands() { return TouchText("Commands"); }
         static std::string LastCommand()
         {
@@ -400,13 +405,7 @@ TEST_F(PlacementTest, EachHundredsDigitHasItsPlacementRule)
 
 TEST_F(PlacementTest, AMovedObjectNeverBlocksItselfButOthersDo)
 {
-    Kind(31, 3, 2, 2);
-    Kind(32, 3);
-    Put(31, 100, 100);
-    Put(32, 103, 100);
-    Call("Build");
-    BeginMoveAt(100, 100);
-    Open();
+    MoveBesideAnother();
     int two = 2, y = 100, over = 101, beside = 102;
     EXPECT_TRUE(TouchFlag("Free", { &over, &y, &two, &two }));
     EXPECT_FALSE(TouchFlag("Free", { &beside, &y, &two, &two }));
@@ -414,14 +413,7 @@ TEST_F(PlacementTest, AMovedObjectNeverBlocksItselfButOthersDo)
 
 TEST_F(PlacementTest, TheBarShowsItsButtonsInOrderAndStaysOnTheScreen)
 {
-    Kind(31, 3, 2, 2);
-    Kind(32, 3);
-    Rules(31, 0, 0, 1, 1, 1, 0);
-    Put(31, 100, 100);
-    Put(32, 103, 100);
-    Call("Build");
-    BeginMoveAt(100, 100);
-    Open();
+    MoveBesideAnother(true);
     EXPECT_EQ("confirm:-220:OnConfirm flip:-110:OnFlip cancel:0:OnCancel store:110:OnStore remove:220:OnRemove area -60,-60",
               TouchText("Buttons"));
     EXPECT_EQ("32 -95 -4", TouchText("BarPosition")) << "under the footprint";
@@ -532,13 +524,7 @@ TEST_F(PlacementTest, ABuildTimeStartsAConstructionWithoutExperience)
 
 TEST_F(PlacementTest, AMoveSendsBothCellsAndMovesTheObjectsCells)
 {
-    Kind(31, 3, 2, 2);
-    Kind(32, 3);
-    Put(31, 100, 100);
-    Put(32, 103, 100);
-    Call("Build");
-    BeginMoveAt(100, 100);
-    Open();
+    MoveBesideAnother();
     PlaceAt(102, 100);
     Send("OnConfirm");
     EXPECT_EQ("", Commands()) << "another object's cells block the move";
