@@ -7,16 +7,25 @@
 #include <map>
 #include <sstream>
 #include <nlohmann/json.hpp>
+#include "Classes/PlayerRunPlatform.h"
 #include "Classes/PlayerRunTouches.h"
+#include "Platform/Application/Application.h"
+#include "Platform/Application/RunLoop.h"
 #include "Platform/Input/PlatformTouch.h"
+#include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Platform/UrlLoading/URLSynchronousRequest.h"
+#include "Platform/Views/AlertView.h"
+#include "Platform/Views/Screen.h"
 #include "Runtime/Bindings/RandomBindings.h"
 #include "Runtime/Core/Math/XorShiftRandom.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
 
 namespace
@@ -38,6 +47,10 @@ namespace
         float tapX = 0.0f, tapY = 0.0f;
         long long clockSteps = 0;
         bool ended = false;
+        // A pause or resume handed to the application and not yet delivered: no step is taken
+        // until ContinuePlayerRunDriver.
+        bool awaitingForeground = false;
+        int lastFrame = 0;
     };
     DriverState gDriver;
 
@@ -157,12 +170,61 @@ namespace
         }
         if (verb == "tap")
         {
+            // A first word that is a number makes a point; anything else names an object.
+            float first = 0.0f;
+            if (words.size() >= 2 && !ParseNumber(words[1], first))
+            {
+                step.kind = PlayerRunStep::kTapObject;
+                step.text = Joined(words, 1, words.size());
+                return true;
+            }
             if (words.size() != 3 || !ParseNumber(words[1], step.x) || !ParseNumber(words[2], step.y))
             {
-                reason = "a tap is 'tap X Y' in view points";
+                reason = "a tap is 'tap X Y' in view points or 'tap PATH' of a game object";
                 return false;
             }
             step.kind = PlayerRunStep::kTap;
+            return true;
+        }
+        if (verb == "type")
+        {
+            const size_t at = line.find("type") + 4;
+            step.text = at < line.size() ? line.substr(at + 1) : std::string();
+            if (step.text.empty())
+            {
+                reason = "a type step is 'type TEXT'";
+                return false;
+            }
+            step.kind = PlayerRunStep::kType;
+            return true;
+        }
+        if (verb == "key")
+        {
+            static const std::map<std::string, int> kKeys = { { "done", PlayerRunStep::kKeyDone }, { "return", PlayerRunStep::kKeyReturn }, { "cancel", PlayerRunStep::kKeyCancel } };
+            if (words.size() != 2 || kKeys.count(words[1]) == 0)
+            {
+                reason = "a key step is 'key done', 'key return' or 'key cancel'";
+                return false;
+            }
+            step.kind = PlayerRunStep::kKey;
+            step.number = kKeys.at(words[1]);
+            step.text = words[1];
+            return true;
+        }
+        if ((verb == "pause" || verb == "resume") && words.size() == 1)
+        {
+            step.kind = verb == "pause" ? PlayerRunStep::kPause : PlayerRunStep::kResume;
+            return true;
+        }
+        if (verb == "alert")
+        {
+            if (words.size() < 2)
+            {
+                reason = "an alert step is 'alert BUTTON', the title of a button";
+                return false;
+            }
+            step.kind = PlayerRunStep::kAlert;
+            step.text = Joined(words, 1, words.size());
             return true;
         }
         if (verb == "clock")
@@ -194,6 +256,18 @@ namespace
             }
             step.kind = PlayerRunStep::kScreenshot;
             step.text = words.size() == 2 ? words[1] : std::string();
+            return true;
+        }
+        if (verb == "platform")
+        {
+            if (words.size() != 2 || words[1].find('/') != std::string::npos || words[1] == "." || words[1] == ".." ||
+                (words[1].size() >= 4 && words[1].compare(words[1].size() - 4, 4, ".png") == 0))
+            {
+                reason = "a platform step is 'platform NAME', a file name without a folder that does not end in '.png'";
+                return false;
+            }
+            step.kind = PlayerRunStep::kPlatform;
+            step.text = words[1];
             return true;
         }
         if (verb == "quit" && words.size() == 1)
@@ -321,6 +395,96 @@ namespace
         return found != nullptr && found->GetGameObject() != nullptr && found->GetGameObject()->IsActive();
     }
 
+    bool DefaultObjectViewPoint(const std::string& path, float& x, float& y)
+    {
+        Transform* found = Transform::FindGameObjectByPath(path.c_str());
+        Duroz::GameObject* object = found != nullptr ? found->GetGameObject() : nullptr;
+        CameraRegistry* registry = GetCameraRegistryPtr();
+        if (object == nullptr || !object->IsActive() || registry == nullptr)
+            return false;
+        // The list runs by depth: the last camera that draws the layer is the one seen on top.
+        const uint32_t layer = 1u << object->GetLayer();
+        Camera* drawing = nullptr;
+        for (int id : registry->GetOnscreenCameras())
+        {
+            Camera* camera = PPtr<Camera>::FromInstanceID(id).Resolve();
+            if (camera != nullptr && (camera->GetCullingMask() & layer) != 0)
+                drawing = camera;
+        }
+        if (drawing == nullptr)
+            return false;
+        bool ok = true;
+        const Vector3f point = drawing->WorldToScreenPoint(found->GetPosition(), &ok);
+        const float scale = Screen::Main().GetScale();
+        if (!ok || scale <= 0.0f)
+            return false;
+        // Screen pixels run from the bottom left, view points from the top left.
+        x = point.x / scale;
+        y = (float(GetScreenManager().GetHeight()) - point.y) / scale;
+        return true;
+    }
+
+    bool DefaultKeyboardType(const std::string& text)
+    {
+        if (!SystemKeyboard::IsShown())
+            return false;
+        SystemKeyboard::Type(text.c_str());
+        return true;
+    }
+
+    bool DefaultKeyboardKey(int key)
+    {
+        if (!SystemKeyboard::IsShown())
+            return false;
+        if (key == PlayerRunStep::kKeyDone)
+            SystemKeyboard::PressDone();
+        else if (key == PlayerRunStep::kKeyReturn)
+            SystemKeyboard::PressReturn();
+        else
+            SystemKeyboard::PressCancel();
+        return true;
+    }
+
+    bool DefaultAnswerAlert(const std::string& title)
+    {
+        const std::vector<AlertView*> open = AlertView::GetVisibleAlertsForTesting();
+        if (open.empty())
+            return false;
+        const AlertView& newest = *open.back();
+        for (int i = 0; i < newest.GetButtonCount(); i++)
+        {
+            if (newest.GetButtonTitle(i) == title.c_str())
+                return AlertView::AnswerAlert(i);
+        }
+        return false;
+    }
+
+    // On the run loop, after the frame that took the step: the system's calls in their order.
+    void DeliverForeground(void* leave)
+    {
+        Application* application = Application::Shared();
+        if (application != nullptr)
+        {
+            if (leave != nullptr)
+            {
+                application->ResignActive();
+                application->EnterBackground();
+            }
+            else
+            {
+                application->EnterForeground();
+                application->BecomeActive();
+            }
+        }
+        ContinuePlayerRunDriver();
+    }
+
+    void DefaultForeground(bool leave)
+    {
+        static int kLeave = 1;
+        RunLoop::Main().Post(&DeliverForeground, leave ? &kLeave : nullptr);
+    }
+
     void Fail(const PlayerRunStep& step, const std::string& what)
     {
         printf("%s: %s\n", Where(step).c_str(), what.c_str());
@@ -381,6 +545,11 @@ namespace
         return step.kind <= PlayerRunStep::kWaitInput;
     }
 
+    const char* KeyName(long long key)
+    {
+        return key == PlayerRunStep::kKeyDone ? "done" : key == PlayerRunStep::kKeyReturn ? "return" : "cancel";
+    }
+
     void Take(const PlayerRunStep& step, int frame)
     {
         const PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
@@ -394,6 +563,37 @@ namespace
                 gDriver.tapPending = true;
                 gDriver.tapX = step.x;
                 gDriver.tapY = step.y;
+                break;
+            case PlayerRunStep::kTapObject:
+            {
+                float x = 0.0f, y = 0.0f;
+                if (!hooks.objectViewPoint(step.text, x, y))
+                {
+                    Fail(step, "tap " + step.text + ": no active object of that path is drawn by a camera");
+                    return;
+                }
+                hooks.touch(frame, 0, kPlatformTouchBegan, x, y);
+                gDriver.tapPending = true;
+                gDriver.tapX = x;
+                gDriver.tapY = y;
+                break;
+            }
+            case PlayerRunStep::kType:
+                if (!hooks.keyboardType(step.text))
+                    Fail(step, "type: no keyboard is on screen");
+                break;
+            case PlayerRunStep::kKey:
+                if (!hooks.keyboardKey((int)step.number))
+                    Fail(step, std::string("key ") + KeyName(step.number) + ": no keyboard is on screen");
+                break;
+            case PlayerRunStep::kAlert:
+                if (!hooks.answerAlert(step.text))
+                    Fail(step, "alert " + step.text + ": no open alert has that button");
+                break;
+            case PlayerRunStep::kPause:
+            case PlayerRunStep::kResume:
+                gDriver.awaitingForeground = true;
+                hooks.foreground(step.kind == PlayerRunStep::kPause);
                 break;
             case PlayerRunStep::kClock:
             {
@@ -412,6 +612,24 @@ namespace
             case PlayerRunStep::kSeed:
                 hooks.seed((unsigned)step.number);
                 break;
+            case PlayerRunStep::kPlatform:
+            {
+                const std::string& frameFile = gDriver.setup.screenshot;
+                if (frameFile.empty())
+                {
+                    Fail(step, "'platform' needs the run's --screenshot file, beside which it writes");
+                    return;
+                }
+                const size_t slash = frameFile.rfind('/');
+                const std::string path = (slash == std::string::npos ? std::string() : frameFile.substr(0, slash + 1)) + step.text;
+                std::ofstream file(path, std::ios::binary | std::ios::trunc);
+                for (const std::string& line : hooks.platformLines())
+                    file << line << "\n";
+                file.close();
+                if (!file)
+                    Fail(step, "platform: '" + path + "' cannot be written");
+                break;
+            }
             case PlayerRunStep::kScreenshot:
             {
                 const std::string& frameFile = gDriver.setup.screenshot;
@@ -443,6 +661,34 @@ namespace
     }
 }
 
+namespace
+{
+    bool IsWaitKind(PlayerRunStep::Kind kind)
+    {
+        return kind <= PlayerRunStep::kWaitInput;
+    }
+
+    // No frames come while the application is in the background, so nothing there can wait.
+    std::string PauseOrderFault(const PlayerRunStep& step, bool& paused)
+    {
+        if (step.kind == PlayerRunStep::kPause)
+        {
+            if (paused)
+                return "'pause' while already paused";
+            paused = true;
+        }
+        else if (step.kind == PlayerRunStep::kResume)
+        {
+            if (!paused)
+                return "'resume' needs a 'pause' before it";
+            paused = false;
+        }
+        else if (paused && IsWaitKind(step.kind))
+            return "a wait between 'pause' and 'resume' never holds: no frames come while paused";
+        return std::string();
+    }
+}
+
 bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& steps, std::string& error)
 {
     steps.clear();
@@ -454,6 +700,7 @@ bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& step
     }
     std::string line;
     int number = 0;
+    bool paused = false;
     while (std::getline(file, line))
     {
         number++;
@@ -465,7 +712,9 @@ bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& step
         PlayerRunStep step;
         step.line = number;
         std::string reason;
-        if (!ParseStep(line, step, reason))
+        if (ParseStep(line, step, reason))
+            reason = PauseOrderFault(step, paused);
+        if (!reason.empty())
         {
             error = path + ":" + std::to_string(number) + ": " + reason;
             return false;
@@ -478,7 +727,9 @@ bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& step
 PlayerRunDriverHooks& GetPlayerRunDriverHooks()
 {
     static PlayerRunDriverHooks hooks = { &DefaultLoadedLevel, &DefaultActiveObject, &DefaultServerCommandCount, &DefaultMoveServerClock,
-                                          &DefaultInputEnabled, &DefaultMoveGameClock, &DefaultSeed, &DefaultTouch, &DefaultScreenshot, &DefaultEnd };
+                                          &DefaultInputEnabled, &DefaultMoveGameClock, &DefaultSeed, &DefaultTouch,
+                                          &DefaultObjectViewPoint, &DefaultKeyboardType, &DefaultKeyboardKey, &DefaultAnswerAlert,
+                                          &DefaultForeground, &PlayerRunPlatformLines, &DefaultScreenshot, &DefaultEnd };
     return hooks;
 }
 
@@ -494,51 +745,68 @@ bool IsPlayerRunDriverActive()
     return gDriver.active;
 }
 
+namespace
+{
+    void Advance(int frame)
+    {
+        const std::vector<PlayerRunStep>& steps = gDriver.setup.steps;
+        while (gDriver.next < steps.size() && !gDriver.ended && !gDriver.awaitingForeground)
+        {
+            const PlayerRunStep& step = steps[gDriver.next];
+            if (IsWait(step))
+            {
+                if (gDriver.waitStart < 0)
+                {
+                    gDriver.waitStart = frame;
+                    gDriver.waitUntil = frame + (int)step.number;
+                    if (step.kind == PlayerRunStep::kWaitCommand)
+                        gDriver.commandWaits[step.number]++;
+                }
+                const bool holds = Holds(step, frame);
+                if (gDriver.ended)
+                    return;
+                if (!holds)
+                {
+                    if (frame - gDriver.waitStart >= step.within)
+                        Fail(step, Condition(step) + " did not hold within " + std::to_string(step.within) + " frames");
+                    return;
+                }
+                gDriver.waitStart = -1;
+                gDriver.next++;
+                continue;
+            }
+            gDriver.next++;
+            Take(step, frame);
+        }
+        // The file's end quits, as "quit" does.
+        if (gDriver.next >= steps.size() && !gDriver.ended && !gDriver.awaitingForeground)
+        {
+            gDriver.ended = true;
+            GetPlayerRunDriverHooks().end(false);
+        }
+    }
+}
+
 void StepPlayerRunDriver(int frame)
 {
-    if (!gDriver.active || gDriver.ended)
+    if (!gDriver.active || gDriver.ended || gDriver.awaitingForeground)
         return;
+    gDriver.lastFrame = frame;
     const PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
     if (gDriver.tapPending)
     {
         hooks.touch(frame, 0, kPlatformTouchEnded, gDriver.tapX, gDriver.tapY);
         gDriver.tapPending = false;
     }
-    const std::vector<PlayerRunStep>& steps = gDriver.setup.steps;
-    while (gDriver.next < steps.size() && !gDriver.ended)
-    {
-        const PlayerRunStep& step = steps[gDriver.next];
-        if (IsWait(step))
-        {
-            if (gDriver.waitStart < 0)
-            {
-                gDriver.waitStart = frame;
-                gDriver.waitUntil = frame + (int)step.number;
-                if (step.kind == PlayerRunStep::kWaitCommand)
-                    gDriver.commandWaits[step.number]++;
-            }
-            const bool holds = Holds(step, frame);
-            if (gDriver.ended)
-                return;
-            if (!holds)
-            {
-                if (frame - gDriver.waitStart >= step.within)
-                    Fail(step, Condition(step) + " did not hold within " + std::to_string(step.within) + " frames");
-                return;
-            }
-            gDriver.waitStart = -1;
-            gDriver.next++;
-            continue;
-        }
-        Take(step, frame);
-        gDriver.next++;
-    }
-    // The file's end quits, as "quit" does.
-    if (gDriver.next >= steps.size() && !gDriver.ended)
-    {
-        gDriver.ended = true;
-        hooks.end(false);
-    }
+    Advance(frame);
+}
+
+void ContinuePlayerRunDriver()
+{
+    if (!gDriver.active || gDriver.ended || !gDriver.awaitingForeground)
+        return;
+    gDriver.awaitingForeground = false;
+    Advance(gDriver.lastFrame);
 }
 
 void ResetPlayerRunDriver()

@@ -4,6 +4,11 @@
 //
 //   wait scene NAME | wait active PATH | wait command N | wait frames N | wait input  [within F]
 //   touch FINGER began|moved|ended X Y | tap X Y      (view points from the top left)
+//   tap PATH                                          (where the camera drawing the object sees it)
+//   type TEXT | key done|return|cancel                (the system keyboard)
+//   pause | resume                                    (the application leaves and regains the foreground)
+//   alert BUTTON                                      (a button of the newest open alert, by title)
+//   platform NAME                                     (the stand-ins' records, NAME beside the screenshot)
 //   clock +S | seed N | screenshot [NAME] | print TEXT | quit
 #pragma once
 
@@ -21,11 +26,24 @@ struct PlayerRunStep
         kWaitInput,
         kTouch,
         kTap,
+        kTapObject,
+        kType,
+        kKey,
+        kPause,
+        kResume,
+        kAlert,
+        kPlatform,
         kClock,
         kSeed,
         kScreenshot,
         kPrint,
         kQuit
+    };
+    enum Key
+    {
+        kKeyDone,
+        kKeyReturn,
+        kKeyCancel
     };
     Kind kind = kQuit;
     int line = 0;
@@ -49,7 +67,8 @@ struct PlayerRunDriverSetup
     std::vector<PlayerRunStep> steps;
     // The protocol server's port on 127.0.0.1; 0 for none ("wait command" and "clock" need it).
     int serverPort = 0;
-    // Where "screenshot" writes the run's frame; "screenshot NAME" writes NAME.png beside it.
+    // Where "screenshot" writes the run's frame; "screenshot NAME" writes NAME.png beside it,
+    // "platform NAME" the file NAME.
     std::string screenshot;
 };
 
@@ -57,6 +76,9 @@ void StartPlayerRunDriver(const PlayerRunDriverSetup& setup);
 bool IsPlayerRunDriverActive();
 // At the start of the frame numbered frame (1 the first presented): the steps it takes.
 void StepPlayerRunDriver(int frame);
+// The steps after a "pause" or "resume", once the application's change was delivered (outside
+// any frame: no frames come while the application is in the background).
+void ContinuePlayerRunDriver();
 // Test control.
 void ResetPlayerRunDriver();
 
@@ -75,6 +97,19 @@ struct PlayerRunDriverHooks
     void (*moveGameClock)(long long seconds);
     void (*seed)(unsigned seed);
     void (*touch)(int frame, int finger, int phase, float x, float y);
+    // The view point (from the top left) of an active object as the last-drawn camera whose
+    // culling mask has its layer sees it; false for no such object or camera.
+    bool (*objectViewPoint)(const std::string& path, float& x, float& y);
+    // False when no keyboard is on screen.
+    bool (*keyboardType)(const std::string& text);
+    bool (*keyboardKey)(int key);
+    // The newest open alert's button of that title tapped; false for no alert or no such button.
+    bool (*answerAlert)(const std::string& title);
+    // The application leaves (true) or regains the foreground; ContinuePlayerRunDriver follows
+    // once that was delivered.
+    void (*foreground)(bool leave);
+    // What the platform's stand-ins recorded so far, a line each.
+    std::vector<std::string> (*platformLines)();
     void (*screenshot)(const std::string& path);
     void (*end)(bool failed);
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Classes/PlayerRunDriver.h"
@@ -18,6 +19,8 @@ namespace
         bool active = false;
         int commands = 0;
         bool input = true;
+        bool keyboard = true;
+        std::string alertButton;
         std::vector<std::string> calls;
     };
     RunFake* gRunFake = nullptr;
@@ -47,6 +50,28 @@ namespace
                 char text[96];
                 snprintf(text, sizeof(text), "frame %d finger %d phase %d at %g %g", frame, finger, phase, x, y);
                 gRunFake->calls.push_back(text);
+            };
+            hooks.objectViewPoint = [](const std::string& path, float& x, float& y) {
+                x = 100.0f;
+                y = 50.0f;
+                return gRunFake->active && path == "Root/Child Object";
+            };
+            hooks.keyboardType = [](const std::string& text) {
+                gRunFake->calls.push_back("type " + text);
+                return gRunFake->keyboard;
+            };
+            hooks.keyboardKey = [](int key) {
+                gRunFake->calls.push_back("key " + std::to_string(key));
+                return gRunFake->keyboard;
+            };
+            hooks.answerAlert = [](const std::string& title) {
+                gRunFake->calls.push_back("alert " + title);
+                return title == gRunFake->alertButton;
+            };
+            hooks.foreground = [](bool leave) { gRunFake->calls.push_back(leave ? "leave" : "return"); };
+            hooks.platformLines = []() {
+                gRunFake->calls.push_back("platform");
+                return std::vector<std::string>{ "badge 3", "url http://a.example/" };
             };
             hooks.screenshot = [](const std::string& path) { gRunFake->calls.push_back("screenshot " + path); };
             hooks.end = [](bool failed) { gRunFake->calls.push_back(failed ? "end failed" : "end"); };
@@ -88,6 +113,13 @@ namespace
             StepPlayerRunDriver(frame);
             return m_Fake.calls;
         }
+        // The calls once the application's change was delivered.
+        std::vector<std::string> Delivered()
+        {
+            m_Fake.calls.clear();
+            ContinuePlayerRunDriver();
+            return m_Fake.calls;
+        }
 
         RunFake m_Fake;
         PlayerRunDriverHooks m_Saved{};
@@ -115,6 +147,15 @@ TEST_F(PlayerRunDriverTest, MalformedLinesAreRefusedNamingFileAndLine)
         { "touch 16 began 1 2", "a finger from 0 to 15" },
         { "touch 0 lifted 1 2", "a touch is" },
         { "tap 1", "a tap is" },
+        { "tap 1 2 3", "a tap is" },
+        { "type", "a type step is" },
+        { "key enter", "a key step is" },
+        { "alert", "an alert step is" },
+        { "resume", "needs a 'pause' before it" },
+        { "pause now", "no step 'pause'" },
+        { "platform", "a platform step is" },
+        { "platform a/b", "without a folder" },
+        { "platform shot.png", "does not end in '.png'" },
         { "clock 60", "'clock +S'" },
         { "seed -1", "'seed N'" },
         { "screenshot Frame3", "does not begin with 'Frame'" },
@@ -134,6 +175,11 @@ TEST_F(PlayerRunDriverTest, MalformedLinesAreRefusedNamingFileAndLine)
     std::string error;
     EXPECT_FALSE(ReadPlayerRunFile(m_Path + ".missing", steps, error));
     EXPECT_NE(std::string::npos, error.find("cannot be read")) << error;
+
+    EXPECT_FALSE(Read("pause\nprint away\nwait frames 2\nresume\n", steps, error));
+    EXPECT_EQ(0u, error.find(m_Path + ":3: a wait between 'pause' and 'resume' never holds")) << error;
+    EXPECT_FALSE(Read("pause\npause\n", steps, error));
+    EXPECT_EQ(0u, error.find(m_Path + ":2: 'pause' while already paused")) << error;
 
     ASSERT_TRUE(Read("wait active Root/Child Object within 5\nprint  two  spaces \ntouch 3 moved 1.5 -2\n", steps, error)) << error;
     ASSERT_EQ(3u, steps.size());
@@ -200,4 +246,79 @@ TEST_F(PlayerRunDriverTest, InputAndServerFailuresAndTheClock)
     testing::internal::CaptureStdout();
     EXPECT_EQ(StepCalls({ "log 7000 4", "end failed" }), Frame(1));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("cannot be asked for its log"));
+}
+
+TEST_F(PlayerRunDriverTest, ObjectTapsKeysAlertsAndTheForegroundTakeTheirStepsInOrder)
+{
+    Start("tap Root/Child Object\nwait frames 1\ntype  hello world\nkey done\nkey cancel\nalert Not now\npause\nprint away\nresume\n"
+          "wait frames 1\ntap Root/Missing\nprint never\n");
+    m_Fake.active = true;
+    m_Fake.alertButton = "Not now";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StepCalls({ "frame 1 finger 0 phase 0 at 100 50" }), Frame(1)) << "down at the object's view point";
+    EXPECT_EQ(StepCalls({ "frame 2 finger 0 phase 3 at 100 50", "type  hello world", "key 0", "key 2", "alert Not now", "leave" }), Frame(2))
+        << "up the next frame; the text as written after one space";
+    EXPECT_EQ(StepCalls{}, Frame(3)) << "nothing is taken before the change was delivered";
+    EXPECT_EQ(StepCalls({ "return" }), Delivered()) << "the steps after the pause run once it was delivered";
+    EXPECT_EQ(StepCalls{}, Frame(4));
+    EXPECT_EQ(StepCalls{}, Delivered()) << "the wait after the resume counts from the last frame";
+    EXPECT_EQ(StepCalls({ "end failed" }), Frame(5));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, output.find("away")) << output;
+    EXPECT_NE(std::string::npos, output.find(m_Path + ":11: tap Root/Missing: no active object")) << output;
+    EXPECT_EQ(std::string::npos, output.find("never")) << output;
+}
+
+TEST_F(PlayerRunDriverTest, KeysWithoutAKeyboardAndUnknownAlertButtonsFailTheRun)
+{
+    struct Case
+    {
+        const char* file;
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "type abc\n", "type abc", ":1: type: no keyboard is on screen" },
+        { "key return\n", "key 1", ":1: key return: no keyboard is on screen" },
+        { "alert OK\n", "alert OK", ":1: alert OK: no open alert has that button" },
+    };
+    m_Fake.keyboard = false;
+    m_Fake.alertButton = "Cancel";
+    for (const Case& c : cases)
+    {
+        Start(c.file);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(StepCalls({ c.call, "end failed" }), Frame(1)) << c.file;
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, output.find(m_Path + c.message)) << output;
+    }
+}
+
+TEST_F(PlayerRunDriverTest, APlatformStepWritesTheRecordsBesideTheScreenshot)
+{
+    const std::string folder = std::string(testing::TempDir()) + "/duroz-run-platform-" + std::to_string(getpid());
+    ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+    std::vector<PlayerRunStep> steps;
+    std::string error;
+    ASSERT_TRUE(Read("platform Early.platform\nwait frames 1\nplatform Late.platform\n", steps, error)) << error;
+    PlayerRunDriverSetup setup;
+    setup.file = m_Path;
+    setup.steps = steps;
+    setup.screenshot = folder + "/frame.png";
+    StartPlayerRunDriver(setup);
+    EXPECT_EQ(StepCalls({ "platform" }), Frame(1));
+    EXPECT_EQ(StepCalls({ "platform", "end" }), Frame(2));
+    for (const char* name : { "/Early.platform", "/Late.platform" })
+    {
+        std::ifstream file(folder + name);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ("badge 3\nurl http://a.example/\n", text) << name;
+    }
+
+    setup.screenshot = folder + "/missing/frame.png";
+    StartPlayerRunDriver(setup);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StepCalls({ "platform", "end failed" }), Frame(1));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(":1: platform: '" + folder + "/missing/Early.platform' cannot be written"));
+    ASSERT_EQ(0, system(("rm -rf '" + folder + "'").c_str()));
 }

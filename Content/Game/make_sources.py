@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the game's content sources: the start and town scenes, the prefabs (a resource, the
-town's downloaded props, the packaged models), the screen fader's white texture and its test
-tones, and the asset files that list them. Run it after changing a shape here; the files it writes
+town's downloaded props, the packaged models, a skinned two-part figure and a flip-book figure),
+the screen fader's white texture and its test tones, the figures' model and numbered
+sheet, and the asset files that list them. Run it after changing a shape here; the files it writes
 are what the data builder reads, kept in the repository so that a person can read them. Standard
 library only, the same bytes on every run. content.json, Shaders/ and Atlases/ are not its own.
 
@@ -32,6 +33,10 @@ MAP_LAYER_KEY = "Map"
 # The view at the game's screen (1136 x 640 pixels at scale 2) in points.
 VIEW_WIDTH = 568
 VIEW_HEIGHT = 320
+# In front of the town camera, halfway between its clip planes, as the grid's middle row.
+PROP_DEPTH = 1000
+# The town layout of area 1: blocked cells (kind 1), special ground (2) and spawn cells (3).
+AREA1_LAYOUT = [(99, 98, 1), (99, 99, 1), (101, 102, 2), (96, 96, 3), (104, 104, 3)]
 
 
 class MissingName(Exception):
@@ -116,8 +121,10 @@ def town_scene(names):
         "components": [transform()],
         "children": [
             {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform()]},
+            # On the town plane: the grid measures screen distances from cells at z 0, and its
+            # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
-             "components": [transform(0, 0, -1000), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
+             "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
             {"name": names.get("objects", "TownMenu"), "components": [transform()]},
             # Touches anywhere on the view land on it.
             {"name": names.get("objects", "TownTouchPanel"), "layer": map_layer,
@@ -141,7 +148,7 @@ def notice_board(names):
         "objects": [white_material("NoticeBoardMaterial")],
         "gameObjects": [{
             "name": names.get("objects", "NoticeBoard"),
-            "components": [transform(-120, 60, 0)],
+            "components": [transform(-120, 60, PROP_DEPTH)],
             "children": [quad(names, "NoticeFace", "NoticeBoard#NoticeBoardMaterial", (96, 64))],
         }],
     }
@@ -149,13 +156,221 @@ def notice_board(names):
 
 def town_props(names):
     lamp = quad(names, "TownLamp", "TownProps#LampMaterial", (48, 96))
-    lamp["components"][0] = transform(120, -40, 0, (48, 96, 1))
+    lamp["components"][0] = transform(120, -40, PROP_DEPTH, (48, 96, 1))
     lamp["children"] = [{"name": names.get("objects", "LampShade"), "components": [transform(0, 0.5, 0)]}]
     return {"objects": [white_material("LampMaterial")], "gameObjects": [lamp]}
 
 
+def town_layout_area1(names):
+    """Area 1's layout prefab, which the grid instantiates under its map and reads its cells from."""
+    cells = [{"x": x, "y": y, "kind": kind} for x, y, kind in AREA1_LAYOUT]
+    return {"gameObjects": [{
+        "name": names.get("objects", "TownLayout"),
+        "components": [transform(), {"class": "MonoBehaviour", "script": "TownLayout", "m_Enabled": True, "cells": cells}],
+    }]}
+def behaviour(script, **fields):
+    value = {"class": "MonoBehaviour", "script": script, "m_Enabled": True}
+    value.update(fields)
+    return value
+
+
+def parts_figure(names):
+    """Two skinned parts on one skeleton of three bones; the body uses the hips and the spine,
+    the coat the spine and the head, so the spine's name is shared. The sorter merges them."""
+    hips, spine, head = (names.get("objects", k) for k in ("FigureHips", "FigureSpine", "FigureHead"))
+
+    def part(key, mesh, material, bones):
+        return {"name": names.get("objects", key), "components": [transform(), {
+            "class": "SkinnedMeshRenderer", "m_Mesh": "Figures#" + mesh, "m_Materials": ["Figures#" + material],
+            "m_Bones": bones, "m_RootBone": bones[0], "m_UpdateWhenOffscreen": True}]}
+
+    return {
+        "name": names.get("objects", "PartsFigure"),
+        "layer": names.get("layers", MAP_LAYER_KEY),
+        "components": [transform(), behaviour("SkinnedMeshSorter", layer=names.get("layers", MAP_LAYER_KEY))],
+        "children": [
+            part("PartsFigureBody", "FigureBody", "FigureParts", [hips, spine]),
+            part("PartsFigureCoat", "FigureCoat", "FigureParts", [spine, head]),
+            {"name": hips, "components": [transform(*FIGURE_JOINTS[0][1])], "children": [
+                {"name": spine, "components": [transform(*joint_offset(1))], "children": [
+                    {"name": head, "components": [transform(*joint_offset(2))]}]}]},
+        ],
+    }
+
+
+def flip_book_figure(names):
+    """A root with the flip-book marker and one quad stepping through the numbered sheet."""
+    return {
+        "name": names.get("objects", "FlipBookFigure"),
+        "layer": names.get("layers", MAP_LAYER_KEY),
+        "components": [transform(), behaviour("SpriteSheetRoot")],
+        "children": [{
+            "name": names.get("objects", "FlipBookClip"),
+            "layer": names.get("layers", MAP_LAYER_KEY),
+            "components": [transform(), behaviour(
+                "SpriteSheetMesh", materials=["Figures#SheetPage"], frameWidth=SHEET_CELL, frameHeight=SHEET_CELL,
+                pivotX=SHEET_CELL / 2, pivotY=0.0, frameCount=(SHEET_SIZE // SHEET_CELL) ** 2, frameDuration=0.125)],
+        }],
+    }
+
+
 def packaged_models(names):
     return {"gameObjects": [{"name": names.get("objects", "PackagedFigure"), "components": [transform()]}]}
+
+
+def figures(names):
+    """The two character figures. Their behaviours live in Game.dll, so this bundle source is
+    listed by the content folders whose assemblies reference it, not by this folder's own list."""
+    parts = white_material("FigureParts")
+    return {
+        "objects": [
+            {"class": "Mesh", "name": "FigureBody", "file": "../Models/PartsFigure.gltf", "mesh": "Body"},
+            {"class": "Mesh", "name": "FigureCoat", "file": "../Models/PartsFigure.gltf", "mesh": "Coat"},
+            parts,
+            {"class": "Texture2D", "name": "NumberSheet", "file": "../Textures/NumberSheet.png"},
+            {"class": "Material", "name": "SheetPage", "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "NumberSheet"}}}},
+        ],
+        "gameObjects": [parts_figure(names), flip_book_figure(names)],
+    }
+
+
+# --- Character models ---------------------------------------------------------------------
+
+# The skeleton in town units (a cell is 64 wide): name key, position in the model.
+FIGURE_JOINTS = [
+    ("FigureHips", (0.0, 30.0, 0.0)),
+    ("FigureSpine", (0.0, 50.0, 0.0)),
+    ("FigureHead", (0.0, 70.0, 0.0)),
+]
+
+
+def joint_offset(i):
+    return tuple(FIGURE_JOINTS[i][1][k] - FIGURE_JOINTS[i - 1][1][k] for k in range(3))
+
+
+def box(low, high, color):
+    """Six faces, counter-clockwise seen from outside; the lower half's corners bound to the
+    first joint of the part's skin, the upper half's to the second."""
+    (x0, y0, z0), (x1, y1, z1) = low, high
+    faces = [
+        [(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)],
+        [(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)],
+        [(x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0)],
+        [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)],
+        [(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)],
+        [(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)],
+    ]
+    mesh = {"positions": [], "colors": [], "joints": [], "indices": []}
+    for corners in faces:
+        base = len(mesh["positions"])
+        for corner in corners:
+            mesh["positions"].append(corner)
+            mesh["colors"].append(color)
+            mesh["joints"].append((0 if corner[1] < (y0 + y1) / 2 else 1, 0, 0, 0))
+        mesh["indices"].extend([base, base + 1, base + 2, base, base + 2, base + 3])
+    return mesh
+
+
+def gltf_model(name, meshes, skins):
+    """meshes: (name, mesh, skin index); skins: lists of joint indices into FIGURE_JOINTS.
+    One buffer, its views and accessors, 4-byte aligned, little-endian."""
+    data = bytearray()
+    views, accessors = [], []
+
+    def accessor(blob, component, count, kind, bounds=None):
+        while len(data) % 4:
+            data.append(0)
+        views.append({"buffer": 0, "byteOffset": len(data), "byteLength": len(blob)})
+        data.extend(blob)
+        entry = {"bufferView": len(views) - 1, "componentType": component, "count": count, "type": kind}
+        if bounds:
+            entry["min"], entry["max"] = bounds
+        accessors.append(entry)
+        return len(accessors) - 1
+
+    def floats(values, kind, with_bounds=False):
+        flat = [float(v) for value in values for v in value]
+        width = len(values[0])
+        bounds = None
+        if with_bounds:
+            columns = [flat[i::width] for i in range(width)]
+            bounds = ([min(c) for c in columns], [max(c) for c in columns])
+        return accessor(struct.pack("<%df" % len(flat), *flat), 5126, len(values), {2: "VEC2", 3: "VEC3", 4: "VEC4", 16: "MAT4"}[width], bounds)
+
+    # The joints are the first nodes, a chain from the hips.
+    nodes = []
+    for i, (key, position) in enumerate(FIGURE_JOINTS):
+        offset = position if i == 0 else joint_offset(i)
+        nodes.append({"name": key, "translation": list(offset)})
+    for i in range(len(FIGURE_JOINTS) - 1):
+        nodes[i]["children"] = [i + 1]
+    gltf_meshes, gltf_skins = [], []
+    for joints in skins:
+        inverse = [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0] + [-c for c in FIGURE_JOINTS[j][1]] + [1] for j in joints]
+        gltf_skins.append({"joints": list(joints), "skeleton": 0, "inverseBindMatrices": floats(inverse, "MAT4")})
+    for mesh_name, mesh, skin in meshes:
+        attributes = {
+            "POSITION": floats(mesh["positions"], "VEC3", True),
+            "COLOR_0": floats(mesh["colors"], "VEC4"),
+            "JOINTS_0": accessor(struct.pack("<%dB" % (4 * len(mesh["joints"])), *[v for j in mesh["joints"] for v in j]), 5121, len(mesh["joints"]), "VEC4"),
+            "WEIGHTS_0": floats([(1.0, 0.0, 0.0, 0.0)] * len(mesh["joints"]), "VEC4"),
+        }
+        indices = accessor(struct.pack("<%dH" % len(mesh["indices"]), *mesh["indices"]), 5123, len(mesh["indices"]), "SCALAR")
+        gltf_meshes.append({"name": mesh_name, "primitives": [{"attributes": attributes, "indices": indices, "mode": 4}]})
+        nodes.append({"name": mesh_name, "mesh": len(gltf_meshes) - 1, "skin": skin})
+    document = {
+        "asset": {"version": "2.0", "generator": "Content/Game/make_sources.py"},
+        "scene": 0,
+        "scenes": [{"nodes": [0] + list(range(len(FIGURE_JOINTS), len(nodes)))}],
+        "nodes": nodes,
+        "meshes": gltf_meshes,
+        "skins": gltf_skins,
+        "buffers": [{"uri": name + ".bin", "byteLength": len(data)}],
+        "bufferViews": views,
+        "accessors": accessors,
+    }
+    return json.dumps(document, indent=1, sort_keys=True) + "\n", bytes(data)
+
+
+def parts_figure_model():
+    """The body (red, hips and spine) and the coat (blue, spine and head), the coat a little in
+    front, so that the merge has two depths to order."""
+    body = box((-14.0, 0.0, -8.0), (14.0, 56.0, 8.0), (0.85, 0.2, 0.2, 1.0))
+    coat = box((-16.0, 40.0, -10.0), (16.0, 80.0, 6.0), (0.2, 0.3, 0.85, 1.0))
+    return gltf_model("PartsFigure", [("Body", body, 0), ("Coat", coat, 1)], [[0, 1], [1, 2]])
+
+
+SHEET_SIZE = 256
+SHEET_CELL = 64
+# 3 x 5 digits, a row of three bits each, top row first.
+DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+          "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"]
+
+
+def number_sheet_rows():
+    """A 4 x 4 grid of 64-pixel cells, numbered 0 to 15 from the top left, each on its own hue."""
+    rows = []
+    for y in range(SHEET_SIZE):
+        row = []
+        for x in range(SHEET_SIZE):
+            cell = (y // SHEET_CELL) * (SHEET_SIZE // SHEET_CELL) + x // SHEET_CELL
+            cx, cy = x % SHEET_CELL, y % SHEET_CELL
+            text = str(cell)
+            # Digits of 6 x 10 pixels (each bit a 2 x 2 square) from (16, 22), 8 apart.
+            ink = False
+            for i, ch in enumerate(text):
+                dx, dy = (cx - 16 - 8 * i) // 2, (cy - 22) // 2
+                if 0 <= cx - 16 - 8 * i < 6 and 0 <= dx < 3 and 0 <= dy < 5:
+                    ink = ink or DIGITS[int(ch)][dy * 3 + dx] == "1"
+            edge = cx in (0, SHEET_CELL - 1) or cy in (0, SHEET_CELL - 1)
+            if ink or edge:
+                row.append((20, 20, 30, 255))
+            else:
+                hue = cell * 16
+                row.append((120 + hue % 136, 200 - hue % 120, 90 + (cell * 37) % 150, 255))
+        rows.append(row)
+    return rows
 
 
 FADER_EFFECTS = 9
@@ -171,6 +386,131 @@ def fader_assets():
         objects.append({"class": "AudioClip", "name": "Se%d" % n, "file": "../Sounds/se%d.wav" % n, "m_3D": False})
     objects.append({"class": "AudioClip", "name": "Loop0", "file": "../Sounds/loop0.wav", "m_3D": False})
     return {"objects": objects}
+
+
+# --- Mini game -----------------------------------------------------------------------------
+
+PIECE_CELL = 32
+PIECE_ATLAS_SIZE = 128
+# Colours of the six piece colours and the greys of the three inert kinds.
+PIECE_COLOURS = [(220, 60, 60), (60, 170, 70), (60, 100, 220), (230, 200, 50), (170, 80, 200), (240, 140, 40)]
+INERT_GREYS = [(150, 150, 150), (110, 100, 90), (70, 70, 80)]
+PIECE_SPRITES = (["piece_%d" % c for c in range(6)] + ["bonus_%d" % c for c in range(6)]
+                 + ["inert_%d" % t for t in range(1, 4)])
+# The art's side inside a cell of the board (80 units; the piece's visual is scaled by 8/7).
+PIECE_ART = 70
+
+
+def piece_pixel(sprite, x, y):
+    """A round tile per colour, the bonus with a white ring, the inert kinds square and striped."""
+    c = PIECE_CELL / 2 - 0.5
+    r = math.hypot(x - c, y - c)
+    if sprite >= 12:
+        grey = INERT_GREYS[sprite - 12]
+        if 2 <= x < PIECE_CELL - 2 and 2 <= y < PIECE_CELL - 2:
+            stripe = (x + y) % (6 + 2 * (sprite - 12)) < 2
+            return (255, 255, 255, 255) if stripe else grey + (255,)
+        return (0, 0, 0, 0)
+    colour = PIECE_COLOURS[sprite % 6]
+    if r > 14.5:
+        return (0, 0, 0, 0)
+    if sprite >= 6 and 8 <= r <= 10.5:
+        return (255, 255, 255, 255)
+    return colour + (255,)
+
+
+def piece_atlas_rows():
+    per_row = PIECE_ATLAS_SIZE // PIECE_CELL
+    rows = []
+    for y in range(PIECE_ATLAS_SIZE):
+        row = []
+        for x in range(PIECE_ATLAS_SIZE):
+            sprite = (y // PIECE_CELL) * per_row + x // PIECE_CELL
+            row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(PIECE_SPRITES) else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def piece_atlas_entries():
+    per_row = PIECE_ATLAS_SIZE // PIECE_CELL
+    entries = []
+    for n, name in enumerate(PIECE_SPRITES):
+        rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
+        entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+    return entries
+
+
+def edit_aid():
+    return {"class": "MonoBehaviour", "script": "MiniGameEditAid", "m_Enabled": True}
+
+
+def minigame_pieces(names):
+    """The pieces' atlas, the piece (a visual child over its sprite widget) and the clear effect."""
+    visual = names.get("objects", "MiniGamePieceVisual")
+    sprite = names.get("objects", "MiniGamePieceSprite")
+    atlas = names.get("objects", "MiniGameAtlas")
+    return {
+        "objects": [
+            {"class": "Texture2D", "name": "MiniGamePieces", "file": "../../Textures/MiniGamePieces.png",
+             "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}},
+            {"class": "Material", "name": "MiniGamePieces", "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "MiniGamePieces"}}}},
+        ],
+        "gameObjects": [
+            {"name": atlas, "components": [transform(), {
+                "class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True,
+                "material": "MiniGamePieces", "entries": piece_atlas_entries()}]},
+            {"name": names.get("objects", "MiniGamePiece"),
+             "components": [transform(40, -40, -5), edit_aid(), {
+                 "class": "MonoBehaviour", "script": "MiniGamePiece", "m_Enabled": True,
+                 "normalSprites": PIECE_SPRITES[0:6], "bonusSprites": PIECE_SPRITES[6:12],
+                 "inertSprites": [""] + PIECE_SPRITES[12:15] + [""],
+                 "visual": visual, "sprite": sprite}],
+             "children": [{"name": visual, "components": [transform(scale=(8 / 7, 8 / 7, 1))], "children": [{
+                 "name": sprite,
+                 "components": [transform(scale=(PIECE_ART, PIECE_ART, 1)), {
+                     "class": "MonoBehaviour", "script": "UIAtlasWidget", "m_Enabled": True,
+                     "atlas": atlas, "spriteName": PIECE_SPRITES[0]}]}]}]},
+            {"name": names.get("objects", "MiniGameClearEffect"),
+             "components": [transform(), edit_aid(), {"class": "MonoBehaviour", "script": "MiniGameClearEffect", "m_Enabled": True}]},
+        ],
+    }
+
+
+def fill(rows, background):
+    """Seven rows of seven cells: the rows given over a background drawn from (x, y)."""
+    out = []
+    for y in range(7):
+        cells = rows[y].split() if y < len(rows) and rows[y] else ["-"] * 7
+        out.append(" ".join(background(x, y) if cells[x] == "-" else cells[x] for x in range(7)))
+    return "\n".join(out) + "\n"
+
+
+def stripes(x, y):
+    """Colours 1 to 4 where no run of three stands: across they step, down they alternate."""
+    return str(1 + (x + 2 * y) % 4)
+
+
+def minigame_boards():
+    """The board grids the rules' tests deal: a colour digit per cell, "b" and a colour for a
+    bonus piece, "x" and a type for an inert one, "." for an empty cell."""
+    return {
+        # Runs in row 2 (columns 0 to 2) and column 3 (rows 3 to 5), joined through (2, 3).
+        "Joined": fill(["", "", "0 0 0 - - - -", "- - 0 0 - - -", "- - - 0 - - -", "- - - 0 - - -"], stripes),
+        # A run in row 3 and one more of its colour under its middle.
+        "Spur": fill(["", "", "", "- 0 0 0 - - -", "- - 0 - - - -"], stripes),
+        "Checkerboard": fill([], lambda x, y: str((x + y) % 2)),
+        # Diagonal stripes of three colours: no swap makes a run.
+        "NoMoves": fill([], lambda x, y: str((x + y) % 3)),
+        # A pair in column 3 with candidates around it, on the stripes, and the inert kinds and
+        # bonus pieces around the board.
+        "Hints": fill(["x1 - - - - - x2", "", "- - - 0 - - -", "- - - 0 - - -", "- - 0 - 0 - -", "- - - 0 - - -",
+                       "b1 b2 - - - b1 x3"], stripes),
+        # Inert pieces (dealt as colour 0) in runs, with pieces of colour 0 beside them: never a
+        # line, a move or a hint.
+        "Inert": fill(["x1 x1 x1 0 0 - -", "x2 - - - - - -", "x2 - - - - - -", "x3 - - - - - -", "0 - - - - - -"], stripes),
+    }
 
 
 def write_tone(path, hz, seconds):
@@ -208,7 +548,10 @@ def main():
             "Assets/Resources/%s.json" % names.get("resources", "NoticeBoard"): notice_board(names),
             "Bundles/TownProps.json": town_props(names),
             "Bundles/PackagedModels.json": packaged_models(names),
+            "Bundles/TownLayoutArea1.json": town_layout_area1(names),
+            "Bundles/Figures.json": figures(names),
             "Assets/FaderAssets.json": fader_assets(),
+            "Assets/MiniGame/MiniGamePieces.json": minigame_pieces(names),
         }
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
@@ -219,10 +562,22 @@ def main():
         write_json(os.path.join(args.out, path), document)
     os.makedirs(os.path.join(args.out, "Textures"), exist_ok=True)
     write_png(os.path.join(args.out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
+    write_png(os.path.join(args.out, "Textures", "NumberSheet.png"), SHEET_SIZE, SHEET_SIZE, number_sheet_rows())
+    os.makedirs(os.path.join(args.out, "Models"), exist_ok=True)
+    gltf, buffer = parts_figure_model()
+    with open(os.path.join(args.out, "Models", "PartsFigure.gltf"), "w", encoding="utf-8") as f:
+        f.write(gltf)
+    with open(os.path.join(args.out, "Models", "PartsFigure.bin"), "wb") as f:
+        f.write(buffer)
     os.makedirs(os.path.join(args.out, "Sounds"), exist_ok=True)
     for n in range(FADER_EFFECTS):
         write_tone(os.path.join(args.out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)
     write_tone(os.path.join(args.out, "Sounds", "loop0.wav"), 220.0, 1.0)
+    write_png(os.path.join(args.out, "Textures", "MiniGamePieces.png"), PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows())
+    os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
+    for name, grid in minigame_boards().items():
+        with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
+            f.write(grid)
     return 0
 
 

@@ -412,12 +412,12 @@ public class MapObject : MonoBehaviour
     void StartMiniGame()
     {
         MiniGameData.Discard();
-        MiniGameData.Instance.GameId = KindId;
+        MiniGameData.GameId = KindId;
         SoundPlayer.PlaySe(0);
         UICamera.inputEnabled = false;
         if (ScenarioPlayer.IsScenarioUnseen(MiniGameScenario))
         {
-            ScenarioPlayer.PlayScenario(MiniGameScenario, LoadMiniGame);
+            ScenarioPlayer.PlayScenario(MiniGameScenario, MiniGameScene);
             return;
         }
         if (miniGameFadeDone == null)

@@ -12,8 +12,8 @@
 
 namespace
 {
-    MonoBoolean kYes = 1;
-    MonoBoolean kNo = 0;
+    MonoBoolean kAnswerYes = 1;
+    MonoBoolean kAnswerNo = 0;
     int kMovedX = 105, kMovedY = 100;
     const int kBegan = 0, kMoved = 1, kStationary = 2;
 
@@ -210,7 +210,7 @@ TEST_F(TownCameraTest, InputOffStopsTheViewAndItsCoastAtOnce)
     With({ Finger(0, 618.0f, 320.0f, kStationary) });
     Lifted();
     ASSERT_EQ("-82 0 320 -32 0", View());
-    Touch("SetInput", { &kNo });
+    Touch("SetInput", { &kAnswerNo });
     Lifted();
     EXPECT_EQ("-82 0 320 0 0", View());
     With({ Finger(0, 568.0f, 320.0f, kBegan) });
@@ -483,7 +483,7 @@ TEST_F(PlacementTest, MissingMoneyAsksOrSaysSoAndPlacesNothing)
     Send("OnConfirm");
     EXPECT_EQ("Confirm open", Dialogs());
     EXPECT_EQ("", Commands());
-    Touch("Answer", { &kYes });
+    Touch("Answer", { &kAnswerYes });
     Frame();
     EXPECT_EQ("CoinCategory", TouchText("Shop"));
     EXPECT_FALSE(IsOpen()) << "yes goes to the coin shop";
@@ -689,7 +689,7 @@ TEST_F(PlacementTest, CancelWaitsForTheTutorialAndAPresentReturnsToItsPanel)
     Kind(34, 3);
     BeginNew(34);
     Open();
-    Call("Tutorial", { &kYes });
+    Call("Tutorial", { &kAnswerYes });
     Send("OnCancel");
     EXPECT_TRUE(IsOpen());
     int target = 1;
@@ -728,11 +728,11 @@ namespace
         static std::string Counts() { return TouchText("StoredCounts"); }
         void Tap(bool drag)
         {
-            Touch("StorePress", { &kYes });
+            Touch("StorePress", { &kAnswerYes });
             Frame();
             if (drag)
                 Touch("StoreDrag");
-            Touch("StorePress", { &kNo });
+            Touch("StorePress", { &kAnswerNo });
             Frame();
         }
     };
@@ -764,14 +764,14 @@ TEST_F(StoreTest, BusyObjectsAskAndRefusedOnesOnlySaySo)
     {
         ConfirmAt(x, x);
         ASSERT_EQ("Confirm open", Dialogs().substr(Dialogs().size() - 12)) << x;
-        Touch("Answer", { &kNo });
+        Touch("Answer", { &kAnswerNo });
         EXPECT_EQ("cancelled", Callbacks()) << x;
     }
     EXPECT_EQ("", Commands());
     EXPECT_EQ("51@30,30:4 51@40,40:6 51@50,50:7 51@60,60:1 52@70,70:0", Objects()) << "no leaves them in place";
 
     ConfirmAt(40, 40);
-    Touch("Answer", { &kYes });
+    Touch("Answer", { &kAnswerYes });
     EXPECT_EQ("done", Callbacks());
     EXPECT_EQ("59 51 1:40,40 0", Commands());
     EXPECT_EQ("51x1", Counts());
@@ -827,7 +827,7 @@ TEST_F(StoreTest, ThePlacementScreenStoresTheMovedObjectOrGivesInputBack)
     Send("OnStore");
     EXPECT_TRUE(TouchFlag("Busy"));
     EXPECT_FALSE(TouchFlag("CameraInput"));
-    Touch("Answer", { &kNo });
+    Touch("Answer", { &kAnswerNo });
     EXPECT_FALSE(TouchFlag("Busy"));
     EXPECT_TRUE(TouchFlag("CameraInput"));
     EXPECT_TRUE(IsOpen());

@@ -1,5 +1,6 @@
 #include "Platform/Notifications/NotificationScheduler.h"
 #include "Platform/Application/Application.h"
+#include "Platform/Foundation/PlatformObject.h"
 #include "Platform/Notifications/LocalNotification.h"
 
 NotificationScheduler& NotificationScheduler::Shared()
@@ -35,6 +36,7 @@ void NotificationScheduler::CancelLocalNotification(LocalNotification* notificat
     {
         if (m_Scheduled[i]->GetIdentity() == notification->GetIdentity())
         {
+            RecordCancelled(*m_Scheduled[i]);
             m_Scheduled[i]->Release();
             m_Scheduled.erase(m_Scheduled.begin() + i);
             return;
@@ -45,8 +47,20 @@ void NotificationScheduler::CancelLocalNotification(LocalNotification* notificat
 void NotificationScheduler::CancelAllLocalNotifications()
 {
     for (LocalNotification* scheduled : m_Scheduled)
+    {
+        RecordCancelled(*scheduled);
         scheduled->Release();
+    }
     m_Scheduled.clear();
+}
+
+void NotificationScheduler::RecordCancelled(const LocalNotification& notification)
+{
+    Cancelled record;
+    record.hasFireDate = notification.GetFireDate() != nullptr;
+    record.fireTime = record.hasFireDate ? notification.GetFireDate()->GetTimeIntervalSince1970() : 0.0;
+    record.badge = notification.GetApplicationIconBadgeNumber();
+    m_Cancelled.push_back(record);
 }
 
 LocalNotification* NotificationScheduler::GetScheduledAt(size_t index) const
@@ -96,6 +110,7 @@ void NotificationScheduler::DeliverRegistrationFailure(PlatformError* error)
 void NotificationScheduler::ResetForTesting()
 {
     CancelAllLocalNotifications();
+    m_Cancelled.clear();
     m_EnabledTypes = 0;
     m_RegistrationRequests = 0;
     m_PresentedCount = 0;

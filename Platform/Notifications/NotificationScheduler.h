@@ -43,12 +43,23 @@ public:
     static void DeliverRemoteNotification(PlatformDictionary* payload);
     static void DeliverDeviceToken(PlatformData* token);
     static void DeliverRegistrationFailure(PlatformError* error);
+    // Test control: the notifications cancelled so far, one record each, oldest first.
+    struct Cancelled
+    {
+        bool hasFireDate = false;
+        // Seconds since 1970.
+        double fireTime = 0.0;
+        int badge = 0;
+    };
+    const std::vector<Cancelled, stl_allocator<Cancelled, kMemDefault>>& GetCancelledForTesting() const { return m_Cancelled; }
     void ResetForTesting();
 
 private:
     NotificationScheduler() = default;
+    void RecordCancelled(const LocalNotification& notification);
     ~NotificationScheduler();
     std::vector<LocalNotification*, stl_allocator<LocalNotification*, kMemDefault>> m_Scheduled;
+    std::vector<Cancelled, stl_allocator<Cancelled, kMemDefault>> m_Cancelled;
     int m_EnabledTypes = 0;
     int m_RegistrationRequests = 0;
     int m_PresentedCount = 0;

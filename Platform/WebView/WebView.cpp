@@ -1,4 +1,14 @@
 #include "Platform/WebView/WebView.h"
+#include <algorithm>
+
+namespace
+{
+    std::vector<WebView*>& LiveWebViews()
+    {
+        static std::vector<WebView*> live;
+        return live;
+    }
+}
 
 WebView::WebView(const ViewRect& frame)
     : View(frame)
@@ -7,10 +17,13 @@ WebView::WebView(const ViewRect& frame)
     , m_Background{1.0f, 1.0f, 1.0f, 1.0f}
     , m_ScalesPageToFit(false)
 {
+    LiveWebViews().push_back(this);
 }
 
 WebView::~WebView()
 {
+    std::vector<WebView*>& live = LiveWebViews();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // Whoever destroys the view has stopped listening to it.
     CancelLoad(false);
 }
@@ -116,4 +129,9 @@ void WebView::ConnectionDidFinishLoading(URLConnection&)
     m_PageURL = m_LoadingURL;
     if (m_Delegate != nullptr)
         m_Delegate->WebViewDidFinishLoad(*this);
+}
+
+std::vector<WebView*> WebView::GetLiveForTesting()
+{
+    return LiveWebViews();
 }

@@ -4,6 +4,7 @@
 // handed to it are kept, for callers and tests to read.
 #pragma once
 
+#include <vector>
 #include "Platform/UrlLoading/URLConnection.h"
 #include "Platform/Views/View.h"
 #include "Runtime/Core/Utility/CoreString.h"
@@ -38,6 +39,8 @@ class WebView : public View, private URLConnectionDelegate
 public:
     explicit WebView(const ViewRect& frame);
     ~WebView() override;
+    // Test control: the web views that exist, oldest first.
+    static std::vector<WebView*> GetLiveForTesting();
 
     void SetDelegate(WebViewDelegate* delegate) { m_Delegate = delegate; }
     WebViewDelegate* GetDelegate() const { return m_Delegate; }

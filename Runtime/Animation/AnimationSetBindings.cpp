@@ -63,7 +63,16 @@ namespace
         info.index = type == kAnimatorValueNone ? -1 : counters[type]++;
     }
 
-    std::vector<uint16_t>* TableOf(AnimationSetClip& clip, int type)
+    // Per clip while the set is built: the first curve of each binding in the clip, per value
+    // type (0xFFFF for none), and how many of its curves are evaluated.
+    struct ClipTables
+    {
+        const ClipMuscleConstant* muscleClip = nullptr;
+        uint32_t curveCount = 0;
+        std::vector<uint16_t> positions, rotations, scales, floats, references;
+    };
+
+    std::vector<uint16_t>* TableOf(ClipTables& clip, int type)
     {
         switch (type)
         {
@@ -80,32 +89,6 @@ namespace
     {
         return clip.muscleClip != nullptr && clip.muscleClip->m_Clip != nullptr && clip.bindings != nullptr;
     }
-}
-
-AnimatorValueArray CreateAnimatorValueArray(const std::vector<ValueConstant>& layout)
-{
-    AnimatorValueArray values;
-    for (const ValueConstant& value : layout)
-    {
-        switch (value.m_Type)
-        {
-            case kAnimatorValueFloat: values.floats.push_back(0.0f); break;
-            case kAnimatorValueReference: values.ints.push_back(0); break;
-            case kAnimatorValuePosition: values.positions.push_back(Vector4f{ 0, 0, 0, 0 }); break;
-            case kAnimatorValueRotation: values.rotations.push_back(Vector4f{ 0, 0, 0, 0 }); break;
-            case kAnimatorValueScale: values.scales.push_back(Vector4f{ 0, 0, 0, 0 }); break;
-            default: break;
-        }
-    }
-    return values;
-}
-
-int FindAnimatorValue(const std::vector<ValueConstant>& layout, uint32_t id)
-{
-    for (size_t i = 0; i < layout.size(); ++i)
-        if (layout[i].m_ID == id)
-            return (int)i;
-    return -1;
 }
 
 bool IsMuscleBinding(const GenericBinding& binding)
@@ -149,6 +132,14 @@ namespace
 {
     namespace animation = vavizav::animation;
 
+    int FindLayoutValue(const std::vector<ValueConstant>& layout, uint32_t id)
+    {
+        for (size_t i = 0; i < layout.size(); ++i)
+            if (layout[i].m_ID == id)
+                return (int)i;
+        return -1;
+    }
+
     uint16_t* CopyTable(const std::vector<uint16_t>& table, vavizav::memory::Allocator& allocator, bool& ok)
     {
         if (table.empty())
@@ -186,22 +177,34 @@ namespace
         return leaves;
     }
 
-    bool FillClipSet(AnimationSetBindings& set, const animation::ControllerConstant& constant)
+    // A value of the layout passes a layer without a skeleton mask; with one, a float value always
+    // passes and any other value when the mask weighs its ID above 0.
+    bool LayerLetsThrough(const animation::LayerConstant& layer, const ValueConstant& value)
     {
-        AnimatorAnimationSet& animationSet = set.animationSet;
-        vavizav::memory::Allocator& allocator = set.clipSetAllocator;
-        animationSet.leafClips = LeafClipsOf(constant, animationSet.clips.size());
-        animation::ClipSet* clipSet = animation::CreateClipSet(&constant, uint32_t(animationSet.leafClips.size()), allocator);
+        const vavizav::skeleton::SkeletonMask* mask = layer.m_SkeletonMask.Get();
+        if (mask == nullptr || value.m_Type == kAnimatorValueFloat)
+            return true;
+        for (uint32_t i = 0; i < mask->m_Count; i++)
+            if (mask->m_Data[i].m_PathHash == value.m_ID && mask->m_Data[i].m_Weight > 0.0f)
+                return true;
+        return false;
+    }
+
+    bool FillClipSet(AnimationSetBindings& set, const animation::ControllerConstant& constant, const std::vector<ClipTables>& clips)
+    {
+        vavizav::memory::Allocator& allocator = set.allocator;
+        const std::vector<int> leaves = LeafClipsOf(constant, clips.size());
+        animation::ClipSet* clipSet = animation::CreateClipSet(&constant, uint32_t(leaves.size()), allocator);
         set.clipSet = clipSet;
         if (clipSet == nullptr)
             return false;
         bool ok = true;
-        for (size_t slot = 0; ok && slot < animationSet.leafClips.size(); slot++)
+        for (size_t slot = 0; ok && slot < leaves.size(); slot++)
         {
-            const int j = animationSet.leafClips[slot];
-            if (j < 0 || animationSet.clips[size_t(j)].muscleClip == nullptr)
+            const int j = leaves[slot];
+            if (j < 0 || clips[size_t(j)].muscleClip == nullptr)
                 continue;
-            const AnimationSetClip& clip = animationSet.clips[size_t(j)];
+            const ClipTables& clip = clips[size_t(j)];
             animation::ClipSetClip& entry = clipSet->m_Clips[slot];
             entry.m_Clip = clip.muscleClip;
             entry.m_ClipIndex = j;
@@ -217,25 +220,33 @@ namespace
         for (const ValueConstant& value : set.layout)
             kinds.push_back(value.m_Type == kAnimatorValueReference ? uint32_t(vavizav::kIntType) : value.m_Type);
         clipSet->m_Values = vavizav::CreateValueArrayConstant(kinds.data(), uint32_t(kinds.size()), allocator);
-        if (!ok || (clipSet->m_Values == nullptr && !kinds.empty()))
+        if (!ok || clipSet->m_Values == nullptr)
             return false;
         for (size_t v = 0; v < set.layout.size(); v++)
         {
             clipSet->m_Values->m_ValueArray[v].m_ID = set.layout[v].m_ID;
             clipSet->m_Values->m_ValueArray[v].m_Index = set.layout[v].m_Index;
         }
-        for (uint32_t i = 0; i < clipSet->m_ValueCount && i < animationSet.controllerValueBinding.size(); i++)
-            clipSet->m_ValueMap[i] = animationSet.controllerValueBinding[i];
-        for (uint32_t l = 0; l < clipSet->m_LayerCount && l < animationSet.layerMasks.size(); l++)
+        // Controller values driven by a generic curve of the animator.
+        for (size_t i = 0; i < set.genericBindings.size(); ++i)
+        {
+            if (set.genericBindings[i].classID != kAnimatorClassID)
+                continue;
+            const int32_t value = vavizav::FindValueIndex(constant.m_Values.Get(), set.genericBindings[i].attribute);
+            if (value >= 0 && uint32_t(value) < clipSet->m_ValueCount)
+                clipSet->m_ValueMap[value] = int32_t(i);
+        }
+        for (uint32_t l = 0; l < clipSet->m_LayerCount; l++)
         {
             vavizav::ValueArrayMask* mask = vavizav::CreateValueArrayMask(clipSet->m_Values, allocator);
             clipSet->m_LayerMasks[l] = mask;
             if (mask == nullptr)
                 return false;
+            const animation::LayerConstant& layer = *constant.m_LayerArray[l];
             for (size_t v = 0; v < set.layout.size(); v++)
             {
                 const uint32_t index = set.layout[v].m_Index;
-                const bool on = animationSet.layerMasks[l][v];
+                const bool on = LayerLetsThrough(layer, set.layout[v]);
                 auto setFlag = [&](uint32_t count, bool* flags) {
                     if (index < count)
                         flags[index] = on;
@@ -255,24 +266,20 @@ namespace
     }
 }
 
-AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord* controller,
-                                                 const std::vector<AnimationSetClipSource>& clips,
-                                                 const vavizav::animation::ControllerConstant* constant)
+AnimationSetBindings* CreateAnimationSetBindings(const vavizav::animation::ControllerConstant* controller,
+                                                 const std::vector<AnimationSetClipSource>& clips)
 {
     if (controller == nullptr)
         return nullptr;
 
     AnimationSetBindings* set = DUROZ_NEW(AnimationSetBindings, kMemAnimation)();
-    AnimatorAnimationSet& animationSet = set->animationSet;
-    animationSet.clips.resize(clips.size());
-    animationSet.layerCount = (int)controller->layers.size();
+    std::vector<ClipTables> tables(clips.size());
 
     // Merge the clips' bindings and decide what is constant in every clip.
     BindingMap map;
     for (size_t j = 0; j < clips.size(); ++j)
     {
-        animationSet.clips[j].clipIndex = (int)j;
-        animationSet.clips[j].muscleClip = clips[j].muscleClip;
+        tables[j].muscleClip = clips[j].muscleClip;
         if (!HasBindings(clips[j]))
             continue;
         const vavizav::animation::ClipConstant& clip = *clips[j].muscleClip->m_Clip;
@@ -353,7 +360,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord*
     // Where each clip keeps each binding's first curve.
     for (size_t j = 0; j < clips.size(); ++j)
     {
-        AnimationSetClip& entry = animationSet.clips[j];
+        ClipTables& entry = tables[j];
         entry.positions.assign(counters[kAnimatorValuePosition], 0xFFFF);
         entry.rotations.assign(counters[kAnimatorValueRotation], 0xFFFF);
         entry.scales.assign(counters[kAnimatorValueScale], 0xFFFF);
@@ -379,37 +386,9 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord*
         entry.curveCount = evaluated;
     }
 
-    // Which values each layer lets through.
-    for (const AnimatorControllerLayer& layer : controller->layers)
-    {
-        std::vector<bool> mask(set->layout.size(), true);
-        if (layer.hasMask)
-        {
-            for (size_t v = 0; v < set->layout.size(); ++v)
-            {
-                if (set->layout[v].m_Type == kAnimatorValueFloat)
-                    continue;
-                bool enabled = false;
-                for (const AnimatorLayerMaskEntry& entry : layer.mask)
-                    enabled = enabled || (entry.id == set->layout[v].m_ID && entry.weight > 0.0f);
-                mask[v] = enabled;
-            }
-        }
-        animationSet.layerMasks.push_back(std::move(mask));
-    }
-
-    animationSet.controllerValueBinding.assign(controller->values.size(), -1);
-    for (size_t i = 0; i < set->genericBindings.size(); ++i)
-    {
-        if (set->genericBindings[i].classID != kAnimatorClassID)
-            continue;
-        const int value = FindAnimatorValue(controller->values, set->genericBindings[i].attribute);
-        if (value >= 0)
-            animationSet.controllerValueBinding[value] = (int)i;
-    }
-    const int gravity = FindAnimatorValue(set->layout, vavizav::GetNameID(vavizav::kGravityWeightNameID));
-    animationSet.gravityWeightIndex = gravity < 0 ? -1 : (int)set->layout[gravity].m_Index;
-    if (constant != nullptr && !FillClipSet(*set, *constant))
+    const int gravity = FindLayoutValue(set->layout, vavizav::GetNameID(vavizav::kGravityWeightNameID));
+    set->gravityWeightIndex = gravity < 0 ? -1 : (int)set->layout[size_t(gravity)].m_Index;
+    if (!FillClipSet(*set, *controller, tables))
     {
         DestroyAnimationSetBindings(set);
         return nullptr;
@@ -421,6 +400,6 @@ void DestroyAnimationSetBindings(AnimationSetBindings* set)
 {
     if (set == nullptr)
         return;
-    vavizav::animation::DestroyClipSet(set->clipSet, set->clipSetAllocator);
+    vavizav::animation::DestroyClipSet(set->clipSet, set->allocator);
     DUROZ_DELETE(set, kMemAnimation);
 }

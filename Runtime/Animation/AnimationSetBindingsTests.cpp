@@ -32,6 +32,7 @@ TEST(AnimationSetBindingsTest, OrderPutsTransformsFirstByAttributeThenPath)
 TEST(AnimationSetBindingsTest, NoControllerGivesNoSet)
 {
     EXPECT_EQ(nullptr, CreateAnimationSetBindings(nullptr, {}));
+    EXPECT_NE(nullptr, Build({}, TestController(0))) << "a controller without clips has an empty set";
 }
 
 TEST(AnimationSetBindingsTest, ConstantsEqualInEveryClipStayConstantOthersAreAnimated)
@@ -90,10 +91,7 @@ TEST(AnimationSetBindingsTest, LayoutIndexTablesAndCurveCounts)
     TestClip first({ TransformBinding(10, 1), FloatBinding(1, 100), muscle }, 5, {});
     TestClip second({ reference, FloatBinding(1, 100), weight, TransformBinding(10, 1) }, 6, {});
 
-    AnimatorControllerRecord controller;
-    controller.values.push_back({ 999, 0, 1, 0 });
-    controller.values.push_back({ AnimationNameHash("GravityWeight"), 0, 1, 1 });
-    SetPtr set = Build({ &first, &second }, controller);
+    SetPtr set = Build({ &first, &second }, TestController(2, { 999, AnimationNameHash("GravityWeight") }));
 
     // One float per distinct generic binding; the muscle takes no value.
     ASSERT_EQ(2u, set->genericBindings.size());
@@ -108,19 +106,23 @@ TEST(AnimationSetBindingsTest, LayoutIndexTablesAndCurveCounts)
     EXPECT_EQ(kAnimatorValuePosition, (int)set->layout[3].m_Type);
     EXPECT_EQ(10u, set->layout[3].m_ID);
 
-    const AnimationSetClip& a = set->animationSet.clips[0];
-    const AnimationSetClip& b = set->animationSet.clips[1];
-    EXPECT_EQ((std::vector<uint16_t>{ 0 }), a.positions);
-    EXPECT_EQ((std::vector<uint16_t>{ 0xFFFF, 3 }), a.floats);
-    EXPECT_EQ((std::vector<uint16_t>{ 0xFFFF }), a.references);
-    EXPECT_EQ(5u, a.curveCount);
-    EXPECT_EQ((std::vector<uint16_t>{ 3 }), b.positions);
-    EXPECT_EQ((std::vector<uint16_t>{ 2, 1 }), b.floats);
-    EXPECT_EQ((std::vector<uint16_t>{ 0 }), b.references);
-    EXPECT_EQ(6u, b.curveCount);
+    ASSERT_EQ(2u, set->clipSet->m_ClipCount);
+    const vavizav::animation::ClipSetClip& a = set->clipSet->m_Clips[0];
+    const vavizav::animation::ClipSetClip& b = set->clipSet->m_Clips[1];
+    EXPECT_EQ((std::vector<uint16_t>{ 0 }), Table(a.m_PositionIndices, 1));
+    EXPECT_EQ((std::vector<uint16_t>{ 0xFFFF, 3 }), Table(a.m_FloatIndices, 2));
+    EXPECT_EQ((std::vector<uint16_t>{ 0xFFFF }), Table(a.m_ReferenceIndices, 1));
+    EXPECT_EQ(nullptr, a.m_RotationIndices);
+    EXPECT_EQ(5u, a.m_CurveCount);
+    EXPECT_EQ((std::vector<uint16_t>{ 3 }), Table(b.m_PositionIndices, 1));
+    EXPECT_EQ((std::vector<uint16_t>{ 2, 1 }), Table(b.m_FloatIndices, 2));
+    EXPECT_EQ((std::vector<uint16_t>{ 0 }), Table(b.m_ReferenceIndices, 1));
+    EXPECT_EQ(6u, b.m_CurveCount);
 
-    EXPECT_EQ(0, set->animationSet.gravityWeightIndex);
-    EXPECT_EQ((std::vector<int>{ -1, 0 }), set->animationSet.controllerValueBinding);
+    EXPECT_EQ(0, set->gravityWeightIndex);
+    ASSERT_EQ(2u, set->clipSet->m_ValueCount);
+    EXPECT_EQ(-1, set->clipSet->m_ValueMap[0]);
+    EXPECT_EQ(0, set->clipSet->m_ValueMap[1]);
 }
 
 TEST(AnimationSetBindingsTest, MuscleIndicesRaiseTheCurvesToEvaluate)
@@ -128,33 +130,42 @@ TEST(AnimationSetBindingsTest, MuscleIndicesRaiseTheCurvesToEvaluate)
     TestClip clip({ FloatBinding(1, 100) }, 1, {});
     clip.muscle.m_IndexArray[4] = 11;
     SetPtr set = Build({ &clip });
-    EXPECT_EQ(12u, set->animationSet.clips[0].curveCount);
+    EXPECT_EQ(12u, set->clipSet->m_Clips[0].m_CurveCount);
 }
 
 TEST(AnimationSetBindingsTest, AClipWithoutMuscleClipTakesPartWithoutBindings)
 {
     TestClip clip({ FloatBinding(1, 100) }, 1, {});
     std::vector<AnimationSetClipSource> sources = { AnimationSetClipSource(), clip.Source() };
-    AnimatorControllerRecord controller;
-    SetPtr set(CreateAnimationSetBindings(&controller, sources));
-    ASSERT_EQ(2u, set->animationSet.clips.size());
-    EXPECT_EQ((std::vector<uint16_t>{ 0xFFFF }), set->animationSet.clips[0].floats);
-    EXPECT_EQ(0u, set->animationSet.clips[0].curveCount);
-    EXPECT_EQ(1, set->animationSet.clips[1].clipIndex);
+    TestController controller(2);
+    SetPtr set(CreateAnimationSetBindings(controller.constant, sources));
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(2u, set->clipSet->m_ClipCount);
+    EXPECT_EQ(nullptr, set->clipSet->m_Clips[0].m_Clip);
+    EXPECT_EQ(-1, set->clipSet->m_Clips[0].m_ClipIndex);
+    EXPECT_EQ(nullptr, set->clipSet->m_Clips[0].m_FloatIndices);
+    EXPECT_EQ(1, set->clipSet->m_Clips[1].m_ClipIndex);
+    EXPECT_EQ((std::vector<uint16_t>{ 0 }), Table(set->clipSet->m_Clips[1].m_FloatIndices, 1));
 }
 
 TEST(AnimationSetBindingsTest, LayerMasksEnableFloatsAndWeightedIDs)
 {
     TestClip clip({ TransformBinding(10, 1), TransformBinding(20, 1), FloatBinding(1, 100) }, 7, {});
-    AnimatorControllerRecord controller;
-    controller.layers.resize(2);
-    controller.layers[1].hasMask = true;
-    controller.layers[1].mask = { { 10, 1.0f }, { 20, 0.0f } };
+    TestController controller(1, {}, 2);
+    controller.Mask(1, { { 10, 1.0f }, { 20, 0.0f } });
     SetPtr set = Build({ &clip }, controller);
-    ASSERT_EQ(2u, set->animationSet.layerMasks.size());
-    EXPECT_EQ((std::vector<bool>{ true, true, true }), set->animationSet.layerMasks[0]);
-    EXPECT_EQ((std::vector<bool>{ true, true, false }), set->animationSet.layerMasks[1]);
-    EXPECT_EQ(2, set->animationSet.layerCount);
+    ASSERT_EQ(2u, set->clipSet->m_LayerCount);
+    // The layout: the float, then the positions of 10 and 20.
+    for (uint32_t l = 0; l < 2; l++)
+    {
+        const vavizav::ValueArrayMask* mask = set->clipSet->m_LayerMasks[l];
+        ASSERT_NE(nullptr, mask);
+        ASSERT_EQ(1u, mask->m_FloatCount);
+        ASSERT_EQ(2u, mask->m_PositionCount);
+        EXPECT_TRUE(mask->m_FloatValues[0]) << l;
+        EXPECT_TRUE(mask->m_PositionValues[0]) << l;
+        EXPECT_EQ(l == 0, mask->m_PositionValues[1]) << l;
+    }
 }
 
 TEST(AnimationSetBindingsTest, AControllerConstantGivesEveryMotionSlotItsClipInTheClipSet)
@@ -178,14 +189,8 @@ TEST(AnimationSetBindingsTest, AControllerConstantGivesEveryMotionSlotItsClipInT
 
     TestClip first({ TransformBinding(10, 1), FloatBinding(0, 100, 95) }, 4, {});
     TestClip second({ FloatBinding(0, 100, 95), TransformBinding(10, 1) }, 4, {});
-    AnimatorControllerRecord controller;
-    controller.layers.resize(1);
-    controller.values.push_back({ 999, 0, 1, 0 });
-    controller.values.push_back({ 100, 0, 1, 1 });
-    std::unique_ptr<AnimationSetBindings, void (*)(AnimationSetBindings*)> set(
-        CreateAnimationSetBindings(&controller, { first.Source(), second.Source() }, constant), DestroyAnimationSetBindings);
+    SetPtr set(CreateAnimationSetBindings(constant, { first.Source(), second.Source() }));
     ASSERT_NE(nullptr, set);
-    EXPECT_EQ((std::vector<int>{ 1, -1 }), set->animationSet.leafClips);
 
     const vavizav::animation::ClipSet* clipSet = set->clipSet;
     ASSERT_NE(nullptr, clipSet);
@@ -193,11 +198,10 @@ TEST(AnimationSetBindingsTest, AControllerConstantGivesEveryMotionSlotItsClipInT
     const vavizav::animation::ClipSetClip& played = clipSet->m_Clips[0];
     EXPECT_EQ(&second.muscle, played.m_Clip);
     EXPECT_EQ(1, played.m_ClipIndex);
-    const AnimationSetClip& source = set->animationSet.clips[1];
-    EXPECT_EQ(source.curveCount, played.m_CurveCount);
-    ASSERT_EQ(1u, source.positions.size());
-    EXPECT_EQ(source.positions[0], played.m_PositionIndices[0]);
-    EXPECT_EQ(source.floats[0], played.m_FloatIndices[0]);
+    // The second clip: its float at curve 0, its position from curve 1 on, four curves evaluated.
+    EXPECT_EQ(4u, played.m_CurveCount);
+    EXPECT_EQ((std::vector<uint16_t>{ 1 }), Table(played.m_PositionIndices, 1));
+    EXPECT_EQ((std::vector<uint16_t>{ 0 }), Table(played.m_FloatIndices, 1));
     EXPECT_EQ(nullptr, clipSet->m_Clips[1].m_Clip) << "clip 5 is not in the list";
     EXPECT_EQ(-1, clipSet->m_Clips[1].m_ClipIndex);
 
@@ -211,7 +215,6 @@ TEST(AnimationSetBindingsTest, AControllerConstantGivesEveryMotionSlotItsClipInT
     }
     ASSERT_NE(nullptr, clipSet->m_LayerMasks[0]);
     EXPECT_TRUE(clipSet->m_LayerMasks[0]->m_PositionValues[0]);
-    EXPECT_LE(0, clipSet->m_ValueMap[1]);
-    EXPECT_EQ(set->animationSet.controllerValueBinding[1], clipSet->m_ValueMap[1]);
+    EXPECT_EQ(0, clipSet->m_ValueMap[1]);
     EXPECT_EQ(-1, clipSet->m_ValueMap[0]);
 }

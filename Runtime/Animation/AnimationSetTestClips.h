@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Tests/Support/ControllerBuilder.h"
 
 namespace AnimationSetTestClips
 {
@@ -54,12 +55,56 @@ namespace AnimationSetTestClips
     };
     using SetPtr = std::unique_ptr<AnimationSetBindings, SetDeleter>;
 
-    inline SetPtr Build(const std::vector<const TestClip*>& clips, const AnimatorControllerRecord& controller = AnimatorControllerRecord())
+    // A controller whose layer 0 runs one state machine with one state per clip, so motion slot j
+    // plays clip j; further layers run no state machine. Its float parameters have the IDs given.
+    struct TestController
+    {
+        explicit TestController(size_t clipCount, const std::vector<uint32_t>& floatParameters = {}, size_t layerCount = 1)
+        {
+            namespace sm = vavizav::statemachine;
+            std::vector<sm::StateConstant*> states;
+            for (size_t j = 0; j < clipCount; j++)
+                states.push_back(ControllerBuilder::ClipState(uint32_t(j), uint32_t(100 + j), {}, allocator));
+            std::vector<sm::StateMachineConstant*> machines;
+            if (!states.empty())
+                machines.push_back(sm::CreateStateMachineConstant(states.data(), uint32_t(states.size()), 0, nullptr, 0, 1, allocator));
+            for (size_t l = 0; l < layerCount; l++)
+                layers.push_back(vavizav::animation::CreateLayerConstant(l == 0 && !machines.empty() ? 0u : uint32_t(sm::kNoIndex), 0, allocator));
+            std::vector<std::pair<uint32_t, uint32_t>> entries;
+            for (uint32_t id : floatParameters)
+                entries.push_back({ id, vavizav::kFloatType });
+            const ControllerBuilder::Parameters parameters = ControllerBuilder::MakeParameters(entries, allocator);
+            constant = vavizav::animation::CreateControllerConstant(layers.data(), uint32_t(layers.size()), machines.data(), uint32_t(machines.size()),
+                                                                    parameters.constant, parameters.defaults, allocator);
+        }
+
+        // The layer's skeleton mask: {path hash, weight} per entry.
+        void Mask(size_t layer, const std::vector<vavizav::skeleton::SkeletonMaskElement>& elements)
+        {
+            auto* mask = vavizav::transfer::AllocateRecords<vavizav::skeleton::SkeletonMask>(allocator, 1);
+            mask->m_Data = ControllerBuilder::Array(elements, allocator);
+            mask->m_Count = uint32_t(elements.size());
+            layers[layer]->m_SkeletonMask = mask;
+        }
+
+        vavizav::memory::ChainedAllocator allocator;
+        std::vector<vavizav::animation::LayerConstant*> layers;
+        vavizav::animation::ControllerConstant* constant = nullptr;
+    };
+
+    inline SetPtr Build(const std::vector<const TestClip*>& clips, const TestController& controller)
     {
         std::vector<AnimationSetClipSource> sources;
         for (const TestClip* clip : clips)
             sources.push_back(clip->Source());
-        return SetPtr(CreateAnimationSetBindings(&controller, sources));
+        return SetPtr(CreateAnimationSetBindings(controller.constant, sources));
+    }
+
+    inline SetPtr Build(const std::vector<const TestClip*>& clips) { return Build(clips, TestController(clips.size())); }
+
+    // One of a clip set entry's index tables as a list.
+    inline std::vector<uint16_t> Table(const uint16_t* table, uint32_t count)
+    {
+        return table != nullptr ? std::vector<uint16_t>(table, table + count) : std::vector<uint16_t>();
     }
 }
-

@@ -67,11 +67,13 @@ namespace
         return nullptr;
     }
 
-    Vector3f ToVector3(const Vector4f& value) { return Vector3f(value.x, value.y, value.z); }
-    Vector4f ToVector4(const Vector3f& value) { return Vector4f{ value.x, value.y, value.z, 0.0f }; }
+    using vavizav::math::float4;
+
+    Vector3f ToVector3(const float4& value) { return Vector3f(value.x, value.y, value.z); }
+    float4 ToVector4(const Vector3f& value) { return float4(value.x, value.y, value.z, 0.0f); }
 
     // A reciprocal square root refined by two Newton steps.
-    Quaternionf NormalizedRotation(const Vector4f& value)
+    Quaternionf NormalizedRotation(const float4& value)
     {
         const float lengthSquared = value.x * value.x + value.y * value.y + value.z * value.z + value.w * value.w;
         if (!(lengthSquared > 0.0f))
@@ -83,15 +85,15 @@ namespace
     }
 
     // Animation writes the local values in place; notifications follow separately.
-    void StorePosition(Transform& transform, const Vector4f& value)
+    void StorePosition(Transform& transform, const float4& value)
     {
         *const_cast<Vector3f*>(&transform.GetLocalPosition()) = ToVector3(value);
     }
-    void StoreRotation(Transform& transform, const Vector4f& value)
+    void StoreRotation(Transform& transform, const float4& value)
     {
         *const_cast<Quaternionf*>(&transform.GetLocalRotation()) = NormalizedRotation(value);
     }
-    void StoreScale(Transform& transform, const Vector4f& value)
+    void StoreScale(Transform& transform, const float4& value)
     {
         *const_cast<Vector3f*>(&transform.GetLocalScale()) = ToVector3(value);
         transform.RecalculateTransformType();
@@ -187,17 +189,17 @@ namespace
     }
 
     AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
-                                   AnimatorControllerRecord* controller, bool constantClipOptimisation, bool withHierarchy);
+                                   vavizav::animation::ControllerConstant* controller, bool constantClipOptimisation, bool withHierarchy);
 }
 
 AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
-                                        AnimatorControllerRecord* controller, bool constantClipOptimisation)
+                                        vavizav::animation::ControllerConstant* controller, bool constantClipOptimisation)
 {
     return BindAnimator(set, root, avatar, controller, constantClipOptimisation, true);
 }
 
 AnimatorBindings* BindAnimatorWithoutHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
-                                               AnimatorControllerRecord* controller, bool constantClipOptimisation)
+                                               vavizav::animation::ControllerConstant* controller, bool constantClipOptimisation)
 {
     return BindAnimator(set, root, avatar, controller, constantClipOptimisation, false);
 }
@@ -205,7 +207,7 @@ AnimatorBindings* BindAnimatorWithoutHierarchy(const AnimationSetBindings& set, 
 namespace
 {
 AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
-                               AnimatorControllerRecord* controller, bool constantClipOptimisation, bool withHierarchy)
+                               vavizav::animation::ControllerConstant* controller, bool constantClipOptimisation, bool withHierarchy)
 {
     AnimatorBindings* bindings = DUROZ_NEW(AnimatorBindings, kMemAnimation)();
     static const std::vector<uint32_t> kNoIDs;
@@ -291,8 +293,13 @@ AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root,
     }
 
     AnimatorEvaluation& evaluation = bindings->evaluation;
-    evaluation.layout.assign(set.layout.begin(), set.layout.begin() + (std::ptrdiff_t)evaluatedCount);
-    evaluation.defaults = CreateAnimatorValueArray(evaluation.layout);
+    evaluation.layout = vavizav::CopyValueArrayConstant(set.clipSet->m_Values, uint32_t(evaluatedCount), bindings->allocator);
+    evaluation.defaults = evaluation.layout != nullptr ? vavizav::CreateValueArray(evaluation.layout, bindings->allocator) : nullptr;
+    if (evaluation.defaults == nullptr)
+    {
+        DestroyAnimatorBindings(bindings);
+        return nullptr;
+    }
     evaluation.avatar = avatar;
     evaluation.controller = controller;
     evaluation.set = &set;
@@ -314,14 +321,16 @@ AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root,
     }
     if (controller != nullptr)
     {
-        for (const AnimatorControllerLayer& layer : controller->layers)
+        for (uint32_t l = 0; l < controller->m_LayerCount; ++l)
         {
+            const vavizav::skeleton::SkeletonMask* mask = controller->m_LayerArray[l]->m_SkeletonMask.Get();
             bool hasBone = false;
-            if (avatar != nullptr && avatar->rootMotionBoneIndex >= 0 && (size_t)avatar->rootMotionBoneIndex < avatar->skeletonIDs.size())
+            if (mask != nullptr && avatar != nullptr && avatar->rootMotionBoneIndex >= 0 &&
+                (size_t)avatar->rootMotionBoneIndex < avatar->skeletonIDs.size())
             {
                 const uint32_t id = avatar->skeletonIDs[avatar->rootMotionBoneIndex];
-                for (const AnimatorLayerMaskEntry& entry : layer.mask)
-                    hasBone = hasBone || (entry.id == id && entry.weight > 0.0f);
+                for (uint32_t i = 0; i < mask->m_Count; ++i)
+                    hasBone = hasBone || (mask->m_Data[i].m_PathHash == id && mask->m_Data[i].m_Weight > 0.0f);
             }
             evaluation.layerHasRootMotionBone.push_back(hasBone);
         }
@@ -333,7 +342,7 @@ AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root,
     });
 
     // The targets' current values become the defaults.
-    AnimatorValueArray& defaults = evaluation.defaults;
+    vavizav::ValueArray& defaults = *evaluation.defaults;
     int written[4] = {};
     for (const GenericBoundCurve& curve : bindings->transformCurves)
     {
@@ -344,15 +353,15 @@ AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root,
         const Transform* transform = static_cast<const Transform*>(curve.targetObject);
         if (transform == nullptr)
             continue;
-        if (attribute == kPositionAttribute && index < (int)defaults.positions.size())
-            defaults.positions[index] = ToVector4(transform->GetLocalPosition());
-        else if (attribute == kRotationAttribute && index < (int)defaults.rotations.size())
+        if (attribute == kPositionAttribute && index < (int)defaults.m_PositionCount)
+            defaults.m_PositionValues[index] = ToVector4(transform->GetLocalPosition());
+        else if (attribute == kRotationAttribute && index < (int)defaults.m_QuaternionCount)
         {
             const Quaternionf& q = transform->GetLocalRotation();
-            defaults.rotations[index] = Vector4f{ q.x, q.y, q.z, q.w };
+            defaults.m_QuaternionValues[index] = float4(q.x, q.y, q.z, q.w);
         }
-        else if (attribute == kScaleAttribute && index < (int)defaults.scales.size())
-            defaults.scales[index] = ToVector4(transform->GetLocalScale());
+        else if (attribute == kScaleAttribute && index < (int)defaults.m_ScaleCount)
+            defaults.m_ScaleValues[index] = ToVector4(transform->GetLocalScale());
     }
     if (!withHierarchy && avatar != nullptr)
     {
@@ -361,32 +370,35 @@ AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root,
         {
             const AnimatorNodeValueIndices& node = evaluation.nodeValueIndices[n];
             const AnimatorSkeletonNodePose& pose = avatar->skeletonPose[n];
-            if (node.position >= 0 && (size_t)node.position < defaults.positions.size())
-                defaults.positions[node.position] = ToVector4(pose.position);
-            if (node.rotation >= 0 && (size_t)node.rotation < defaults.rotations.size())
-                defaults.rotations[node.rotation] = Vector4f{ pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w };
-            if (node.scale >= 0 && (size_t)node.scale < defaults.scales.size())
-                defaults.scales[node.scale] = ToVector4(pose.scale);
+            if (node.position >= 0 && (uint32_t)node.position < defaults.m_PositionCount)
+                defaults.m_PositionValues[node.position] = ToVector4(pose.position);
+            if (node.rotation >= 0 && (uint32_t)node.rotation < defaults.m_QuaternionCount)
+                defaults.m_QuaternionValues[node.rotation] = float4(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w);
+            if (node.scale >= 0 && (uint32_t)node.scale < defaults.m_ScaleCount)
+                defaults.m_ScaleValues[node.scale] = ToVector4(pose.scale);
         }
     }
-    for (size_t i = 0; i < bindings->genericCurves.size() && i < defaults.floats.size(); ++i)
+    for (size_t i = 0; i < bindings->genericCurves.size() && i < defaults.m_FloatCount; ++i)
         if (bindings->genericCurves[i].bindType != 0)
-            defaults.floats[i] = GetGenericBoundCurveValue(bindings->genericCurves[i]);
-    for (size_t i = 0; i < bindings->referenceCurves.size() && i < defaults.ints.size(); ++i)
+            defaults.m_FloatValues[i] = GetGenericBoundCurveValue(bindings->genericCurves[i]);
+    for (size_t i = 0; i < bindings->referenceCurves.size() && i < defaults.m_IntCount; ++i)
     {
         const GenericBoundCurve& curve = bindings->referenceCurves[i];
         if (curve.bindType != 0 && curve.customBinding != nullptr)
-            defaults.ints[i] = curve.customBinding->GetPPtrValue(curve);
+            defaults.m_IntValues[i] = curve.customBinding->GetPPtrValue(curve);
     }
-    if (controller != nullptr)
+    const vavizav::ValueArrayConstant* controllerValues = controller != nullptr ? controller->m_Values.Get() : nullptr;
+    vavizav::ValueArray* controllerDefaults = controller != nullptr ? controller->m_DefaultValues.Get() : nullptr;
+    if (controllerValues != nullptr && controllerDefaults != nullptr)
     {
-        const std::vector<int>& driven = set.animationSet.controllerValueBinding;
-        for (size_t k = 0; k < driven.size() && k < controller->values.size(); ++k)
+        const vavizav::animation::ClipSet& clipSet = *set.clipSet;
+        for (uint32_t k = 0; k < clipSet.m_ValueCount && k < controllerValues->m_Count; ++k)
         {
-            const int binding = driven[k];
-            const uint32_t slot = controller->values[k].m_Index;
-            if (binding >= 0 && (size_t)binding < defaults.floats.size() && slot < controller->defaults.floats.size())
-                controller->defaults.floats[slot] = defaults.floats[binding];
+            const int32_t binding = clipSet.m_ValueMap[k];
+            const vavizav::ValueConstant& value = controllerValues->m_ValueArray[k];
+            if (binding >= 0 && (uint32_t)binding < defaults.m_FloatCount && value.m_Type == vavizav::kFloatType &&
+                value.m_Index < controllerDefaults->m_FloatCount)
+                controllerDefaults->m_FloatValues[value.m_Index] = defaults.m_FloatValues[binding];
         }
     }
     return bindings;
@@ -398,6 +410,8 @@ void DestroyAnimatorBindings(AnimatorBindings* bindings)
     if (bindings == nullptr)
         return;
     ForEachTarget(*bindings, [bindings](Object& target) { target.RemoveEvent(OnBoundTargetEvent, bindings); });
+    vavizav::DestroyValueArray(bindings->evaluation.defaults, bindings->allocator);
+    vavizav::DestroyValueArrayConstant(bindings->evaluation.layout, bindings->allocator);
     DUROZ_DELETE(bindings, kMemAnimation);
 }
 
@@ -466,7 +480,7 @@ void WriteExposedTransforms(const AnimatorSkeletonTransforms& list, const std::v
         if (entry.transform == nullptr || entry.poseNode < 0 || (size_t)entry.poseNode >= globalPose.size())
             continue;
         const AnimatorSkeletonNodePose& pose = globalPose[entry.poseNode];
-        const Quaternionf rotation = NormalizedRotation(Vector4f{ pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w });
+        const Quaternionf rotation = NormalizedRotation(float4(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w));
         entry.transform->SetPositionAndRotationNormalized(pose.position, rotation);
     }
 }
@@ -493,35 +507,35 @@ void WriteSkeletonPose(const AnimatorSkeletonTransforms& list, const std::vector
             continue;
         const AnimatorSkeletonNodePose& pose = localPose[node];
         StorePosition(*transform, ToVector4(pose.position));
-        StoreRotation(*transform, Vector4f{ pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w });
+        StoreRotation(*transform, float4(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w));
     }
 }
 
-void WriteRootTransform(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root)
+void WriteRootTransform(const AnimatorBindings& bindings, const vavizav::ValueArray& values, Transform& root)
 {
     int changed = 0;
-    if (bindings.rootPosition != -1 && (size_t)bindings.rootPosition < values.positions.size())
+    if (bindings.rootPosition != -1 && (uint32_t)bindings.rootPosition < values.m_PositionCount)
     {
-        StorePosition(root, values.positions[bindings.rootPosition]);
+        StorePosition(root, values.m_PositionValues[bindings.rootPosition]);
         changed |= kWrotePosition;
     }
-    if (bindings.rootRotation != -1 && (size_t)bindings.rootRotation < values.rotations.size())
+    if (bindings.rootRotation != -1 && (uint32_t)bindings.rootRotation < values.m_QuaternionCount)
     {
-        StoreRotation(root, values.rotations[bindings.rootRotation]);
+        StoreRotation(root, values.m_QuaternionValues[bindings.rootRotation]);
         changed |= kWroteRotation;
     }
-    if (bindings.rootScale != -1 && (size_t)bindings.rootScale < values.scales.size())
+    if (bindings.rootScale != -1 && (uint32_t)bindings.rootScale < values.m_ScaleCount)
     {
-        StoreScale(root, values.scales[bindings.rootScale]);
+        StoreScale(root, values.m_ScaleValues[bindings.rootScale]);
         changed |= kWroteScale;
     }
     if (changed != 0)
         root.SendTransformChanged(changed);
 }
 
-void WriteTransformCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root)
+void WriteTransformCurves(const AnimatorBindings& bindings, const vavizav::ValueArray& values, Transform& root)
 {
-    size_t position = 0, rotation = 0, scale = 0;
+    uint32_t position = 0, rotation = 0, scale = 0;
     for (const GenericBoundCurve& curve : bindings.transformCurves)
     {
         Transform* target = static_cast<Transform*>(curve.targetObject);
@@ -529,18 +543,18 @@ void WriteTransformCurves(const AnimatorBindings& bindings, const AnimatorValueA
         switch (curve.bindType)
         {
             case kPositionAttribute:
-                if (write && position < values.positions.size())
-                    StorePosition(*target, values.positions[position]);
+                if (write && position < values.m_PositionCount)
+                    StorePosition(*target, values.m_PositionValues[position]);
                 ++position;
                 break;
             case kRotationAttribute:
-                if (write && rotation < values.rotations.size())
-                    StoreRotation(*target, values.rotations[rotation]);
+                if (write && rotation < values.m_QuaternionCount)
+                    StoreRotation(*target, values.m_QuaternionValues[rotation]);
                 ++rotation;
                 break;
             case kScaleAttribute:
-                if (write && scale < values.scales.size())
-                    StoreScale(*target, values.scales[scale]);
+                if (write && scale < values.m_ScaleCount)
+                    StoreScale(*target, values.m_ScaleValues[scale]);
                 ++scale;
                 break;
             default:
@@ -549,15 +563,15 @@ void WriteTransformCurves(const AnimatorBindings& bindings, const AnimatorValueA
     }
 }
 
-void WriteGenericCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values)
+void WriteGenericCurves(const AnimatorBindings& bindings, const vavizav::ValueArray& values)
 {
     Object* lastFieldTarget = nullptr;
-    for (size_t i = 0; i < bindings.genericCurves.size() && i < values.floats.size(); ++i)
+    for (size_t i = 0; i < bindings.genericCurves.size() && i < values.m_FloatCount; ++i)
     {
         const GenericBoundCurve& curve = bindings.genericCurves[i];
         if (curve.bindType == 0)
             continue;
-        SetGenericBoundCurveValue(curve, values.floats[i]);
+        SetGenericBoundCurveValue(curve, values.m_FloatValues[i]);
         if (!IsFieldBinding(curve))
             continue;
         if (lastFieldTarget != nullptr && curve.targetObject != lastFieldTarget)
@@ -568,13 +582,13 @@ void WriteGenericCurves(const AnimatorBindings& bindings, const AnimatorValueArr
         NotifyObjectAnimated(*lastFieldTarget);
 }
 
-void WriteObjectReferenceCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values)
+void WriteObjectReferenceCurves(const AnimatorBindings& bindings, const vavizav::ValueArray& values)
 {
-    for (size_t i = 0; i < bindings.referenceCurves.size() && i < values.ints.size(); ++i)
+    for (size_t i = 0; i < bindings.referenceCurves.size() && i < values.m_IntCount; ++i)
     {
         const GenericBoundCurve& curve = bindings.referenceCurves[i];
         if (curve.bindType != 0 && curve.customBinding != nullptr)
-            curve.customBinding->SetPPtrValue(curve, values.ints[i]);
+            curve.customBinding->SetPPtrValue(curve, values.m_IntValues[i]);
     }
 }
 

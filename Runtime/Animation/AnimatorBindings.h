@@ -41,14 +41,15 @@ struct AnimatorNodeValueIndices
 
 struct AnimatorEvaluation
 {
-    std::vector<ValueConstant> layout;
-    AnimatorValueArray defaults;
+    // The first values of the set's layout, those evaluated, and their defaults.
+    vavizav::ValueArrayConstant* layout = nullptr;
+    vavizav::ValueArray* defaults = nullptr;
     // Per avatar skeleton node; empty without an avatar skeleton.
     std::vector<AnimatorNodeValueIndices> nodeValueIndices;
     // Per controller layer: its mask weighs the root-motion bone above 0.
     std::vector<bool> layerHasRootMotionBone;
     const AnimatorAvatarRecord* avatar = nullptr;
-    AnimatorControllerRecord* controller = nullptr;
+    vavizav::animation::ControllerConstant* controller = nullptr;
     const AnimationSetBindings* set = nullptr;
 };
 
@@ -63,6 +64,7 @@ struct AnimatorBindings
     int rootPosition = -1;
     int rootRotation = -1;
     int rootScale = -1;
+    vavizav::memory::VavizavAllocator allocator;
 };
 
 struct AnimatorExposedTransform
@@ -79,13 +81,14 @@ struct AnimatorSkeletonTransforms
     std::vector<AnimatorExposedTransform> exposed;
 };
 
-// Controller and avatar may be null; the records must outlive the bindings.
+// Controller and avatar may be null; they must outlive the bindings. The defaults of controller
+// values that generic curves drive are copied into the controller's own defaults.
 AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
-                                        AnimatorControllerRecord* controller, bool constantClipOptimisation);
+                                        vavizav::animation::ControllerConstant* controller, bool constantClipOptimisation);
 // For an animator without its transform hierarchy: no transform curves; the avatar's skeleton
 // pose stands in for the transforms.
 AnimatorBindings* BindAnimatorWithoutHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
-                                               AnimatorControllerRecord* controller, bool constantClipOptimisation);
+                                               vavizav::animation::ControllerConstant* controller, bool constantClipOptimisation);
 void DestroyAnimatorBindings(AnimatorBindings* bindings);
 
 AnimatorSkeletonTransforms* BindSkeletonTransforms(Transform& root, const AnimatorAvatarRecord& avatar);
@@ -97,10 +100,10 @@ void DestroySkeletonTransforms(AnimatorSkeletonTransforms* list);
 void WriteSkeletonPose(const AnimatorSkeletonTransforms& list, const std::vector<AnimatorSkeletonNodePose>& localPose);
 // World position and rotation per exposed transform from the global pose.
 void WriteExposedTransforms(const AnimatorSkeletonTransforms& list, const std::vector<AnimatorSkeletonNodePose>& globalPose);
-void WriteRootTransform(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root);
-void WriteTransformCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root);
-void WriteGenericCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values);
-void WriteObjectReferenceCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values);
+void WriteRootTransform(const AnimatorBindings& bindings, const vavizav::ValueArray& values, Transform& root);
+void WriteTransformCurves(const AnimatorBindings& bindings, const vavizav::ValueArray& values, Transform& root);
+void WriteGenericCurves(const AnimatorBindings& bindings, const vavizav::ValueArray& values);
+void WriteObjectReferenceCurves(const AnimatorBindings& bindings, const vavizav::ValueArray& values);
 // The skeleton list may be null.
 void SendTransformChanges(Transform& root, const AnimatorBindings& bindings, const AnimatorSkeletonTransforms* skeleton, bool toChildren);
 bool HasRootTransformCurve(const AnimatorBindings& bindings);

@@ -17,6 +17,16 @@ namespace
     };
     using BindingsPtr = std::unique_ptr<AnimatorBindings, BindingsDeleter>;
 
+    // A value array for an evaluated layout, freed with the test.
+    struct TestValues
+    {
+        explicit TestValues(const vavizav::ValueArrayConstant* layout)
+            : values(vavizav::CreateValueArray(layout, allocator)) {}
+
+        vavizav::memory::ChainedAllocator allocator;
+        vavizav::ValueArray* values;
+    };
+
     class AnimatorBindingsTest : public HierarchyTest
     {
     protected:
@@ -28,7 +38,7 @@ namespace
             hand = MakeTransform("hand", arm);
         }
 
-        BindingsPtr Bind(const AnimationSetBindings& set, bool optimise, AnimatorControllerRecord* controller = nullptr,
+        BindingsPtr Bind(const AnimationSetBindings& set, bool optimise, vavizav::animation::ControllerConstant* controller = nullptr,
                          const AnimatorAvatarRecord* avatar = nullptr)
         {
             return BindingsPtr(BindAnimatorHierarchy(set, *root, avatar, controller, optimise));
@@ -56,13 +66,13 @@ TEST_F(AnimatorBindingsTest, ConstantsAlreadyInPlaceStopAtTheAnimatedBindings)
     BindingsPtr inPlace = Bind(*set, true);
     EXPECT_EQ(1u, inPlace->transformCurves.size());
     EXPECT_TRUE(inPlace->constantTransformsInPlace);
-    EXPECT_EQ(1u, inPlace->evaluation.layout.size());
-    EXPECT_EQ(1u, inPlace->evaluation.defaults.positions.size());
+    EXPECT_EQ(1u, inPlace->evaluation.layout->m_Count);
+    EXPECT_EQ(1u, inPlace->evaluation.defaults->m_PositionCount);
 
     BindingsPtr whole = Bind(*set, false);
     EXPECT_EQ(3u, whole->transformCurves.size());
     EXPECT_FALSE(whole->constantTransformsInPlace);
-    EXPECT_EQ(3u, whole->evaluation.layout.size());
+    EXPECT_EQ(3u, whole->evaluation.layout->m_Count);
 
     // The scale moved: everything up to it is written again.
     hand->SetLocalScale(Vector3f(2, 2, 2.0001f));
@@ -84,9 +94,9 @@ TEST_F(AnimatorBindingsTest, TransformCurvesBindByPathAndTakeDefaults)
     EXPECT_EQ(3, bindings->transformCurves[2].bindType);
     EXPECT_EQ(11, bindings->transformChangeMask);
     EXPECT_FALSE(HasRootTransformCurve(*bindings));
-    const Vector4f& position = bindings->evaluation.defaults.positions[0];
+    const vavizav::math::float4& position = bindings->evaluation.defaults->m_PositionValues[0];
     EXPECT_EQ((std::vector<float>{ 4, 5, 6, 0 }), (std::vector<float>{ position.x, position.y, position.z, position.w }));
-    EXPECT_EQ(1.0f, bindings->evaluation.defaults.scales[0].x);
+    EXPECT_EQ(1.0f, bindings->evaluation.defaults->m_ScaleValues[0].x);
 }
 
 TEST_F(AnimatorBindingsTest, APositionOnlyHierarchySendsTheRotationBitToo)
@@ -96,9 +106,9 @@ TEST_F(AnimatorBindingsTest, APositionOnlyHierarchySendsTheRotationBitToo)
     BindingsPtr bindings = Bind(*set, false);
     EXPECT_EQ(3, bindings->transformChangeMask);
 
-    AnimatorValueArray values = CreateAnimatorValueArray(bindings->evaluation.layout);
-    values.positions[0] = Vector4f{ 7, 8, 9, 0 };
-    WriteTransformCurves(*bindings, values, *root);
+    TestValues test(bindings->evaluation.layout);
+    test.values->m_PositionValues[0] = vavizav::math::float4(7, 8, 9, 0);
+    WriteTransformCurves(*bindings, *test.values, *root);
     EXPECT_EQ(Vector3f(7, 8, 9), arm->GetLocalPosition());
     SendTransformChanges(*root, *bindings, nullptr, true);
     EXPECT_EQ(Vector3f(7, 8, 9), arm->GetPosition());
@@ -114,9 +124,13 @@ TEST_F(AnimatorBindingsTest, TheRootIsWrittenOnlyByTheRootWriter)
     EXPECT_EQ(0, bindings->rootRotation);
     EXPECT_EQ(-1, bindings->rootScale);
 
-    AnimatorValueArray values = CreateAnimatorValueArray(bindings->evaluation.layout);
-    values.positions = { Vector4f{ 1, 1, 1, 0 }, Vector4f{ 2, 2, 2, 0 } };
-    values.rotations = { Vector4f{ 0, 0, 0, 2 } };
+    TestValues test(bindings->evaluation.layout);
+    vavizav::ValueArray& values = *test.values;
+    ASSERT_EQ(2u, values.m_PositionCount);
+    ASSERT_EQ(1u, values.m_QuaternionCount);
+    values.m_PositionValues[0] = vavizav::math::float4(1, 1, 1, 0);
+    values.m_PositionValues[1] = vavizav::math::float4(2, 2, 2, 0);
+    values.m_QuaternionValues[0] = vavizav::math::float4(0, 0, 0, 2);
     WriteTransformCurves(*bindings, values, *root);
     EXPECT_EQ(Vector3f(0, 0, 0), root->GetLocalPosition());
     EXPECT_EQ(Vector3f(2, 2, 2), arm->GetLocalPosition());
@@ -144,13 +158,13 @@ TEST_F(AnimatorBindingsTest, GenericCurvesWriteFieldsAndUnmatchedPathsStayUnboun
     BindingsPtr bindings = Bind(*set, false);
     EXPECT_EQ(armAnimation, bindings->genericCurves[bound].targetObject);
     EXPECT_EQ(0, bindings->genericCurves[1 - bound].bindType);
-    EXPECT_EQ(1.0f, bindings->evaluation.defaults.floats[bound]);
-    EXPECT_EQ(0.0f, bindings->evaluation.defaults.floats[1 - bound]);
+    EXPECT_EQ(1.0f, bindings->evaluation.defaults->m_FloatValues[bound]);
+    EXPECT_EQ(0.0f, bindings->evaluation.defaults->m_FloatValues[1 - bound]);
 
-    AnimatorValueArray values = CreateAnimatorValueArray(bindings->evaluation.layout);
-    values.floats[bound] = 0.0f;
-    values.floats[1 - bound] = 1.0f;
-    WriteGenericCurves(*bindings, values);
+    TestValues test(bindings->evaluation.layout);
+    test.values->m_FloatValues[bound] = 0.0f;
+    test.values->m_FloatValues[1 - bound] = 1.0f;
+    WriteGenericCurves(*bindings, *test.values);
     EXPECT_FALSE(armAnimation->GetEnabled());
 }
 
@@ -173,11 +187,12 @@ TEST_F(AnimatorBindingsTest, DestroyingABoundComponentClearsOnlyItsCurves)
     EXPECT_EQ(handAnimation, bindings->genericCurves[1].targetObject);
     EXPECT_EQ(hand, bindings->transformCurves[0].targetObject);
 
-    AnimatorValueArray values = CreateAnimatorValueArray(bindings->evaluation.layout);
-    values.floats = { 1.0f, 0.0f };
-    values.positions[0] = Vector4f{ 3, 3, 3, 0 };
-    WriteGenericCurves(*bindings, values);
-    WriteTransformCurves(*bindings, values, *root);
+    TestValues test(bindings->evaluation.layout);
+    test.values->m_FloatValues[0] = 1.0f;
+    test.values->m_FloatValues[1] = 0.0f;
+    test.values->m_PositionValues[0] = vavizav::math::float4(3, 3, 3, 0);
+    WriteGenericCurves(*bindings, *test.values);
+    WriteTransformCurves(*bindings, *test.values, *root);
     EXPECT_FALSE(handAnimation->GetEnabled());
     EXPECT_EQ(Vector3f(3, 3, 3), hand->GetLocalPosition());
 }
@@ -188,16 +203,16 @@ TEST_F(AnimatorBindingsTest, ControllerValuesDrivenByCurvesTakeTheirDefaults)
     armAnimation->SetEnabled(false);
     const uint32_t speed = AnimationNameHash("Speed");
     TestClip clip({ FloatBinding(0, speed, 95), FloatBinding(armPath, AnimationNameHash("m_Enabled"), Animation::kClassID) }, 2, {});
-    AnimatorControllerRecord controller;
-    controller.values.push_back({ speed, 0, kAnimatorValueFloat, 0 });
-    controller.defaults.floats = { 7.0f };
-    controller.layers.resize(1);
+    TestController controller(1, { speed });
+    vavizav::ValueArray& controllerDefaults = *controller.constant->m_DefaultValues;
+    controllerDefaults.m_FloatValues[0] = 7.0f;
     SetPtr set = Build({ &clip }, controller);
-    BindingsPtr bindings = Bind(*set, false, &controller);
-    ASSERT_EQ((std::vector<int>{ 0 }), set->animationSet.controllerValueBinding);
+    BindingsPtr bindings = Bind(*set, false, controller.constant);
+    ASSERT_EQ(1u, set->clipSet->m_ValueCount);
+    ASSERT_EQ(0, set->clipSet->m_ValueMap[0]);
     // The cache leaves the animator's own values to the animator, so their default is 0.
-    EXPECT_EQ(0.0f, controller.defaults.floats[0]);
-    EXPECT_EQ(0.0f, bindings->evaluation.defaults.floats[1]);
+    EXPECT_EQ(0.0f, controllerDefaults.m_FloatValues[0]);
+    EXPECT_EQ(0.0f, bindings->evaluation.defaults->m_FloatValues[1]);
     EXPECT_EQ(1u, bindings->evaluation.layerHasRootMotionBone.size());
 }
 
@@ -250,16 +265,16 @@ TEST_F(AnimatorBindingsTest, WithoutTheHierarchyTheSkeletonPoseStandsInForTransf
     EXPECT_EQ(0, bindings->transformChangeMask);
     ASSERT_EQ(1u, bindings->genericCurves.size());
     EXPECT_EQ(armAnimation, bindings->genericCurves[0].targetObject);
-    ASSERT_EQ(1u, bindings->evaluation.defaults.positions.size());
-    EXPECT_EQ(5.0f, bindings->evaluation.defaults.positions[0].x);
+    ASSERT_EQ(1u, bindings->evaluation.defaults->m_PositionCount);
+    EXPECT_EQ(5.0f, bindings->evaluation.defaults->m_PositionValues[0].x);
     EXPECT_EQ(0, bindings->evaluation.nodeValueIndices[2].position);
     EXPECT_EQ(-1, bindings->evaluation.nodeValueIndices[1].position);
 
     avatar.skeletonPose[1].position = Vector3f(1, 2, 4);
     BindingsPtr moved(BindAnimatorWithoutHierarchy(*set, *root, &avatar, nullptr, true));
     EXPECT_FALSE(moved->constantTransformsInPlace);
-    ASSERT_EQ(2u, moved->evaluation.defaults.positions.size());
-    EXPECT_EQ(4.0f, moved->evaluation.defaults.positions[1].z);
+    ASSERT_EQ(2u, moved->evaluation.defaults->m_PositionCount);
+    EXPECT_EQ(4.0f, moved->evaluation.defaults->m_PositionValues[1].z);
 }
 
 TEST_F(AnimatorBindingsTest, ExposedTransformsAreTheRootsChildrenWithAPoseNode)
@@ -315,9 +330,12 @@ TEST_F(AnimatorBindingsTest, ObjectReferenceCurvesWriteThroughTheirCustomBinding
         bindings.referenceCurves.push_back(curve);
     }
     bindings.referenceCurves.push_back(GenericBoundCurve());
-    AnimatorValueArray values;
-    values.ints = { 40, 50, 60 };
-    WriteObjectReferenceCurves(bindings, values);
+    vavizav::memory::ChainedAllocator allocator;
+    vavizav::ValueArray* values = vavizav::CreateValueArray(vavizav::CreateValueArrayConstant(vavizav::kIntType, 3, allocator), allocator);
+    ASSERT_NE(nullptr, values);
+    for (int i = 0; i < 3; i++)
+        values->m_IntValues[i] = 40 + 10 * i;
+    WriteObjectReferenceCurves(bindings, *values);
     EXPECT_EQ((std::vector<std::pair<int, int>>{ { 1, 40 }, { 2, 50 } }), custom.written);
 }
 

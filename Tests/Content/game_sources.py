@@ -11,6 +11,7 @@ import hashlib
 import json
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -18,6 +19,9 @@ import unittest
 
 PYTHON = "/usr/bin/python3"
 ARGS = None
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Fixtures"))
+import webfile_read  # noqa: E402
 
 
 def generator():
@@ -101,16 +105,62 @@ class Build(unittest.TestCase):
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
             with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
                 listed = json.load(f)
-            self.assertEqual(["town_props"], sorted(listed))
-            with open(os.path.join(work, "App", "Bundles", "5", "town_props"), "rb") as f:
-                data = f.read()
-            self.assertEqual({"size": len(data), "md5": hashlib.md5(data).hexdigest()}, listed["town_props"])
+            self.assertEqual(["map_area01.asset", "town_props"], sorted(listed))
+            set5 = {}
+            for name in listed:
+                with open(os.path.join(work, "App", "Bundles", "5", name), "rb") as f:
+                    set5[name] = f.read()
+                self.assertEqual({"size": len(set5[name]), "md5": hashlib.md5(set5[name]).hexdigest()}, listed[name])
 
             def hashed(name):
                 return hashlib.md5(name.encode("utf-16-le")).hexdigest()
-            self.assertTrue(os.path.isfile(os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("models"))))
+            packaged = os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("models"))
+            self.assertTrue(os.path.isfile(packaged))
+            with open(packaged, "rb") as f:
+                packaged_data = f.read()
+            # Each bundle's container as a reader of the format alone sees it: one level, one
+            # packed serialized file named after its set and name, placed at a multiple of 16.
+            for key, blob in (("5/town_props", set5["town_props"]), ("5/map_area01.asset", set5["map_area01.asset"]), ("2/models", packaged_data)):
+                with self.subTest(key):
+                    fields, area, entries = webfile_read.read_container(blob)
+                    self.assertEqual(("DurozRaw", 3, 1, len(blob)), (fields["signature"], fields["format_version"],
+                                                                     fields["level_count"], fields["complete_file_size"]))
+                    self.assertEqual([[len(blob), len(area)]], fields["levels"])
+                    self.assertEqual(["CAB-" + hashlib.md5(key.encode("utf-8")).hexdigest()[:16]], [e["name"] for e in entries])
+                    self.assertEqual(0, entries[0]["offset"] % 16)
+                    packed = area[entries[0]["offset"]:entries[0]["offset"] + entries[0]["size"]]
+                    _metadata, file_size, version = struct.unpack_from(">III", packed)
+                    self.assertEqual((entries[0]["size"], 9), (file_size, version))
             self.assertTrue(os.path.isfile(os.path.join(work, "App", "Data", "resources.assets")))
         self.assertEqual(before, files_below(content))
+
+
+    def test_the_figures_build_in_a_folder_whose_assembly_references_the_game(self):
+        content = os.path.join(ARGS.source, "Content", "Game")
+        with tempfile.TemporaryDirectory() as work:
+            folder = os.path.join(work, "Figures")
+            os.makedirs(os.path.join(folder, "Scripts"))
+            with open(os.path.join(folder, "Scripts", "FigureCheck.cs"), "w", encoding="utf-8") as f:
+                f.write("public class FigureCheck : SpriteSheetRoot {}\n")
+            os.makedirs(os.path.join(folder, "Scenes"))
+            with open(os.path.join(folder, "Scenes", "FigureCheck.json"), "w", encoding="utf-8") as f:
+                json.dump({"gameObjects": [{"name": "Check", "components": [{"class": "Transform"}]}]}, f)
+            document = {
+                "include": [content],
+                "levels": ["Scenes/FigureCheck.json"],
+                "assemblies": [{"name": "FigureCheck.dll", "sources": ["Scripts"], "references": ["Game.UI.dll", "Game.dll"]}],
+                "bundles": [{"set": 2, "name": "figures", "main": "Figures#FlipBookFigure",
+                             "assets": [os.path.join(content, "Bundles", "Figures.json")]}],
+            }
+            with open(os.path.join(folder, "content.json"), "w", encoding="utf-8") as f:
+                json.dump(document, f)
+            environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), folder, os.path.join(work, "App", "Data"),
+                                     os.path.join(ARGS.build, "Data", "Managed")], capture_output=True, text=True, timeout=120, env=environment)
+            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+            packaged = os.path.join(work, "App", "Data", "Raw", hashlib.md5("LumModels".encode("utf-16-le")).hexdigest(),
+                                    hashlib.md5("figures".encode("utf-16-le")).hexdigest())
+            self.assertTrue(os.path.isfile(packaged))
 
 
 class Constants(unittest.TestCase):

@@ -7,7 +7,6 @@ puzzling failure in the engine's tests.
 
 import base64
 import json
-import lzma
 import os
 import struct
 import subprocess
@@ -18,36 +17,14 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
+sys.path.insert(0, HERE)
+from webfile_read import Cursor, Short, parse_web_header, read_container  # noqa: E402
 
 
 def generate(tool, out_dir):
     subprocess.run([PYTHON, "-B", os.path.join(HERE, tool), "--out", out_dir], check=True)
     with open(os.path.join(out_dir, "manifest.json"), encoding="utf-8") as f:
         return json.load(f)
-
-
-class Short(Exception):
-    pass
-
-
-class Cursor:
-    def __init__(self, data, order):
-        self.data, self.pos, self.order = data, 0, order
-
-    def take(self, fmt):
-        size = struct.calcsize(fmt)
-        if self.pos + size > len(self.data):
-            raise Short()
-        value = struct.unpack_from(self.order + fmt, self.data, self.pos)
-        self.pos += size
-        return value if len(value) > 1 else value[0]
-
-    def cstring(self):
-        end = self.data.find(b"\0", self.pos)
-        end = len(self.data) if end < 0 else end
-        text = self.data[self.pos:end].decode("utf-8")
-        self.pos = end + 1
-        return text
 
 
 CORRUPTED = "Failed to read file '%s' because it is corrupted."
@@ -209,46 +186,6 @@ class SerializedFixtures(unittest.TestCase):
                     self.assertEqual(a.read(), b.read(), file_name)
 
 
-def parse_web_header(blob):
-    """-> (result 0/1/2, fields) for the whole file."""
-    c = Cursor(blob, ">")
-    try:
-        signature = c.cstring()
-        if c.pos > len(blob):
-            raise Short()
-        if signature not in ("DurozWeb", "DurozRaw"):
-            return 2, None
-        version = c.take("I")
-        player, engine = c.cstring(), c.cstring()
-        if c.pos > len(blob):
-            raise Short()
-        _ignored, header_size = c.take("II")
-        if header_size > len(blob):
-            return 1, None
-        level_count, n = c.take("II")
-        if level_count > n:
-            return 2, None
-        if c.pos + 8 * n > len(blob):
-            raise Short()
-        levels = [list(c.take("II")) for _ in range(n)]
-        complete = c.take("I") if version >= 2 else 0
-        directory_size = c.take("I") if version >= 3 else None
-    except Short:
-        return 1, None
-    return 0, {"signature": signature, "format_version": version, "player_version": player,
-               "engine_version": engine, "header_size": header_size, "level_count": level_count,
-               "levels": levels, "complete_file_size": complete, "directory_size": directory_size}
-
-
-def lzma_decode(payload):
-    props, dict_size = payload[0], struct.unpack_from("<I", payload, 1)[0]
-    size = struct.unpack_from("<I", payload, 5)[0]
-    lc, rest = props % 9, props // 9
-    flt = {"id": lzma.FILTER_LZMA1, "dict_size": dict_size, "lc": lc, "lp": rest % 5, "pb": rest // 5}
-    out = lzma.LZMADecompressor(format=lzma.FORMAT_RAW, filters=[flt]).decompress(bytes(payload[13:]))
-    return out, size
-
-
 class WebFileFixtures(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -284,19 +221,11 @@ class WebFileFixtures(unittest.TestCase):
                 continue
             with self.subTest(name):
                 blob, info = self.blob(entry), entry["info"]
-                payload = blob[info["header_size"]:]
-                if info["compressed"]:
-                    data, size = lzma_decode(payload)
-                    self.assertEqual(size, len(data))
-                else:
-                    data = payload
+                fields, data, entries = read_container(blob)
+                self.assertEqual(fields["header_size"], info["header_size"])
+                if not info["compressed"]:
                     self.assertEqual(len(blob), info["complete_file_size"])
                 self.assertEqual(len(data), info["data_size"])
-                c = Cursor(data, ">")
-                entries = [{"name": c.cstring(), "offset": c.take("I"), "size": c.take("I")}
-                           for _ in range(c.take("I"))]
-                if info["directory_size"] is not None:
-                    self.assertEqual(c.pos, info["directory_size"])
                 self.assertEqual(entries, [{k: e[k] for k in ("name", "offset", "size")} for e in info["entries"]])
                 crc = 0
                 for e in entries:
@@ -310,6 +239,15 @@ class WebFileFixtures(unittest.TestCase):
                         # Readers align by absolute position, in the file and in the data alike.
                         self.assertEqual(e["offset"] % 4, 0)
                         self.assertEqual((info["header_size"] + e["offset"]) % 4, 0)
+
+    def test_broken_containers_are_refused_naming_their_fault(self):
+        for name, fault in (("bad_signature", "no container header"), ("raw_truncated", "its header says"),
+                            ("dir_entry_exceeds_data", "lies outside the data"), ("dir_truncated", "cut short"),
+                            ("header_cut_in_level_table", "cut short")):
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as raised:
+                    read_container(self.blob(self.manifest["cases"][name]))
+                self.assertIn(fault, str(raised.exception))
 
     def test_sizes_the_stream_tests_rely_on(self):
         cases = self.manifest["cases"]

@@ -36,7 +36,8 @@ server's settings address (DUROZ_SETTINGS_ADDRESS), the clock (DUROZ_GAME_CLOCK)
 empty data folder of its own (the folder's "Home/" copied in first). A protocol violation fails
 the run; the traffic, a line a command ("command N name field=value ...") or download ("GET
 kind name", runs of them sorted), must equal "FrameN.commands", where a field written
-"field=~REGEX" matches by the pattern.
+"field=~REGEX" matches by the pattern. A "platform NAME" step's record of the platform's
+stand-ins must equal the folder's NAME line for line.
 
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
     golden.py stage N[-F|-touch] --build BUILD --source SOURCE --out FOLDER [--api 2|3]
@@ -690,6 +691,38 @@ def play_run_file(args, folder, work, api, run_file, name):
     return frame, output, traffic_lines(traffic)
 
 
+def platform_files(run_file):
+    """The names a run file's "platform NAME" steps write."""
+    names = []
+    with open(run_file) as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 2 and words[0] == "platform":
+                names.append(words[1])
+    return names
+
+
+def file_lines_match(written, expected_path, name):
+    """True when the run's platform record equals the folder's, line for line."""
+    label = os.path.basename(expected_path)
+    if not os.path.exists(expected_path):
+        print("%s: no reference %s; make it with --write" % (name, expected_path))
+        return False
+    with open(written) as f:
+        actual = f.read().splitlines()
+    with open(expected_path) as f:
+        expected = f.read().splitlines()
+    for number, (a, e) in enumerate(zip(actual, expected), 1):
+        if a != e:
+            print("%s: %s line %d is\n  %s\nnot\n  %s" % (name, label, number, a, e))
+            return False
+    if len(actual) != len(expected):
+        print("%s: %s has %d lines, the reference %d:\n  %s" % (name, label, len(actual), len(expected), "\n  ".join(actual)))
+        return False
+    print("%s: %s matches %d lines" % (name, label, len(expected)))
+    return True
+
+
 def command_content(args):
     folder = os.path.join(args.source, args.folder)
     name = "%s.Frame%d%s" % (os.path.basename(os.path.normpath(folder)), args.frame, "" if args.api == 2 else ".GLES30")
@@ -723,6 +756,19 @@ def command_content(args):
                 elif os.path.exists(named):
                     named_match = check(os.path.join(work, written), named, args.out, name + "." + written[:-4]) and named_match
         traffic_match = traffic is None or (not os.path.exists(commands) and not args.write) or args.write or commands_match(traffic, commands, name)
+        # What a run's "platform NAME" steps wrote, against the folder's NAME.
+        platform_match = True
+        for recorded in platform_files(run_file) if traffic is not None else []:
+            written = os.path.join(work, recorded)
+            if not os.path.exists(written):
+                print("%s: the run wrote no %s" % (name, recorded))
+                platform_match = False
+            elif args.write:
+                shutil.copyfile(written, os.path.join(folder, recorded))
+                print("wrote", os.path.join(folder, recorded))
+            else:
+                platform_match = file_lines_match(written, os.path.join(folder, recorded), name) and platform_match
+        named_match = named_match and platform_match
         if args.write:
             if traffic is not None:
                 with open(commands, "w") as f:

@@ -437,6 +437,31 @@ namespace
 
         // The content assemblies, compiled unless the data folder's copy is newer than every
         // source (mcs stamps each compile anew, so an unchanged assembly is kept as it was).
+        // The assemblies of the engine's Managed folder that a "references" list names (the
+        // game's UI toolkit, for one): the player loads them too, and scenes may name their
+        // behaviours.
+        std::vector<fs::path> EngineReferences(const json& owner, const std::string& path, const fs::path& engineManaged)
+        {
+            std::vector<fs::path> files;
+            json::const_iterator named = owner.find("references");
+            if (named == owner.end())
+                return files;
+            if (!named->is_array())
+                Fail(kContentFile, path + "/references", "value '" + named->dump() + "' is not an array");
+            for (size_t r = 0; r < named->size(); r++)
+            {
+                const std::string referencePath = path + "/references/" + std::to_string(r);
+                const std::string& referenced = NeedString((*named)[r], kContentFile, referencePath);
+                const fs::path file = engineManaged / referenced;
+                if (referenced.find('/') != std::string::npos || referenced == ".." || !fs::is_regular_file(file))
+                    Fail(kContentFile, referencePath, "no assembly '" + referenced + "' in the engine's Managed folder");
+                files.push_back(file);
+                if (std::find(m_Assemblies.begin(), m_Assemblies.end(), referenced) == m_Assemblies.end())
+                    m_Assemblies.push_back(referenced);
+            }
+            return files;
+        }
+
         void CompileAssemblies(const fs::path& engineManaged)
         {
             const fs::path managed = m_Staging / "Managed";
@@ -482,25 +507,7 @@ namespace
                         Fail(kContentFile, path + "/sources", "no C# sources for " + name);
                     // Assemblies of the engine's Managed folder beside the engine's own (the
                     // game's UI toolkit, for one).
-                    std::vector<fs::path> engineReferences;
-                    json::const_iterator named = assembly.find("references");
-                    if (named != assembly.end())
-                    {
-                        if (!named->is_array())
-                            Fail(kContentFile, path + "/references", "value '" + named->dump() + "' is not an array");
-                        for (size_t r = 0; r < named->size(); r++)
-                        {
-                            const std::string referencePath = path + "/references/" + std::to_string(r);
-                            const std::string& referenced = NeedString((*named)[r], kContentFile, referencePath);
-                            const fs::path file = engineManaged / referenced;
-                            if (referenced.find('/') != std::string::npos || referenced == ".." || !fs::is_regular_file(file))
-                                Fail(kContentFile, referencePath, "no assembly '" + referenced + "' in the engine's Managed folder");
-                            engineReferences.push_back(file);
-                            // The player loads it too, and scenes may name its behaviours.
-                            if (std::find(m_Assemblies.begin(), m_Assemblies.end(), referenced) == m_Assemblies.end())
-                                m_Assemblies.push_back(referenced);
-                        }
-                    }
+                    const std::vector<fs::path> engineReferences = EngineReferences(assembly, path, engineManaged);
 
                     const fs::path output = managed / name;
                     std::vector<fs::path> inputs = sources;
@@ -524,6 +531,9 @@ namespace
                     m_Assemblies.push_back(name);
                 }
             }
+            // A content without assemblies of its own may still name the engine's (a game's
+            // content whose scenes use the game's behaviours).
+            EngineReferences(m_ContentDocument, "", engineManaged);
             for (const fs::directory_entry& file : fs::directory_iterator(engineManaged))
             {
                 const std::string name = file.path().filename().string();

@@ -168,6 +168,9 @@ TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
         { "an assembly reference the engine lacks", "content.json",
           std::string(kContent).replace(std::string(kContent).find("\"sources\": [\"Scripts\"]"), 22, "\"sources\": [\"Scripts\"], \"references\": [\"Nowhere.dll\"]"),
           { "error: content.json: /assemblies/0/references/0: no assembly 'Nowhere.dll' in the engine's Managed folder" } },
+        { "a content reference the engine lacks", "content.json",
+          std::string(kContent).replace(std::string(kContent).find("\"tags\""), 6, "\"references\": [\"Game.UI.dll\", \"Nowhere.dll\"], \"tags\""),
+          { "error: content.json: /references/1: no assembly 'Nowhere.dll' in the engine's Managed folder" } },
         { "a missing level file", "content.json", std::string(kContent).replace(std::string(kContent).find("\"Scenes/Far.json\""), 17, "\"Scenes/Gone.json\""), { "error: content.json: /levels/1: cannot read 'Scenes/Gone.json'" } },
     };
     for (const Case& bad : cases)

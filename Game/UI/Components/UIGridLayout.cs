@@ -42,7 +42,7 @@ public class UIGridLayout : MonoBehaviour
         Arrange();
     }
 
-    public void Arrange()
+    public virtual void Arrange()
     {
         if (!started)
         {

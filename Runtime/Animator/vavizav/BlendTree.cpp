@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 
 namespace vavizav
 {
@@ -344,7 +344,7 @@ namespace blendtree
     }
 
     uint32_t EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output, BlendTreeWorkspace& workspace,
-                               const AnimatorAnimationSet* animationSet, uint32_t leafIndexOffset)
+                               const animation::ClipSet* clipSet, uint32_t leafIndexOffset)
     {
         for (uint32_t e = 0; e < output.m_Capacity; e++)
             output.m_Leaves[e].m_ID = 0xFFFFFFFFu;
@@ -365,7 +365,7 @@ namespace blendtree
             {
                 if (weights[i] > 0.0f && count < output.m_Capacity)
                 {
-                    const float length = animationSet != nullptr ? animationSet->LeafClipLength(leafIndexOffset + leaf) : 0.0f;
+                    const float length = animation::GetClipSetLeafLength(clipSet, leafIndexOffset + leaf);
                     BlendTreeLeaf& entry = output.m_Leaves[count++];
                     entry.m_Weight = weights[i];
                     entry.m_ID = node.m_ClipID;

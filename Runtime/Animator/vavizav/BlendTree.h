@@ -5,10 +5,13 @@
 #include <cstdint>
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 
-struct AnimatorAnimationSet;
-
 namespace vavizav
 {
+namespace animation
+{
+    struct ClipSet;
+}
+
 namespace blendtree
 {
     struct BlendTreeInput
@@ -46,7 +49,7 @@ namespace blendtree
     // Fills the output with the leaves that get weight and the weighted duration (1 when none
     // does); the leaf slots start at leafIndexOffset. Returns the number of leaves listed.
     uint32_t EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output, BlendTreeWorkspace& workspace,
-                               const AnimatorAnimationSet* animationSet, uint32_t leafIndexOffset);
+                               const animation::ClipSet* clipSet, uint32_t leafIndexOffset);
     // One weight per child of the inner node; unknown kinds leave the weights as they are.
     void ComputeChildWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights, float x, float y);
     // Per child of a freeform node, the other child with the smallest band value at (x, y), or -1

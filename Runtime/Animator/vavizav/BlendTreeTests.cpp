@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
-#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Animator/vavizav/BlendTree.h"
 #include "Tests/Support/ControllerBuilder.h"
 
@@ -36,7 +36,7 @@ namespace
             return w;
         }
 
-        uint32_t Evaluate(const BlendTreeConstant* tree, float x, float y, const AnimatorAnimationSet* set, uint32_t offset)
+        uint32_t Evaluate(const BlendTreeConstant* tree, float x, float y, const animation::ClipSet* set, uint32_t offset)
         {
             m_Parameters.defaults->m_FloatValues[0] = x;
             m_Parameters.defaults->m_FloatValues[1] = y;
@@ -164,17 +164,17 @@ TEST_F(BlendTreeTest, TheWalkListsWeightedLeavesWithTheirSlotsAndDuration)
                                    m_Allocator);
     animation::ClipMuscleConstant clips[3];
     const float lengths[3] = { 1.0f, 3.0f, 4.0f };
-    AnimatorAnimationSet set;
+    // Slots 5, 6, 7 play clips 0, 1, 2.
+    animation::ClipSetClip entries[8];
     for (int i = 0; i < 3; i++)
     {
         clips[i].m_StartTime = 1.0f;
         clips[i].m_StopTime = 1.0f + lengths[i];
-        AnimationSetClip clip;
-        clip.muscleClip = &clips[i];
-        set.clips.push_back(clip);
+        entries[5 + i].m_Clip = &clips[i];
     }
-    // Slots 5, 6, 7 play clips 0, 1, 2.
-    set.leafClips = { -1, -1, -1, -1, -1, 0, 1, 2 };
+    animation::ClipSet set;
+    set.m_ClipCount = 8;
+    set.m_Clips = entries;
 
     ASSERT_EQ(2u, Evaluate(tree, 1.5f, 0.0f, &set, 5));
     EXPECT_EQ(200u, m_Leaves[0].m_ID);

@@ -68,6 +68,14 @@ namespace animation
         return largest;
     }
 
+    float GetClipSetLeafLength(const ClipSet* set, uint32_t slot)
+    {
+        if (set == nullptr || slot >= set->m_ClipCount || set->m_Clips[slot].m_Clip == nullptr)
+            return 0.0f;
+        const ClipMuscleConstant& clip = *set->m_Clips[slot].m_Clip;
+        return clip.m_StopTime - clip.m_StartTime;
+    }
+
     ClipSet* CreateClipSet(const ControllerConstant* controller, uint32_t clipCount, memory::Allocator& allocator)
     {
         void* record = allocator.Allocate(sizeof(ClipSet), alignof(ClipSet));

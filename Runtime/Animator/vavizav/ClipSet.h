@@ -56,6 +56,9 @@ namespace animation
         ClipOutput* m_Output = nullptr;
     };
 
+    // Stop minus start time of the clip that plays in the slot; 0 without a set or a clip there.
+    float GetClipSetLeafLength(const ClipSet* set, uint32_t slot);
+
     // Null when the allocator fails (whatever was made is freed).
     ClipSet* CreateClipSet(const ControllerConstant* controller, uint32_t clipCount, memory::Allocator& allocator);
     void DestroyClipSet(ClipSet* set, memory::Allocator& allocator);

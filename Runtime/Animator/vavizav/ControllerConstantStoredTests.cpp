@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/ConstantBlob.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
@@ -127,10 +127,12 @@ TEST(ControllerConstantStoredTest, AStoredControllerRunsItsStateMachineAndTrees)
     ClipMuscleConstant clip;
     clip.m_StartTime = 0.0f;
     clip.m_StopTime = 1.0f;
-    AnimatorAnimationSet set;
-    set.clips.resize(1);
-    set.clips[0].muscleClip = &clip;
-    set.leafClips.assign(motions, 0);
+    std::vector<ClipSetClip> entries(motions);
+    for (ClipSetClip& entry : entries)
+        entry.m_Clip = &clip;
+    ClipSet set;
+    set.m_ClipCount = motions;
+    set.m_Clips = entries.data();
 
     // Idle: Speed 0.5 between its two leaves in set 0; its leaf in set 1 after them.
     input.m_DeltaTime = 0.1f;

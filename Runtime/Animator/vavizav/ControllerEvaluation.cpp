@@ -10,7 +10,7 @@ namespace vavizav
 namespace animation
 {
     void EvaluateControllerStateMachines(const AnimatorInput& input, ControllerMemory& memory, ControllerWorkspace& workspace,
-                                         const ControllerConstant* controller, const AnimatorAnimationSet* animationSet)
+                                         const ControllerConstant* controller, const ClipSet* clipSet)
     {
         if (controller == nullptr)
             return;
@@ -44,7 +44,7 @@ namespace animation
             machineWorkspace.m_ValuesConstant = controller->m_Values.Get();
             statemachine::StateMachineOutput& output = *workspace.m_StateMachineOutput[i];
             statemachine::EvaluateStateMachine(*controller->m_StateMachineArray[i], machineInput, output, *memory.m_StateMachineMemory[i], machineWorkspace,
-                                               animationSet);
+                                               clipSet);
             workspace.m_IKOnFeet = workspace.m_IKOnFeet || output.m_CurrentState.m_IKOnFeet || output.m_NextState.m_IKOnFeet;
         }
     }
@@ -270,7 +270,10 @@ namespace animation
                 if (motion != nullptr)
                 {
                     ResetMotionState(*motion);
-                    if (!human)
+                    // A human's clip leaves its root and feet at the previous time for the muscle step.
+                    if (human)
+                        clip::SampleHumanRootAndFeet(muscle, clipInput, *motion, *memory);
+                    else
                         clip::EvaluateGenericRootMotion(muscle, clipInput, *motion, *memory);
                 }
 

@@ -19,7 +19,7 @@ namespace animation
     // request it takes; a synchronised layer's weight when it affects timing, else 0), then one
     // step. The workspace's IK-on-feet flag collects the current and next states' flags.
     void EvaluateControllerStateMachines(const AnimatorInput& input, ControllerMemory& memory, ControllerWorkspace& workspace,
-                                         const ControllerConstant* controller, const AnimatorAnimationSet* animationSet);
+                                         const ControllerConstant* controller, const ClipSet* clipSet);
 
     // A layer's motion results: with no input the defaults, with one input whose weight is
     // within 1e-6 of 1 a copy of it, otherwise the weighted blend.

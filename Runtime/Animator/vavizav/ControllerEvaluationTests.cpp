@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Animator/vavizav/ControllerEvaluation.h"
 #include "Tests/Support/ControllerBuilder.h"
+#include "Tests/Support/HumanRig.h"
 
 namespace
 {
@@ -359,6 +360,193 @@ TEST(ControllerEvaluateTest, MotionsOutsideTheClipSetPlayNothing)
     c.MachineMemory().m_MotionSetAutoWeightArray[1] = 1.0f;
     c.Evaluate();
     EXPECT_EQ(300.0f, c.Value(0)) << "layer 0's entry is empty, layer 1 plays slot 2 at full weight";
+}
+
+namespace
+{
+    // The two-layer controller on a human avatar (the T-pose rig). Slot s plays a 1 s clip of two
+    // dense frames over three curves: muscle 0 at 0.1 * (s + 1) (its start value, from the value
+    // deltas, 0.05), the left foot goal's x and the right foot goal's x. In slot 0 the left foot
+    // goes from 0 to 1 while the right one stays at 0.2; in the others both stay.
+    struct HumanController : TwoLayerController
+    {
+        static constexpr uint32_t kSlots = 4;
+        static constexpr uint32_t kCurves = 3;
+        HumanRig::Rig rig;
+        vavizav::human::Human* human = nullptr;
+        animation::AvatarConstant* avatar = nullptr;
+        std::vector<float> samples[kSlots];
+        animation::ClipConstant clips[kSlots] = {};
+        animation::ClipMuscleConstant muscles[kSlots];
+        animation::ValueDelta deltas[kSlots][kCurves];
+        animation::ClipSet* clipSet = nullptr;
+        animation::ClipSetMemory* clipMemory = nullptr;
+        animation::AnimatorMemory* animatorMemory = nullptr;
+        animation::AvatarWorkspace* avatarWorkspace = nullptr;
+        animation::AnimatorOutput* output = nullptr;
+        animation::ControllerEvaluationConstants evaluation;
+        animation::AnimatorInput input;
+
+        HumanController()
+            : TwoLayerController(false)
+        {
+            rig = HumanRig::Build(HumanRig::kFull, allocator);
+            human = HumanRig::MakeHuman(rig, allocator);
+            avatar = animation::CreateAvatarConstant(rig.skeleton, human->m_SkeletonPose.Get(), human->m_SkeletonPose.Get(), human, nullptr, -1,
+                                                     vavizav::math::xform(), allocator);
+            memory = animation::CreateControllerMemory(controller, avatar, nullptr, allocator);
+            workspace = animation::CreateControllerWorkspace(controller, avatar, nullptr, allocator);
+            animatorMemory = animation::CreateAnimatorMemory(avatar, allocator);
+            avatarWorkspace = animation::CreateAvatarWorkspace(avatar, allocator);
+            output = animation::CreateAnimatorOutput(avatar, true, allocator);
+            animatorMemory->m_ControllerMemory = memory;
+            avatarWorkspace->m_ControllerWorkspace = workspace;
+
+            clipSet = animation::CreateClipSet(controller, kSlots, allocator);
+            clipSet->m_Values = vavizav::CreateValueArrayConstant(nullptr, 0, allocator);
+            const int32_t leftFootX = vavizav::clip::kFirstGoalSlot + vavizav::clip::kSlotsPerTransform * vavizav::human::kLeftFootGoal;
+            const int32_t rightFootX = vavizav::clip::kFirstGoalSlot + vavizav::clip::kSlotsPerTransform * vavizav::human::kRightFootGoal;
+            for (uint32_t s = 0; s < kSlots; s++)
+            {
+                const float muscle = 0.1f * float(s + 1);
+                const float leftStop = s == 0 ? 1.0f : 0.0f;
+                samples[s] = { muscle, 0.0f, 0.2f, muscle, leftStop, 0.2f };
+                animation::DenseClip& dense = clips[s].m_DenseClip;
+                dense.m_FrameCount = 2;
+                dense.m_CurveCount = kCurves;
+                dense.m_SampleRate = 1.0f;
+                dense.m_BeginTime = 0.0f;
+                dense.m_SampleArraySize = uint32_t(samples[s].size());
+                dense.m_SampleArray = samples[s].data();
+                muscles[s].m_Clip = &clips[s];
+                muscles[s].m_StartTime = 0.0f;
+                muscles[s].m_StopTime = 1.0f;
+                muscles[s].m_IndexArray[vavizav::clip::kFirstMuscleSlot] = 0;
+                muscles[s].m_IndexArray[leftFootX] = 1;
+                muscles[s].m_IndexArray[rightFootX] = 2;
+                deltas[s][0] = { 0.05f, muscle };
+                deltas[s][1] = { 0.0f, leftStop };
+                deltas[s][2] = { 0.2f, 0.2f };
+                muscles[s].m_ValueArrayDelta = deltas[s];
+                muscles[s].m_ValueArrayDeltaCount = kCurves;
+                clipSet->m_Clips[s].m_Clip = &muscles[s];
+                clipSet->m_Clips[s].m_ClipIndex = int32_t(s);
+                clipSet->m_Clips[s].m_CurveCount = kCurves;
+            }
+            clipMemory = animation::CreateClipSetMemory(clipSet, 0, allocator);
+            evaluation.m_Avatar = avatar;
+            evaluation.m_Controller = controller;
+            evaluation.m_ClipSet = clipSet;
+            input.m_DeltaTime = 0.25f;
+        }
+
+        // Slot `first` on motion set 0 and `first + 1` on set 1, from a quarter to half the clip.
+        void Play(uint32_t first, float layerWeight)
+        {
+            statemachine::StateOutput& state = workspace->m_StateMachineOutput[0]->m_CurrentState;
+            for (uint32_t set = 0; set < 2; set++)
+                ControllerBuilder::PlayOneMotion(state.m_Motions[set], first + set);
+            state.m_NormalizedTime = 0.5f;
+            state.m_PreviousTime = 0.25f;
+            memory->m_LayerWeights[1] = layerWeight;
+            memory->m_StateMachineMemory[0]->m_MotionSetAutoWeightArray[1] = 1.0f;
+        }
+
+        void Evaluate() { animation::EvaluateController(evaluation, input, *output, *animatorMemory, *avatarWorkspace, *clipMemory); }
+        float Muscle() const { return output->m_HumanPoseOutput->m_DoFArray[0]; }
+    };
+}
+
+TEST(ControllerEvaluateHumanTest, LayersFoldTheirHumanPosesAndAnAdditiveOneAddsItsChangeFromTheStartPose)
+{
+    const struct
+    {
+        int32_t mode;
+        float weight;
+        float expected; // layer 0 plays 0.1 (slot 0) or 0.3 (slot 2), layer 1 0.2 or 0.4
+    } rows[] = {
+        { 0, 0.0f, 0.1f },                // only layer 0, copied
+        { 1, 0.0f, 0.1f },                // an additive layer at 0 changes nothing
+        { 0, 0.5f, 0.15f },               // override half way
+        { 0, 1.0f, 0.2f },                // override in full
+        { 1, 1.0f, 0.1f + (0.2f - 0.05f) }, // additive: the clip's change from its start pose
+        { 1, 0.5f, 0.1f + 0.5f * 0.15f },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode << " weight " << row.weight);
+        HumanController c;
+        ASSERT_NE(nullptr, c.avatar);
+        ASSERT_TRUE(c.avatar->IsHuman());
+        c.controller->m_LayerArray[1]->m_LayerBlendingMode = row.mode;
+        vavizav::human::HumanPoseMaskSetFull(c.controller->m_LayerArray[1]->m_BodyMask);
+        c.Play(0, row.weight);
+        c.Evaluate();
+        EXPECT_NEAR(row.expected, c.Muscle(), 1e-6f);
+        EXPECT_EQ(2u, c.workspace->m_PlayedMotionCount);
+    }
+}
+
+TEST(ControllerEvaluateHumanTest, ThePivotLeansToTheStillerFootAndMovesTheFrameOnlyAfterTheFirstEvaluation)
+{
+    HumanController c;
+    c.Play(0, 0.0f);
+    c.Evaluate();
+    const float* rates = c.avatarWorkspace->m_FootRates;
+    EXPECT_GT(rates[0], rates[2]) << "the left foot moves, the right one stays";
+    EXPECT_GT(c.animatorMemory->m_PivotWeight, 0.5f) << "toward the right foot";
+    const vavizav::math::float4 left = c.output->m_HumanPoseGoalOutput->m_GoalArray[vavizav::human::kLeftFootGoal].m_X.t;
+    const vavizav::math::float4 right = c.output->m_HumanPoseGoalOutput->m_GoalArray[vavizav::human::kRightFootGoal].m_X.t;
+    for (int lane = 0; lane < 3; lane++)
+        EXPECT_NEAR(left[lane] + (right[lane] - left[lane]) * c.animatorMemory->m_PivotWeight, c.animatorMemory->m_Pivot[lane], 1e-6f) << lane;
+
+    // Feet that stand still: both rates 0 and the pivot in the middle.
+    HumanController still;
+    still.Play(2, 0.0f);
+    still.Evaluate();
+    for (int k = 0; k < 4; k++)
+        EXPECT_NEAR(0.0f, still.avatarWorkspace->m_FootRates[k], 1e-5f) << k;
+    EXPECT_NEAR(0.5f, still.animatorMemory->m_PivotWeight, 1e-5f);
+
+    // The pivot step: none on the first evaluation whatever the pivot's activity; later a flat one.
+    auto motionAfter = [](bool first, float active) {
+        HumanController h;
+        h.Play(0, 0.0f);
+        h.animatorMemory->m_FirstEval = first;
+        h.animatorMemory->m_Pivot = vavizav::math::float4(3.0f, 5.0f, -2.0f, 0.0f);
+        h.input.m_FeetPivotActive = active;
+        h.Evaluate();
+        return h.output->m_MotionOutput->m_DX.t;
+    };
+    const vavizav::math::float4 plain = motionAfter(true, 0.0f);
+    const vavizav::math::float4 firstActive = motionAfter(true, 1.0f);
+    const vavizav::math::float4 laterActive = motionAfter(false, 1.0f);
+    const vavizav::math::float4 laterIdle = motionAfter(false, 0.0f);
+    for (int lane = 0; lane < 3; lane++)
+    {
+        EXPECT_EQ(plain[lane], firstActive[lane]) << lane;
+        EXPECT_EQ(plain[lane], laterIdle[lane]) << lane;
+    }
+    EXPECT_EQ(plain.y, laterActive.y) << "the step is flat";
+    EXPECT_GT(std::fabs(laterActive.x - plain.x) + std::fabs(laterActive.z - plain.z), 0.5f);
+}
+
+TEST(ControllerEvaluateHumanTest, ThePredictedAvatarTransformLeavesTheAnimatorMemoryAlone)
+{
+    HumanController c;
+    c.Play(0, 0.0f);
+    c.animatorMemory->m_FirstEval = false;
+    c.animatorMemory->m_Pivot = vavizav::math::float4(3.0f, 0.0f, 0.0f, 0.0f);
+    c.animatorMemory->m_AvatarX.t = vavizav::math::float4(10.0f, 0.0f, 0.0f, 0.0f);
+    c.Evaluate();
+    EXPECT_EQ(10.0f, c.animatorMemory->m_AvatarX.t.x);
+    const vavizav::math::float4 dx = c.output->m_MotionOutput->m_DX.t;
+    ASSERT_GT(std::fabs(dx.x) + std::fabs(dx.z), 0.1f) << "the frame moved";
+    // Identity rotation: the prediction is the memory moved by the delta at the human's scale.
+    const float scale = c.human->m_Scale;
+    EXPECT_NE(1.0f, scale);
+    EXPECT_NEAR(10.0f + dx.x * scale, c.avatarWorkspace->m_AvatarX.t.x, 1e-5f);
+    EXPECT_NEAR(dx.z * scale, c.avatarWorkspace->m_AvatarX.t.z, 1e-5f);
 }
 
 TEST(FeetPivotTest, WeightLeansToTheStillerFootAndTheStepIsFlat)

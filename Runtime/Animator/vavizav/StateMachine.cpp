@@ -144,7 +144,7 @@ namespace statemachine
     }
 
     float CollectStateMotions(const StateConstant& state, StateOutput& output, StateMachineWorkspace& workspace, const ValueArrayConstant* values,
-                              const StateMachineInput& input, float weight, const AnimatorAnimationSet* animationSet)
+                              const StateMachineInput& input, float weight, const animation::ClipSet* clipSet)
     {
         const uint32_t sets = std::min(std::min(state.m_LeafInfoCount, workspace.m_MotionSetCount), output.m_MotionSetCount);
         for (uint32_t k = 0; k < sets; k++)
@@ -157,7 +157,7 @@ namespace statemachine
             treeInput.m_ValuesConstant = values;
             treeInput.m_Values = input.m_Values;
             blendtree::BlendTreeOutput& treeOutput = workspace.m_Outputs[k];
-            blendtree::EvaluateBlendTree(*tree, treeInput, treeOutput, workspace.m_Workspaces[k], animationSet, info.m_IndexOffset);
+            blendtree::EvaluateBlendTree(*tree, treeInput, treeOutput, workspace.m_Workspaces[k], clipSet, info.m_IndexOffset);
 
             MotionList& list = output.m_Motions[k];
             uint32_t scan = 0;
@@ -193,11 +193,11 @@ namespace statemachine
     }
 
     float EvaluateState(const ValueArrayConstant* values, const StateConstant& state, StateMachineInput& input, StateMachineMemory& memory,
-                        StateOutput& output, StateMachineWorkspace& workspace, bool isCurrent, const AnimatorAnimationSet* animationSet)
+                        StateOutput& output, StateMachineWorkspace& workspace, bool isCurrent, const animation::ClipSet* clipSet)
     {
         ClearMotions(output);
         output.m_IKOnFeet = state.m_IKOnFeet;
-        const float weighted = CollectStateMotions(state, output, workspace, values, input, 1.0f, animationSet);
+        const float weighted = CollectStateMotions(state, output, workspace, values, input, 1.0f, clipSet);
         // A state of speed 0 with motions holds still; without motions it advances like any
         // empty state instead of giving 0 / 0.
         const float duration = weighted == 0.0f ? 0.0f : weighted / std::fabs(state.m_Speed);
@@ -222,7 +222,7 @@ namespace statemachine
     }
 
     void EvaluateStateMachine(const StateMachineConstant& machine, StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
-                              StateMachineWorkspace& workspace, const AnimatorAnimationSet* animationSet)
+                              StateMachineWorkspace& workspace, const animation::ClipSet* clipSet)
     {
         output.m_BlendFactor = 0.0f;
         ClearMotions(output.m_CurrentState);
@@ -236,7 +236,7 @@ namespace statemachine
         }
         const ValueArrayConstant* values = workspace.m_ValuesConstant;
         const StateConstant& current = *machine.m_StateConstantArray[memory.m_CurrentStateIndex];
-        const float duration = EvaluateState(values, current, input, memory, output.m_CurrentState, workspace, true, animationSet);
+        const float duration = EvaluateState(values, current, input, memory, output.m_CurrentState, workspace, true, clipSet);
 
         ConditionContext context;
         context.m_Values = input.m_Values;
@@ -321,7 +321,7 @@ namespace statemachine
         output.m_BlendFactor = std::min(std::max(memory.m_TransitionTime, 0.0f), 1.0f);
 
         const StateConstant& next = *machine.m_StateConstantArray[memory.m_NextStateIndex];
-        EvaluateState(values, next, input, memory, output.m_NextState, workspace, false, animationSet);
+        EvaluateState(values, next, input, memory, output.m_NextState, workspace, false, clipSet);
         for (uint32_t m = 0; m < memory.m_MotionSetCount; m++)
         {
             const bool fromCurrent = HasMotions(output.m_CurrentState, m);

@@ -104,13 +104,13 @@ namespace statemachine
     };
 
     void EvaluateStateMachine(const StateMachineConstant& machine, StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
-                              StateMachineWorkspace& workspace, const AnimatorAnimationSet* animationSet);
+                              StateMachineWorkspace& workspace, const animation::ClipSet* clipSet);
     // The state's duration in seconds.
     float EvaluateState(const ValueArrayConstant* values, const StateConstant& state, StateMachineInput& input, StateMachineMemory& memory,
-                        StateOutput& output, StateMachineWorkspace& workspace, bool isCurrent, const AnimatorAnimationSet* animationSet);
+                        StateOutput& output, StateMachineWorkspace& workspace, bool isCurrent, const animation::ClipSet* clipSet);
     // The motion-set-weighted duration of the state's trees.
     float CollectStateMotions(const StateConstant& state, StateOutput& output, StateMachineWorkspace& workspace, const ValueArrayConstant* values,
-                              const StateMachineInput& input, float weight, const AnimatorAnimationSet* animationSet);
+                              const StateMachineInput& input, float weight, const animation::ClipSet* clipSet);
     TransitionTest EvaluateTransitionConditions(const TransitionConstant& transition, const ConditionContext& context, const ValueArrayConstant* values);
 }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
-#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Tests/Support/ControllerBuilder.h"
@@ -58,16 +58,24 @@ namespace
             m_Input.m_GotoStateInfo = &m_Goto;
             m_Clip.m_StartTime = 0.0f;
             m_Clip.m_StopTime = clipLength;
-            AnimationSetClip clip;
-            clip.muscleClip = &m_Clip;
-            m_Set.clips = { clip };
-            m_Set.leafClips.assign(motions, 0);
+            UseClips({ &m_Clip }, std::vector<int>(motions, 0));
         }
 
         void Step(float dt)
         {
             m_Input.m_DeltaTime = dt;
             EvaluateStateMachine(*m_Machine, m_Input, *m_Output, *m_Memory, *m_Workspace, &m_Set);
+        }
+
+        // Slot i plays clips[slotClips[i]], or nothing for -1.
+        void UseClips(const std::vector<const animation::ClipMuscleConstant*>& clips, const std::vector<int>& slotClips)
+        {
+            m_Entries.assign(slotClips.size(), animation::ClipSetClip());
+            for (size_t i = 0; i < slotClips.size(); i++)
+                if (slotClips[i] >= 0)
+                    m_Entries[i].m_Clip = clips[size_t(slotClips[i])];
+            m_Set.m_ClipCount = uint32_t(m_Entries.size());
+            m_Set.m_Clips = m_Entries.data();
         }
 
         bool& Bool(uint32_t id) { return m_Values->m_BoolValues[m_Parameters.constant->m_ValueArray[FindValueIndex(m_Parameters.constant, id)].m_Index]; }
@@ -87,7 +95,8 @@ namespace
         GotoStateInfo m_Goto;
         StateMachineInput m_Input;
         animation::ClipMuscleConstant m_Clip;
-        AnimatorAnimationSet m_Set;
+        std::vector<animation::ClipSetClip> m_Entries;
+        animation::ClipSet m_Set;
     };
 }
 
@@ -345,12 +354,8 @@ TEST_F(StateMachineTest, MotionSetsListTheirLeavesAndWeighTheDuration)
     animation::ClipMuscleConstant clips[2];
     clips[0].m_StopTime = 2.0f;
     clips[1].m_StopTime = 4.0f;
-    AnimationSetClip a, b;
-    a.muscleClip = &clips[0];
-    b.muscleClip = &clips[1];
-    m_Set.clips = { a, b };
     // Slots 0 and 1: the first tree's leaves (2 s); slot 2: the second set's leaf (4 s).
-    m_Set.leafClips = { 0, 0, 1 };
+    UseClips({ &clips[0], &clips[1] }, { 0, 0, 1 });
     Step(0.0f);
 
     const MotionList& list = m_Output->m_CurrentState.m_Motions[0];

@@ -84,7 +84,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = null;
         }
 
-        static void SetTable(string name, IMsgPack table)
+        public static void SetTable(string name, IMsgPack table)
         {
             foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
                 if (entry.name == name)
@@ -186,10 +186,10 @@ namespace DurozTests
         {
             // Looked up, not asked for: asking makes one.
             ScreenFader fader = Object.FindObjectOfType(typeof(ScreenFader)) as ScreenFader;
-            return MiniGameData.Instance.GameId.ToString("X") + " input " + UICamera.inputEnabled + " fading " + (fader != null && !fader.IsFadedOut);
+            return MiniGameData.GameId.ToString("X") + " input " + UICamera.inputEnabled + " fading " + (fader != null && !fader.IsFadedOut);
         }
 
-        public static void SeeScenario(int id) { ScenarioPlayer.PlayScenario(id, null); }
+        public static void SeeScenario(int id) { SaveDataStore.Data.Flags.Set(id); }
 
         public static int CompareRows(float ax, float ay, float bx, float by)
         {

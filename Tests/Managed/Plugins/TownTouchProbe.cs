@@ -52,7 +52,6 @@ namespace DurozTests
             ResourceDialogs.OpenCount = 0;
             PlacementCounter.Reset();
             PresentBox.presentList = new List<present_info>();
-            PresentBox.Log.Clear();
             ShopController.Opened.Clear();
             s_SavedLoader = AppRoot.Instance.IconLoader;
             s_Loader = new PreviewLoader();
@@ -243,7 +242,7 @@ namespace DurozTests
         }
         public static string Presents()
         {
-            return PresentBox.presentList.Count + " logged " + PresentBox.Log.Count;
+            return PresentBox.presentList.Count + " logged " + SaveDataStore.Data.History.Entries.Count;
         }
 
         public static void Send(string handler) { s_Placement.SendMessage(handler); }

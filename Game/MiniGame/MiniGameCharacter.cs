@@ -1,0 +1,6 @@
+using RivizAdudiv;
+
+// The character beside the board.
+public class MiniGameCharacter : MonoBehaviour
+{
+}
