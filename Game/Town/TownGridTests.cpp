@@ -162,7 +162,7 @@ TEST_F(TownGridTest, AConstructionEndingSendsItsCommandOnceAndMovesOnByCategory)
     EXPECT_EQ("42 80 " + std::to_string(Packed(1, 1)) + " 10 | 42 81 " + std::to_string(Packed(2, 2)) + " 10 | 42 82 "
         + std::to_string(Packed(3, 3)) + " 10", Text("Commands"));
     EXPECT_EQ("10 610 110", Times(1, 1)) << "a new production cycle from now";
-    EXPECT_EQ("ShowRewards 0 25 | ShowRewards 0 5 | ShowRewards 0 5", Text("Displays"));
+    EXPECT_EQ("exp +25 | exp +5 | exp +5", Text("Displays")) << "experience alone shows at once";
     EXPECT_EQ(35, Int("Exp"));
 }
 
@@ -272,7 +272,9 @@ TEST_F(TownGridTest, TapsCollectAndSendTheirStatesCommands)
         + std::to_string(Packed(3, 3)) + " 0", Text("Commands"));
     EXPECT_EQ(5, Int("ActionFlags"));
     EXPECT_EQ("0 300 100", Times(3, 3)) << "a new income cycle";
-    EXPECT_EQ("ShowRewards 105 8 | ShowRewards 120 6", Text("Displays"));
+    EXPECT_EQ("money +105 | money +120", Text("Displays"));
+    FrameOf(1.6);
+    EXPECT_EQ("money +105 | money +120 | exp +8 | exp +6", Text("Displays")) << "experience 1.5 s after the money";
 }
 
 TEST_F(TownGridTest, TheTutorialRefusesTapsItDoesNotAllow)

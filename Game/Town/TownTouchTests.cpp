@@ -518,7 +518,9 @@ TEST_F(PlacementTest, ABuildTimeStartsAConstructionWithoutExperience)
     Send("OnConfirm");
     EXPECT_EQ("42@70,70:1 43@72,70:5", Objects()) << "category 4 without construction starts idle";
     EXPECT_EQ(7, Int("Exp"));
-    EXPECT_EQ("ShowRewards -10 0 | ShowRewards -10 7", Text("Displays"));
+    EXPECT_EQ("money -10 | money -10", Text("Displays")) << "the price, with its own sign";
+    FrameOf(1.6);
+    EXPECT_EQ("money -10 | money -10 | exp +7", Text("Displays")) << "experience only without construction";
     EXPECT_EQ("980 50 5", Text("Wallet"));
 }
 

@@ -26,7 +26,6 @@ namespace DurozTests
             Now = TimeUtil.GetServerNow();
             MapManager.SceneName = delegate { return "MyTownScene"; };
             MapManager.Objects.Clear();
-            MapManager.DisplayCalls.Clear();
             MapManager.CurrentArea = 1;
             MapManager.NearClip = 100f;
             MapManager.FarClip = 900f;
@@ -60,7 +59,31 @@ namespace DurozTests
             SoundPlayer.Instance = player;
             GameObject grid = new GameObject("map");
             grid.transform.parent = s_Root.transform;
-            grid.AddComponent<MapManager>();
+            MapManager manager = grid.AddComponent<MapManager>();
+            GameObject templates = new GameObject("templates");
+            templates.transform.parent = s_Root.transform;
+            templates.SetActive(false);
+            manager.MoneyNumberPrefab = NumberTemplate("money", templates.transform);
+            manager.ExpNumberPrefab = NumberTemplate("exp", templates.transform);
+            manager.CoinNumberPrefab = NumberTemplate("coin", templates.transform);
+            manager.CountCNumberPrefab = NumberTemplate("countc", templates.transform);
+            manager.BoostMarkerPrefab = new GameObject("boost");
+            manager.BoostMarkerPrefab.transform.parent = templates.transform;
+            manager.AreaPopupPrefab = new GameObject("area popup");
+            manager.AreaPopupPrefab.transform.parent = templates.transform;
+            manager.AreaPopupPrefab.AddComponent<AreaPopup>();
+        }
+
+        // A floating number: a widget to fade and the label child.
+        static GameObject NumberTemplate(string name, Transform parent)
+        {
+            GameObject number = new GameObject(name);
+            number.transform.parent = parent;
+            number.AddComponent<UIWidget>();
+            GameObject label = new GameObject(GameNames.Town.NumberLabel);
+            label.transform.parent = number.transform;
+            label.AddComponent<UITextControl>();
+            return number;
         }
 
         public static void Drop()
@@ -381,7 +404,18 @@ namespace DurozTests
 
         public static int Exp() { return (int)UserData.Code2Data.exp; }
 
-        public static string Displays() { return string.Join(" | ", MapManager.DisplayCalls.ToArray()); }
+        // The floating numbers shown, oldest first: "money +105".
+        public static string Displays()
+        {
+            List<string> shown = new List<string>();
+            foreach (Transform child in MapManager.Instance.transform)
+            {
+                Transform label = child.Find(GameNames.Town.NumberLabel);
+                if (label != null && label.GetComponent<UITextControl>() != null)
+                    shown.Add(child.name.Replace("(Clone)", "") + " " + label.GetComponent<UITextControl>().GetText());
+            }
+            return string.Join(" | ", shown.ToArray());
+        }
 
         static MapObject At(int x, int y) { return MapManager.GetCell(x, y).Object; }
 
