@@ -326,19 +326,24 @@ TEST_F(TownGridTest, AnUpgradeWithBuildTimeStartsAConstruction)
     EXPECT_EQ("0 120 100", Times(3, 3));
 }
 
-TEST_F(TownGridTest, EachStateAsksForItsVisualInTheNextFrame)
+TEST_F(TownGridTest, EachStateAsksForItsVisualInTheNextFrameOneLoadAtATime)
 {
     KindWith(92, 0, 1, 0, 300, 0);
     Put(92, 3, 3, 1, 100);
     Put(92, 4, 4, 4);
     Call("Build");
+    Call("HoldLoads", { &kOff });
     Frame();
-    int x = 3, y = 3;
-    EXPECT_EQ("visual construction_site false", Text("Visuals", { &x, &y }));
-    x = 4; y = 4;
-    EXPECT_EQ("visual 0000092 true | icon ready 0 128", Text("Visuals", { &x, &y }));
+    int x = 4, y = 4;
+    EXPECT_EQ("icon ready 0 128", Text("Visuals", { &x, &y }));
+    EXPECT_EQ("construction_site.asset", Text("Asked")) << "the second load waits for the first one's answer";
     Frame();
-    EXPECT_EQ("visual 0000092 true | icon ready 0 128", Text("Visuals", { &x, &y })) << "nothing changed";
+    EXPECT_EQ("construction_site.asset", Text("Asked"));
+    Call("Answer", { &kOn });
+    EXPECT_FALSE(Flag("Busy")) << "a failed load frees the town's load";
+    Frame();
+    EXPECT_EQ("construction_site.asset 0000092.asset", Text("Asked"));
+    EXPECT_EQ("icon ready 0 128", Text("Visuals", { &x, &y })) << "nothing changed";
 }
 
 TEST_F(TownGridTest, AVisitedTownComesFromTheServerListsInTheirOrder)

@@ -104,6 +104,8 @@ namespace DurozTests
                 Object.DestroyImmediate(fader.gameObject);
             LumRequestManager.Instance = null;
             SoundPlayer.Instance = null;
+            ReleaseLoads();
+            MapObject.LoadBusy = false;
             TimeUtil.UnixSecondsForTesting = null;
         }
 
@@ -445,6 +447,100 @@ namespace DurozTests
         }
         public static bool ChangeKind(int x, int y, int kind) { return At(x, y).ChangeKind(kind); }
         public static string Visuals(int x, int y) { return string.Join(" | ", At(x, y).VisualRequests.ToArray()); }
+
+        // A visual loader that keeps its callbacks until a case answers them.
+        public class HeldLoader : BundleSetLoader
+        {
+            public readonly List<string> Asked = new List<string>();
+            public readonly List<KeyValuePair<string, System.Action<Object, bool>>> Waiting = new List<KeyValuePair<string, System.Action<Object, bool>>>();
+            public readonly Dictionary<string, GameObject> Assets = new Dictionary<string, GameObject>();
+            public bool AnswerAtOnce;
+
+            public HeldLoader() : base(NetSettingsKey.TownSet, "") { }
+
+            public override void LoadAsset(string name, System.Action<Object, bool> callback)
+            {
+                Asked.Add(name);
+                if (AnswerAtOnce)
+                    callback(Find(name), Find(name) == null);
+                else
+                    Waiting.Add(new KeyValuePair<string, System.Action<Object, bool>>(name, callback));
+            }
+
+            public GameObject Find(string name)
+            {
+                GameObject found;
+                return Assets.TryGetValue(name, out found) ? found : null;
+            }
+        }
+
+        static HeldLoader s_Loader;
+        static BundleSetLoader s_SavedLoader;
+
+        public static void HoldLoads(bool atOnce)
+        {
+            s_SavedLoader = AppRoot.Instance.IconLoader;
+            s_Loader = new HeldLoader { AnswerAtOnce = atOnce };
+            AppRoot.Instance.IconLoader = s_Loader;
+        }
+
+        public static void ReleaseLoads()
+        {
+            if (s_Loader != null)
+                AppRoot.Instance.IconLoader = s_SavedLoader;
+            s_Loader = null;
+        }
+
+        public static string Asked() { return string.Join(" ", s_Loader.Asked.ToArray()); }
+
+        // The oldest waiting load answered with its asset (or as failed).
+        public static void Answer(bool fail)
+        {
+            KeyValuePair<string, System.Action<Object, bool>> waiting = s_Loader.Waiting[0];
+            s_Loader.Waiting.RemoveAt(0);
+            GameObject asset = fail ? null : s_Loader.Find(waiting.Key);
+            waiting.Value(asset, asset == null);
+        }
+
+        // A visual asset: children by name, each with its own children after a slash ("a/b").
+        public static void VisualAsset(string name, string children)
+        {
+            GameObject asset = new GameObject(name);
+            asset.transform.parent = s_Root.transform;
+            asset.SetActive(false);
+            foreach (string path in children.Split(' '))
+            {
+                Transform parent = asset.transform;
+                foreach (string part in path.Split('/'))
+                {
+                    Transform found = parent.Find(part);
+                    if (found == null)
+                    {
+                        found = new GameObject(part).transform;
+                        found.parent = parent;
+                    }
+                    parent = found;
+                }
+            }
+            s_Loader.Assets[name + GameConfig.AssetSuffix] = asset;
+        }
+
+        // The object's visual: "scale x layer L shows a,b" (its active direct children), or "none".
+        public static string Shown(int x, int y)
+        {
+            MapObject o = At(x, y);
+            GameObject v = o.Visual;
+            if (v == null)
+                return "none";
+            string shown = string.Join(",", v.transform.Cast<Transform>().Where(t => t.gameObject.activeSelf).Select(t => t.name).ToArray());
+            return "scale " + v.transform.localScale.x + " layer " + v.layer + " shows " + shown;
+        }
+
+        public static bool Busy() { return MapObject.LoadBusy; }
+        public static int WaitingLoads() { return s_Loader.Waiting.Count; }
+        public static void Remove(int x, int y) { MapManager.RemoveMapObject(At(x, y)); }
+        public static void Dirty(int x, int y) { At(x, y).Dirty = true; }
+        public static void SetState(int x, int y, int state) { At(x, y).State = state; }
         public static void Visited() { MapManager.SceneName = delegate { return MapManager.VisitedTownScene; }; }
         public static void Tutorial(bool running) { TutorialController.IsRunning = running; }
         public static void AllowTarget(int target) { TutorialController.AllowedTargetsB.Add(target); }
