@@ -306,6 +306,7 @@ public class MapObject : MonoBehaviour
             Destroy(Attachment);
         Attachment = attachment;
         attachment.transform.parent = transform;
+        attachment.transform.localPosition = Vector3.zero;
         GameObjectUtil.SetLayerRecursive(attachment.transform, MapManager.TownLayer);
         int side = Variant == 0 ? 0 : 1;
         Transform anchor = visual != null && visual.transform.childCount > side

@@ -147,3 +147,75 @@ TEST_F(MapObjectVisualTest, FailedAndLateAnswersFreeTheLoadAndChangeNothing)
     EXPECT_EQ("0000092.asset 0000092.asset construction_site.asset construction_site.asset", Text("Asked"))
         << "and the next request loads again";
 }
+
+TEST_F(MapObjectVisualTest, AnAttachmentHangsUnderItsSidesAnchorOrStaysWhenTheAnchorIsMissing)
+{
+    struct Case
+    {
+        int kind, variant;
+        const char* asset;
+        const char* attachment;
+    };
+    // Bits 12 to 15 of the asset id are cleared for its name; no anchor leaves the attachment
+    // under its object.
+    const Case cases[] = {
+        { 0x140000, 0, "1376256", "under attach_anchor z -5 keeps front" },
+        { 0x140001, 1, "1376257", "under attach_anchor z 5 keeps back" },
+        { 0x140002, 0, "0000000", "under attach_anchor z -5 keeps front" },
+        { 0x140003, 0, "0000000", "under kind1310723 z 0 keeps front" },
+    };
+    Call("HoldLoads", { &kLoadWorks });
+    int x = 20;
+    for (const Case& c : cases)
+    {
+        int id = c.kind, category = 1, one = 1, zero = 0;
+        Call("KindWith", { &id, &category, &one, &one, &one, &zero, &zero, &zero, &zero, &zero });
+        const std::string idText = std::to_string(c.kind);
+        const bool anchored = c.kind != 0x140003;
+        Asset(idText.c_str(), anchored ? (idText + "/attach_anchor " + idText + "_b/attach_anchor base").c_str() : (idText + " base").c_str());
+        Asset(c.asset, "front back");
+        Put(c.kind, x++, 20, c.variant);
+    }
+    Call("Build");
+    for (int i = 0; i < 8; i++)
+    {
+        Frame();
+        while (Int("WaitingLoads") > 0)
+            Call("Answer", { &kLoadWorks });
+    }
+    x = 20;
+    for (const Case& c : cases)
+    {
+        int y = 20;
+        EXPECT_EQ(c.attachment, Text("AttachmentOf", { &x, &y })) << c.kind;
+        EXPECT_NE(std::string::npos, Text("Asked").find(std::string(c.asset) + ".asset")) << c.kind;
+        x++;
+    }
+}
+
+TEST_F(MapObjectVisualTest, TheRandomizerTheMarkedSubtreeAndTheTapLink)
+{
+    struct Case
+    {
+        const char* conditions;
+        int variant;
+        const char* picked;
+    };
+    const Case cases[] = { { "1 2", 0, "a,c" }, { "1 2", 1, "b,c" }, { "1 1 1", 1, "null" }, { "", 1, "a,b,c" } };
+    int draws = 60;
+    for (const Case& c : cases)
+    {
+        int variant = c.variant;
+        EXPECT_EQ(c.picked, Text("Pick", { String("a b c"), String(c.conditions), &variant, &draws })) << c.conditions << " / " << c.variant;
+    }
+    MonoBoolean off = 0, on = 1;
+    EXPECT_EQ("g:0 a:0 a1:0 m_keep:1 m1:0", Text("Recursive", { &off })) << "the marked child and its subtree stay";
+    EXPECT_EQ("g:1 a:1 a1:1 m_keep:1 m1:0", Text("Recursive", { &on })) << "switched on alone";
+
+    int shop = 95, category = 4, one = 1;
+    Call("Kind", { &shop, &category, &one, &one });
+    int area = 1, x = 9, waiting = 5, variant = 0, endIn = 3600, valueA = 0;
+    Call("Put", { &shop, &area, &x, &x, &waiting, &variant, &endIn, &valueA });
+    Call("Build");
+    EXPECT_EQ("BatchScreen", Text("Link", { &x, &x })) << "the linked part taps its object once";
+}

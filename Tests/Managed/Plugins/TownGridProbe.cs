@@ -541,6 +541,64 @@ namespace DurozTests
         public static void Remove(int x, int y) { MapManager.RemoveMapObject(At(x, y)); }
         public static void Dirty(int x, int y) { At(x, y).Dirty = true; }
         public static void SetState(int x, int y, int state) { At(x, y).State = state; }
+
+        // The object's attachment: "under PARENT z Z keeps a,b", or "none".
+        public static string AttachmentOf(int x, int y)
+        {
+            GameObject a = At(x, y).Attachment;
+            if (a == null)
+                return "none";
+            string kept = string.Join(",", a.transform.Cast<Transform>().Select(t => t.name).ToArray());
+            return "under " + a.transform.parent.name + " z " + a.transform.localPosition.z + " keeps " + kept;
+        }
+
+        public static string Pick(string names, string conditions, int variant, int draws)
+        {
+            GameObject holder = new GameObject("randomizer");
+            holder.transform.parent = s_Root.transform;
+            MapObjectRandomizer r = holder.AddComponent<MapObjectRandomizer>();
+            r.Names = names.Split(' ');
+            r.Conditions = conditions.Length == 0 ? new int[0] : conditions.Split(' ').Select(int.Parse).ToArray();
+            SortedSet<string> seen = new SortedSet<string>();
+            for (int i = 0; i < draws; i++)
+                seen.Add(r.PickName(variant) ?? "null");
+            return string.Join(",", seen.ToArray());
+        }
+
+        // A tree "g" with children "a" (with "a1") and "m_keep" (with "m1", off): the flags after
+        // SetActiveRecursive (g, on), "name:0|1" in depth order.
+        public static string Recursive(bool on)
+        {
+            GameObject g = new GameObject("g");
+            g.transform.parent = s_Root.transform;
+            GameObject a = new GameObject("a"), a1 = new GameObject("a1"), m = new GameObject("m" + GameNames.Town.KeepMarker), m1 = new GameObject("m1");
+            a.transform.parent = g.transform;
+            a1.transform.parent = a.transform;
+            m.transform.parent = g.transform;
+            m1.transform.parent = m.transform;
+            m1.SetActive(false);
+            if (on)
+            {
+                g.SetActive(false);
+                a.SetActive(false);
+                m.SetActive(false);
+            }
+            MapObject.SetActiveRecursive(g, on);
+            return string.Join(" ", new[] { g, a, a1, m, m1 }.Select(o => o.name + ":" + (o.activeSelf ? 1 : 0)).ToArray());
+        }
+
+        // A linked part tapped, then one without a target: the screens the taps opened.
+        public static string Link(int x, int y)
+        {
+            GameObject holder = new GameObject("link");
+            holder.transform.parent = s_Root.transform;
+            MenuManager menus = holder.AddComponent<MenuManager>();
+            MapObjectLink link = holder.AddComponent<MapObjectLink>();
+            link.Target = At(x, y);
+            link.ForwardTap();
+            holder.AddComponent<MapObjectLink>().ForwardTap();
+            return string.Join(",", menus.Opened.ToArray());
+        }
         public static void Visited() { MapManager.SceneName = delegate { return MapManager.VisitedTownScene; }; }
         public static void Tutorial(bool running) { TutorialController.IsRunning = running; }
         public static void AllowTarget(int target) { TutorialController.AllowedTargetsB.Add(target); }
