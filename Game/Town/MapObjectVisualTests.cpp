@@ -11,16 +11,9 @@ namespace
     MonoBoolean kLoadFails = 1;
     MonoBoolean kLoadWorks = 0;
 
-    class MapObjectVisualTest : public TownProbeTest
+    class MapObjectVisualTest : public StartedTownTest
     {
     protected:
-        void SetUp() override
-        {
-            TownProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            Frame();
-        }
         static void Kind(int id, int attributes)
         {
             int category = 3, one = 1, zero = 0;

@@ -9,17 +9,9 @@ namespace
     MonoBoolean kHalfTime = 1;
     MonoBoolean kFullTime = 0;
 
-    class TownRewardsTest : public TownProbeTest
+    class TownRewardsTest : public StartedTownTest
     {
     protected:
-        void SetUp() override
-        {
-            TownProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            // The grid's start reads the master tables: kinds come after it.
-            Frame();
-        }
         static MonoObject* Rewards(const char* method, std::vector<void*> arguments = {})
         {
             return ProbeIn(GameProbes(), "TownRewardsProbe", method, std::move(arguments));

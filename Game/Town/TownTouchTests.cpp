@@ -54,12 +54,12 @@ namespace
         return touch;
     }
 
-    class TownTouchTest : public TownProbeTest
+    class TownTouchTest : public StartedTownTest
     {
     protected:
         void SetUp() override
         {
-            TownProbeTest::SetUp();
+            StartedTownTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
             GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1136.0f, 640.0f));
@@ -67,8 +67,6 @@ namespace
             GetDeviceBindingHooks().getTouchCount = &FingerCount;
             GetDeviceBindingHooks().readTouch = &ReadFinger;
             Fingers().clear();
-            // The grid's start reads the master tables: kinds come after it.
-            Frame();
             Touch("Reset");
         }
         void TearDown() override
@@ -78,7 +76,7 @@ namespace
             GetDeviceBindingHooks() = m_SavedHooks;
             Fingers().clear();
             GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
-            TownProbeTest::TearDown();
+            StartedTownTest::TearDown();
         }
 
         static MonoObject* Touch(const char* method, std::vector<void*> arguments = {})

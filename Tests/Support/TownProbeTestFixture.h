@@ -27,3 +27,17 @@ protected:
         GameProbeTest::TearDown();
     }
 };
+
+// The same town after the grid's first frame: its start reads the master tables and resets
+// the kinds, so cases define their kinds after it.
+class StartedTownTest : public TownProbeTest
+{
+protected:
+    void SetUp() override
+    {
+        TownProbeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Frame();
+    }
+};
