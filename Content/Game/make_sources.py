@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Writes the game's content sources: the start and town scenes, the prefabs (a resource, the
-town's downloaded props, the packaged models, a skinned two-part figure and a flip-book figure),
-the screen fader's white texture and its test tones, the figures' model and numbered
-sheet, and the asset files that list them. Run it after changing a shape here; the files it writes
+"""Writes the game's content sources: the start and town scenes, the prefabs (the resources:
+notice board, modal dialogs, loading overlay and busy icon; the town's downloaded props, the
+packaged models, a skinned two-part figure and a flip-book figure), the screen fader's white
+texture and its test tones, the figures' model and numbered sheet, and the asset files that
+list them. Run it after changing a shape here; the files it writes
 are what the data builder reads, kept in the repository so that a person can read them. Standard
 library only, the same bytes on every run. content.json, Shaders/ and Atlases/ are not its own.
 
@@ -13,6 +14,7 @@ Every game object name it writes comes from the table of names the game's code s
 """
 
 import argparse
+import base64
 import json
 import math
 import os
@@ -30,6 +32,8 @@ from make_atlas import write_png  # noqa: E402
 TONE_RATE = 8000
 # The map's layer; the town camera draws it.
 MAP_LAYER_KEY = "Map"
+# The toolkit's screens' layer; the 2D cameras draw it.
+UI_LAYER_KEY = "Ui"
 # The view at the game's screen (1136 x 640 pixels at scale 2) in points.
 VIEW_WIDTH = 568
 VIEW_HEIGHT = 320
@@ -90,6 +94,12 @@ def camera(depth, mask, background):
     }
 
 
+def ui_camera(names):
+    view = camera(1, 1 << names.get("layers", UI_LAYER_KEY), (0, 0, 0))
+    view["m_ClearFlags"] = 3
+    return view
+
+
 def quad(names, key, material, size, z=0.0, layer=0):
     return {
         "name": names.get("objects", key),
@@ -108,7 +118,8 @@ def start_scene(names):
         "components": [transform()],
         "children": [{
             "name": names.get("objects", "StartCamera"),
-            "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12))],
+            # The 2D camera: the design screen sets it up, letterboxed outside 3:2 to 16:9.
+            "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12)), behaviour("ScreenSetup")],
         }],
     }]}
 
@@ -126,6 +137,9 @@ def town_scene(names):
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
             {"name": names.get("objects", "TownMenu"), "components": [transform()]},
+            # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
+            {"name": names.get("objects", "TownCamera2D"),
+             "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
             # Touches anywhere on the view land on it.
             {"name": names.get("objects", "TownTouchPanel"), "layer": map_layer,
              "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}]},
@@ -214,8 +228,168 @@ def flip_book_figure(names):
     }
 
 
+# The texts the start-up reads: the packaged table, and the one set B brings down, which takes
+# its place once the downloads are done (the greeting tells the two apart).
+STARTUP_TEXTS = [
+    ("service_end_time", "4102444800"),
+    ("startup_error", "The game could not start."),
+    ("startup_error_storage", "There is not enough room on the device."),
+    ("startup_notice", "Please update the game."),
+    ("startup_notice_url", "Please update the game from the store."),
+    ("startup_signin_message", "Please sign in again."),
+    ("period_notice_title", "Maintenance"),
+]
+TEXT_LANGUAGE = "English"
+
+
+def text_table_bytes(greeting):
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)]]
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def startup_texts():
+    return {"objects": [{"class": "TextAsset", "name": TEXT_LANGUAGE, "file": "../Texts/PackagedEnglish.bytes"}]}
+
+
+def language_text(names):
+    """Set B's text table: the start-up instantiates it in place of the packaged one."""
+    return {
+        "objects": [{"class": "TextAsset", "name": TEXT_LANGUAGE, "file": "../Texts/DownloadedEnglish.bytes"}],
+        "gameObjects": [{
+            "name": names.get("objects", "LanguageText"),
+            "components": [transform(), {"class": "MonoBehaviour", "script": "TextTable", "m_Enabled": True,
+                                         "defaultLanguage": TEXT_LANGUAGE, "languageAssets": ["LanguageText#" + TEXT_LANGUAGE]}],
+        }],
+    }
+
+
+def startup_scene(names):
+    """The start-up: the services kept across scenes, the sequence with its bar and fade-in
+    object, the sounds and the screen fader."""
+    effects = ["FaderAssets#Se%d" % n for n in range(FADER_EFFECTS)]
+    return {"gameObjects": [{
+        "name": names.get("objects", "StartupRoot"),
+        "components": [transform()],
+        "children": [
+            {"name": names.get("objects", "StartupCamera"),
+             "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.15, 0.15, 0.2)),
+                            {"class": "MonoBehaviour", "script": "UICamera", "m_Enabled": True}]},
+            {"name": names.get("objects", "StartupSequence"),
+             "components": [transform(), {"class": "MonoBehaviour", "script": "StartupSequence", "m_Enabled": True,
+                                          "ProgressBar": names.get("objects", "StartupBar"),
+                                          "FadeInObject": names.get("objects", "StartupFadeIn")}],
+             "children": [
+                 {"name": names.get("objects", "StartupBar"), "components": [transform()]},
+                 {"name": names.get("objects", "StartupFadeIn"), "components": [transform()]},
+             ]},
+            {"name": names.get("objects", "StartupSounds"),
+             "components": [transform(), {"class": "MonoBehaviour", "script": "SoundPlayer", "m_Enabled": True,
+                                          "SeClips": effects, "LoopClips": ["FaderAssets#Loop0"]}]},
+            {"name": names.get("objects", "StartupFader"),
+             "components": [transform(), {"class": "MeshFilter"}, {"class": "MeshRenderer"},
+                            {"class": "MonoBehaviour", "script": "ScreenFader", "m_Enabled": True, "overlayTexture": "FaderAssets#White"}]},
+        ],
+    }, {
+        # Kept across scenes by the root itself.
+        "name": names.get("objects", "StartupServices"),
+        "components": [transform(),
+                       {"class": "MonoBehaviour", "script": "AppRoot", "m_Enabled": True},
+                       {"class": "MonoBehaviour", "script": "VXNetConnectionManager", "m_Enabled": True},
+                       {"class": "MonoBehaviour", "script": "LumRequestManager", "m_Enabled": True}],
+    }]}
+
+
+def entry_scene(names):
+    return {"gameObjects": [{
+        "name": names.get("objects", "EntryRoot"),
+        "components": [transform()],
+        "children": [{"name": names.get("objects", "EntryCamera"),
+                      "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.35, 0.55))]}],
+    }]}
+
+
 def packaged_models(names):
     return {"gameObjects": [{"name": names.get("objects", "PackagedFigure"), "components": [transform()]}]}
+
+
+def label(names, key, x, y, text_key=None):
+    """A system-font label; with a text key its text comes from the text table."""
+    components = [transform(x, y, -1), behaviour("SysFontLabel", pivot=4)]
+    if text_key is not None:
+        components.append(behaviour("SysFontTextTableBinding", key=text_key))
+    return {"name": names.get("objects", key), "components": components}
+
+
+def button(names, key, x, y, children=()):
+    """A tappable box whose message the dialog names when it wakes. No caption of its own: a
+    text-table binding would load a language the moment a dialog opens."""
+    value = {
+        "name": names.get("objects", key),
+        "components": [transform(x, y, -2),
+                       {"class": "BoxCollider", "m_Size": {"x": DIALOG_BUTTON[0], "y": DIALOG_BUTTON[1], "z": 1}},
+                       behaviour("UIMessageOnNotify")],
+    }
+    if children:
+        value["children"] = list(children)
+    return value
+
+
+DIALOG_BUTTON = (160, 48)
+DIALOG_KEYS = ["MessageDialog", "FixedDialogA", "FixedDialogB", "ConfirmDialog", "PictureConfirmDialog", "ChoiceDialog"]
+
+
+def dialog(names, key, script, fields, children):
+    return {"name": names.get("objects", key), "components": [transform(), behaviour(script, **fields)], "children": children}
+
+
+def dialogs(names):
+    """The six modal dialogs by asset file; each behaviour names its label, buttons and picture
+    by child. Every file lies where its resource path says."""
+    o = lambda key: names.get("objects", key)
+    text = lambda: label(names, "DialogLabel", 0, 40)
+    fixed = lambda key, text_key: dialog(names, key, "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
+                                         [label(names, "DialogLabel", 0, 40, text_key), button(names, "DialogButton", 0, -60)])
+    confirm_fields = {"Label": o("DialogLabel"), "YesButton": o("DialogYesButton"), "NoButton": o("DialogNoButton")}
+    yes_no = lambda: [button(names, "DialogYesButton", -100, -60), button(names, "DialogNoButton", 100, -60)]
+    picture = {"name": o("DialogPicture"), "components": [transform(0, 0, -1), behaviour("UIAtlasWidget", pivot=4)]}
+    prefabs = [
+        dialog(names, "MessageDialog", "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
+               [text(), button(names, "DialogButton", 0, -60)]),
+        fixed("FixedDialogA", "dialog_fixed_a"),
+        fixed("FixedDialogB", "dialog_fixed_b"),
+        dialog(names, "ConfirmDialog", "ConfirmDialog", confirm_fields, [text()] + yes_no()),
+        dialog(names, "PictureConfirmDialog", "ConfirmDialog", dict(confirm_fields, Picture=o("DialogPicture")),
+               [label(names, "DialogLabel", 0, 80), picture] + yes_no()),
+        dialog(names, "ChoiceDialog", "ChoiceDialog",
+               {"Label": o("DialogLabel"), "FirstButton": o("DialogFirstButton"), "SecondButton": o("DialogSecondButton"),
+                "FirstLabel": o("DialogFirstLabel"), "SecondLabel": o("DialogSecondLabel")},
+               [text(),
+                button(names, "DialogFirstButton", -100, -60, [label(names, "DialogFirstLabel", 0, 0)]),
+                button(names, "DialogSecondButton", 100, -60, [label(names, "DialogSecondLabel", 0, 0)])]),
+    ]
+    # One file each: the builder resolves child names across a whole file.
+    return {resource_file(names, key, key, prefab): {"gameObjects": [prefab]} for key, prefab in zip(DIALOG_KEYS, prefabs)}
+
+
+def loading(names):
+    """The loading overlay and the busy icon, in one file."""
+    o = lambda key: names.get("objects", key)
+    overlay = {"name": o("LoadingOverlay"), "components": [transform(0, 0, -400)],
+               "children": [{"name": o("LoadingDimmer"), "components": [transform()]}, {"name": o("LoadingSpinner"), "components": [transform()]}]}
+    icon = {"name": o("BusyIcon"), "components": [transform()], "children": [{"name": o("BusyIconWheel"), "components": [transform()]}]}
+    path = resource_file(names, "LoadingOverlay", "Loading", overlay)
+    if resource_file(names, "BusyIcon", "Loading", icon) != path:
+        raise MissingName("the busy icon's resource is not in the overlay's folder")
+    return {path: {"gameObjects": [overlay, icon]}}
+
+
+def resource_file(names, key, stem, root):
+    """The asset file of the resource of key, named stem: a prefab loads by its folder below
+    Resources and its root's name, so the root must bear the resource's last name."""
+    folder, name = names.get("resources", key).rsplit("/", 1)
+    if root["name"] != name:
+        raise MissingName("the prefab '%s' cannot load as the resource '%s'" % (root["name"], names.get("resources", key)))
+    return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
 def figures(names):
@@ -446,7 +620,7 @@ def edit_aid():
 
 
 def minigame_pieces(names):
-    """The pieces' atlas, the piece (a visual child over its sprite widget) and the clear effect."""
+    """The pieces' atlas and the piece (a visual child over its sprite widget)."""
     visual = names.get("objects", "MiniGamePieceVisual")
     sprite = names.get("objects", "MiniGamePieceSprite")
     atlas = names.get("objects", "MiniGameAtlas")
@@ -472,8 +646,6 @@ def minigame_pieces(names):
                  "components": [transform(scale=(PIECE_ART, PIECE_ART, 1)), {
                      "class": "MonoBehaviour", "script": "UIAtlasWidget", "m_Enabled": True,
                      "atlas": atlas, "spriteName": PIECE_SPRITES[0]}]}]}]},
-            {"name": names.get("objects", "MiniGameClearEffect"),
-             "components": [transform(), edit_aid(), {"class": "MonoBehaviour", "script": "MiniGameClearEffect", "m_Enabled": True}]},
         ],
     }
 
@@ -513,6 +685,155 @@ def minigame_boards():
     }
 
 
+# The clear effect's two clips: (name, seconds, largest scale).
+CLEAR_CLIPS = [("ClearNormal", 0.3, 1.5), ("ClearBig", 0.5, 2.5)]
+MINIGAME_SOUNDS = [("Start", 660.0, 0.3), ("TimeUp", 330.0, 0.5), ("EmptyOut", 260.0, 0.3), ("FillIn", 520.0, 0.3)]
+
+
+def mg(names, key):
+    return names.get("objects", "MiniGame" + key)
+
+
+def clear_clip_gltf():
+    """A node "Burst" under the effect's root, swelling and shrinking once per clip."""
+    data = bytearray()
+    accessors, views, animations = [], [], []
+    for name, seconds, largest in CLEAR_CLIPS:
+        times = [0.0, seconds / 2, seconds]
+        scales = [(0.5, 0.5, 1.0), (largest, largest, 1.0), (0.0, 0.0, 1.0)]
+        for values, kind, count in ((times, "SCALAR", 1), ([c for v in scales for c in v], "VEC3", 3)):
+            views.append({"buffer": 0, "byteOffset": len(data), "byteLength": 4 * len(values)})
+            data.extend(struct.pack("<%df" % len(values), *values))
+            accessor = {"bufferView": len(views) - 1, "componentType": 5126, "count": len(values) // count, "type": kind}
+            if kind == "SCALAR":
+                accessor["min"], accessor["max"] = [min(values)], [max(values)]
+            accessors.append(accessor)
+        animations.append({"name": name, "samplers": [{"input": len(accessors) - 2, "output": len(accessors) - 1}],
+                           "channels": [{"sampler": 0, "target": {"node": 1, "path": "scale"}}]})
+    return {
+        "asset": {"version": "2.0"},
+        "scene": 0,
+        "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": "ClearEffect", "children": [1]}, {"name": "Burst"}],
+        "animations": animations,
+        "accessors": accessors,
+        "bufferViews": views,
+        "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(data)).decode("ascii")}],
+    }
+
+
+def minigame_effects(names):
+    """The clear effect with its two clips and the combo popup (no animations of its own)."""
+    objects = [{"class": "AnimationClip", "name": name, "file": "../../Models/MiniGameClear.gltf", "animation": name, "m_WrapMode": 1}
+               for name, _, _ in CLEAR_CLIPS]
+    effect = names.get("objects", "MiniGameClearEffect")
+    return {"objects": objects, "gameObjects": [
+        {"name": effect, "components": [transform(), edit_aid(),
+                                        {"class": "Animation", "m_Animation": CLEAR_CLIPS[0][0],
+                                         "m_Animations": [c[0] for c in CLEAR_CLIPS], "m_PlayAutomatically": False},
+                                        behaviour("MiniGameClearEffect", effectAnimation=effect)],
+         "children": [{"name": mg(names, "Burst"), "components": [transform(scale=(60, 60, 1)), behaviour(
+             "UIAtlasWidget", atlas="MiniGamePieces#" + names.get("objects", "MiniGameAtlas"), spriteName=PIECE_SPRITES[6])]}]},
+        {"name": mg(names, "ComboPopup"), "components": [transform(), edit_aid(), behaviour("MiniGameComboPopup", comboLabel=mg(names, "ComboText"))],
+         "children": [{"name": mg(names, "ComboText"), "components": [transform(scale=(24, 24, 1)), behaviour("UITextControl")]}]},
+    ]}
+
+
+def full_screen_collider():
+    return {"class": "BoxCollider", "m_Size": {"x": 1136, "y": 640, "z": 1}}
+
+
+def minigame_dialogs(names):
+    """The banners and the least dialogs: each closes itself on a tap (a collider over the view)."""
+    def caption(key):
+        text = mg(names, key + "Text")
+        return {"name": mg(names, key), "components": [transform(), behaviour("MiniGameTimedCaption", captionLabel=text)],
+                "children": [{"name": text, "components": [transform(), behaviour("SysFontLabel")]}]}
+
+    def tapped(key, script, **fields):
+        return {"name": mg(names, key), "components": [transform(), full_screen_collider(), behaviour(script, **fields)]}
+
+    message = tapped("Message", "MiniGameButtonBase", messageLabel=mg(names, "MessageText"))
+    message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
+    pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
+    return {"gameObjects": [caption("Caption"), caption("StageClear"), message, tapped("PauseMenu", "MiniGameMenuButton"),
+                            tapped("Continue", "MiniGameEntryPanel"), tapped("ItemShop", "MiniGameItemShopPanel")] + pages}
+
+
+def minigame_sounds():
+    objects = [{"class": "AudioClip", "name": name, "file": "../../Sounds/minigame_%s.wav" % name.lower(), "m_3D": False}
+               for name, _, _ in MINIGAME_SOUNDS]
+    objects.append({"class": "AudioClip", "name": "Music", "file": "../../Sounds/minigame_music.wav", "m_3D": False})
+    return {"objects": objects}
+
+
+def minigame_label(names, key, x, y):
+    return {"name": mg(names, key), "components": [transform(x, y, 0, (24, 24, 1)), behaviour("UITextControl")]}
+
+
+def minigame_hud(names):
+    goals = []
+    for n in range(6):
+        goals.append({"name": mg(names, "Goal%d" % n),
+                      "components": [transform(200, 160 - 40 * n, 0), behaviour(
+                          "MiniGameHudPart", targetLabel=mg(names, "GoalTarget%d" % n), countLabel=mg(names, "GoalCount%d" % n),
+                          reachedMark=mg(names, "GoalReached%d" % n))],
+                      "children": [minigame_label(names, "GoalTarget%d" % n, 30, 0), minigame_label(names, "GoalCount%d" % n, 0, 0),
+                                   {"name": mg(names, "GoalReached%d" % n), "components": [transform(-30, 0, 0)]}]})
+    atlas = "MiniGamePieces#" + names.get("objects", "MiniGameAtlas")
+    hud = behaviour("MiniGameHud", scoreLabel=mg(names, "Score"), stageLabel=mg(names, "Stage"), hintLabel=mg(names, "Hints"),
+                    colourClearLabel=mg(names, "ColourClear"), refreshLabel=mg(names, "Refresh"), timePlusLabel=mg(names, "TimePlus"),
+                    timeBar=mg(names, "TimeBar"), timeBarEnd=mg(names, "TimeBarEnd"), rankGauge=mg(names, "Gauge"),
+                    clockHand=mg(names, "Clock"), goalCounters=[mg(names, "Goal%d" % n) for n in range(6)],
+                    timeBarWidget=mg(names, "TimeBar"), rankBadge=mg(names, "Badge"), rankLetter=mg(names, "Letter"),
+                    goalReachedColour={"r": 1, "g": 0.85, "b": 0.2, "a": 1}, timeWarnColour={"r": 1, "g": 0.2, "b": 0.1, "a": 1},
+                    timeWarnThreshold=0.25)
+    return {"name": mg(names, "Hud"), "components": [transform(), hud], "children": [
+        minigame_label(names, "Score", -420, 260), {"name": mg(names, "Stage"), "components": [transform(-420, 220, 0), behaviour("SysFontLabel")]},
+        minigame_label(names, "Hints", -420, -160), minigame_label(names, "ColourClear", -420, -200), minigame_label(names, "Refresh", -420, -240),
+        minigame_label(names, "TimePlus", -420, -280),
+        # The field wants the widget base itself.
+        {"name": mg(names, "TimeBar"), "components": [transform(-280, 300, 0, (560, 12, 1)), behaviour("UIWidget")]},
+        {"name": mg(names, "TimeBarEnd"), "components": [transform(280, 300, 0)]},
+        {"name": mg(names, "Gauge"), "components": [transform(-420, 180, 0, (0, 1, 1))]},
+        {"name": mg(names, "Clock"), "components": [transform(320, 300, 0)]},
+        {"name": mg(names, "Badge"), "components": [transform(-420, 120, 0, (48, 48, 1)), behaviour("UIAtlasWidget", atlas=atlas)]},
+        {"name": mg(names, "Letter"), "components": [transform(-420, 120, -1, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=atlas)]},
+    ] + goals}
+
+
+def minigame_scene(names):
+    """The game scene: the controller over the board, the HUD, the popup layer and the touch camera."""
+    dialogs = "MiniGameDialogs#"
+    sounds = "MiniGameSounds#"
+    controller = behaviour(
+        "MiniGameController", touchCamera=mg(names, "Camera"), pauseMenuPrefab=dialogs + mg(names, "PauseMenu"),
+        itemShopPrefab=dialogs + mg(names, "ItemShop"), continuePrefab=dialogs + mg(names, "Continue"),
+        topRankPrefab=dialogs + mg(names, "Message"), gameOverPrefab=dialogs + mg(names, "Message"),
+        captionPrefab=dialogs + mg(names, "Caption"), stageClearPrefab=dialogs + mg(names, "StageClear"),
+        howToPlayPage1=dialogs + mg(names, "HowToPlay1"), howToPlayPage2=dialogs + mg(names, "HowToPlay2"),
+        howToPlayPage3=dialogs + mg(names, "HowToPlay3"), startClip=sounds + "Start", timeUpClip=sounds + "TimeUp",
+        emptyOutClip=sounds + "EmptyOut", fillInClip=sounds + "FillIn", bgmClip=sounds + "Music",
+        hud=mg(names, "Hud"), board=mg(names, "Board"))
+    board = behaviour("MiniGameBoard", piecePrefab="MiniGamePieces#" + names.get("objects", "MiniGamePiece"),
+                      clearEffectPrefab="MiniGameEffects#" + names.get("objects", "MiniGameClearEffect"),
+                      comboPopupPrefab="MiniGameEffects#" + mg(names, "ComboPopup"), popupLayer=mg(names, "Popups"),
+                      character=mg(names, "Character"))
+    return {"gameObjects": [{
+        "name": mg(names, "PlayRoot"),
+        "components": [transform(), controller],
+        "children": [
+            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.3, 0.45))]},
+            {"name": mg(names, "Board"), "components": [
+                transform(-280, 280, 0), {"class": "BoxCollider", "m_Center": {"x": 280, "y": -280, "z": 0}, "m_Size": {"x": 560, "y": 560, "z": 1}},
+                board]},
+            {"name": mg(names, "Popups"), "components": [transform(-280, 280, -10)]},
+            {"name": mg(names, "Character"), "components": [transform(380, -200, 0), behaviour("MiniGameCharacter")]},
+            minigame_hud(names),
+        ],
+    }]}
+
+
 def write_tone(path, hz, seconds):
     """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
     frames = int(TONE_RATE * seconds)
@@ -549,10 +870,20 @@ def main():
             "Bundles/TownProps.json": town_props(names),
             "Bundles/PackagedModels.json": packaged_models(names),
             "Bundles/TownLayoutArea1.json": town_layout_area1(names),
+            "Scenes/%s.json" % names.get("scenes", "Startup"): startup_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "Entry"): entry_scene(names),
+            "Assets/StartupTexts.json": startup_texts(),
+            "Bundles/LanguageText.json": language_text(names),
             "Bundles/Figures.json": figures(names),
             "Assets/FaderAssets.json": fader_assets(),
             "Assets/MiniGame/MiniGamePieces.json": minigame_pieces(names),
+            "Assets/MiniGame/MiniGameEffects.json": minigame_effects(names),
+            "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
+            "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
+            "Scenes/MiniGamePlay.json": minigame_scene(names),
         }
+        documents.update(dialogs(names))
+        documents.update(loading(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -573,7 +904,15 @@ def main():
     for n in range(FADER_EFFECTS):
         write_tone(os.path.join(args.out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)
     write_tone(os.path.join(args.out, "Sounds", "loop0.wav"), 220.0, 1.0)
+    os.makedirs(os.path.join(args.out, "Texts"), exist_ok=True)
+    for name, greeting in (("PackagedEnglish", "Welcome (packaged)"), ("DownloadedEnglish", "Welcome (downloaded)")):
+        with open(os.path.join(args.out, "Texts", name + ".bytes"), "wb") as f:
+            f.write(text_table_bytes(greeting))
     write_png(os.path.join(args.out, "Textures", "MiniGamePieces.png"), PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows())
+    for name, hz, seconds in MINIGAME_SOUNDS:
+        write_tone(os.path.join(args.out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
+    write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)
+    write_json(os.path.join(args.out, "Models", "MiniGameClear.gltf"), clear_clip_gltf())
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

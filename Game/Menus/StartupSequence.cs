@@ -12,9 +12,9 @@ using RivizAdudiv;
 // row retry silently, the fifth shows a message whose close starts over.
 public class StartupSequence : MonoBehaviour
 {
-    public const string EntryScene = "EntryScene";
+    public const string EntryScene = GameNames.Scenes.Entry;
     // The scene that leaving the game through a notice's address loads.
-    public const string RestartScene = "StartupScene";
+    public const string RestartScene = GameNames.Scenes.Startup;
     public const string ServiceEndKey = "service_end_time";
     public const string ErrorKey = "startup_error";
     public const string StorageErrorKey = "startup_error_storage";

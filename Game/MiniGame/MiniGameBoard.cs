@@ -1,10 +1,12 @@
+using System.Collections;
 using System.Collections.Generic;
 using Lum.Net;
 using RivizAdudiv;
 
-// The 7 x 7 board: its cells, the pools of pieces and clear effects, and the rules that find
-// lines, moves and hints, shuffle, refill columns and score.
-public partial class MiniGameBoard : MonoBehaviour
+// The 7 x 7 board: its cells, the pools of pieces and clear effects, the rules that find lines,
+// moves and hints, shuffle, refill columns and score, and the play: input, swaps, clears, chains
+// and the drops that bring a board in and out.
+public class MiniGameBoard : MonoBehaviour
 {
     public const string PieceRootName = "Pieces";
     public const string PiecePoolName = "PiecePool";
@@ -27,6 +29,7 @@ public partial class MiniGameBoard : MonoBehaviour
     static readonly int Rows = MiniGameDataStatics.BoardRows;
 
     MiniGamePiece[] cells = new MiniGamePiece[MiniGameDataStatics.BoardColumns * MiniGameDataStatics.BoardRows];
+    MiniGamePiece heldPiece;
     GameObject pieceRoot;
     GameObject piecePoolRoot;
     GameObject effectPoolRoot;
@@ -435,7 +438,7 @@ public partial class MiniGameBoard : MonoBehaviour
         }
         MiniGameClearEffect e = effectPool[effectPool.Count - 1];
         effectPool.RemoveAt(effectPool.Count - 1);
-        e.Combo = combo;
+        e.SetLevel(combo);
         e.transform.parent = transform;
         e.transform.localPosition = new Vector3(position.x, position.y, EffectDepth);
     }
@@ -460,5 +463,419 @@ public partial class MiniGameBoard : MonoBehaviour
         double gain = (double)(float)(count * MiniGameData.Combo) * ((double)rate * (double)0.01f);
         long total = (long)MiniGameData.Score + (long)gain;
         MiniGameData.Score = total < 0 ? 0u : (total > uint.MaxValue ? uint.MaxValue : (uint)total);
+    }
+
+    // Play.
+
+    const int SwapBackSound = 5;
+    const int BonusChancePercent = 3;
+    const float PopupDepth = -10f;
+
+    public MiniGamePiece HeldPiece { get { return heldPiece; } }
+
+    public void Restart(bool allowLines)
+    {
+        heldPiece = null;
+        inputEnabled = false;
+        foreach (MiniGamePiece p in pieceRoot.GetComponentsInChildren<MiniGamePiece>())
+            RecyclePiece(p);
+        cells = new MiniGamePiece[Columns * Rows];
+        for (int y = Rows - 1; y >= 0; y--)
+        {
+            for (int x = 0; x < Columns; x++)
+                cells[y * Columns + x] = SpawnPiece(x, y);
+        }
+        Shuffle(!allowLines);
+    }
+
+    public void StartFillIn()
+    {
+        fillingIn = true;
+        StartCoroutine("FillInRoutine");
+    }
+
+    public void StartEmptyOut()
+    {
+        emptyingOut = true;
+        StopAllCoroutines();
+        StartCoroutine("EmptyOutRoutine");
+    }
+
+    IEnumerator FillInRoutine()
+    {
+        for (int y = Rows - 1; y >= 0; y--)
+        {
+            for (int x = 0; x < Columns; x++)
+            {
+                MiniGamePiece p = GetPiece(x, y);
+                if (p == null)
+                    continue;
+                p.FallTo(y);
+                p.Fresh = false;
+                yield return null;
+            }
+        }
+        yield return StartCoroutine(WaitWhileAnyFalling());
+        fillingIn = false;
+    }
+
+    IEnumerator EmptyOutRoutine()
+    {
+        for (int y = Rows - 1; y >= 0; y--)
+        {
+            for (int x = 0; x < Columns; x++)
+            {
+                MiniGamePiece p = GetPiece(x, y);
+                if (p == null)
+                    continue;
+                p.FallTo(y + Rows);
+                yield return null;
+            }
+        }
+        yield return StartCoroutine(WaitWhileAnyFalling());
+        emptyingOut = false;
+    }
+
+    IEnumerator WaitWhileAnyFalling()
+    {
+        foreach (MiniGamePiece p in cells)
+        {
+            while (p != null && p.State == MiniGamePieceState.Falling)
+                yield return null;
+        }
+    }
+
+    static bool InputBlocked(MiniGameController controller)
+    {
+        return controller != null && (controller.paused || controller.timeOver);
+    }
+
+    void DropHeld()
+    {
+        if (heldPiece != null)
+            heldPiece.Release();
+        heldPiece = null;
+    }
+
+    // The toolkit's press notification on the board's collider.
+    public void OnPress(bool pressed)
+    {
+        if (InputBlocked(MiniGameController.Instance) || !inputEnabled)
+        {
+            DropHeld();
+            return;
+        }
+        if (pressed)
+        {
+            // A second press takes the new piece; the first is left as it is.
+            heldPiece = PieceAt(TouchToBoard());
+            if (heldPiece != null && heldPiece.Settled)
+                heldPiece.Grab();
+            else
+                heldPiece = null;
+        }
+        else
+            DropHeld();
+    }
+
+    public void Tick(float deltaTime)
+    {
+        if (MiniGameController.Instance != null)
+            UpdateDrag();
+    }
+
+    public void UpdateDrag()
+    {
+        if (InputBlocked(MiniGameController.Instance) || !inputEnabled || heldPiece == null)
+        {
+            DropHeld();
+            return;
+        }
+        if (heldPiece.IsInert)
+            return;
+        MiniGamePiece target = PieceAt(TouchToBoard());
+        if (target == null || target == heldPiece)
+            return;
+        if (!target.Settled)
+        {
+            DropHeld();
+            return;
+        }
+        int dx = target.Column - heldPiece.Column, dy = target.Row - heldPiece.Row;
+        if ((dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1)))
+        {
+            heldPiece.Settled = false;
+            target.Settled = false;
+            StartCoroutine(SwapRoutine(heldPiece, target, true));
+            heldPiece = null;
+        }
+        else
+            DropHeld();
+    }
+
+    public Vector3 TouchToBoard()
+    {
+        MiniGameController controller = MiniGameController.Instance;
+        if (controller == null || controller.touchCamera == null || controller.touchCamera.camera == null)
+            return Vector3.zero;
+        Vector2 touch = UICamera.lastPointerPosition;
+        Vector3 world = controller.touchCamera.camera.ScreenToWorldPoint(new Vector3(touch.x, touch.y, 0f));
+        return transform.InverseTransformPoint(world);
+    }
+
+    void OnApplicationPause(bool paused)
+    {
+        DropHeld();
+    }
+
+    public void SwapCells(MiniGamePiece a, MiniGamePiece b)
+    {
+        int ax = a.Column, ay = a.Row, bx = b.Column, by = b.Row;
+        SetPiece(ax, ay, b);
+        SetPiece(bx, by, a);
+        a.SlideTo(bx, by);
+        b.SlideTo(ax, ay);
+    }
+
+    IEnumerator SwapRoutine(MiniGamePiece a, MiniGamePiece b, bool allowSwapBack)
+    {
+        a.Settled = false;
+        b.Settled = false;
+        SwapCells(a, b);
+        while (!a.Vanished && a.State != MiniGamePieceState.Idle && !b.Vanished && b.State != MiniGamePieceState.Idle)
+            yield return null;
+        yield return new WaitForSeconds(0.1f);
+        MiniGameController controller = MiniGameController.Instance;
+        if (controller != null && controller.timeOver)
+            yield break;
+        a.Settled = true;
+        b.Settled = true;
+        bool aLine = IsInLine(a.Column, a.Row, true);
+        bool bLine = IsInLine(b.Column, b.Row, true);
+        if (aLine || bLine)
+        {
+            if (aLine)
+                ResolveMatch(a);
+            else
+                a.State = MiniGamePieceState.Resting;
+            if (bLine)
+            {
+                if (aLine)
+                    b.Fresh = true;
+                ResolveMatch(b);
+            }
+            else
+                b.State = MiniGamePieceState.Resting;
+            if (!aLine)
+                CollapseAndCheck(a.Column);
+            if (!bLine)
+                CollapseAndCheck(b.Column);
+            foreach (MiniGamePiece p in pieceRoot.GetComponentsInChildren<MiniGamePiece>())
+                p.StopPulse();
+        }
+        else if (allowSwapBack)
+        {
+            a.Settled = false;
+            b.Settled = false;
+            StartCoroutine(SwapRoutine(a, b, false));
+            if (SoundPlayer.Instance != null)
+                SoundPlayer.PlaySe(SwapBackSound);
+        }
+        else
+        {
+            a.State = MiniGamePieceState.Resting;
+            b.State = MiniGamePieceState.Resting;
+            CollapseAndCheck(a.Column);
+            CollapseAndCheck(b.Column);
+        }
+    }
+
+    void CollapseAndCheck(int column)
+    {
+        List<MiniGamePiece> moved = new List<MiniGamePiece>();
+        CollapseColumn(column, moved, null);
+        if (moved.Count > 0)
+            StartCoroutine(SettleCheckRoutine(moved));
+    }
+
+    // Whether the board is still in motion: a gap, a fall or a vanish anywhere.
+    bool InMotion()
+    {
+        foreach (MiniGamePiece q in cells)
+        {
+            if (q == null || q.State == MiniGamePieceState.Falling || q.State == MiniGamePieceState.Vanishing)
+                return true;
+        }
+        return false;
+    }
+
+    public void ResolveMatch(MiniGamePiece p)
+    {
+        if (p == null || !p.Settled)
+            return;
+        List<MiniGamePiece> matched = new List<MiniGamePiece>();
+        CollectGroup(matched, new List<MiniGamePiece>(), p);
+        if (matched.Count == 0)
+            return;
+        bool chain = matched.Exists(q => q.Fresh) || InMotion();
+        if (chain)
+        {
+            MiniGameData.Combo = MiniGameData.Combo + 1;
+            if (MiniGameData.Combo > 1)
+                ShowComboPopup(p, MiniGameData.Combo);
+        }
+        else
+            MiniGameData.Combo = 1;
+        AddScore(matched.Count);
+        if (character != null)
+            character.React();
+        AddTimeBonus();
+        int combo = MiniGameData.Combo;
+        foreach (MiniGamePiece q in matched)
+        {
+            CountCleared(q);
+            q.Vanish(combo);
+        }
+        MiniGameController controller = MiniGameController.Instance;
+        if (controller != null)
+            controller.matchHappened = true;
+        StartCoroutine(PostClearRoutine(matched));
+    }
+
+    void ShowComboPopup(MiniGamePiece p, int combo)
+    {
+        if (comboPopupPrefab == null)
+            return;
+        GameObject popup = (GameObject)Object.Instantiate(comboPopupPrefab);
+        popup.transform.parent = p.transform.parent;
+        popup.transform.localPosition = p.transform.localPosition;
+        if (popupLayer != null)
+            popup.transform.parent = popupLayer;
+        Vector3 at = popup.transform.localPosition;
+        popup.transform.localPosition = new Vector3(at.x, at.y, PopupDepth);
+        MiniGameComboPopup shown = popup.GetComponent<MiniGameComboPopup>();
+        if (shown != null)
+            shown.SetCombo(combo);
+    }
+
+    static void AddTimeBonus()
+    {
+        MasterTable298 gameRow = MiniGameData.GameRow;
+        if (gameRow != null)
+            MiniGameData.TimeLeft = MiniGameData.TimeLeft + gameRow.TimeBonusPerMatch();
+    }
+
+    static void CountCleared(MiniGamePiece q)
+    {
+        if (!q.IsInert)
+            MiniGameData.AddClearCount(q.Colour, 1);
+        if (q.IsBonus)
+            MiniGameData.BonusCount = MiniGameData.BonusCount + 1;
+    }
+
+    IEnumerator PostClearRoutine(List<MiniGamePiece> cleared)
+    {
+        foreach (MiniGamePiece p in cleared)
+        {
+            while (!p.Vanished)
+                yield return null;
+        }
+        MiniGameController controller = MiniGameController.Instance;
+        if (controller != null)
+            controller.NotifyPiecesVanished();
+        bool[] columns = new bool[Columns];
+        foreach (MiniGamePiece p in cleared)
+        {
+            if (GetPiece(p.Column, p.Row) == p)
+                SetPiece(p.Column, p.Row, null);
+            columns[p.Column] = true;
+        }
+        List<MiniGamePiece> moved = new List<MiniGamePiece>();
+        List<MiniGamePiece> spawned = new List<MiniGamePiece>();
+        for (int x = 0; x < Columns; x++)
+        {
+            if (columns[x])
+                CollapseColumn(x, moved, spawned);
+        }
+        if (MiniGameData.BonusSpawned < 10 && spawned.Count > 0 && Random.Range(0, 100) < BonusChancePercent)
+        {
+            MiniGamePiece bonus = spawned[Random.Range(0, spawned.Count)];
+            bonus.SetKind(bonus.Colour, MiniGamePieceType.Bonus);
+            MiniGameData.BonusSpawned = MiniGameData.BonusSpawned + 1;
+        }
+        if (moved.Count > 0)
+            StartCoroutine(SettleCheckRoutine(moved));
+        foreach (MiniGamePiece p in cleared)
+            RecyclePiece(p);
+    }
+
+    IEnumerator SettleCheckRoutine(List<MiniGamePiece> pieces)
+    {
+        foreach (MiniGamePiece q in pieces)
+        {
+            q.Fresh = true;
+            while (q.State != MiniGamePieceState.Vanishing && !q.Settled)
+                yield return null;
+            for (int y = q.Row - 1; y >= 0; y--)
+            {
+                MiniGamePiece r = GetPiece(q.Column, y);
+                while (r != null && r.State != MiniGamePieceState.Vanishing && !r.Settled && !r.Vanished)
+                    yield return null;
+            }
+        }
+        foreach (MiniGamePiece q in pieces)
+        {
+            if (q.Vanished || !q.Settled)
+                continue;
+            if (IsInLine(q.Column, q.Row, true))
+                ResolveMatch(q);
+            q.Fresh = false;
+        }
+    }
+
+    public void CheckAllMatches()
+    {
+        foreach (MiniGamePiece p in cells)
+        {
+            if (p == null || p.Vanished || !p.Settled)
+                continue;
+            p.Fresh = true;
+            if (IsInLine(p.Column, p.Row, true))
+                ResolveMatch(p);
+            p.Fresh = false;
+        }
+    }
+
+    public void ShowHint()
+    {
+        foreach (MiniGamePiece p in AllHintPieces())
+            p.StartPulse();
+    }
+
+    public bool ClearRandomColour()
+    {
+        List<int> colours = new List<int>();
+        foreach (MiniGamePiece p in cells)
+        {
+            if (p != null && !p.IsInert && !colours.Contains(p.Colour))
+                colours.Add(p.Colour);
+        }
+        if (colours.Count == 0)
+            return false;
+        int c = colours[Random.Range(0, colours.Count)];
+        List<MiniGamePiece> cleared = new List<MiniGamePiece>();
+        MiniGameData.Combo = 1;
+        foreach (MiniGamePiece p in cells)
+        {
+            if (p == null || p.Colour != c)
+                continue;
+            CountCleared(p);
+            p.Vanish(1);
+            cleared.Add(p);
+        }
+        AddScore(3);
+        AddTimeBonus();
+        StartCoroutine(PostClearRoutine(cleared));
+        return true;
     }
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 #include "Tests/Support/GameProbeTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -120,7 +121,7 @@ TEST_F(MiniGameBoardTest, WakeUpFillsThePoolsThatGrowByOneAndRefuseADoubleReturn
     float ex = 100, ey = -50;
     int combo = 3;
     Call("Effect", { &ex, &ey, &combo });
-    EXPECT_EQ("100 -50 -20 combo 3 under Board", Text("LastEffect"));
+    EXPECT_EQ("100 -50 -20 level 0 under Board", Text("LastEffect"));
     EXPECT_EQ("1 False 48 False 98", Text("Pools"));
 }
 
@@ -373,9 +374,277 @@ TEST_F(MiniGameBoardTest, GrabReleasePulseAndVanishScaleThePiece)
 
     int combo = 2;
     Call("Vanish", { &x, &y, &combo });
-    EXPECT_EQ("120 -120 -20 combo 2 under Board", Text("LastEffect"));
+    EXPECT_EQ("120 -120 -20 level 0 under Board", Text("LastEffect"));
     Frames(24);
     EXPECT_EQ(std::string::npos, Piece(1, 1).find("vanished")) << "0.4 s of the 0.45";
     Frames(6);
     EXPECT_EQ("Vanishing 120 -120 -5 0 - vanished", Piece(1, 1).substr(0, 34));
+}
+
+namespace
+{
+    // Background colours 3 to 5 in diagonal stripes: no line, no move among them.
+    std::string Stripes(const std::vector<std::string>& rows)
+    {
+        std::string grid;
+        for (int y = 0; y < 7; y++)
+        {
+            std::stringstream cells(y < static_cast<int>(rows.size()) ? rows[y] : "");
+            std::string line;
+            for (int x = 0; x < 7; x++)
+            {
+                std::string cell;
+                if (!(cells >> cell) || cell == "-")
+                    cell = std::to_string(3 + (x + y) % 3);
+                line += (x > 0 ? " " : "") + cell;
+            }
+            grid += line + "\n";
+        }
+        return grid;
+    }
+
+    class MiniGameBoardPlayTest : public MiniGameBoardTest
+    {
+    protected:
+        static void Deal(const std::string& grid) { Call("Load", { String(grid) }); }
+        static void Touch(int x, int y) { Xy("Touch", x, y); }
+        static void Press(bool pressed) { Call("Press", { pressed ? &kOn : &kOff }); }
+        // A press on one cell and a drag onto another, seen by the next tick.
+        static void Drag(int fromX, int fromY, int toX, int toY)
+        {
+            Touch(fromX, fromY);
+            Press(true);
+            Touch(toX, toY);
+            Call("Tick");
+        }
+    };
+}
+
+TEST_F(MiniGameBoardPlayTest, OnlySettledPiecesAreHeldAndBlockedInputDropsThem)
+{
+    Load("Checkerboard");
+    Touch(3, 2);
+    ASSERT_EQ("280 -200", Text("TouchToBoard")) << "the touch camera brings the pointer back to the board";
+    Xy("Unsettle", 1, 1);
+    Touch(1, 1);
+    Press(true);
+    EXPECT_EQ("none", Text("Held")) << "a moving piece is not taken";
+    Touch(2, 2);
+    Press(true);
+    EXPECT_EQ("2,2", Text("Held"));
+    Frames(8);
+    EXPECT_EQ("Resting 200 -200 -6 1.2", Piece(2, 2).substr(0, 23));
+    Touch(4, 4);
+    Press(true);
+    EXPECT_EQ("4,4", Text("Held")) << "a second press takes the new piece";
+    Call("Pause", { &kOn });
+    Call("Tick");
+    EXPECT_EQ("none", Text("Held"));
+    Frames(8);
+    EXPECT_EQ("Resting 360 -360 -5 1 settled", Piece(4, 4).substr(0, 29)) << "dropped when paused";
+    Call("Pause", { &kOff });
+
+    EXPECT_EQ("Resting 200 -200 -6 1.2 -", Piece(2, 2).substr(0, 25)) << "the first piece was left as it was";
+
+    struct Case { int toX, toY; const char* what; };
+    const std::string before = Text("Grid");
+    for (const Case& c : { Case{ 6, 6, "diagonal" }, Case{ 5, 3, "two cells away" } })
+    {
+        Drag(5, 5, c.toX, c.toY);
+        EXPECT_EQ("none", Text("Held")) << c.what;
+        Frames(12);
+        EXPECT_EQ(before, Text("Grid")) << c.what << ": no swap";
+        EXPECT_EQ("Resting 440 -440 -5 1 settled", Piece(5, 5).substr(0, 29)) << c.what;
+    }
+    Touch(5, 5);
+    Press(true);
+    Call("TimeOver", { &kOn });
+    Press(false);
+    EXPECT_EQ("none", Text("Held"));
+    Call("TimeOver", { &kOff });
+    Call("SetInput", { &kOff });
+    Press(true);
+    EXPECT_EQ("none", Text("Held")) << "input off";
+    Call("SetInput", { &kOn });
+    Press(true);
+    Call("AppPause");
+    EXPECT_EQ("none", Text("Held"));
+}
+
+TEST_F(MiniGameBoardPlayTest, ASwapWithoutALineSlidesBackOnce)
+{
+    Load("NoMoves");
+    const std::string before = Text("Grid");
+    Drag(2, 2, 3, 2);
+    EXPECT_EQ("none", Text("Held"));
+    Frames(9);
+    EXPECT_NE(before, Text("Grid")) << "swapped: 0.1 s of slide";
+    Frames(20);
+    EXPECT_EQ(before, Text("Grid")) << "and back after 0.1 s more";
+    Frames(20);
+    EXPECT_EQ(before, Text("Grid")) << "the swap back never swaps back";
+    EXPECT_TRUE(Flag("AllSettled")) << Text("States");
+    EXPECT_EQ(0, Int("Combo")) << "no match, no combo";
+    EXPECT_EQ(0, Int("Score"));
+}
+
+TEST_F(MiniGameBoardPlayTest, ASwapLiningUpBothPiecesClearsTwoGroupsAsAChain)
+{
+    Deal(Stripes({ "1 1 2", "2 2 1" }));
+    float time = 50;
+    Call("SetTime", { &time });
+    const std::string before = Text("Grid");
+    Drag(2, 0, 2, 1);
+    Frames(14);
+    EXPECT_EQ(2, Int("Combo"));
+    EXPECT_EQ("2 Combo@-10", Text("Popups")) << "one popup, for the chain";
+    EXPECT_EQ(2 + 5, Int("Score")) << "3 at combo 1, then 3 at combo 2";
+    EXPECT_EQ(60.0f, *static_cast<float*>(mono_object_unbox(Call("TimeLeft")))) << "each match buys 5 s";
+    EXPECT_EQ("0 3 3 0 0 0 bonus 0/0", Text("Counts"));
+    EXPECT_EQ(2, Int("Reactions"));
+    EXPECT_TRUE(Flag("MatchHappened"));
+    const std::string states = Text("States");
+    for (int y = 0; y < 7; y++)
+        EXPECT_EQ("RRRR", states.substr(y * 8 + 3, 4)) << "only columns 0 to 2 move\n" << states;
+    Frames(150);
+    EXPECT_TRUE(Flag("AllSettled")) << Text("States");
+    const std::string after = Text("Grid");
+    for (int y = 0; y < 7; y++)
+        EXPECT_EQ(before.substr(y * 14 + 6, 7), after.substr(y * 14 + 6, 7)) << "columns 3 to 6 keep their pieces, row " << y;
+}
+
+TEST_F(MiniGameBoardPlayTest, ASwapOnACalmBoardStartsTheComboAtOne)
+{
+    Deal(Stripes({ "1 1 2", "- - 1" }));
+    int combo = 5;
+    Call("SetCombo", { &combo });
+    Drag(2, 0, 2, 1);
+    Frames(14);
+    EXPECT_EQ(1, Int("Combo"));
+    EXPECT_EQ("", Text("Popups"));
+    EXPECT_EQ(2, Int("Score"));
+}
+
+TEST_F(MiniGameBoardPlayTest, EmptyingOutStopsAChainAndDropsEveryPieceBelowTheBoard)
+{
+    Deal(Stripes({ "1 1 2", "2 2 1" }));
+    Drag(2, 0, 2, 1);
+    Frames(14);
+    const int score = Int("Score");
+    Call("EmptyOut");
+    EXPECT_TRUE(Flag("EmptyingOut"));
+    Frames(120);
+    EXPECT_FALSE(Flag("EmptyingOut"));
+    EXPECT_EQ(score, Int("Score")) << "no further clears";
+    int column = 6;
+    EXPECT_EQ("Resting@7s Resting@8s Resting@9s Resting@10s Resting@11s Resting@12s Resting@13s", Text("Column", { &column }))
+        << "each piece seven rows down, still in its cell";
+}
+
+TEST_F(MiniGameBoardPlayTest, TheColourClearTakesEveryPieceOfOneColourAndScoresAsThree)
+{
+    Load("Checkerboard");
+    int bonusCap = 10;
+    Call("SetBonusSpawned", { &bonusCap });
+    ASSERT_TRUE(Flag("ClearColour"));
+    const std::string states = Text("States");
+    const size_t vanishing = Count(states, "v");
+    EXPECT_TRUE(vanishing == 25 || vanishing == 24) << states;
+    const std::string counts = Text("Counts");
+    EXPECT_TRUE(counts == "25 0 0 0 0 0 bonus 0/10" || counts == "0 24 0 0 0 0 bonus 0/10") << counts;
+    EXPECT_EQ(2, Int("Score")) << "three pieces at combo 1";
+    EXPECT_EQ(1, Int("Combo"));
+    EXPECT_FALSE(Flag("MatchHappened"));
+    EXPECT_EQ(0, Int("Reactions"));
+    Frames(90);
+    EXPECT_EQ("b:0 0 0 0 0 0 t:49 0 0 0 0", Text("Census")) << "ten bonus pieces dealt in the stage: no more";
+
+    Reset(4, 100);
+    std::string inert;
+    for (int y = 0; y < 7; y++)
+        inert += "x1 x2 x3 x1 x2 x3 x1\n";
+    Call("Load", { String(inert) });
+    const std::string before = Text("Grid");
+    EXPECT_FALSE(Flag("ClearColour"));
+    EXPECT_EQ(before, Text("Grid"));
+    EXPECT_EQ(0, Int("Score"));
+}
+
+TEST_F(MiniGameBoardPlayTest, TheEffectIsBigFromAChainOfSixAndGoesBackToItsPool)
+{
+    struct Case { int combo; const char* level; };
+    for (const Case& c : { Case{ 5, "level 0" }, Case{ 6, "level 1" } })
+    {
+        float x = 40, y = -40;
+        int combo = c.combo;
+        Call("Effect", { &x, &y, &combo });
+        EXPECT_NE(std::string::npos, Text("LastEffect").find(c.level)) << c.combo;
+    }
+    EXPECT_EQ("98 False 47 False 0", Text("Pools"));
+    Frames(2);
+    EXPECT_EQ("98 False 49 False 0", Text("Pools")) << "without a clip of its own an effect shows one frame";
+}
+
+TEST_F(MiniGameBoardPlayTest, AComboPopupWithoutAnimationsRisesThirtyUnitsAndGoes)
+{
+    Deal(Stripes({ "1 1 2", "2 2 1" }));
+    Drag(2, 0, 2, 1);
+    for (int frame = 0; frame < 20 && Int("PopupCount") == 0; frame++)
+        FrameOf(kFrame);
+    ASSERT_EQ(1, Int("PopupCount"));
+    // Frozen vanishes refill nothing, so no later chain adds a popup; the popup's rise goes on.
+    Call("Pause", { &kOn });
+    int first = 0;
+    auto popupY = [&]() { return *static_cast<float*>(mono_object_unbox(Call("PopupY", { &first }))); };
+    const float start = popupY();
+    Frames(30);
+    EXPECT_NEAR(start + 15.0f, popupY(), 0.6f);
+    int frames = 30;
+    while (Int("PopupCount") > 0 && frames < 70)
+    {
+        FrameOf(kFrame);
+        frames++;
+    }
+    EXPECT_LE(frames, 61);
+    EXPECT_GE(frames, 59);
+}
+
+TEST_F(MiniGameBoardPlayTest, ChainsOfTheRefillRaiseTheComboAndShowItsPopups)
+{
+    // One colour in play: three new pieces in a column stand in a line, so every refill chains.
+    Reset(1, 100);
+    Deal(Stripes({ "", "", "", "", "2 1", "1", "1" }));
+    Drag(0, 4, 1, 4);
+    std::string combos, popups;
+    int lastCombo = -1, lastPopups = 0;
+    for (int frame = 0; frame < 200 && lastCombo < 4; frame++)
+    {
+        FrameOf(kFrame);
+        const int combo = Int("Combo");
+        if (combo != lastCombo)
+            combos += std::to_string(combo) + " ";
+        lastCombo = combo;
+        const int count = Int("PopupCount");
+        if (count > lastPopups)
+            popups += Text("LastPopup") + ", ";
+        lastPopups = count;
+    }
+    EXPECT_EQ("0 1 2 3 4 ", combos) << "the swap's match at 1, each chain one more";
+    EXPECT_EQ("2 Combo, 3 Combo, 4 Combo, ", popups);
+    Call("EmptyOut");
+}
+
+TEST_F(MiniGameBoardPlayTest, AClearEffectPlaysItsClipByTheComboAndStaysWhileItPlays)
+{
+    Call("WithClips", { &kOn });
+    Reset(4, 100);
+    Call("WithClips", { &kOff });
+    float x = 40, y = -40;
+    int five = 5, six = 6;
+    Call("Effect", { &x, &y, &five });
+    EXPECT_EQ("ClearNormal 0", Text("Playing"));
+    Call("Effect", { &x, &y, &six });
+    EXPECT_EQ("ClearNormal 0, ClearBig 0", Text("Playing"));
+    Frames(3);
+    EXPECT_EQ("98 False 47 False 0", Text("Pools")) << "a playing effect stays on the board";
 }

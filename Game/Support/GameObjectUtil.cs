@@ -26,6 +26,17 @@ public static class GameObjectUtil
             SetActiveRecursive(child.gameObject, active);
     }
 
+    // A copy of the game object prefab at a resource path; a missing or wrong prefab logs its
+    // path and makes nothing.
+    public static GameObject InstantiateResource(string path)
+    {
+        GameObject prefab = Resources.Load(path) as GameObject;
+        GameObject made = prefab != null ? Object.Instantiate(prefab) as GameObject : null;
+        if (made == null)
+            Debug.LogError("No game object prefab at " + path);
+        return made;
+    }
+
     // Only the larger of x and y is tested against its own maximum; both shrink by one factor.
     public static void FitScale(float maxX, float maxY, Transform target)
     {

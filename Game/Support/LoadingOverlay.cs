@@ -5,8 +5,8 @@ using RivizAdudiv;
 // shown while the overlay is up.
 public static class LoadingOverlay
 {
-    public const string OverlayPath = "Loading/Overlay";
-    public const string BusyIconPath = "Loading/BusyIcon";
+    public const string OverlayPath = GameNames.Resources.LoadingOverlay;
+    public const string BusyIconPath = GameNames.Resources.BusyIcon;
     public const string OverlayName = "LoadingOverlay";
     public const string BusyIconName = "BusyIcon";
     static readonly Vector3 BusyIconScale = new Vector3(0.5f, 0.5f, 1f);
@@ -44,7 +44,7 @@ public static class LoadingOverlay
     {
         if (s_Overlay != null)
             return;
-        GameObject made = Make(OverlayPath);
+        GameObject made = GameObjectUtil.InstantiateResource(OverlayPath);
         if (made == null)
             return;
         made.name = OverlayName;
@@ -63,7 +63,7 @@ public static class LoadingOverlay
     {
         if (s_BusyIcon != null || GameObject.Find(OverlayName) != null)
             return;
-        GameObject made = Make(BusyIconPath);
+        GameObject made = GameObjectUtil.InstantiateResource(BusyIconPath);
         if (made == null)
             return;
         made.transform.localPosition = BusyIconPosition;
@@ -87,15 +87,5 @@ public static class LoadingOverlay
         s_PositionSet = true;
         if (s_BusyIcon != null)
             s_BusyIcon.transform.localPosition = s_BusyIconPosition;
-    }
-
-    // A copy of the prefab at path; a missing or wrong prefab logs its path and makes nothing.
-    static GameObject Make(string path)
-    {
-        GameObject prefab = Resources.Load(path) as GameObject;
-        GameObject made = prefab != null ? Object.Instantiate(prefab) as GameObject : null;
-        if (made == null)
-            Debug.LogError("No game object prefab at " + path);
-        return made;
     }
 }

@@ -1,5 +1,5 @@
-// The design screen on a 2D camera, the loading overlay and busy icon from the game scenes'
-// prefabs, and the usage reports arriving at the loopback server, hosted over real levels.
+// The design screen on a 2D camera, the loading overlay, busy icon and modal dialogs from the
+// game's prefabs, and the usage reports arriving at the loopback server, hosted over real levels.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -306,4 +306,197 @@ TEST_F(InfoReporterTest, TheLanguageIsReadAtEverySend)
     ASSERT_EQ(15u, second.size());
     EXPECT_EQ("lang=English lang2=English", Joined({ first[0], first[10] }));
     EXPECT_EQ("lang=Deutsch lang2=Deutsch", Joined({ second[0], second[10] }));
+}
+
+namespace ScreenFurnitureTests
+{
+    // The modal dialogs from the game's prefabs, answered through their buttons' messages.
+    class ResourceDialogsTest : public ScreenFurnitureTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScreenFurnitureTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            Probe("DialogProbe", "Reset");
+        }
+        void TearDown() override
+        {
+            if (ProbeImage() != nullptr)
+            {
+                Probe("DialogProbe", "Reset");
+                Probe("DialogProbe", "DropPictureAtlas");
+            }
+            ScreenFurnitureTest::TearDown();
+        }
+
+        std::string Show(const char* kind, const char* text = "", bool plainFont = false)
+        {
+            MonoBoolean plain = plainFont ? 1 : 0;
+            return ProbeText("DialogProbe", "Show", { String(kind), String(text), &plain });
+        }
+        std::string Latest() { return ProbeText("DialogProbe", "DescribeLatest"); }
+        std::string Heard() { return ProbeText("DialogProbe", "Heard"); }
+        int Int(const char* method) { return *static_cast<int*>(mono_object_unbox(Probe("DialogProbe", method))); }
+        bool Input() { return *static_cast<MonoBoolean*>(mono_object_unbox(Probe("DialogProbe", "Input"))) != 0; }
+        void SetInput(bool on)
+        {
+            MonoBoolean flag = on ? 1 : 0;
+            Probe("DialogProbe", "SetInput", { &flag });
+        }
+        void Answer(bool yes)
+        {
+            MonoBoolean flag = yes ? 1 : 0;
+            Probe("DialogProbe", "Answer", { &flag });
+        }
+    };
+}
+
+TEST_F(ResourceDialogsTest, DialogsStackAlongZSurviveALevelLoadAndUnstackWhenAnswered)
+{
+    EXPECT_EQ("Message(Clone) at 0,0,0 text 'first'", Show("message", "first"));
+    EXPECT_EQ("Confirm(Clone) at 0,0,3 text 'second'", Show("confirm", "second"));
+    EXPECT_EQ(2, Int("OpenCount"));
+
+    LoadLevel("TitleScene");
+    EXPECT_EQ(2, Int("CountAlive")) << "both dialogs outlive the scene";
+    EXPECT_EQ("Confirm(Clone) at 0,0,3 text 'second'", Latest());
+
+    Answer(true);
+    EXPECT_EQ("Message(Clone) at 0,0,0 text 'first'", Latest()) << "the answered one is no longer open";
+    Probe("DialogProbe", "Close");
+    EXPECT_EQ("yes,close", Heard());
+    EXPECT_EQ(0, Int("OpenCount"));
+    EXPECT_EQ("<null>", Latest());
+    Frame(0.02);
+    EXPECT_EQ(0, Int("CountAlive")) << "each answered dialog destroyed itself";
+    EXPECT_EQ("Choice(Clone) at 0,0,0 text 'third' choices 'left' 'right'", Show("choice", "third"));
+}
+
+TEST_F(ResourceDialogsTest, APressRunsItsCallbackOnceAndRestoresTheInputSwitch)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* taps;
+        const char* heard;
+    };
+    const Case cases[] = {
+        { "confirm-noyes", "same", "" },
+        { "confirm", "other", "yes" },
+        { "confirm", "same", "yes" },
+        { "message", "same", "close" },
+        { "choice", "other", "first" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.taps);
+        Probe("DialogProbe", "Reset");
+        SetInput(false);
+        Show(c.kind, "question");
+        Frame(0.02);
+        EXPECT_TRUE(Input()) << "the dialog turns input on when it starts";
+        Probe("DialogProbe", "TapTwice", { String(c.taps) });
+        EXPECT_EQ(c.heard, Heard());
+        EXPECT_EQ(0, Int("OpenCount"));
+        EXPECT_FALSE(Input()) << "restored to its value before the dialog";
+        Frame(0.02);
+        EXPECT_EQ(0, Int("CountAlive"));
+    }
+}
+
+TEST_F(ResourceDialogsTest, TextsComeFromTheCallerTheTableOrThePrefab)
+{
+    // The content's language text holds the keys.
+    Probe("DialogProbe", "SetLanguage", { String("English") });
+    EXPECT_EQ("Message(Clone) at 0,0,0 text 'no_such_key'", Show("message-key", "no_such_key"));
+    EXPECT_EQ("Choice(Clone) at 0,0,3 text 'Pick one' choices 'Apples' 'Pears'", Show("choice-key", "choice_text"));
+    Show("fixed-a-arg", "ignored");
+    Show("fixed-b-arg", "ignored");
+    Frame(0.02);
+    EXPECT_EQ("FixedB(Clone) at 0,0,9 text 'Fixed text B'", Latest()) << "the prefab's own text";
+    Probe("DialogProbe", "Close");
+    EXPECT_EQ("FixedA(Clone) at 0,0,6 text 'Fixed text A'", Latest());
+}
+
+TEST_F(ResourceDialogsTest, AnAssignedPrefabReplacesTheResourceOfItsFamilyUntilCleared)
+{
+    Probe("DialogProbe", "AssignPrefab", { String("message"), String("Dialogs/FixedA") });
+    EXPECT_EQ(0u, Show("message", "hello").find("FixedA(Clone) at 0,0,0 text 'hello'"));
+    EXPECT_EQ(0u, Show("fixed-b").find("FixedA(Clone) at 0,0,3"));
+    EXPECT_EQ("Confirm(Clone) at 0,0,6 text 'other family'", Show("confirm", "other family")) << "only its own family";
+    Probe("DialogProbe", "AssignPrefab", { String("message"), String("") });
+    EXPECT_EQ(0u, Show("fixed-b").find("FixedB(Clone) at 0,0,9"));
+
+    EXPECT_EQ(4, Int("OpenCount"));
+
+    // A prefab without the family's behaviour opens nothing, and leaves nothing to start.
+    Probe("DialogProbe", "Reset");
+    Frame(0.02);
+    Probe("DialogProbe", "AssignPrefab", { String("confirm"), String("Dialogs/Message") });
+    SetInput(false);
+    ConsoleCapture console;
+    EXPECT_EQ("<null>", Show("confirm", "no behaviour"));
+    EXPECT_TRUE(console.Contains("The dialog prefab Message has no ConfirmDialog")) << console.Text();
+    Frame(0.02);
+    EXPECT_EQ(0, Int("OpenCount"));
+    EXPECT_EQ(0, Int("CountAlive"));
+    EXPECT_FALSE(Input());
+}
+
+TEST_F(ResourceDialogsTest, APlainFontDialogUsesTheDefaultSystemFont)
+{
+    Show("message", "plain", true);
+    Frame(0.02);
+    EXPECT_EQ("", ProbeText("DialogProbe", "FontName"));
+    Show("confirm", "prefab's font", false);
+    Frame(0.02);
+    EXPECT_EQ("Noto Sans CJK JP", ProbeText("DialogProbe", "FontName"));
+}
+
+TEST_F(ResourceDialogsTest, AMessageWhoseAnimationEndsGoesWithoutItsCallback)
+{
+    SetInput(false);
+    float seconds = 1;
+    Probe("DialogProbe", "ShowAnimated", { &seconds });
+    for (int i = 0; i < 3; i++)
+        Frame(0.02);
+    EXPECT_EQ(1, Int("CountAlive")) << "still playing";
+    EXPECT_TRUE(Input());
+    Probe("DialogProbe", "StopAnimation");
+    Frame(0.02);
+    EXPECT_EQ(0, Int("CountAlive"));
+    EXPECT_EQ("", Heard());
+    EXPECT_EQ(1, Int("OpenCount")) << "never answered";
+    EXPECT_TRUE(Input()) << "left as the dialog set it";
+}
+
+TEST_F(ResourceDialogsTest, ThePictureTakesTheNamedSpriteAtItsPixelSize)
+{
+    Probe("DialogProbe", "PlacePictureAtlas");
+    EXPECT_EQ("PictureConfirm(Clone) at 0,0,0 text 'with a picture'", Show("picture", "with a picture"));
+    EXPECT_EQ("wide of DialogPictureAtlas scale 30,10,1", ProbeText("DialogProbe", "Picture"));
+
+    Probe("DialogProbe", "DropPictureAtlas");
+    ConsoleCapture console;
+    EXPECT_EQ("PictureConfirm(Clone) at 0,0,3 text 'no atlas'", Show("picture", "no atlas"));
+    EXPECT_TRUE(console.Contains("No picture atlas on an object named DialogPictureAtlas")) << console.Text();
+    EXPECT_EQ(2, Int("OpenCount"));
+}
+
+TEST_F(ResourceDialogsTest, TheSampleOpensOneDialogOfEachKindThatLogsItsAnswer)
+{
+    ConsoleCapture console;
+    Probe("DialogProbe", "RunSample", { String("message") });
+    Probe("DialogProbe", "RunSample", { String("confirm") });
+    Probe("DialogProbe", "RunSample", { String("choice") });
+    EXPECT_EQ(3, Int("OpenCount"));
+    MonoBoolean second = 0;
+    Probe("DialogProbe", "Choose", { &second });
+    Answer(false);
+    Probe("DialogProbe", "Close");
+    for (const char* line : { "DialogSample: right", "DialogSample: no", "DialogSample: message closed" })
+        EXPECT_TRUE(console.Contains(line)) << line << "\n" << console.Text();
+    EXPECT_EQ(0, Int("OpenCount"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Objects/TextAsset.h"
 #include "Tests/Support/GameProbeTestFixture.h"
+#include "Tests/Support/GameSceneLevels.h"
 
 namespace
 {
@@ -44,6 +45,9 @@ namespace
             GameProbeTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
+            // The dialogs are the game content's prefabs.
+            std::string error;
+            ASSERT_TRUE(m_Levels.Begin(error)) << error;
             TextAsset* texts = Make<TextAsset>();
             texts->SetName("English");
             texts->SetScript(core::string(kTexts), true);
@@ -55,7 +59,9 @@ namespace
         {
             if (GameProbes() != nullptr)
                 Call("Drop");
+            m_Levels.End();
             GameProbeTest::TearDown();
+            m_Levels.Release();
         }
 
         // id, type, text number, sender, message, B, A, experience, item, seconds before now, C.
@@ -79,6 +85,7 @@ namespace
         std::string State() { return Text("State"); }
 
         int m_Now = 0;
+        GameSceneLevels m_Levels;
     };
 }
 

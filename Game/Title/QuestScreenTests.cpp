@@ -1,8 +1,10 @@
 // The quest screen and its rows, hosted: a scene of the probe's making, quests counted against
-// the save data, a request queue read back, frames of the case's length.
+// the save data, a request queue read back, frames of the case's length; the reward messages
+// are the game's dialogs, from the game scenes' content.
 #include <string>
 #include <gtest/gtest.h>
 #include "Tests/Support/GameProbeTestFixture.h"
+#include "Tests/Support/GameSceneLevels.h"
 
 namespace
 {
@@ -11,11 +13,15 @@ namespace
     protected:
         QuestScreenTest() : GameProbeTest("QuestScreenProbe") {}
 
+        GameSceneLevels m_Levels;
+
         void SetUp() override
         {
             GameProbeTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
+            std::string error;
+            ASSERT_TRUE(m_Levels.Begin(error)) << error;
             Call("Reset");
         }
 
@@ -23,7 +29,9 @@ namespace
         {
             if (GameProbes() != nullptr)
                 Call("Drop");
+            m_Levels.End();
             GameProbeTest::TearDown();
+            m_Levels.Release();
         }
 
         void Quest(int id, int number, int kind, int target, int countB = 0, int countA = 0, int exp = 0, int item = 0)

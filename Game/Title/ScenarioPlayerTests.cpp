@@ -7,25 +7,10 @@
 
 namespace
 {
-    class ScenarioPlayerTest : public GameProbeTest
+    class ScenarioPlayerTest : public GameProbeSceneTest
     {
     protected:
-        ScenarioPlayerTest() : GameProbeTest("ScenarioProbe") {}
-
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            Call("Reset");
-        }
-
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            GameProbeTest::TearDown();
-        }
+        ScenarioPlayerTest() : GameProbeSceneTest("ScenarioProbe") {}
 
         MonoObject* Script(const char* name, const std::string& text)
         {

@@ -173,6 +173,15 @@ TEST_F(LumRequestQueueTest, AFailedBackgroundRequestTakesTheBackgroundOnesBehind
     EXPECT_EQ("42,43,13", ReceivedCommands());
 }
 
+TEST_F(LumRequestQueueTest, AFailedBackgroundRequestAloneInTheQueueIsShelvedOnceAndTheQueueIsEmpty)
+{
+    Scenario({ Fault(kCollect, "http_500") });
+    Send("collect", kCollect);
+    EXPECT_EQ("collect failed=True response=False", Callbacks(1));
+    EXPECT_EQ("main= pending=52 busy=False", Queue());
+    EXPECT_EQ("52", ReceivedCommands());
+}
+
 TEST_F(LumRequestQueueTest, ThePendingListMergesAfterThreeHundredSecondsWithANetworkAndAtOnceWhenTheClockWentBack)
 {
     Probe("QueueProbe", "SetClock", { const_cast<int64_t*>(&kNow) });

@@ -125,10 +125,10 @@ TEST_F(LUMFacebookTest, WithoutNetworkTheMessageLeadsToAFadeAndTheRestartSceneWi
     EXPECT_EQ("Message:net_error_no_connection", ProbeText("FacebookProbe", "LatestDialog"));
     for (int i = 0; i < 3; ++i)
         Frame();
-    EXPECT_EQ("object=True input=False", ProbeText("FacebookProbe", "ModeObject")) << "waits for the player";
+    EXPECT_EQ("object=True input=True", ProbeText("FacebookProbe", "ModeObject")) << "waits for the player, the dialog taking touches";
 
     Probe("FacebookProbe", "CloseLatestDialog");
-    EXPECT_EQ("object=True input=False", ProbeText("FacebookProbe", "ModeObject"));
+    EXPECT_EQ("object=True input=False", ProbeText("FacebookProbe", "ModeObject")) << "the dialog restored the switch";
     Frame(0.1);
     EXPECT_EQ("object=False input=True", ProbeText("FacebookProbe", "ModeObject"));
     // The fade takes half a second of game time, then the scene changes.

@@ -81,14 +81,15 @@ namespace
         std::string Callbacks() { return ProbeText("GameCenterProbe", "TakeCallbacks"); }
         std::string Dialog() { return ProbeText("FacebookProbe", "LatestDialog"); }
         // Frames until the callback came; the next frame must take the object away.
-        std::string RunToCallback()
+        // An open dialog has turned input on for its button.
+        std::string RunToCallback(const char* whileCalled = "object=True input=False")
         {
             std::string callbacks;
             EXPECT_TRUE(FramesUntil([&]() {
                 callbacks = Callbacks();
                 return !callbacks.empty();
             }));
-            EXPECT_EQ("object=True input=False", ModeObject());
+            EXPECT_EQ(whileCalled, ModeObject());
             Frame();
             EXPECT_EQ("object=False input=True", ModeObject());
             Frame();
@@ -151,7 +152,7 @@ TEST_F(LUMGameCenterTest, SignedOutTheCheckWaitsForTheMessageAndEndsWithoutCallb
     for (int i = 0; i < 4; ++i)
         Frame();
     EXPECT_EQ("Message:gamecenter_not_signed_in", Dialog());
-    EXPECT_EQ("object=True input=False", ModeObject()) << "waits for the player";
+    EXPECT_EQ("object=True input=True", ModeObject()) << "waits for the player, the dialog taking touches";
     Probe("FacebookProbe", "CloseLatestDialog");
     ExpectGoneWithoutCallback();
 
@@ -166,7 +167,7 @@ TEST_F(LUMGameCenterTest, AnotherPlayerFailsAtOnceAndClosingTheMessageRestartsTh
 {
     SignIn("G:9");
     StartMode(kFriendsMode);
-    EXPECT_EQ("failed=True friends= dialog=Message:gamecenter_other_player requesting=False", RunToCallback())
+    EXPECT_EQ("failed=True friends= dialog=Message:gamecenter_other_player requesting=False", RunToCallback("object=True input=True"))
         << "called back while the message is up";
     EXPECT_EQ(" argument=", ProbeText("FacebookProbe", "SceneChanges"));
 

@@ -390,6 +390,32 @@ TEST_F(GameObjectEntryPointTest, AddComponentByNameGivesTheWrapperOrLogsTheRefus
     EXPECT_EQ(1, log.Count("Can't add component because 'GameObject' is not derived from Component.", kLogModeLog)) << log.Describe();
 }
 
+TEST_F(GameObjectEntryPointTest, ABehaviourOfTheAssembliesIsAddedByNameWithoutAScriptInTheData)
+{
+    MonoClass* addedByName = TestClass("AddedByName");
+    ASSERT_NE(nullptr, addedByName);
+    ASSERT_EQ(nullptr, FindRuntimeScript(addedByName));
+    MonoObject* holder = GetScriptingObject(MakeGameObject());
+    void* qualified[] = { holder, CreateScriptingStringFromCString("DurozTests.AddedByName") };
+    MonoObject* added = Call("AddByName", qualified, 2);
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(addedByName, GetScriptingObjectClass(added));
+    MonoScript* script = FindRuntimeScript(addedByName);
+    ASSERT_NE(nullptr, script);
+    m_Made.push_back(script->GetInstanceID());
+    EXPECT_EQ(script, static_cast<MonoBehaviour*>(NativeObject(added))->GetScript().Resolve());
+
+    void* plain[] = { holder, CreateScriptingStringFromCString("AddedByName") };
+    MonoObject* again = Call("AddByName", plain, 2);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(script, static_cast<MonoBehaviour*>(NativeObject(again))->GetScript().Resolve()) << "the script made once serves later adds";
+
+    LogEntryCapture log;
+    void* notBehaviour[] = { holder, CreateScriptingStringFromCString("DurozTests.UtilityCalls") };
+    EXPECT_EQ(nullptr, Call("AddByName", notBehaviour, 2));
+    EXPECT_EQ(1, log.Count("Can't add component because class 'DurozTests.UtilityCalls' doesn't exist!", kLogModeLog)) << log.Describe();
+}
+
 TEST_F(GameObjectEntryPointTest, ABehaviourTypeAddsAMonoBehaviourWithANewScript)
 {
     MonoClass* addedByType = TestClass("AddedByType");

@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
@@ -72,7 +73,8 @@ namespace
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
-            Avatar::Transfer(transfer);
+            // The name only: the avatar's own fields are not what this asset tests.
+            NamedObject::Transfer(transfer);
             TRANSFER(m_Value);
             TRANSFER(m_Self);
         }

@@ -1,4 +1,5 @@
 #include "Runtime/Player/ComponentRequirement.h"
+#include <cstring>
 #include <map>
 #include <set>
 #include "Runtime/Core/Memory/STLAllocator.h"
@@ -558,6 +559,27 @@ Component* AddComponent(GameObject& gameObject, int classID, core::string* error
     return AddComponent(gameObject, classID, nullptr, error);
 }
 
+namespace
+{
+    // A behaviour class of the player's assemblies ("Class" or "Name.Space.Class") with its
+    // script, made when no loaded data named it yet: a build lists every script of its
+    // assemblies, so any of them can be added by name.
+    MonoScript* ScriptOfBehaviourNamed(const char* name)
+    {
+        MonoManager* manager = GetMonoManager();
+        MonoClass* behaviour = manager != nullptr ? manager->GetCommonClasses().monoBehaviour : nullptr;
+        if (behaviour == nullptr || name[0] == '\0')
+            return nullptr;
+        const char* dot = strrchr(name, '.');
+        const core::string nameSpace = dot != nullptr ? core::string(name, size_t(dot - name)) : core::string();
+        MonoClass* klass = manager->FindClassByName(nameSpace.c_str(), dot != nullptr ? dot + 1 : name);
+        if (klass == nullptr || !IsScriptingSubclassOf(klass, behaviour))
+            return nullptr;
+        MonoScript* script = FindRuntimeScript(klass);
+        return script != nullptr ? script : CreateMonoScriptForClass(klass);
+    }
+}
+
 Component* AddComponentByName(GameObject& gameObject, const char* name, core::string* error)
 {
     const char* const kPrefix = "RivizAdudiv.";
@@ -570,6 +592,8 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, core::st
     if (classID != -1 && IsDerivedFrom(classID, kClassID_Component))
         return AddComponent(gameObject, classID, nullptr, error);
     if (MonoScript* script = FindRuntimeScript(core::string(name)))
+        return AddComponent(gameObject, kClassID_MonoBehaviour, script->GetClass(), error);
+    if (MonoScript* script = ScriptOfBehaviourNamed(name))
         return AddComponent(gameObject, kClassID_MonoBehaviour, script->GetClass(), error);
     if (classID == -1)
         SetError(error, Format("Can't add component because class '%s' doesn't exist!", name));

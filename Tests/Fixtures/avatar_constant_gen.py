@@ -2,7 +2,8 @@
 the engine's writer: the file form of an avatar constant (records inline, "vector" and
 "staticvector" fields as a count and their elements, alignment to 4 after the bools and after
 the whole constant) and the "m_TOS" table. Each case goes to <out>/<name>.bytes; manifest.json
-lists what a reader must find in it.
+lists what a reader must find in it. Avatar objects ("assets": the name, "m_AvatarSize", the
+constant, "m_TOS") go to <out>/asset_<name>.bytes, with corrupt variants.
 """
 
 import argparse
@@ -287,6 +288,25 @@ def tos(names):
     return bytes(out.data), entries
 
 
+def asset(name, constant, size=None, names=("Hips", "Hips/Spine")):
+    out = Out()
+    out.text(name)
+    out.u32(len(constant) if size is None else size)
+    data = bytes(out.data) + constant
+    return data + tos(names)[0]
+
+
+def asset_cases():
+    generic = avatar(GENERIC)
+    whole = asset("Rig", generic)
+    yield "generic", whole, {"valid": True, "human": False, "round_trip": True}
+    yield "human", asset("Rig", avatar(HUMAN)), {"valid": True, "human": True, "round_trip": False}
+    yield "huge_size", asset("Rig", generic, size=0x7FFFFFFF), {"valid": True, "human": False, "round_trip": True}
+    yield "truncated_tos", whole[:-6], {"valid": False, "corrupt": True}
+    yield "count_past_end", asset("Rig", huge_count()), {"valid": False, "corrupt": True}
+    yield "invalid_constant", asset("Rig", avatar(variant(GENERIC, root_motion_bone=4))), {"valid": False, "corrupt": False}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
@@ -307,6 +327,13 @@ def main():
     with open(os.path.join(arguments.out, "tos.bytes"), "wb") as f:
         f.write(data)
     manifest["tos"] = {"file": "tos.bytes", "entries": [[h, n] for h, n in entries]}
+    manifest["assets"] = []
+    for name, data, expected in asset_cases():
+        entry = {"name": name, "file": "asset_" + name + ".bytes", "size": len(data)}
+        with open(os.path.join(arguments.out, entry["file"]), "wb") as f:
+            f.write(data)
+        entry.update(expected)
+        manifest["assets"].append(entry)
     with open(os.path.join(arguments.out, "manifest.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
 

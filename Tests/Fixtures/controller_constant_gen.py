@@ -4,6 +4,9 @@ as vectors of inline records, alignment to 4 after the bools of a record and aft
 The base controller has two layers sharing one state machine of two motion sets: a state whose
 first motion set is empty, 1D and 2D freeform trees, exit-time, trigger and any-state
 transitions. Broken variants break one index each. <out>/<name>.bytes, listed in manifest.json.
+The same folder holds AnimatorController objects around the base constant ("assets"): the name,
+"m_ControllerSize", the constant, "m_TOS" and "m_AnimationClips" (references outside a file are
+an instance ID and a zero word), with corrupt variants.
 """
 
 import argparse
@@ -214,6 +217,51 @@ def cases():
     yield "value_slot", broken(lambda c: c["values"][1].__setitem__(2, 2)), {"valid": False}
 
 
+def string(out, text):
+    data = text.encode("utf-8")
+    out.u32(len(data))
+    out.data += data
+    out.align()
+
+
+NAMES = ["Base Layer", "Upper", "Idle", "Move", "Base Layer.Idle", "Base Layer.Move", "Speed", "Direction", "Jump", "Count"]
+
+
+def asset(name, constant, size=None, names=NAMES, clips=2):
+    out = Out()
+    string(out, name)
+    out.u32(len(constant) if size is None else size)
+    out.data += constant
+    table = sorted((crc(n), n) for n in names)
+    out.u32(len(table))
+    for h, n in table:
+        out.u32(h)
+        string(out, n)
+    out.u32(clips)
+    for _ in range(clips):
+        out.i32(0)
+        out.i32(0)
+    out.align()
+    return bytes(out.data)
+
+
+def asset_cases():
+    base = controller(BASE)
+    whole = asset("Locomotion", base)
+    yield "asset", whole, {"valid": True, "roundtrip": True, "constant_size": len(base)}
+    yield "asset_small_size", asset("Locomotion", base, size=64), {"valid": True, "roundtrip": True}
+    yield "asset_huge_size", asset("Locomotion", base, size=0x7FFFFFFF), {"valid": True, "roundtrip": True}
+    # The name table cut short: the read runs out of bytes inside it.
+    tos = len(whole) - 4 - 2 * 8 - 40
+    yield "asset_truncated_tos", whole[:tos], {"valid": False, "corrupt": True}
+    # The constant's layer count past every byte of the object.
+    head = 4 + len("Locomotion") + 2 + 4
+    yield "asset_count_past_end", whole[:head] + struct.pack("<I", 0x10000000) + whole[head + 4:], {"valid": False, "corrupt": True}
+    # A sound stream whose constant names a default state that does not exist.
+    bad = controller(broken(lambda c: c["machines"][0].update(default=2)))
+    yield "asset_invalid_constant", asset("Locomotion", bad), {"valid": False, "corrupt": False}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
@@ -233,6 +281,13 @@ def main():
         with open(os.path.join(arguments.out, name + ".bytes"), "wb") as f:
             f.write(data)
         manifest["controllers"].append({"name": name, "file": name + ".bytes", "valid": False})
+    manifest["assets"] = []
+    for name, data, expected in asset_cases():
+        with open(os.path.join(arguments.out, name + ".bytes"), "wb") as f:
+            f.write(data)
+        entry = {"name": name, "file": name + ".bytes", "size": len(data)}
+        entry.update(expected)
+        manifest["assets"].append(entry)
     with open(os.path.join(arguments.out, "manifest.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
 

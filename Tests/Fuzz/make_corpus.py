@@ -31,6 +31,7 @@ import protocol_msgpack as msgpack  # noqa: E402
 import protocol_records  # noqa: E402
 import controller_constant_gen  # noqa: E402
 import clip_muscle_gen  # noqa: E402
+import avatar_constant_gen  # noqa: E402
 
 # Piece seeds of the web-file target: 0 feeds the container at once.
 PIECE_SEEDS = (0, 1, 0x9E3779B9)
@@ -77,6 +78,18 @@ def large_objects():
         sf.obj(1, "GameObject", sf.game_object(long_text[:2 * FILE_CACHE_BLOCK], [(4, (0, 2))] * 700)),
         sf.obj(2, "Transform", sf.transform((0, 1), children=[(0, 1)] * 1000)),
     ])[0]
+
+
+def controller_asset_files():
+    """The stored controller and avatar assets, sound and corrupt, each the one object of a
+    serialized file."""
+    sf = serialized_file_gen
+    sf.CLASS_IDS.setdefault("AnimatorController", 91)
+    sf.CLASS_IDS.setdefault("Avatar", 90)
+    for name, data, _ in controller_constant_gen.asset_cases():
+        yield "animator_controller_" + name, sf.serialized_file([sf.obj(1, "AnimatorController", [], data=data.hex())])[0]
+    for name, data, _ in avatar_constant_gen.asset_cases():
+        yield "avatar_" + name, sf.serialized_file([sf.obj(1, "Avatar", [], data=data.hex())])[0]
 
 
 def serialized_inputs(cases):
@@ -314,7 +327,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as work:
         serialized = list(generated(serialized_file_gen, os.path.join(work, "serialized")))
         web = list(generated(webfile_gen, os.path.join(work, "webfile")))
-    files = list(serialized_inputs(serialized)) + list(large_objects())
+    files = list(serialized_inputs(serialized)) + list(large_objects()) + list(controller_asset_files())
     write(os.path.join(args.out, "SerializedFile"), files)
     write(os.path.join(args.out, "TypeTree"),
           ((name, converted) for name, converted in ((n, type_tree_input(d)) for n, d in files) if converted))

@@ -22,8 +22,9 @@ so frame N shows what N + 1 frames of behaviour code did. Beside a reference, "F
 list the lines the run must write: the run's lines that begin as one of them does (up to the
 first ":") must be exactly those, in order; "FrameN.probes" may hold pixel probes, "x y r g b
 tol" a line (full-size pixels from the top left, each channel within tol), checked first; and
-"FrameN.touches" is the run's --touches file. A content.json's "shaderFolders" and "include"
-are named relative to the folder and resolved against the source, since the run builds a copy.
+"FrameN.touches" is the run's --touches file. A content.json's "shaderFolders" and "include",
+and the levels and assembly sources it names in an included folder ("../Shared/..."), are named
+relative to the folder and resolved against the source, since the run builds a copy.
 
 A folder may also hold "FrameN.run", a run file that plays the reference instead of a frame
 count (its "screenshot" step takes the frame, "screenshot NAME" a frame compared with the
@@ -380,11 +381,18 @@ def build_content(build, source_content, work, api, prepare=None):
     with open(description_path) as f:
         description = json.load(f)
     # Shared shader folders and included content are named relative to the content folder: the
-    # copy sits elsewhere.
+    # copy sits elsewhere. So do levels and assembly sources that lie in an included folder.
+    def resolved(paths, outside_only=False):
+        return [os.path.abspath(os.path.join(source_content, path)) if isinstance(path, str) and (not outside_only or path.startswith("..")) else path
+                for path in paths]
     for key in ("shaderFolders", "include"):
         if key in description and isinstance(description[key], list):
-            description[key] = [os.path.abspath(os.path.join(source_content, folder)) if isinstance(folder, str) else folder
-                                for folder in description[key]]
+            description[key] = resolved(description[key])
+    if isinstance(description.get("levels"), list):
+        description["levels"] = resolved(description["levels"], True)
+    for assembly in description.get("assemblies", []) if isinstance(description.get("assemblies"), list) else []:
+        if isinstance(assembly, dict) and isinstance(assembly.get("sources"), list):
+            assembly["sources"] = resolved(assembly["sources"], True)
     if prepare is not None:
         prepare(content, description)
     if api == 3:

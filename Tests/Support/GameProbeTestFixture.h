@@ -48,3 +48,25 @@ protected:
 private:
     static inline const char* s_ProbeClass = "";
 };
+
+// A probe whose static Reset() makes the case's scene before each case and Drop() removes it.
+class GameProbeSceneTest : public GameProbeTest
+{
+protected:
+    explicit GameProbeSceneTest(const char* probeClass) : GameProbeTest(probeClass) {}
+
+    void SetUp() override
+    {
+        GameProbeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Call("Reset");
+    }
+
+    void TearDown() override
+    {
+        if (GameProbes() != nullptr)
+            Call("Drop");
+        GameProbeTest::TearDown();
+    }
+};

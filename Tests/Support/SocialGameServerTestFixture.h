@@ -1,22 +1,29 @@
 // The hosted runtime of PluginBehaviourTest with the game's request queue in the scene and the
 // protocol server as the game server of the social sign-in components: the test names the
-// answer of each command and the friends the search finds, and reads what was sent.
+// answer of each command and the friends the search finds, and reads what was sent. The game
+// scenes' content is in place for the dialogs' prefabs.
 #pragma once
 
 #include <map>
 #include <string>
 #include "Platform/Foundation/SystemFolders.h"
+#include "Tests/Support/GameSceneLevels.h"
 #include "Tests/Support/LoopbackProtocolServer.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
 class SocialGameServerTest : public PluginBehaviourTest
 {
 protected:
+    // Once PluginBehaviourTest::TearDown has let go of the objects read from the content.
+    ~SocialGameServerTest() override { m_Levels.Release(); }
+
     // Calls after PluginBehaviourTest::SetUp: the connection manager, the queue and the server's
     // address in the settings.
     void StartGameServer()
     {
         ASSERT_TRUE(m_Game.IsRunning());
+        std::string error;
+        ASSERT_TRUE(m_Levels.Begin(error)) << error;
         // The user folders of the case's own: the queue and the settings keep files there.
         m_Home = MakeTemporaryFolder("social-home");
         ASSERT_FALSE(m_Home.empty());
@@ -33,9 +40,13 @@ protected:
     void StopGameServerAndDestroy(std::vector<std::string> names)
     {
         if (ProbeImage() != nullptr)
+        {
             Probe("QueueProbe", "CloseConnections");
+            Probe("DialogProbe", "Reset");
+        }
         names.insert(names.end(), { "LumRequestManager", "VXNetConnectionManager" });
         StopRoutinesAndDestroy(names);
+        m_Levels.End();
         SystemFolders::ResetForTesting();
         RemoveTemporaryFolder(m_Home);
     }
@@ -67,6 +78,7 @@ protected:
     std::string Sent();
 
     LoopbackProtocolServer m_Game;
+    GameSceneLevels m_Levels;
     std::string m_Home;
 
 private:

@@ -8,6 +8,11 @@ namespace DurozTests
     {
     }
 
+    // Added by name only, without a script in any loaded data.
+    public class AddedByName : MonoBehaviour
+    {
+    }
+
     public static class UtilityCalls
     {
         public static void PushMatrix()

@@ -149,18 +149,17 @@ namespace DurozTests
 
         public static string LatestDialog()
         {
-            ResourceDialogs.Dialog dialog = ResourceDialogs.LatestOpen();
-            return dialog == null ? "<none>" : dialog.Kind + ":" + dialog.Text;
+            return DialogProbe.Latest();
         }
 
         public static void CloseLatestDialog()
         {
-            ResourceDialogs.LatestOpen().Close();
+            DialogProbe.Close();
         }
 
         public static void AnswerLatestDialog(bool yes)
         {
-            ResourceDialogs.LatestOpen().Answer(yes);
+            DialogProbe.Answer(yes);
         }
 
         public static string SceneChanges()

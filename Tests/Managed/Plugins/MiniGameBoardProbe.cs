@@ -17,12 +17,46 @@ namespace DurozTests
         static GameObject s_Root;
         static MiniGameBoard s_Board;
         static MiniGameController s_Controller;
+        static Camera s_Camera;
+        static bool s_WithClips;
+
+        // The next Reset's clear effect carries an animation with its two clips.
+        public static void WithClips(bool on) { s_WithClips = on; }
+
+        static AnimationClip Swell(float seconds, float scale)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.SetCurve("", typeof(Transform), "localScale.x", AnimationCurve.Linear(0f, 1f, seconds, scale));
+            return clip;
+        }
+
+        // "clip time" of each effect on the board, by the clip it plays.
+        public static string Playing()
+        {
+            List<string> found = new List<string>();
+            foreach (MiniGameClearEffect e in s_Board.GetComponentsInChildren<MiniGameClearEffect>())
+            {
+                foreach (string name in new[] { MiniGameClearEffect.NormalClip, MiniGameClearEffect.BigClip })
+                {
+                    if (e.effectAnimation.IsPlaying(name))
+                        found.Add(name + " " + e.effectAnimation[name].time.ToString("0.##", CultureInfo.InvariantCulture));
+                }
+            }
+            return string.Join(", ", found.ToArray());
+        }
+
+        public static string LastPopup()
+        {
+            int n = s_Popups.transform.childCount;
+            return n == 0 ? "" : s_Popups.transform.GetChild(n - 1).GetComponentInChildren<UITextControl>().GetText();
+        }
+        static GameObject s_Popups;
 
         static readonly string[] Normal = { "n0", "n1", "n2", "n3", "n4", "n5" };
         static readonly string[] Bonus = { "b0", "b1", "b2", "b3", "b4", "b5" };
         static readonly string[] Inert = { "", "x1", "x2", "x3", "" };
 
-        static void SetTable(string name, IMsgPack table)
+        internal static void SetTable(string name, IMsgPack table)
         {
             if (AppRoot.Instance.MasterData == null)
                 AppRoot.Instance.MasterData = new MasterTableLoader();
@@ -51,8 +85,58 @@ namespace DurozTests
             GameObject templates = new GameObject("Templates");
             templates.transform.parent = s_Root.transform;
             templates.SetActive(false);
+            GameObject piece = PieceTemplate(templates).gameObject;
+            GameObject effect = new GameObject("EffectTemplate");
+            effect.transform.parent = templates.transform;
+            MiniGameClearEffect burst = effect.AddComponent<MiniGameClearEffect>();
+            if (s_WithClips)
+            {
+                // The two clips: a swell of 0.2 s, and a bigger one of 0.4 s.
+                Animation clips = effect.AddComponent<Animation>();
+                clips.AddClip(Swell(0.2f, 1.5f), MiniGameClearEffect.NormalClip);
+                clips.AddClip(Swell(0.4f, 2.5f), MiniGameClearEffect.BigClip);
+                burst.effectAnimation = clips;
+            }
+
+            GameObject popup = new GameObject("PopupTemplate");
+            popup.transform.parent = templates.transform;
+            GameObject popupText = new GameObject("Text");
+            popupText.transform.parent = popup.transform;
+            popup.AddComponent<MiniGameComboPopup>().comboLabel = popupText.AddComponent<UITextControl>();
+            s_Popups = new GameObject("Popups");
+            s_Popups.transform.parent = s_Root.transform;
+
+            // The touch camera: one world unit a pixel, the board's origin at the screen's centre.
+            GameObject view = new GameObject("TouchCamera");
+            view.transform.parent = s_Root.transform;
+            view.transform.localPosition = new Vector3(0, 0, -1000);
+            s_Camera = view.AddComponent<Camera>();
+            s_Camera.orthographic = true;
+            s_Camera.orthographicSize = 320;
+
+            GameObject controller = new GameObject("Controller");
+            controller.transform.parent = s_Root.transform;
+            s_Controller = controller.AddComponent<MiniGameController>();
+            s_Controller.touchCamera = s_Camera;
+
+            GameObject board = new GameObject("Board");
+            board.transform.parent = s_Root.transform;
+            board.SetActive(false);
+            s_Board = board.AddComponent<MiniGameBoard>();
+            s_Board.piecePrefab = piece;
+            s_Board.clearEffectPrefab = effect;
+            s_Board.comboPopupPrefab = popup;
+            s_Board.popupLayer = s_Popups.transform;
+            s_Board.character = board.AddComponent<MiniGameCharacter>();
+            board.SetActive(true);
+            s_Board.InputEnabled = true;
+        }
+
+        // A piece like the content's prefab: its sprite widget on a visual child.
+        internal static MiniGamePiece PieceTemplate(GameObject parent)
+        {
             GameObject piece = new GameObject("PieceTemplate");
-            piece.transform.parent = templates.transform;
+            piece.transform.parent = parent.transform;
             piece.AddComponent<MiniGameEditAid>();
             MiniGamePiece template = piece.AddComponent<MiniGamePiece>();
             GameObject visual = new GameObject("Visual");
@@ -62,21 +146,7 @@ namespace DurozTests
             template.normalSprites = Normal;
             template.bonusSprites = Bonus;
             template.inertSprites = Inert;
-            GameObject effect = new GameObject("EffectTemplate");
-            effect.transform.parent = templates.transform;
-            effect.AddComponent<MiniGameClearEffect>();
-
-            GameObject controller = new GameObject("Controller");
-            controller.transform.parent = s_Root.transform;
-            s_Controller = controller.AddComponent<MiniGameController>();
-
-            GameObject board = new GameObject("Board");
-            board.transform.parent = s_Root.transform;
-            board.SetActive(false);
-            s_Board = board.AddComponent<MiniGameBoard>();
-            s_Board.piecePrefab = piece;
-            s_Board.clearEffectPrefab = effect;
-            board.SetActive(true);
+            return template;
         }
 
         public static void Drop()
@@ -86,6 +156,8 @@ namespace DurozTests
             s_Root = null;
             s_Board = null;
             s_Controller = null;
+            s_Camera = null;
+            s_Popups = null;
         }
 
         public static void RemoveController()
@@ -102,6 +174,13 @@ namespace DurozTests
         // Deals the grid, every piece settled at rest in its cell.
         public static void Load(string grid)
         {
+            DealInto(s_Board, grid);
+        }
+
+        // Every cell of the grid gets a new piece at rest (a piece already there goes back to the
+        // pool), not fresh, as the fill-in leaves them.
+        internal static void DealInto(MiniGameBoard board, string grid)
+        {
             string[] lines = grid.Replace("\r", "").Split('\n').Where(l => l.Trim().Length > 0).ToArray();
             for (int y = 0; y < MiniGameDataStatics.BoardRows; y++)
             {
@@ -109,10 +188,16 @@ namespace DurozTests
                 for (int x = 0; x < MiniGameDataStatics.BoardColumns; x++)
                 {
                     string t = tokens[x];
+                    MiniGamePiece old = board.GetPiece(x, y);
+                    if (old != null)
+                    {
+                        board.SetPiece(x, y, null);
+                        board.RecyclePiece(old);
+                    }
                     if (t == ".")
                         continue;
-                    MiniGamePiece p = s_Board.SpawnPiece(x, y);
-                    s_Board.SetPiece(x, y, p);
+                    MiniGamePiece p = board.SpawnPiece(x, y);
+                    board.SetPiece(x, y, p);
                     if (t[0] == 'b')
                         p.SetKind(t[1] - '0', MiniGamePieceType.Bonus);
                     else if (t[0] == 'x')
@@ -123,6 +208,7 @@ namespace DurozTests
                     // A pooled piece keeps its last state: enter the rest afresh.
                     p.State = MiniGamePieceState.Idle;
                     p.State = MiniGamePieceState.Resting;
+                    p.Fresh = false;
                 }
             }
         }
@@ -259,7 +345,7 @@ namespace DurozTests
             MiniGameClearEffect[] shown = s_Board.GetComponentsInChildren<MiniGameClearEffect>();
             MiniGameClearEffect e = shown[shown.Length - 1];
             Vector3 p = e.transform.localPosition;
-            return F(p.x) + " " + F(p.y) + " " + F(p.z) + " combo " + e.Combo + " under " + e.transform.parent.name;
+            return F(p.x) + " " + F(p.y) + " " + F(p.z) + " level " + e.Level + " under " + e.transform.parent.name;
         }
 
         public static int EffectsShown() { return s_Board.GetComponentsInChildren<MiniGameClearEffect>().Length; }
@@ -377,5 +463,101 @@ namespace DurozTests
         {
             return v.ToString("0.###", CultureInfo.InvariantCulture);
         }
-    }
+    
+        // Play on the board.
+
+        // The pointer over a board-local point, as the toolkit leaves it.
+        public static void Point(float x, float y)
+        {
+            Vector3 world = s_Board.transform.TransformPoint(new Vector3(x, y, 0));
+            Vector3 screen = s_Camera.WorldToScreenPoint(world);
+            UICamera.lastPointerPosition = new Vector2(screen.x, screen.y);
+        }
+
+        public static string TouchToBoard()
+        {
+            Vector3 p = s_Board.TouchToBoard();
+            return F(p.x) + " " + F(p.y);
+        }
+
+        public static void Touch(int x, int y)
+        {
+            Vector3 c = MiniGamePiece.CellToLocal(x, y);
+            Point(c.x, c.y);
+        }
+
+        public static void Press(bool pressed) { s_Board.OnPress(pressed); }
+        public static void Tick() { s_Board.Tick(1f / 60f); }
+        public static string Held() { return Cell(s_Board.HeldPiece); }
+        public static void SetInput(bool on) { s_Board.InputEnabled = on; }
+        public static void AppPause() { s_Board.SendMessage("OnApplicationPause", true); }
+        public static int Combo() { return MiniGameData.Combo; }
+        public static void SetTime(float t) { MiniGameData.TimeLeft = t; }
+        public static float TimeLeft() { return MiniGameData.TimeLeft; }
+        public static bool MatchHappened() { return s_Controller.matchHappened; }
+        public static int Reactions() { return s_Board.character.Reactions; }
+        public static bool ClearColour() { return s_Board.ClearRandomColour(); }
+        public static void EmptyOut() { s_Board.StartEmptyOut(); }
+        public static bool EmptyingOut() { return s_Board.IsEmptyingOut; }
+        public static void ShowHint() { s_Board.ShowHint(); }
+        public static string Counts()
+        {
+            return string.Join(" ", Enumerable.Range(0, 6).Select(c => MiniGameData.GetClearCount(c).ToString()).ToArray())
+                + " bonus " + MiniGameData.BonusCount + "/" + MiniGameData.BonusSpawned;
+        }
+        public static void SetBonusSpawned(int n) { MiniGameData.BonusSpawned = n; }
+
+        // The texts of the combo popups shown, oldest first, with the local y of each.
+        public static string Popups()
+        {
+            List<string> texts = new List<string>();
+            foreach (Transform t in s_Popups.transform)
+                texts.Add(t.GetComponentInChildren<UITextControl>().GetText() + "@" + F(t.localPosition.z));
+            return string.Join(" ", texts.ToArray());
+        }
+
+        public static float PopupY(int index) { return s_Popups.transform.GetChild(index).localPosition.y; }
+        public static int PopupCount() { return s_Popups.transform.childCount; }
+
+        // States of the grid, a letter a cell: I idle, F falling, R resting, S sliding, V vanishing,
+        // "." empty; lower case when not settled.
+        public static string States()
+        {
+            StringBuilder text = new StringBuilder();
+            for (int i = 0; i < 49; i++)
+            {
+                MiniGamePiece p = At(i % 7, i / 7);
+                char c = p == null ? '.' : "IFRSV"[(int)p.State];
+                text.Append(p != null && !p.Settled ? char.ToLowerInvariant(c) : c);
+                if (i % 7 == 6)
+                    text.Append('\n');
+            }
+            return text.ToString();
+        }
+
+        public static int Pulsing()
+        {
+            int n = 0;
+            for (int i = 0; i < 49; i++)
+            {
+                MiniGamePiece p = At(i % 7, i / 7);
+                if (p != null && p.Pulsing)
+                    n++;
+            }
+            return n;
+        }
+
+        public static int OfColour(int colour)
+        {
+            int n = 0;
+            for (int i = 0; i < 49; i++)
+            {
+                MiniGamePiece p = At(i % 7, i / 7);
+                if (p != null && p.Colour == colour)
+                    n++;
+            }
+            return n;
+        }
+
+}
 }

@@ -14,7 +14,6 @@ namespace DurozTests
         static GameObject s_Root;
         static GameObject s_Prefabs;
         static LumRequestManager s_Queue;
-        static readonly List<string> s_Selected = new List<string>();
 
         static GameObject Child(string name, GameObject parent)
         {
@@ -38,7 +37,7 @@ namespace DurozTests
             PlacementGridController.PresentRecord = null;
             LumNetDataStore.Instance.Clear();
             SceneNavigator.Instance.Changes.Clear();
-            ResourceDialogs.Shown.Clear();
+            DialogProbe.Reset();
             AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
             s_Root = new GameObject("PresentScene");
             GameObject queue = Child("queue", s_Root);
@@ -184,11 +183,12 @@ namespace DurozTests
 
         public static string CloseMessage()
         {
-            ResourceDialogs.Dialog open = ResourceDialogs.LatestOpen();
+            MessageDialog open = ResourceDialogs.LatestOpen() as MessageDialog;
             if (open == null)
                 return "none";
-            open.Close();
-            return open.Text.Replace("\n", " | ") + (open.PlainFont ? " (plain)" : "");
+            string text = open.Label.GetText().Replace("\n", " | ") + (open.PlainFont ? " (plain)" : "");
+            DialogProbe.Close();
+            return text;
         }
 
         public static string Status()

@@ -145,6 +145,7 @@ namespace DurozTests
 
         public static void Drop()
         {
+            DialogProbe.Reset();
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             if (s_Prefabs != null)
@@ -211,11 +212,12 @@ namespace DurozTests
         // The open message dialog's text, closed; "none" without one.
         public static string CloseMessage()
         {
-            ResourceDialogs.Dialog open = ResourceDialogs.LatestOpen();
+            MessageDialog open = ResourceDialogs.LatestOpen() as MessageDialog;
             if (open == null)
                 return "none";
-            open.Close();
-            return open.Text;
+            string text = open.Label.GetText();
+            DialogProbe.Close();
+            return text;
         }
 
         public static void Detail(int index) { Row(index).GetComponent<QuestRow>().OpenDetail(); }

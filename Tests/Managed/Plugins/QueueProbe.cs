@@ -51,7 +51,7 @@ namespace DurozTests
             s_Connections.Clear();
             s_Requests.Clear();
             s_Watching = false;
-            ResourceDialogs.Shown.Clear();
+            DialogProbe.Reset();
             SceneNavigator.Instance.Changes.Clear();
             TextTable.Instance.Clear();
             TimeUtil.UnixSecondsForTesting = null;
@@ -251,18 +251,17 @@ namespace DurozTests
 
         public static string Dialog()
         {
-            ResourceDialogs.Dialog dialog = ResourceDialogs.LatestOpen();
-            return dialog == null ? "<none>" : dialog.Kind + ":" + dialog.Text;
+            return DialogProbe.Latest();
         }
 
         public static void CloseDialog()
         {
-            ResourceDialogs.LatestOpen().Close();
+            DialogProbe.Close();
         }
 
         public static void AnswerDialog(bool yes)
         {
-            ResourceDialogs.LatestOpen().Answer(yes);
+            DialogProbe.Answer(yes);
         }
 
         public static string Scenes()

@@ -14,8 +14,7 @@ namespace DurozTests
         {
             Drop();
             OfferWallPlugin.ResetForTesting();
-            ResourceDialogs.Shown.Clear();
-            ResourceDialogs.OpenCount = 0;
+            DialogProbe.Reset();
             VXNetConnection.LastError = null;
             AppRoot.Instance.Navigator.Changes.Clear();
             KeyChainBinding.DeleteItem(GameConfig.KeychainItem);
@@ -88,13 +87,13 @@ namespace DurozTests
         // The open dialog's text, "<none>" when none waits.
         public static string Dialog()
         {
-            ResourceDialogs.Dialog dialog = ResourceDialogs.LatestOpen();
-            return dialog == null ? "<none>" : dialog.Text;
+            string latest = DialogProbe.Latest();
+            return latest == "<none>" ? latest : latest.Substring(latest.IndexOf(':') + 1);
         }
 
         public static void CloseDialog()
         {
-            ResourceDialogs.LatestOpen().Close();
+            DialogProbe.Close();
         }
 
         public static string Scenes()

@@ -13,7 +13,6 @@ namespace DurozGameBoot
     public class GameBoot : MonoBehaviour
     {
         const string Prefix = "GameBoot: ";
-        const string DeviceId = "0123456789abcdef0123456789abcdef";
 
         // The character list alone, so the run's scenario serves a single table.
         sealed class CharacterTable : MasterTableLoaderBase
@@ -38,33 +37,13 @@ namespace DurozGameBoot
 
         IEnumerator Start()
         {
-            AppRoot root = AppRoot.Instance;
-            if (!root.Initialized)
-                root.Setup();
-            NetSettings settings = root.Settings;
-            settings.Download(null);
-            while (settings.busy)
-                yield return null;
-            if (settings.failed)
-            {
-                Say("the settings did not download");
+            DurozBoot.BootSteps boot = new DurozBoot.BootSteps(Prefix);
+            yield return StartCoroutine(boot.All());
+            if (boot.Failed)
                 yield break;
-            }
+            NetSettings settings = AppRoot.Instance.Settings;
             Say("settings for version " + Number(settings.downloaded.app_version) + ", town set " + Number(settings.GetField(NetSettingsKey.TownSet)));
-
-            bool answered = false;
-            bool failed = false;
-            LoginRequest.Send("", DeviceId, (f, response) => { failed = f; answered = true; });
-            while (!answered)
-                yield return null;
-            Say("device login " + (failed ? "failed" : "done"));
-            if (failed)
-                yield break;
-
-            answered = false;
-            LumRequestManager.Instance.SendCommand12(() => answered = true);
-            while (!answered)
-                yield return null;
+            Say("device login done");
             Say("server time offset " + Number(TimeUtil.ServerOffset));
 
             CharacterTable characters = new CharacterTable();
@@ -78,8 +57,8 @@ namespace DurozGameBoot
                 yield break;
 
             AbstractDownloader.ResultCode setResult = AbstractDownloader.ResultCode.Success;
-            root.IconLoader.Start(settings, code => setResult = code);
-            while (root.IconLoader.Busy)
+            AppRoot.Instance.IconLoader.Start(settings, code => setResult = code);
+            while (AppRoot.Instance.IconLoader.Busy)
                 yield return null;
             Say("town set " + (int)setResult);
             if (setResult != AbstractDownloader.ResultCode.Success)
@@ -91,8 +70,8 @@ namespace DurozGameBoot
             Transform map = GameObject.Find(GameNames.Objects.TownRoot + "/" + GameNames.Objects.TownMap).transform;
 
             Object lamp = null;
-            answered = false;
-            root.IconLoader.LoadAsset(GameNames.Bundles.TownProps, (asset, broken) => { lamp = broken ? null : asset; answered = true; });
+            bool answered = false;
+            AppRoot.Instance.IconLoader.LoadAsset(GameNames.Bundles.TownProps, (asset, broken) => { lamp = broken ? null : asset; answered = true; });
             while (!answered)
                 yield return null;
             Object board = Resources.Load(GameNames.Resources.NoticeBoard);
