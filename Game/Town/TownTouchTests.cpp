@@ -479,7 +479,7 @@ TEST_F(PlacementTest, MissingMoneyAsksOrSaysSoAndPlacesNothing)
     BeginNew(41);
     Open();
     Send("OnConfirm");
-    EXPECT_EQ("Confirm open", Dialogs());
+    EXPECT_EQ("Confirm of 1", Dialogs());
     EXPECT_EQ("", Commands());
     Touch("Answer", { &kAnswerYes });
     Frame();
@@ -490,7 +490,7 @@ TEST_F(PlacementTest, MissingMoneyAsksOrSaysSoAndPlacesNothing)
     BeginNew(41);
     Open();
     Send("OnConfirm");
-    EXPECT_EQ("Confirm closed | Message open", Dialogs());
+    EXPECT_EQ("Message of 1", Dialogs()) << "the question was answered";
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ("", Objects());
     EXPECT_EQ("1000 50 5", Text("Wallet"));
@@ -636,7 +636,7 @@ TEST_F(PlacementTest, RemovingAsksFirstAndNoWaitsForTheFingerToLift)
     BeginMoveAt(100, 100);
     Open();
     Send("OnRemove");
-    EXPECT_EQ("Message open", Dialogs()) << "a kind that may not be removed says so";
+    EXPECT_EQ("Message of 1", Dialogs()) << "a kind that may not be removed says so";
     EXPECT_FALSE(TouchFlag("Busy"));
 
     Rules(31, 0, 0, 1, 0, 1, 0);
@@ -749,7 +749,7 @@ TEST_F(StoreTest, IdleObjectsGoAtOnceAndCountUpTheirKind)
     EXPECT_EQ("50x2", Counts());
     EXPECT_EQ("59 50 1:10,10 0 | 59 50 1:20,20 0", Commands());
     EXPECT_EQ("", Objects());
-    EXPECT_EQ("", Dialogs());
+    EXPECT_EQ("none", Dialogs());
 }
 
 TEST_F(StoreTest, BusyObjectsAskAndRefusedOnesOnlySaySo)
@@ -763,7 +763,7 @@ TEST_F(StoreTest, BusyObjectsAskAndRefusedOnesOnlySaySo)
     for (int x : { 30, 40, 50 })
     {
         ConfirmAt(x, x);
-        ASSERT_EQ("Confirm open", Dialogs().substr(Dialogs().size() - 12)) << x;
+        ASSERT_EQ("Confirm of 1", Dialogs()) << x;
         Touch("Answer", { &kAnswerNo });
         EXPECT_EQ("cancelled", Callbacks()) << x;
     }
@@ -779,7 +779,7 @@ TEST_F(StoreTest, BusyObjectsAskAndRefusedOnesOnlySaySo)
     for (int x : { 60, 70 })
     {
         ConfirmAt(x, x);
-        EXPECT_EQ("Message open", Dialogs().substr(Dialogs().size() - 12)) << x;
+        EXPECT_EQ("Message of 1", Dialogs()) << x;
         Touch("CloseMessage");
         EXPECT_EQ("", Callbacks()) << "a refusal calls neither callback";
     }
@@ -811,7 +811,7 @@ TEST_F(StoreTest, TheActionScreenStoresWithoutAsking)
     Touch("PointAtCell", { &x, &y, &dx });
     Tap(false);
     EXPECT_EQ("59 51 1:100,100 0", Commands());
-    EXPECT_EQ("", Dialogs());
+    EXPECT_EQ("none", Dialogs());
     EXPECT_EQ("51x1", Counts());
     EXPECT_EQ("", Objects());
 }

@@ -35,6 +35,31 @@ namespace DurozTests
         static MapObjectPutButton s_Store;
         static MapObjectActionButton s_Action;
 
+        // The two dialog families as the game's prefabs carry them: the behaviour and its buttons.
+        static void DialogTemplates()
+        {
+            GameObject holder = Make("dialog templates");
+            holder.SetActive(false);
+            GameObject message = new GameObject("message");
+            message.transform.parent = holder.transform;
+            MessageDialog m = message.AddComponent<MessageDialog>();
+            m.Button = DialogButton(message, "ok");
+            GameObject confirm = new GameObject("confirm");
+            confirm.transform.parent = holder.transform;
+            ConfirmDialog c = confirm.AddComponent<ConfirmDialog>();
+            c.YesButton = DialogButton(confirm, "yes");
+            c.NoButton = DialogButton(confirm, "no");
+            ResourceDialogs.MessagePrefab = message;
+            ResourceDialogs.ConfirmPrefab = confirm;
+        }
+
+        static UIMessageOnNotify DialogButton(GameObject dialog, string name)
+        {
+            GameObject button = new GameObject(name);
+            button.transform.parent = dialog.transform;
+            return button.AddComponent<UIMessageOnNotify>();
+        }
+
         static GameObject Make(string name)
         {
             GameObject go = new GameObject(name);
@@ -48,11 +73,11 @@ namespace DurozTests
             CameraController.InputEnabled = true;
             CameraController.ViewBounds = new Vector4(-9000f, -9000f, 9000f, 9000f);
             CameraController.ClearSavedViews();
-            ResourceDialogs.Shown.Clear();
-            ResourceDialogs.OpenCount = 0;
+            DialogProbe.Reset();
             PlacementCounter.Reset();
             PresentBox.presentList = new List<present_info>();
             ShopController.Opened.Clear();
+            DialogTemplates();
             s_SavedLoader = AppRoot.Instance.IconLoader;
             s_Loader = new PreviewLoader();
             AppRoot.Instance.IconLoader = s_Loader;
@@ -70,6 +95,7 @@ namespace DurozTests
             ScreenSetup.DesignSize = Vector2.zero;
             CameraController.InputEnabled = true;
             CameraController.ClearSavedViews();
+            DialogProbe.Reset();
         }
 
         // The town camera at a map point, one unit to a pixel on the 1136 x 640 window, drawing
@@ -314,13 +340,18 @@ namespace DurozTests
             return "scale " + R(p.transform.localScale.x) + " z " + R(p.transform.localPosition.z) + " shows " + shown;
         }
 
+        // The newest open dialog's kind ("Confirm", "Message") and how many are open, or "none".
         public static string Dialogs()
         {
-            return string.Join(" | ", ResourceDialogs.Shown.Select(d => d.Kind + (d.IsOpen ? " open" : " closed")).ToArray());
+            ModalDialog open = ResourceDialogs.LatestOpen();
+            if (open == null)
+                return "none";
+            string kind = open.GetType().Name;
+            return kind.Substring(0, kind.Length - "Dialog".Length) + " of " + ResourceDialogs.OpenCount;
         }
 
-        public static void Answer(bool yes) { ResourceDialogs.LatestOpen().Answer(yes); }
-        public static void CloseMessage() { ResourceDialogs.LatestOpen().Close(); }
+        public static void Answer(bool yes) { DialogProbe.Answer(yes); }
+        public static void CloseMessage() { DialogProbe.Close(); }
         public static string Shop() { return string.Join(",", ShopController.Opened.ToArray()); }
 
         // Store screens, on their own objects.
