@@ -37,10 +37,15 @@ public class MenuManager : MonoBehaviour
             Instance.Opened.Add("CharacterScreen " + character.Row.id.ToString("X"));
     }
 
+    // The hub's panels and its state refresh after a town change.
+    public void UpdateMenuState() { Opened.Add("MenuState"); }
+    public void OpenPanelQ() { Opened.Add("PanelQ"); }
+    public void OpenPanelR() { Opened.Add("PanelR"); }
+
     // Every screen calls it when it closes.
     public static void UpdateMenuStateIfPresent()
     {
         if (Instance != null)
-            Instance.Opened.Add("MenuState");
+            Instance.UpdateMenuState();
     }
 }
