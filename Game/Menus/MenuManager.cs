@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using RivizAdudiv;
 
@@ -47,5 +48,69 @@ public class MenuManager : MonoBehaviour
     {
         if (Instance != null)
             Instance.UpdateMenuState();
+    }
+
+    // Screens a scene that loads the town may ask for, boxed as an int under NavigatorKey.
+    public enum ScreenKind { None = 0, Shop = 1, ShopCoins = 2, ShopExchange = 3 }
+
+    public const int SecondsPerDay = 86400;
+    // The day of the notice page is the server's day at UTC+9.
+    public const long DayOffsetSeconds = 32400;
+
+    public static long NoticeSeconds(long serverNow) { return serverNow + DayOffsetSeconds; }
+
+    // True when s lies on a later day than the day key; the page may then show again.
+    public static bool NoticeDayPassed(long dayKey, long s)
+    {
+        return dayKey / SecondsPerDay < s / SecondsPerDay;
+    }
+
+    // The page is centred with a width of 179/125 of its height; aY and bY are the screen
+    // heights of its two corners. Margins are left, top, right, bottom.
+    public static int[] NoticeMargins(int screenWidth, int screenHeight, float aY, float bY)
+    {
+        // The corners' order depends on the camera's y direction; the height is the gap.
+        float h = Math.Abs(aY - bY);
+        int side = (int)(screenWidth / 2 - h * 179f / 125f / 2f);
+        return new[] { side, (int)aY, side, (int)(screenHeight - bY) };
+    }
+
+    // Page messages come from a web page: only web links leave the game.
+    public static bool IsOpenableLink(string message)
+    {
+        Uri uri;
+        if (message == null || !Uri.TryCreate(message.Trim(), UriKind.Absolute, out uri))
+            return false;
+        return uri.Scheme == Uri.UriSchemeHttp || uri.Scheme == Uri.UriSchemeHttps;
+    }
+
+    public const int StateRushable = 6;
+    public const int StateFinished = 7;
+
+    // Counts the shops collect-all takes, in list order: finished ones always, running ones
+    // while their rush costs still fit the balance. One that does not fit is passed over
+    // and the walk goes on. The total is kept in 64 bits so many costs cannot wrap it.
+    public static int CountCollectable(IList<int> states, IList<int> rushCosts, long balance, out long total)
+    {
+        if (states == null || rushCosts == null || states.Count != rushCosts.Count)
+            throw new ArgumentException("every state needs its rush cost");
+        total = 0;
+        int count = 0;
+        for (int i = 0; i < states.Count; i++)
+        {
+            if (states[i] == StateFinished)
+            {
+                count++;
+            }
+            else if (states[i] == StateRushable)
+            {
+                long next = total + rushCosts[i];
+                if (next > balance)
+                    continue;
+                total = next;
+                count++;
+            }
+        }
+        return count;
     }
 }
