@@ -397,6 +397,9 @@ public class MapObject : MonoBehaviour
             State = 0;
     }
 
+    // The server's record that this construction is done (fire and forget).
+    public void SendConstructionDone(long now) { SendCommand(42, now, null); }
+
     public void GrantBuildExp()
     {
         int exp = Info != null ? Info.ExpValue : 0;
