@@ -10,7 +10,59 @@ public class MenuManager : MonoBehaviour
     public List<string> Opened = new List<string>();
     public MapObject LastObject;
 
-    void Awake() { Instance = this; }
+    public const string NoticeSuppressionKey = "notice_suppressed";
+    public const string NoticeDayKey = "notice_day";
+
+    public GameObject MenuRoot;
+    public GameObject PendingListPrefab;
+    public bool CollectAllStarted;
+    public bool DelayedMessageFlag;
+
+    void Awake()
+    {
+        Instance = this;
+        CollectAllStarted = false;
+        DelayedMessageFlag = false;
+        if (!PlayerPrefs.HasKey(NoticeSuppressionKey))
+        {
+            PlayerPrefs.SetInt(NoticeSuppressionKey, -1);
+            PlayerPrefs.Save();
+        }
+        if (!PlayerPrefs.HasKey(NoticeDayKey))
+        {
+            PlayerPrefs.SetInt(NoticeDayKey, (int)NoticeSeconds(TimeUtil.GetServerNow()));
+            PlayerPrefs.Save();
+        }
+    }
+
+    // On a new day the notice page may show again, whatever was chosen the day before.
+    public void RollNoticeDay()
+    {
+        long s = NoticeSeconds(TimeUtil.GetServerNow());
+        if (!NoticeDayPassed(PlayerPrefs.GetInt(NoticeDayKey), s))
+            return;
+        PlayerPrefs.SetInt(NoticeSuppressionKey, -1);
+        PlayerPrefs.SetInt(NoticeDayKey, (int)s);
+        PlayerPrefs.Save();
+    }
+
+    // The completion sequence for constructions finished while away; false when there are none.
+    public bool OpenPendingListScreen()
+    {
+        MapObjectCommandRunner.Pending = MapManager.FindObjectsInState(2);
+        LogUtil.Log("MenuManager: " + MapObjectCommandRunner.Pending.Length + " constructions to complete");
+        if (MapObjectCommandRunner.Pending.Length == 0 || PendingListPrefab == null)
+            return false;
+        GameObject clone = Instantiate(PendingListPrefab) as GameObject;
+        if (clone == null)
+            return false;
+        clone.transform.parent = transform;
+        if (MenuRoot != null)
+            MenuRoot.SetActive(false);
+        UICamera.inputEnabled = false;
+        CameraController.InputEnabled = false;
+        return true;
+    }
 
     void OnDestroy()
     {

@@ -144,3 +144,30 @@ TEST_F(ConstructionRunnerTest, TheCameraStopsAtTheClampedPositionAndADestroyedOb
     EXPECT_EQ("42 80 " + PackedCell(199, 199) + " 0", Text("Commands")) << "the destroyed one sends nothing";
     EXPECT_EQ("MenuState", RunnerText("Menus"));
 }
+
+TEST_F(ConstructionRunnerTest, TheHubOpensThePendingListOnlyWhenConstructionsWait)
+{
+    EXPECT_EQ("False 0 0 menu:True ui:True town:True", RunnerText("PendingList")) << "nothing finished: nothing opens";
+    Construction(80, 0, 1, 1);
+    Construction(81, 4, 2, 2);
+    Call("Build");
+    EXPECT_EQ("True 1 2 menu:False ui:False town:False", RunnerText("PendingList"));
+}
+
+TEST_F(ConstructionRunnerTest, TheNoticeKeysAreMadeWhenMissingAndTheDayRollsOnlyOnANewDay)
+{
+    int none = 0;
+    EXPECT_EQ("-1 0", RunnerText("NewHub", { &none })) << "show the page, today from the server's clock";
+    Runner("Suppress");
+    EXPECT_EQ("1 0", RunnerText("Roll")) << "the same day keeps the choice";
+    // Seconds from the server's clock to the next midnight nine hours ahead of it.
+    int toMidnight = RunnerInt("ToNextDay");
+    ASSERT_GT(toMidnight, 1);
+    int short_of = toMidnight - 1;
+    Runner("Advance", { &short_of });
+    EXPECT_EQ("1 0", RunnerText("Roll"));
+    int one = 1;
+    Runner("Advance", { &one });
+    EXPECT_EQ("-1 " + std::to_string(toMidnight), RunnerText("Roll")) << "a new day shows the page again";
+    EXPECT_EQ("-1 " + std::to_string(toMidnight), RunnerText("Roll"));
+}

@@ -42,6 +42,7 @@ namespace DurozTests
             if (s_View != null || s_Bounds != Vector4.zero)
                 CameraController.ViewBounds = s_Bounds;
             s_View = null;
+            CameraController.InputEnabled = true;
         }
 
         // A kind and a finished construction of it at a cell of area 1, through the grid's probe.
@@ -57,6 +58,50 @@ namespace DurozTests
         {
             Vector3 p = MapManager.GetCell(x, y).Object.transform.localPosition;
             return p.x.ToString("0.0") + "," + p.y.ToString("0.0");
+        }
+
+        // A fresh hub over no stored notice keys, the clock moved by the given seconds first.
+        public static string NewHub(int advance)
+        {
+            PlayerPrefs.DeleteKey(MenuManager.NoticeSuppressionKey);
+            PlayerPrefs.DeleteKey(MenuManager.NoticeDayKey);
+            TimeUtil.UnixSecondsForTesting += advance;
+            Object.DestroyImmediate(s_Menus.gameObject);
+            s_Menus = new GameObject("menus").AddComponent<MenuManager>();
+            s_Menus.transform.parent = s_Scene.transform;
+            return NoticeKeys();
+        }
+
+        public static string NoticeKeys()
+        {
+            return PlayerPrefs.GetInt(MenuManager.NoticeSuppressionKey, 0) + " " +
+                (PlayerPrefs.GetInt(MenuManager.NoticeDayKey, 0) - MenuManager.NoticeSeconds(TownGridProbe.Now));
+        }
+
+        public static int ToNextDay()
+        {
+            long s = TimeUtil.GetServerNow() + 9 * 3600;
+            return (int)(86400 - s % 86400);
+        }
+
+        public static void Suppress() { PlayerPrefs.SetInt(MenuManager.NoticeSuppressionKey, 1); }
+        public static void Advance(int seconds) { TimeUtil.UnixSecondsForTesting += seconds; }
+        public static string Roll() { s_Menus.RollNoticeDay(); return NoticeKeys(); }
+
+        // The hub's pending list: true when it opened; then the clones under the hub and the inputs.
+        public static string PendingList()
+        {
+            GameObject template = new GameObject("pending list");
+            template.transform.parent = s_Scene.transform;
+            template.SetActive(false);
+            s_Menus.PendingListPrefab = template;
+            s_Menus.MenuRoot = new GameObject("menu root");
+            s_Menus.MenuRoot.transform.parent = s_Scene.transform;
+            UICamera.inputEnabled = true;
+            CameraController.InputEnabled = true;
+            bool opened = s_Menus.OpenPendingListScreen();
+            return opened + " " + s_Menus.transform.childCount + " " + MapObjectCommandRunner.Pending.Length + " menu:" +
+                s_Menus.MenuRoot.activeSelf + " ui:" + UICamera.inputEnabled + " town:" + CameraController.InputEnabled;
         }
 
         public static void Bounds(float loX, float loY, float hiX, float hiY)
