@@ -28,15 +28,13 @@ public class MiniGameCharaButton : MiniGameButtonBase
 
     void OnDestroy()
     {
-        if (!ReferenceEquals(anime, null))
-            anime.MarkDestroyed();
+        MiniGameCharacter.DropLateLoad(anime);
     }
 
     public void OnModelLoaded()
     {
-        if (this == null || gameObject == null)
+        if (!MiniGameCharacter.TakeModel(this, anime))
             return;
-        MiniGameCharacter.ResetChildScales(anime.transform);
         anime.ChangeAnime(ReactAnime);
         if (anime.CurrentAnimation != null)
             anime.CurrentAnimation.wrapMode = WrapMode.Loop;

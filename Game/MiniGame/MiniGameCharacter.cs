@@ -48,25 +48,33 @@ public class MiniGameCharacter : MonoBehaviour
         return rows != null && rows.Count > 0 ? rows[0] : null;
     }
 
-    // Model children come at unit scale under the manager's object.
-    public static void ResetChildScales(Transform parent)
+    // A load answered after its owner is gone must not reach the dead manager.
+    public static void DropLateLoad(CharaAnimeManager manager)
     {
-        for (int i = 0; i < parent.childCount; i++)
-            parent.GetChild(i).localScale = Vector3.one;
+        if (!ReferenceEquals(manager, null))
+            manager.MarkDestroyed();
     }
 
-    // A load answered after this object is gone must not reach the dead manager.
+    // Whether the owner still stands; the model's children then come at unit scale.
+    public static bool TakeModel(MonoBehaviour owner, CharaAnimeManager manager)
+    {
+        if (owner == null || manager == null)
+            return false;
+        Transform parent = manager.transform;
+        for (int i = 0; i < parent.childCount; i++)
+            parent.GetChild(i).localScale = Vector3.one;
+        return true;
+    }
+
     void OnDestroy()
     {
-        if (!ReferenceEquals(anime, null))
-            anime.MarkDestroyed();
+        DropLateLoad(anime);
     }
 
     public void OnModelLoaded()
     {
-        if (this == null || gameObject == null)
+        if (!TakeModel(this, anime))
             return;
-        ResetChildScales(anime.transform);
         anime.ChangeAnime(2);
         bodySize = Vector2.zero;
         BoxCollider box = anime.Model != null ? anime.Model.GetComponent<Collider>() as BoxCollider : null;
