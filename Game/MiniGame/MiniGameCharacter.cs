@@ -91,7 +91,9 @@ public class MiniGameCharacter : MonoBehaviour
     public void React()
     {
         reactions++;
-        if (anime == null)
+        // Before the model is in, a reaction would start a second stroll beside the one the
+        // arrival starts.
+        if (anime == null || anime.Model == null)
             return;
         StopAllCoroutines();
         StartCoroutine("ReactRoutine");

@@ -201,7 +201,20 @@ TEST_F(MiniGameShopTest, WithoutALeadingRowOrAModelTheCharacterNeverStrolls)
     Call("React");
     EXPECT_EQ(-1, Int("Anime")) << "React does nothing without a body";
 
+    // A match before the model is in starts nothing: after it, one stroll of single steps.
     Call("Characters", { &kShopYes });
+    Call("Character");
+    Frame();
+    Call("React");
+    Frames(3);
+    EXPECT_EQ(0.0f, Float("X"));
+    Call("Answer", { String("box") });
+    FrameOf(kShopFrame);
+    float x = Float("X"), y = Float("Y");
+    FrameOf(kShopFrame);
+    EXPECT_NEAR(64.0f / 60.0f, std::hypot(Float("X") - x, Float("Y") - y), 0.002f);
+    Call("DestroyCharacter");
+
     LoadedCharacter("failed");
     Frames(10);
     EXPECT_EQ(0.0f, Float("X"));

@@ -108,6 +108,8 @@ namespace DurozTests
         // The model the loader hands over: clips 0 to 9, a box collider of the given size unless 0.
         static GameObject Model(float boxWidth, float boxHeight)
         {
+            if (s_Model != null)
+                Object.DestroyImmediate(s_Model);
             s_Model = new GameObject("model");
             s_Model.SetActive(false);
             for (int row = 0; row < 10; row++)
