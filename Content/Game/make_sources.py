@@ -565,19 +565,27 @@ def fader_assets():
 # --- Mini game -----------------------------------------------------------------------------
 
 PIECE_CELL = 32
-PIECE_ATLAS_SIZE = 128
+PIECE_ATLAS_SIZE = 256
 # Colours of the six piece colours and the greys of the three inert kinds.
 PIECE_COLOURS = [(220, 60, 60), (60, 170, 70), (60, 100, 220), (230, 200, 50), (170, 80, 200), (240, 140, 40)]
 INERT_GREYS = [(150, 150, 150), (110, 100, 90), (70, 70, 80)]
 PIECE_SPRITES = (["piece_%d" % c for c in range(6)] + ["bonus_%d" % c for c in range(6)]
                  + ["inert_%d" % t for t in range(1, 4)])
+# The play items' and the two currencies' icons, after the pieces in the same atlas: name and
+# colour of a rounded square with a white mark.
+ICON_SPRITES = [("ItemHint", (250, 210, 60)), ("ItemColourClear", (230, 90, 160)), ("ItemRefresh", (70, 180, 220)),
+                ("ItemTimePlus", (90, 200, 110)), ("CurrencyA", (240, 180, 40)), ("CurrencyB", (150, 110, 240))]
+ATLAS_SPRITES = PIECE_SPRITES + [name for name, _ in ICON_SPRITES]
 # The art's side inside a cell of the board (80 units; the piece's visual is scaled by 8/7).
 PIECE_ART = 70
 
 
 def piece_pixel(sprite, x, y):
-    """A round tile per colour, the bonus with a white ring, the inert kinds square and striped."""
+    """A round tile per colour, the bonus with a white ring, the inert kinds square and striped;
+    after them the icons."""
     c = PIECE_CELL / 2 - 0.5
+    if sprite >= len(PIECE_SPRITES):
+        return icon_pixel(sprite - len(PIECE_SPRITES), x, y)
     r = math.hypot(x - c, y - c)
     if sprite >= 12:
         grey = INERT_GREYS[sprite - 12]
@@ -593,6 +601,17 @@ def piece_pixel(sprite, x, y):
     return colour + (255,)
 
 
+def icon_pixel(icon, x, y):
+    """A rounded square of the icon's colour; its white mark: a bar whose slant and place tell
+    the icons apart."""
+    edge = min(x, y, PIECE_CELL - 1 - x, PIECE_CELL - 1 - y)
+    if edge < 2 or (edge < 4 and min(x, PIECE_CELL - 1 - x) < 4 and min(y, PIECE_CELL - 1 - y) < 4):
+        return (0, 0, 0, 0)
+    if abs((x - 16) + (icon - 2.5) * 0.5 * (y - 16)) < 2.5 and 8 <= y < 24:
+        return (255, 255, 255, 255)
+    return ICON_SPRITES[icon][1] + (255,)
+
+
 def piece_atlas_rows():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     rows = []
@@ -600,7 +619,7 @@ def piece_atlas_rows():
         row = []
         for x in range(PIECE_ATLAS_SIZE):
             sprite = (y // PIECE_CELL) * per_row + x // PIECE_CELL
-            row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(PIECE_SPRITES) else (0, 0, 0, 0))
+            row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(ATLAS_SPRITES) else (0, 0, 0, 0))
         rows.append(row)
     return rows
 
@@ -608,7 +627,7 @@ def piece_atlas_rows():
 def piece_atlas_entries():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     entries = []
-    for n, name in enumerate(PIECE_SPRITES):
+    for n, name in enumerate(ATLAS_SPRITES):
         rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
         entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
                         "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
@@ -757,7 +776,81 @@ def minigame_dialogs(names):
     message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
     pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
     return {"gameObjects": [caption("Caption"), caption("StageClear"), message, tapped("PauseMenu", "MiniGameMenuButton"),
-                            tapped("Continue", "MiniGameEntryPanel"), tapped("ItemShop", "MiniGameItemShopPanel")] + pages}
+                            tapped("Continue", "MiniGameEntryPanel"), minigame_item_shop(names), minigame_shop_cell(names),
+                            minigame_item_notice(names), minigame_chara_message(names)] + pages}
+
+
+def minigame_icon(names, key, x, y, sprite, side=48):
+    return {"name": mg(names, key), "components": [transform(x, y, -1, scale=(side, side, 1)), behaviour(
+        "UIAtlasWidget", atlas="MiniGamePieces#" + names.get("objects", "MiniGameAtlas"), spriteName=sprite)]}
+
+
+def minigame_text(names, key, x, y):
+    return {"name": mg(names, key), "components": [transform(x, y, -1), behaviour("SysFontLabel", pivot=4)]}
+
+
+SHOP_CELL = 200
+SHOP_VIEW = (840, 300)
+
+
+def minigame_item_shop(names):
+    """The shop over the whole screen: a tap outside the cells closes it; the cells scroll
+    sideways in a clipped row with an arrow at each end."""
+    clip, grid = mg(names, "ShopClip"), mg(names, "ShopGrid")
+    arrow = lambda key, x, sprite: {"name": mg(names, key), "components": [transform(x, 0, -1, scale=(32, 32, 1)), behaviour(
+        "UIAtlasWidget", atlas="MiniGamePieces#" + names.get("objects", "MiniGameAtlas"), spriteName=sprite)]}
+    return {"name": mg(names, "ItemShop"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameItemShopPanel", cellPrefab="MiniGameDialogs#" + mg(names, "ShopCell"), cellGrid=grid, clipPanel=clip,
+                leftArrow=mg(names, "ShopLeft"), rightArrow=mg(names, "ShopRight"))],
+            "children": [
+                {"name": clip, "components": [transform(), behaviour(
+                    "UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": SHOP_VIEW[0], "w": SHOP_VIEW[1]},
+                    clipFeather={"x": 8, "y": 8}), behaviour("UIScrollPanel", content=grid, panel=clip, inertia=2,
+                                                             axisScale={"x": 1, "y": 0, "z": 1})],
+                 "children": [{"name": grid, "components": [transform(-SHOP_VIEW[0] / 2 + SHOP_CELL / 2, 0, 0), behaviour(
+                     "UIGridLayout", flow=0, columnWidth=SHOP_CELL, rowHeight=SHOP_VIEW[1])]}]},
+                arrow("ShopLeft", -SHOP_VIEW[0] / 2 - 30, ATLAS_SPRITES[len(PIECE_SPRITES) + 2]),
+                arrow("ShopRight", SHOP_VIEW[0] / 2 + 30, ATLAS_SPRITES[len(PIECE_SPRITES) + 2]),
+            ]}
+
+
+def minigame_shop_cell(names):
+    """One offer: icon, texts, count and price; its buy button sends the cell its message."""
+    buy = mg(names, "ShopBuy")
+    return {"name": mg(names, "ShopCell"),
+            "components": [transform(), edit_aid(), behaviour(
+                "MiniGameShopItem", itemIcon=mg(names, "ShopIcon"), currencyIcon=mg(names, "ShopCurrency"),
+                nameLabel=mg(names, "ShopName"), descriptionLabel=mg(names, "ShopDescription"),
+                amountLabel=mg(names, "ShopAmount"), countLabel=mg(names, "ShopCount"), priceLabel=mg(names, "ShopPrice"),
+                limitReachedMarker=mg(names, "ShopFull"))],
+            "children": [
+                minigame_icon(names, "ShopIcon", 0, 90, ICON_SPRITES[0][0], 64),
+                minigame_text(names, "ShopName", 0, 40), minigame_text(names, "ShopDescription", 0, 10),
+                minigame_text(names, "ShopAmount", 0, -20), minigame_text(names, "ShopCount", 0, -50),
+                {"name": buy, "components": [transform(0, -100, -2), {"class": "BoxCollider", "m_Size": {"x": 160, "y": 48, "z": 1}},
+                                             behaviour("ButtonMessageSender", target=mg(names, "ShopCell"), functionName="OnBuyButton")],
+                 "children": [minigame_icon(names, "ShopCurrency", -50, 0, ICON_SPRITES[4][0], 32),
+                              minigame_text(names, "ShopPrice", 20, 0)]},
+                minigame_icon(names, "ShopFull", 60, 90, PIECE_SPRITES[12], 32),
+            ]}
+
+
+def minigame_item_notice(names):
+    return {"name": mg(names, "ItemNotice"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameItemNotice", label=mg(names, "NoticeText"), icon=mg(names, "NoticeIcon")),
+                           behaviour("ButtonMessageSender", functionName="OnTap")],
+            "children": [minigame_icon(names, "NoticeIcon", 0, 40, ICON_SPRITES[0][0], 64), minigame_text(names, "NoticeText", 0, -30)]}
+
+
+def minigame_chara_message(names):
+    """A message that shows the character reacting beside its text."""
+    return {"name": mg(names, "CharaMessage"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameCharaButton", messageLabel=mg(names, "CharaMessageText"), charaRoot=mg(names, "CharaRoot"))],
+            "children": [minigame_text(names, "CharaMessageText", 60, 0),
+                         {"name": mg(names, "CharaRoot"), "components": [transform(-200, -80, -1, scale=(2, 2, 1))]}]}
 
 
 def minigame_sounds():
