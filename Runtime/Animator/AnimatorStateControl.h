@@ -1,0 +1,56 @@
+// Jumping a running controller's layers to states, and what scripts read of its layers, states
+// and transitions. The requests are applied by the next state machine step.
+#pragma once
+
+#include <cstdint>
+
+namespace vavizav
+{
+namespace animation
+{
+    struct AnimatorInput;
+    struct ControllerConstant;
+    struct ControllerMemory;
+}
+}
+
+// The controller constant, its memory and the input that carries the per-layer requests; all
+// null before the animator is bound. context is the instance ID the log entries point at.
+struct AnimatorStateTarget
+{
+    const vavizav::animation::ControllerConstant* controller = nullptr;
+    vavizav::animation::ControllerMemory* memory = nullptr;
+    vavizav::animation::AnimatorInput* input = nullptr;
+    int context = 0;
+};
+
+struct AnimatorStateInfo
+{
+    uint32_t nameHash = 0;
+    uint32_t pathHash = 0;
+    float normalizedTime = 0.0f;
+    float length = 0.0f;
+    uint32_t tagHash = 0;
+    int32_t loop = 0;
+};
+
+struct AnimatorTransitionInfo
+{
+    uint32_t nameHash = 0;
+    uint32_t userNameHash = 0;
+    float normalizedTime = 0.0f;
+};
+
+// layer -1 finds the layer whose state machine holds the state (0 for state 0). A normalized
+// time of negative infinity keeps the time of a state that already plays.
+void GotoState(const AnimatorStateTarget& target, int layer, uint32_t stateID, float normalizedTime, float transitionDuration, float transitionTime);
+
+int GetLayerCount(const AnimatorStateTarget& target);
+// An invalid layer logs "Invalid Layer Index"; its weight reads 1 for layer 0 and 0 for others.
+float GetLayerWeight(const AnimatorStateTarget& target, int layer);
+void SetLayerWeight(const AnimatorStateTarget& target, int layer, float weight);
+bool IsInTransition(const AnimatorStateTarget& target, int layer);
+AnimatorStateInfo GetCurrentAnimatorStateInfo(const AnimatorStateTarget& target, int layer);
+// Zero unless the layer is in a transition.
+AnimatorStateInfo GetNextAnimatorStateInfo(const AnimatorStateTarget& target, int layer);
+AnimatorTransitionInfo GetAnimatorTransitionInfo(const AnimatorStateTarget& target, int layer);
