@@ -10,7 +10,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 
-namespace
+namespace AnimatorParametersDetail
 {
     enum Kind
     {
@@ -91,6 +91,7 @@ namespace
         return kParameterDone;
     }
 }
+using namespace AnimatorParametersDetail;
 
 uint32_t AnimatorStringToHash(const char* name)
 {

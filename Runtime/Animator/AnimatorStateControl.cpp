@@ -7,7 +7,7 @@
 #include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 
-namespace
+namespace AnimatorStateControlDetail
 {
     namespace animation = vavizav::animation;
     namespace statemachine = vavizav::statemachine;
@@ -57,6 +57,7 @@ namespace
         return info;
     }
 }
+using namespace AnimatorStateControlDetail;
 
 void GotoState(const AnimatorStateTarget& target, int layer, uint32_t stateID, float normalizedTime, float transitionDuration, float transitionTime)
 {

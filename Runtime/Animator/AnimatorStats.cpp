@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Utility/StringFormat.h"
 
-namespace
+namespace AnimatorStatsDetail
 {
     // A share of no curves at all is 0, not 0/0.
     double Percent(int count, int total)
@@ -10,6 +10,7 @@ namespace
         return total > 0 ? double(count) / double(total) * 100.0 : 0.0;
     }
 }
+using namespace AnimatorStatsDetail;
 
 core::string FormatAnimatorStats(bool initialized, const std::vector<AnimationClipStats>& clips)
 {
