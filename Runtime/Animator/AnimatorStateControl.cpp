@@ -176,3 +176,70 @@ AnimatorTransitionInfo GetAnimatorTransitionInfo(const AnimatorStateTarget& targ
     }
     return info;
 }
+
+void MatchTarget(const AnimatorStateTarget& target, AnimatorMatch& match, const Vector3f& position, const Quaternionf& rotation, int targetIndex,
+                 const Vector3f& positionWeights, float rotationWeight, float startNormalizedTime, float targetNormalizedTime)
+{
+    if (targetIndex < 0 || targetIndex > 5)
+    {
+        Log(target, "Invalid Target Index");
+        return;
+    }
+    if (match.startTime >= 0.0f || !Bound(target) || target.input == nullptr || target.controller->m_LayerCount == 0)
+        return;
+    const statemachine::StateMachineConstant* machine = nullptr;
+    statemachine::StateMachineMemory* memory = nullptr;
+    if (!LayerMachine(target, 0, machine, memory) || memory->m_InTransition)
+        return;
+    const AnimatorStateInfo state = StateInfo(*machine, memory->m_CurrentStateIndex, memory->m_CurrentStatePreviousTime, memory->m_CurrentStateDuration);
+    const float loops = std::floor(state.normalizedTime);
+    const float fraction = state.normalizedTime - loops;
+    float start = startNormalizedTime + loops;
+    float end = targetNormalizedTime + loops;
+    if (startNormalizedTime < fraction)
+    {
+        if (targetNormalizedTime > fraction)
+            start = fraction + loops;
+        else
+        {
+            start += 1.0f;
+            end += 1.0f;
+        }
+    }
+    if (!state.loop && targetNormalizedTime < start)
+        return;
+    match.positionWeights = positionWeights;
+    match.rotationWeight = rotationWeight;
+    match.startTime = start;
+    match.state = int64_t(state.nameHash);
+    match.position = position;
+    match.rotation = SqrMagnitude(rotation) > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    target.input->m_TargetIndex = targetIndex;
+    target.input->m_TargetTime = end < start ? end + 1.0f : end;
+}
+
+void InterruptMatchTarget(AnimatorMatch& match, bool completeMatch)
+{
+    if (completeMatch)
+    {
+        match.complete = true;
+        return;
+    }
+    match.startTime = -1.0f;
+    match.state = -1;
+}
+
+void SetTarget(const AnimatorStateTarget& target, const AnimatorMatch& match, int targetIndex, float targetNormalizedTime)
+{
+    if (targetIndex < 0 || targetIndex > 5)
+    {
+        Log(target, "Invalid Target Index");
+        return;
+    }
+    if (target.memory == nullptr || target.input == nullptr)
+        return;
+    if (match.startTime >= 0.0f)
+        Log(target, "Calling Animator::SetTarget while already Matching Target does not have any effect");
+    target.input->m_TargetIndex = targetIndex;
+    target.input->m_TargetTime = targetNormalizedTime;
+}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 
 namespace vavizav
 {
@@ -54,3 +56,24 @@ AnimatorStateInfo GetCurrentAnimatorStateInfo(const AnimatorStateTarget& target,
 // Zero unless the layer is in a transition.
 AnimatorStateInfo GetNextAnimatorStateInfo(const AnimatorStateTarget& target, int layer);
 AnimatorTransitionInfo GetAnimatorTransitionInfo(const AnimatorStateTarget& target, int layer);
+
+// The target match an animator runs (start time negative: none), with what scripts asked for.
+struct AnimatorMatch
+{
+    float startTime = -1.0f;
+    // The matched state's name hash; -1 without a match.
+    int64_t state = -1;
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f positionWeights = Vector3f(1.0f, 1.0f, 1.0f);
+    float rotationWeight = 0.0f;
+    bool complete = false;
+};
+
+// Targets 0 to 5: root, body, left foot, right foot, left hand, right hand. Times are layer 0's
+// normalized times; the match itself runs with the next updates.
+void MatchTarget(const AnimatorStateTarget& target, AnimatorMatch& match, const Vector3f& position, const Quaternionf& rotation, int targetIndex,
+                 const Vector3f& positionWeights, float rotationWeight, float startNormalizedTime, float targetNormalizedTime);
+// true: snap to the target with the next update; false: end the match now.
+void InterruptMatchTarget(AnimatorMatch& match, bool completeMatch);
+void SetTarget(const AnimatorStateTarget& target, const AnimatorMatch& match, int targetIndex, float targetNormalizedTime);

@@ -169,3 +169,80 @@ TEST_F(AnimatorStateControlTest, StateAndTransitionRecordsComeFromTheConstantsAn
     EXPECT_EQ(0u, GetCurrentAnimatorStateInfo(target, 0).nameHash) << "a state index past the states gives no record";
     EXPECT_EQ(0u, GetCurrentAnimatorStateInfo(target, 2).nameHash) << "a layer without a state machine";
 }
+
+TEST_F(AnimatorStateControlTest, MatchTargetStartsWithinTheLoopLayerZeroPlays)
+{
+    struct Row
+    {
+        const char* what;
+        float now;
+        bool loop;
+        float start, end;
+        bool stored;
+        float expectedStart, expectedTargetTime;
+    };
+    const Row rows[] = {
+        { "ahead in this loop", 2.3f, true, 0.5f, 0.8f, true, 2.5f, 2.8f },
+        { "the start passed, the end not: start now", 2.3f, true, 0.1f, 0.8f, true, 2.3f, 2.8f },
+        { "both passed: the next loop", 2.3f, true, 0.1f, 0.2f, true, 3.1f, 3.2f },
+        { "an end before the start wraps", 0.0f, true, 0.6f, 0.4f, true, 0.6f, 1.4f },
+        { "a state that does not loop cannot reach it", 0.3f, false, 0.5f, 0.4f, false, -1.0f, 1.0f },
+    };
+    for (const Row& row : rows)
+    {
+        input->m_TargetIndex = -1;
+        input->m_TargetTime = 1.0f;
+        Machine().m_CurrentStateIndex = 0;
+        Machine().m_CurrentStatePreviousTime = row.now;
+        controller->m_StateMachineArray[0]->m_StateConstantArray[0]->m_Loop = row.loop;
+        AnimatorMatch match;
+        MatchTarget(target, match, Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 0.0f), 2, Vector3f(1.0f, 0.0f, 1.0f), 0.5f, row.start,
+                    row.end);
+        EXPECT_FLOAT_EQ(row.expectedStart, match.startTime) << row.what;
+        EXPECT_FLOAT_EQ(row.expectedTargetTime, input->m_TargetTime) << row.what;
+        EXPECT_EQ(row.stored ? 2 : -1, input->m_TargetIndex) << row.what;
+        if (!row.stored)
+            continue;
+        EXPECT_EQ(int64_t(kIdle), match.state) << row.what;
+        EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), match.position);
+        EXPECT_EQ(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), match.rotation) << "a zero rotation is stored as the identity";
+        EXPECT_EQ(Vector3f(1.0f, 0.0f, 1.0f), match.positionWeights);
+        EXPECT_EQ(0.5f, match.rotationWeight);
+    }
+}
+
+TEST_F(AnimatorStateControlTest, MatchTargetIsRefusedWhileBusyAndEndsOnRequest)
+{
+    LogEntryCapture log;
+    AnimatorMatch match;
+    MatchTarget(target, match, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 6, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(1, log.Count("Invalid Target Index"));
+    EXPECT_EQ(-1.0f, match.startTime);
+
+    Machine().m_InTransition = true;
+    MatchTarget(target, match, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.5f, 0.9f);
+    EXPECT_EQ(-1.0f, match.startTime) << "layer 0 in a transition: ignored";
+    Machine().m_InTransition = false;
+
+    MatchTarget(target, match, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.5f, 0.9f);
+    ASSERT_EQ(0.5f, match.startTime);
+    MatchTarget(target, match, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.6f, 0.7f);
+    EXPECT_EQ(0.5f, match.startTime) << "a running match is not replaced";
+    EXPECT_EQ(0, input->m_TargetIndex);
+    EXPECT_EQ(1u, log.Entries().size()) << "both refusals are silent";
+
+    SetTarget(target, match, 3, 0.25f);
+    EXPECT_EQ(1, log.Count("Calling Animator::SetTarget while already Matching Target does not have any effect"));
+    EXPECT_EQ(3, input->m_TargetIndex) << "the values are stored all the same";
+    EXPECT_EQ(0.25f, input->m_TargetTime);
+    SetTarget(target, match, 7, 0.5f);
+    EXPECT_EQ(2, log.Count("Invalid Target Index"));
+    EXPECT_EQ(3, input->m_TargetIndex);
+
+    InterruptMatchTarget(match, true);
+    EXPECT_TRUE(match.complete);
+    EXPECT_EQ(0.5f, match.startTime) << "completing snaps with the next update";
+    InterruptMatchTarget(match, false);
+    EXPECT_EQ(-1.0f, match.startTime);
+    EXPECT_EQ(-1, match.state);
+}
