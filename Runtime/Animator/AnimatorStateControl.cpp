@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -40,6 +41,36 @@ namespace AnimatorStateControlDetail
         machine = target.controller->m_StateMachineArray[index].Get();
         memory = target.memory->m_StateMachineMemory[index].Get();
         return machine != nullptr && memory != nullptr;
+    }
+
+    std::vector<AnimatorClipWeight> ClipWeights(const AnimatorStateTarget& target, int layer, bool next)
+    {
+        std::vector<AnimatorClipWeight> clips;
+        const statemachine::StateMachineConstant* machine = nullptr;
+        statemachine::StateMachineMemory* memory = nullptr;
+        if (!ValidLayer(target, layer) || !LayerMachine(target, layer, machine, memory) || target.workspace == nullptr || target.clipSet == nullptr)
+            return clips;
+        if (next && !memory->m_InTransition)
+            return clips;
+        const uint32_t index = target.controller->m_LayerArray[layer]->m_StateMachineIndex;
+        if (index >= target.workspace->m_StateMachineCount || target.workspace->m_StateMachineOutput[index] == nullptr)
+            return clips;
+        const statemachine::StateMachineOutput& output = *target.workspace->m_StateMachineOutput[index];
+        const statemachine::StateOutput& state = next ? output.m_NextState : output.m_CurrentState;
+        const uint32_t motionSet = target.controller->m_LayerArray[layer]->m_StateMachineMotionSetIndex;
+        if (motionSet >= state.m_MotionSetCount || state.m_Motions == nullptr)
+            return clips;
+        const float blend = memory->m_InTransition ? output.m_BlendFactor : 0.0f;
+        const float scale = next ? blend : 1.0f - blend;
+        const statemachine::MotionList& motions = state.m_Motions[motionSet];
+        for (uint32_t i = 0; i < motions.m_Count; i++)
+        {
+            const uint32_t slot = motions.m_MotionIndex[i];
+            if (slot >= target.clipSet->m_ClipCount || target.clipSet->m_Clips[slot].m_ClipIndex < 0)
+                continue;
+            clips.push_back({ target.clipSet->m_Clips[slot].m_ClipIndex, motions.m_Weight[i] * scale });
+        }
+        return clips;
     }
 
     AnimatorStateInfo StateInfo(const statemachine::StateMachineConstant& machine, uint32_t state, float time, float duration)
@@ -242,4 +273,14 @@ void SetTarget(const AnimatorStateTarget& target, const AnimatorMatch& match, in
         Log(target, "Calling Animator::SetTarget while already Matching Target does not have any effect");
     target.input->m_TargetIndex = targetIndex;
     target.input->m_TargetTime = targetNormalizedTime;
+}
+
+std::vector<AnimatorClipWeight> GetCurrentAnimationClipState(const AnimatorStateTarget& target, int layer)
+{
+    return ClipWeights(target, layer, false);
+}
+
+std::vector<AnimatorClipWeight> GetNextAnimationClipState(const AnimatorStateTarget& target, int layer)
+{
+    return ClipWeights(target, layer, true);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -12,7 +13,9 @@ namespace animation
 {
     struct AnimatorInput;
     struct ControllerConstant;
+    struct ClipSet;
     struct ControllerMemory;
+    struct ControllerWorkspace;
 }
 }
 
@@ -24,6 +27,9 @@ struct AnimatorStateTarget
     vavizav::animation::ControllerMemory* memory = nullptr;
     vavizav::animation::AnimatorInput* input = nullptr;
     int context = 0;
+    // What the last update played, and the clip set that maps its motions to clips.
+    const vavizav::animation::ControllerWorkspace* workspace = nullptr;
+    const vavizav::animation::ClipSet* clipSet = nullptr;
 };
 
 struct AnimatorStateInfo
@@ -56,6 +62,17 @@ AnimatorStateInfo GetCurrentAnimatorStateInfo(const AnimatorStateTarget& target,
 // Zero unless the layer is in a transition.
 AnimatorStateInfo GetNextAnimatorStateInfo(const AnimatorStateTarget& target, int layer);
 AnimatorTransitionInfo GetAnimatorTransitionInfo(const AnimatorStateTarget& target, int layer);
+
+// A clip of the controller's clip list and its share of the layer's pose.
+struct AnimatorClipWeight
+{
+    int clipIndex;
+    float weight;
+};
+// The current state's clips weighted by 1 - the transition's blend; the next state's, weighted by
+// the blend, only while the layer is in a transition.
+std::vector<AnimatorClipWeight> GetCurrentAnimationClipState(const AnimatorStateTarget& target, int layer);
+std::vector<AnimatorClipWeight> GetNextAnimationClipState(const AnimatorStateTarget& target, int layer);
 
 // The target match an animator runs (start time negative: none), with what scripts asked for.
 struct AnimatorMatch

@@ -246,3 +246,59 @@ TEST_F(AnimatorStateControlTest, MatchTargetIsRefusedWhileBusyAndEndsOnRequest)
     EXPECT_EQ(-1.0f, match.startTime);
     EXPECT_EQ(-1, match.state);
 }
+
+TEST_F(AnimatorStateControlTest, ClipStatesWeighTheStatesClipsByTheTransitionsBlend)
+{
+    animation::ControllerWorkspace* workspace = animation::CreateControllerWorkspace(controller, nullptr, nullptr, allocator);
+    ASSERT_NE(nullptr, workspace);
+    animation::ClipSetClip clips[2];
+    clips[0].m_ClipIndex = 3;
+    clips[1].m_ClipIndex = 4;
+    animation::ClipSet set;
+    set.m_ClipCount = 2;
+    set.m_Clips = clips;
+    target.workspace = workspace;
+    target.clipSet = &set;
+
+    statemachine::StateMachineOutput& output = *workspace->m_StateMachineOutput[0];
+    statemachine::MotionList& current = output.m_CurrentState.m_Motions[0];
+    statemachine::MotionList& next = output.m_NextState.m_Motions[0];
+    ASSERT_GE(current.m_Capacity, 2u);
+    ASSERT_GE(next.m_Capacity, 1u);
+    current.m_Count = 2;
+    current.m_MotionIndex[0] = 0;
+    current.m_Weight[0] = 0.25f;
+    current.m_MotionIndex[1] = 1;
+    current.m_Weight[1] = 0.75f;
+    next.m_Count = 1;
+    next.m_MotionIndex[0] = 1;
+    next.m_Weight[0] = 1.0f;
+    output.m_BlendFactor = 0.4f;
+
+    auto weights = [](const std::vector<AnimatorClipWeight>& list) {
+        std::vector<std::pair<int, float>> pairs;
+        for (const AnimatorClipWeight& entry : list)
+            pairs.push_back({ entry.clipIndex, entry.weight });
+        return pairs;
+    };
+    using Pairs = std::vector<std::pair<int, float>>;
+    EXPECT_EQ(Pairs({ { 3, 0.25f }, { 4, 0.75f } }), weights(GetCurrentAnimationClipState(target, 0))) << "outside a transition no blend applies";
+    EXPECT_TRUE(GetNextAnimationClipState(target, 0).empty());
+
+    Machine().m_InTransition = true;
+    const std::vector<AnimatorClipWeight> during = GetCurrentAnimationClipState(target, 0);
+    ASSERT_EQ(2u, during.size());
+    EXPECT_FLOAT_EQ(0.25f * 0.6f, during[0].weight);
+    EXPECT_FLOAT_EQ(0.75f * 0.6f, during[1].weight);
+    const std::vector<AnimatorClipWeight> upcoming = GetNextAnimationClipState(target, 0);
+    ASSERT_EQ(1u, upcoming.size());
+    EXPECT_EQ(4, upcoming[0].clipIndex);
+    EXPECT_FLOAT_EQ(0.4f, upcoming[0].weight);
+
+    clips[1].m_ClipIndex = -1;
+    EXPECT_TRUE(GetNextAnimationClipState(target, 0).empty()) << "an empty clip set entry plays no clip";
+    LogEntryCapture log;
+    EXPECT_TRUE(GetCurrentAnimationClipState(target, 3).empty());
+    EXPECT_EQ(1, log.Count("Invalid Layer Index"));
+    animation::DestroyControllerWorkspace(workspace, allocator);
+}
