@@ -117,6 +117,9 @@ TEST_F(GachaScreenTest, FourMachinesDoNotScrollFiveDoAndSeenIdsAreAddedOnce)
     std::string strip = Text("Strip");
     EXPECT_NE(std::string::npos, strip.find("scale 1")) << strip;
     EXPECT_NE(std::string::npos, strip.find("| seen 1,2,3,4,5")) << "each id once: " << strip;
+    // The closed screen's handlers are gone: a counter change reaches only the open one.
+    int gain = 7;
+    EXPECT_EQ("57", Text("BalanceAfterGain", { &gain }));
 }
 
 TEST_F(GachaScreenTest, APreselectedMachineIsSelectedAndAClosingOneTurnsGrey)
@@ -152,6 +155,16 @@ TEST_F(GachaScreenTest, AShortBalanceAsksToShopAndAClosedMachineOnlyTellsSo)
     EXPECT_EQ("", Text("Commands"));
     AnswerDialog(false);
     EXPECT_NE(std::string::npos, Text("Status").find("input True"));
+    // Yes goes back asking the town for the coin shop.
+    int preselected = 1;
+    Call("Preselect", { &preselected });
+    Call("CameFrom", { String("GachaOrigin") });
+    Call("Draw");
+    AnswerDialog(true);
+    for (int i = 0; i < 5; i++)
+        FrameAfter(0.2);
+    EXPECT_EQ("MenuScreen=2 int", Text("BackArgument"));
+    EXPECT_NE(std::string::npos, Text("Status").find("scenes GachaOrigin preselected 0")) << Text("Status");
 
     int seconds = 2000000 + 2000;
     Call("SetClock", { &seconds });

@@ -173,6 +173,24 @@ namespace DurozTests
             UserData.LevelTable = new MasterTable327 { rows = new[] { new MasterTable328 { level = 1, required_exp = 0 }, new MasterTable328 { level = 2, required_exp = nextLevelExp } } };
         }
 
+        // A scene to go back to, so that the navigator's Back has somewhere to go.
+        public static void CameFrom(string scene) { SceneNavigator.Instance.History.Add(new SceneNavigator.Entry(scene, "Gacha")); }
+
+        public static string BackArgument()
+        {
+            Dictionary<string, object> argument = SceneNavigator.Instance.Argument as Dictionary<string, object>;
+            if (argument == null)
+                return "none";
+            return string.Join(",", argument.Select(p => p.Key + "=" + p.Value + (p.Value is int ? " int" : " other")).ToArray());
+        }
+
+        // The balance label follows the counters once per screen, also after a screen was closed.
+        public static string BalanceAfterGain(int b)
+        {
+            UserStatus.AddCountB(b);
+            return Screen().balanceLabel.GetText();
+        }
+
         public static void Drawn(int gacha, int number) { UserData.Code29Data.RecordDraw((uint)gacha, (short)number); }
         public static void Preselect(int id) { GachaController.preselectedGachaId = id; }
 
