@@ -226,6 +226,20 @@ public class GachaController : MonoBehaviour
         return itemId.ToString(PresentBox.ItemNameFormat, CultureInfo.InvariantCulture) + ItemIconSuffix;
     }
 
+    // An entry of a scrolling grid: named, on the grid's plane, without a clip panel of its own.
+    public static GameObject AddToGrid(GameObject prefab, string name, Transform grid)
+    {
+        GameObject copy = (GameObject)Instantiate(prefab);
+        copy.name = name;
+        copy.transform.parent = grid;
+        Vector3 p = copy.transform.localPosition;
+        copy.transform.localPosition = new Vector3(p.x, p.y, 0f);
+        UIBatchPanel extra = copy.GetComponent<UIBatchPanel>();
+        if (extra != null)
+            Destroy(extra);
+        return copy;
+    }
+
     tm_gacha_list_list SelectedRow { get { return selectedBox != null ? selectedBox.Row : null; } }
 
     void Awake()
@@ -260,14 +274,7 @@ public class GachaController : MonoBehaviour
             uint[] ids = new uint[rows.Count];
             for (int i = 0; i < rows.Count; i++)
             {
-                GameObject copy = (GameObject)Instantiate(boxPrefab);
-                copy.name = BoxNamePrefix + i.ToString(BoxNameFormat, CultureInfo.InvariantCulture);
-                copy.transform.parent = grid.transform;
-                Vector3 p = copy.transform.localPosition;
-                copy.transform.localPosition = new Vector3(p.x, p.y, 0f);
-                UIBatchPanel extra = copy.GetComponent<UIBatchPanel>();
-                if (extra != null)
-                    Destroy(extra);
+                GameObject copy = AddToGrid(boxPrefab, BoxNamePrefix + i.ToString(BoxNameFormat, CultureInfo.InvariantCulture), grid.transform);
                 GachaListBox box = copy.GetComponent<GachaListBox>();
                 if (box != null)
                     box.Setup(rows[i], SelectBox, this);

@@ -43,16 +43,10 @@ public class GachaLineupCell : MonoBehaviour
         }
     }
 
+    // The currency sprites; the lineup's kinds 2 to 5 are the panels' 1 to 4.
     public static string KindIcon(int kind)
     {
-        switch (kind)
-        {
-            case KindCountB: return GachaListBox.CountBIcon;
-            case KindCountA: return GachaListBox.CountAIcon;
-            case KindExp: return GachaListBox.ExpIcon;
-            case KindCountC: return GachaListBox.CountCIcon;
-            default: return null;
-        }
+        return kind > KindItem ? GachaController.KindIcon(kind - 1) : null;
     }
 
     // An item prize the player already owns as many of as the item allows.

@@ -105,14 +105,7 @@ public class GachaLineupPopup : MonoBehaviour
     {
         if (cellPrefab == null)
             return;
-        GameObject copy = (GameObject)Instantiate(cellPrefab);
-        copy.name = CellNamePrefix + index.ToString(CellNameFormat, CultureInfo.InvariantCulture);
-        copy.transform.parent = grid.transform;
-        Vector3 p = copy.transform.localPosition;
-        copy.transform.localPosition = new Vector3(p.x, p.y, 0f);
-        UIBatchPanel extra = copy.GetComponent<UIBatchPanel>();
-        if (extra != null)
-            Destroy(extra);
+        GameObject copy = GachaController.AddToGrid(cellPrefab, CellNamePrefix + index.ToString(CellNameFormat, CultureInfo.InvariantCulture), grid.transform);
         GachaLineupCell cell = copy.GetComponent<GachaLineupCell>();
         if (cell != null)
             cell.Setup(row, drawn, controller, kind, OpenDetail);
