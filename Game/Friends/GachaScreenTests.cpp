@@ -292,3 +292,42 @@ TEST_F(GachaScreenTest, TheLineupHasACellPerRewardWithDrawnMarksAndOpensTheDetai
     Frames(2);
     EXPECT_EQ("Coins | 40 coins for you | item False currency True at -50", Text("Detail"));
 }
+
+TEST_F(GachaScreenTest, ARarePrizePlaysTheRareClipAndItsPanelThenTheMachineClosesBackwards)
+{
+    Machine(1, 0, 50, 0);
+    Prize(1, 1, 5, 0, 0, 5, 0, 0, 0);
+    Prize(1, 2, 4, 0, 0, 5, 0, 0, 0);
+    struct Case
+    {
+        int prize;
+        const char* clip;
+        const char* panel;
+    } cases[] = {
+        { 1, "draw_rare speed 1", "gacha rare 3 5 xp *****" },
+        { 2, "draw speed 1", "gacha 3 5 xp ****-" },
+    };
+    Open();
+    Call("WithDrawAnimation");
+    TapBox(0);
+    for (const Case& c : cases)
+    {
+        int a = 1000, b = 100;
+        Call("Balance", { &a, &b });
+        Call("Draw");
+        AnswerDialog(true);
+        Frame();
+        Answer(true, 1, c.prize, 0, 0, 5, 0, 0, 0);
+        Frames(2);
+        EXPECT_EQ(c.clip, Text("PlayingClip")) << "prize " << c.prize;
+        EXPECT_EQ("", Text("Panels")) << "no panel while the machine plays";
+        Call("EndClip");
+        Frames(3);
+        EXPECT_EQ(c.panel, Text("Panels")) << "prize " << c.prize;
+        Call("ClosePanel");
+        Frame();
+        EXPECT_EQ("draw speed -1", Text("PlayingClip")) << "the machine closes by the ordinary clip backwards";
+        Call("EndClip");
+        Frame();
+    }
+}

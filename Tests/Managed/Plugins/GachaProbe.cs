@@ -222,6 +222,33 @@ namespace DurozTests
             go.SetActive(true);
         }
 
+        // The machine's draw animation: the ordinary and the rare clip, one second each.
+        public static void WithDrawAnimation()
+        {
+            GameObject machine = Child("machine", Screen().gameObject);
+            Animation animation = machine.AddComponent<Animation>();
+            foreach (string name in new[] { GachaController.NormalClip, GachaController.RareClip })
+            {
+                AnimationClip clip = new AnimationClip();
+                clip.wrapMode = WrapMode.Once;
+                clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", AnimationCurve.Linear(0f, 0f, 1f, 1f));
+                animation.AddClip(clip, name);
+            }
+            Screen().drawAnimation = animation;
+        }
+
+        // The clip's end, as the animation system reaches it.
+        public static void EndClip() { Screen().drawAnimation.Stop(); }
+
+        public static string PlayingClip()
+        {
+            Animation animation = Screen().drawAnimation;
+            foreach (string name in new[] { GachaController.NormalClip, GachaController.RareClip })
+                if (animation.IsPlaying(name))
+                    return name + " speed " + animation[name].speed;
+            return "none";
+        }
+
         public static void Close()
         {
             GachaController screen = Screen();
@@ -305,7 +332,7 @@ namespace DurozTests
         public static string Panels()
         {
             GachaInfoPanel[] panels = Object.FindObjectsOfType(typeof(GachaInfoPanel)).Cast<GachaInfoPanel>().Where(p => p.gameObject.activeInHierarchy).ToArray();
-            return string.Join("; ", panels.Select(p => p.transform.parent.name + " " + p.kind + " " + p.mainLabel.GetText() +
+            return string.Join("; ", panels.Select(p => p.transform.parent.name + " " + (p.name.StartsWith("rare") ? "rare " : "") + p.kind + " " + p.mainLabel.GetText() +
                 (p.kind == 5 ? " " + p.countLabel.GetText() + " " + p.expLabel.GetText() : "") + " " +
                 string.Join("", p.stars.Select(s => s.GetSpriteName() == GachaInfoPanel.EmptyStar ? "-" : "*").ToArray())).ToArray());
         }
