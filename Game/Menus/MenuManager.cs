@@ -6,6 +6,10 @@ using RivizAdudiv;
 public class MenuManager : MonoBehaviour
 {
     public static MenuManager Instance;
+    // The argument-table key under which a scene asks the town for a screen (a boxed ScreenKind).
+    public static readonly string NavigatorKey = "MenuScreen";
+
+    public enum ScreenKind { None = 0, Shop = 1, ShopCoins = 2, ShopExchange = 3 }
     public List<string> Opened = new List<string>();
     public MapObject LastObject;
 
