@@ -243,7 +243,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)]]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -694,32 +694,47 @@ def mg(names, key):
     return names.get("objects", "MiniGame" + key)
 
 
-def clear_clip_gltf():
-    """A node "Burst" under the effect's root, swelling and shrinking once per clip."""
+def animation_gltf(nodes, clips):
+    """A model of nodes (name, child indices) and clips (name, [(node, "scale" or
+    "translation", times, vec3 values)]): one sampler a channel, all in one embedded buffer."""
     data = bytearray()
     accessors, views, animations = [], [], []
-    for name, seconds, largest in CLEAR_CLIPS:
-        times = [0.0, seconds / 2, seconds]
-        scales = [(0.5, 0.5, 1.0), (largest, largest, 1.0), (0.0, 0.0, 1.0)]
-        for values, kind, count in ((times, "SCALAR", 1), ([c for v in scales for c in v], "VEC3", 3)):
-            views.append({"buffer": 0, "byteOffset": len(data), "byteLength": 4 * len(values)})
-            data.extend(struct.pack("<%df" % len(values), *values))
-            accessor = {"bufferView": len(views) - 1, "componentType": 5126, "count": len(values) // count, "type": kind}
-            if kind == "SCALAR":
-                accessor["min"], accessor["max"] = [min(values)], [max(values)]
-            accessors.append(accessor)
-        animations.append({"name": name, "samplers": [{"input": len(accessors) - 2, "output": len(accessors) - 1}],
-                           "channels": [{"sampler": 0, "target": {"node": 1, "path": "scale"}}]})
+    for name, channels in clips:
+        samplers, targets = [], []
+        for node, path, times, values in channels:
+            for flat, kind, count in ((times, "SCALAR", 1), ([c for v in values for c in v], "VEC3", 3)):
+                views.append({"buffer": 0, "byteOffset": len(data), "byteLength": 4 * len(flat)})
+                data.extend(struct.pack("<%df" % len(flat), *flat))
+                accessor = {"bufferView": len(views) - 1, "componentType": 5126, "count": len(flat) // count, "type": kind}
+                if kind == "SCALAR":
+                    accessor["min"], accessor["max"] = [min(flat)], [max(flat)]
+                accessors.append(accessor)
+            samplers.append({"input": len(accessors) - 2, "output": len(accessors) - 1})
+            targets.append({"sampler": len(samplers) - 1, "target": {"node": node, "path": path}})
+        animations.append({"name": name, "samplers": samplers, "channels": targets})
+    model_nodes = []
+    for name, children in nodes:
+        node = {"name": name}
+        if children:
+            node["children"] = list(children)
+        model_nodes.append(node)
     return {
         "asset": {"version": "2.0"},
         "scene": 0,
         "scenes": [{"nodes": [0]}],
-        "nodes": [{"name": "ClearEffect", "children": [1]}, {"name": "Burst"}],
+        "nodes": model_nodes,
         "animations": animations,
         "accessors": accessors,
         "bufferViews": views,
         "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(data)).decode("ascii")}],
     }
+
+
+def clear_clip_gltf():
+    """A node "Burst" under the effect's root, swelling and shrinking once per clip."""
+    clips = [(name, [(1, "scale", [0.0, seconds / 2, seconds], [(0.5, 0.5, 1.0), (largest, largest, 1.0), (0.0, 0.0, 1.0)])])
+             for name, seconds, largest in CLEAR_CLIPS]
+    return animation_gltf([("ClearEffect", [1]), ("Burst", [])], clips)
 
 
 def minigame_effects(names):
@@ -834,6 +849,140 @@ def minigame_scene(names):
     }]}
 
 
+# --- Story scenes -------------------------------------------------------------------------
+
+SCENARIO_SETS = 8
+# The window frame's clips (name, seconds, scale at the start and at the end), the effect's
+# burst and the ending's two moves; each clip's length ends the player's wait for it.
+WINDOW_CLIPS = [("Open", 0.2, 0.2, 1.0), ("Idle", 1.0, 1.0, 1.0), ("Close", 0.2, 1.0, 0.2)]
+SPARK_SECONDS = 0.4
+WINDOW_SIZE = (480, 80)
+# Flat colours of the story's pictures: window, backdrop, effect, then one a picture set.
+SCENARIO_COLOURS = {"Window": (40, 50, 110), "Backdrop": (90, 140, 80), "Spark": (250, 220, 60)}
+SET_COLOURS = [(220, 90, 90), (90, 160, 230), (230, 170, 60), (160, 100, 200), (90, 200, 160), (200, 200, 90), (240, 130, 180), (140, 140, 140)]
+ENDING_SECONDS = 1.0
+# The story scripts by scenario id, in the player's keywords; the texts go into the text table.
+STORY_SCRIPTS = {
+    # The mini game's introduction.
+    "5242880": ["load 0 scenario_set0", "show 0 Pose0", "window 0", "text story_minigame_1", "close"],
+    # The first story: two picture sets walk in, a window, two texts, an effect, the ending.
+    "1001": ["load 0 scenario_set0", "load 1 scenario_set1", "show 0 Pose0", "show 1 Pose0",
+             "move 0 -150 0 0.5", "move 1 150 0 0.5", "wait 0.5", "window 0", "text story_1001_1",
+             "show 1 Pose1", "effect 150 60 1 0", "text story_1001_2", "close", "ending"],
+    # The story quest's scene.
+    "1002": ["load 0 scenario_set2", "show 0 Pose1", "window 1", "text story_1002_1", "close"],
+}
+STORY_TEXTS = [
+    ("story_minigame_1", "Match three pieces of a colour to clear them."),
+    ("story_1001_1", "Welcome to the town!"),
+    ("story_1001_2", "Let us build it together."),
+    ("story_1002_1", "You finished the first quest."),
+]
+
+
+def colour_material(name, texture, file):
+    """The widget shader over a flat-colour texture of the content's Textures folder."""
+    return [{"class": "Texture2D", "name": texture, "file": file},
+            {"class": "Material", "name": name, "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": texture}}}}]
+
+
+def flat_png_rows(colour):
+    return [[colour + (255,)] * 4 for _ in range(4)]
+
+
+def scenario_clips_gltf():
+    """The window frame's picture "Back", the effect's "Burst", the stage and the camera (named
+    "" so that the clip moves the object it plays on)."""
+    nodes = [("Back", []), ("Burst", []), ("", [])]
+    scale = lambda start, end: [(WINDOW_SIZE[0] * start, WINDOW_SIZE[1] * start, 1.0), (WINDOW_SIZE[0] * end, WINDOW_SIZE[1] * end, 1.0)]
+    clips = [(name, [(0, "scale", [0.0, seconds], scale(start, end))]) for name, seconds, start, end in WINDOW_CLIPS]
+    clips.append(("Spark", [(1, "scale", [0.0, SPARK_SECONDS / 2, SPARK_SECONDS], [(20.0, 20.0, 1.0), (60.0, 60.0, 1.0), (0.0, 0.0, 1.0)])]))
+    clips.append(("EndingA", [(2, "translation", [0.0, ENDING_SECONDS], [(0.0, 0.0, 0.0), (0.0, -40.0, 0.0)])]))
+    clips.append(("EndingB", [(2, "translation", [0.0, ENDING_SECONDS], [(0.0, 0.0, -1000.0), (0.0, 40.0, -1000.0)])]))
+    return animation_gltf(nodes, clips)
+
+
+def scenario_assets(names):
+    """The two text windows (frame with its clips, typed label, tap area), the effect, the
+    ending clips and the story scripts, which the scenario scene names."""
+    o = lambda key: names.get("objects", key)
+    model = "../../Models/ScenarioClips.gltf"
+    objects = [{"class": "AnimationClip", "name": name, "file": model, "animation": name, "m_WrapMode": 1 if name != "Idle" else 2}
+               for name in [c[0] for c in WINDOW_CLIPS] + ["Spark", "EndingA", "EndingB"]]
+    objects += [{"class": "TextAsset", "name": key, "file": "../../Texts/Scenario/%s.txt" % key} for key in sorted(STORY_SCRIPTS)]
+    for key in sorted(SCENARIO_COLOURS):
+        objects += colour_material("Scenario" + key, "Scenario%sTexture" % key, "../../Textures/Scenario%s.png" % key)
+
+    def window(key, y):
+        return {"name": o(key), "components": [
+            transform(0, y, -50), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
+            behaviour("ButtonMessageSender", functionName="OnTap")], "children": [
+            {"name": o("ScenarioWindowFrame"), "components": [
+                transform(), {"class": "Animation", "m_Animation": "Open", "m_Animations": [c[0] for c in WINDOW_CLIPS],
+                              "m_PlayAutomatically": False}],
+             "children": [quad(names, "ScenarioWindowBack", "ScenarioAssets#ScenarioWindow", WINDOW_SIZE)]},
+            {"name": o("ScenarioWindowLabel"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4),
+                                                             behaviour("TimedLabel")]},
+        ]}
+
+    spark = {"name": o("ScenarioSpark"), "components": [
+        transform(), {"class": "Animation", "m_Animation": "Spark", "m_Animations": ["Spark"], "m_PlayAutomatically": True}],
+        "children": [quad(names, "ScenarioSparkBurst", "ScenarioAssets#ScenarioSpark", (20, 20))]}
+    return {"objects": objects, "gameObjects": [window("ScenarioWindow0", -100), window("ScenarioWindow1", 100), spark]}
+
+
+def scenario_set(names, n):
+    """A picture set of the bundle the player's loads read: two poses, the second smaller."""
+    material = "ScenarioSet%d#Pose" % n
+    poses = []
+    for pose, size in ((0, (60, 120)), (1, (80, 80))):
+        poses.append(quad(names, "ScenarioPose%d" % pose, material, size))
+        poses[-1]["components"][0] = transform(0, 0, 0, (size[0] / 3.0, size[1] / 3.0, 1))
+    return {"objects": colour_material("Pose", "PoseTexture", "../Textures/ScenarioSet%d.png" % n), "gameObjects": [
+        {"name": names.get("objects", "ScenarioSet%d" % n), "components": [transform()], "children": poses}]}
+
+
+def scenario_scene(names):
+    """The player over its backdrop, its stage (the ending's first clip) and its camera (the
+    second clip, the taps)."""
+    assets = lambda name: "ScenarioAssets#" + name
+    player = behaviour("ScenarioPlayer", scripts=[assets(key) for key in sorted(STORY_SCRIPTS)],
+                       windowPrefabs=[assets(names.get("objects", "ScenarioWindow%d" % n)) for n in (0, 1)],
+                       effectPrefabs=[assets(names.get("objects", "ScenarioSpark"))],
+                       endingClipA=assets("EndingA"), endingClipB=assets("EndingB"))
+    return {"gameObjects": [{
+        "name": names.get("objects", "ScenarioRoot"),
+        "components": [transform(), player],
+        "children": [
+            {"name": names.get("objects", "ScenarioCamera"),
+             "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.35)), behaviour("UICamera"),
+                            {"class": "Animation", "m_PlayAutomatically": False}]},
+            {"name": names.get("objects", "ScenarioStage"), "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}],
+             "children": [quad(names, "ScenarioBackdrop", "ScenarioAssets#ScenarioBackdrop", (VIEW_WIDTH, 120), z=100)]},
+        ],
+    }]}
+
+
+def scroll_list_test(names):
+    """A clipped, scrolling list with its four indicators, and the row prefab the list's tests
+    add; the layout adds the grid and the rows' companions itself."""
+    o = lambda key: names.get("objects", key)
+    row = {"name": o("ScrollListTestRow"), "components": [transform(), {"class": "BoxCollider", "m_Size": {"x": 400, "y": 40, "z": 1}}],
+           "children": [{"name": o("ScrollListTestRowLabel"), "components": [transform(0, 0, -1), behaviour("SysFontLabel", pivot=4)]}]}
+    indicators = [("ScrollListLeft", -220, 0), ("ScrollListRight", 220, 0), ("ScrollListUp", 0, 130), ("ScrollListDown", 0, -130)]
+    panel = {"name": o("ScrollListTestPanel"), "components": [
+        transform(), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 420, "w": 240}),
+        behaviour("UIScrollPanel", content=o("ScrollListTestGrid")),
+        behaviour("ScrollListLayout", scrollPanel=o("ScrollListTestPanel"), clipPanel=o("ScrollListTestPanel"),
+                  **{key.replace("ScrollList", "").lower() + "Indicator": o(key) for key, _, _ in indicators})],
+        "children": [{"name": o("ScrollListTestGrid"), "components": [transform()]}]}
+    scene = {"gameObjects": [{"name": o("ScrollListTestRoot"), "components": [transform()], "children": [
+        {"name": o("ScrollListTestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.2, 0.2)), behaviour("UICamera")]},
+        panel] + [{"name": o(key), "components": [transform(x, y, -5)]} for key, x, y in indicators]}]}
+    return scene, {"gameObjects": [row]}
+
+
 def write_tone(path, hz, seconds):
     """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
     frames = int(TONE_RATE * seconds)
@@ -881,7 +1030,14 @@ def main():
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "Scenario"): scenario_scene(names),
+            "Assets/Scenario/ScenarioAssets.json": scenario_assets(names),
         }
+        for n in range(SCENARIO_SETS):
+            documents["Bundles/ScenarioSet%d.json" % n] = scenario_set(names, n)
+        list_scene, list_rows = scroll_list_test(names)
+        documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene
+        documents["Assets/ScrollListRows.json"] = list_rows
         documents.update(dialogs(names))
         documents.update(loading(names))
         for path, document in documents.items():
@@ -913,6 +1069,15 @@ def main():
         write_tone(os.path.join(args.out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
     write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)
     write_json(os.path.join(args.out, "Models", "MiniGameClear.gltf"), clear_clip_gltf())
+    write_json(os.path.join(args.out, "Models", "ScenarioClips.gltf"), scenario_clips_gltf())
+    for key, colour in SCENARIO_COLOURS.items():
+        write_png(os.path.join(args.out, "Textures", "Scenario%s.png" % key), 4, 4, flat_png_rows(colour))
+    for n, colour in enumerate(SET_COLOURS):
+        write_png(os.path.join(args.out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
+    os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
+    for key, lines in STORY_SCRIPTS.items():
+        with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
