@@ -983,6 +983,143 @@ def scroll_list_test(names):
     return scene, {"gameObjects": [row]}
 
 
+# --- Quest screen ---------------------------------------------------------------------------
+
+QUEST_CELL = 32
+QUEST_ATLAS_SIZE = 128
+# The reward sprites the rows name, the item icons of the quest table's rewards (item id in six
+# hex digits) and the tabs' normal and selected sprites, by filter in widget order (0, 3, 1, 2).
+QUEST_ICON_SPRITES = [("icon_count_b", (240, 200, 60)), ("icon_count_a", (90, 200, 240)), ("icon_exp", (120, 220, 90)),
+                      ("000101_icon", (220, 120, 60)), ("000102_icon", (180, 90, 200))]
+QUEST_TAB_FILTERS = [0, 3, 1, 2]
+QUEST_TAB_SPRITES = [("tab%d_normal" % f, (90, 90, 110)) for f in QUEST_TAB_FILTERS] + \
+                    [("tab%d_selected" % f, (230, 230, 250)) for f in QUEST_TAB_FILTERS]
+QUEST_OPEN_SECONDS = 0.3
+# A reference to an object of one of the quest asset files, by the file's stem.
+QUEST_ASSETS = "%s#"
+
+
+def cell_atlas(sprites, cell, size):
+    """Flat-colour cells left to right, top to bottom: the picture's rows and the atlas entries."""
+    per_row = size // cell
+    rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    entries = []
+    for n, (name, colour) in enumerate(sprites):
+        x0, y0 = (n % per_row) * cell, (n // per_row) * cell
+        for y in range(y0 + 1, y0 + cell - 1):
+            for x in range(x0 + 1, x0 + cell - 1):
+                rows[y][x] = colour + (255,)
+        rect = {"x": x0, "y": y0, "width": cell, "height": cell}
+        entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+    return rows, entries
+
+
+def quest_atlas(name, texture_file, sprites):
+    _, entries = cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)
+    objects = [{"class": "Texture2D", "name": name + "Texture", "file": texture_file,
+                "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+               {"class": "Material", "name": name + "Material", "m_Shader": "UI#Widgets",
+                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": name + "Texture"}}}}]
+    return objects, {"class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True, "material": name + "Material", "entries": entries}
+
+
+def quest_icons(names):
+    """The icon atlas the quest screen loads through the icon loader (set 5)."""
+    objects, atlas = quest_atlas("QuestIcons", "../Textures/QuestIcons.png", QUEST_ICON_SPRITES)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "QuestIcons"), "components": [transform(), atlas]}]}
+
+
+def quest_label(names, key, x, y, z=-2):
+    return {"name": names.get("objects", key), "components": [transform(x, y, z), behaviour("SysFontLabel", pivot=4)]}
+
+
+def quest_button(names, key, x, y, size, message, children=()):
+    value = {"name": names.get("objects", key), "components": [
+        transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": size[0], "y": size[1], "z": 1}},
+        behaviour("ButtonMessageSender", functionName=message)]}
+    if children:
+        value["children"] = list(children)
+    return value
+
+
+def quest_assets(names):
+    """The story and plain rows, the detail popup, the tabs' atlas and the opening clip, one file each: the
+    builder resolves child names across a whole file, and the two rows share theirs."""
+    o = lambda key: names.get("objects", key)
+    objects, tab_atlas = quest_atlas("QuestTabs", "../../Textures/QuestTabs.png", QUEST_TAB_SPRITES)
+    # The screen's opening clip, which the scene's window plays.
+    objects.append({"class": "AnimationClip", "name": "QuestOpen", "file": "../../Models/QuestOpen.gltf", "animation": "QuestOpen", "m_WrapMode": 1})
+
+    def row(key, width):
+        return {"name": o(key), "components": [
+            transform(), {"class": "BoxCollider", "m_Size": {"x": width, "y": 70, "z": 1}},
+            behaviour("QuestRow", progressLabel=o("QuestRowProgress"), progressBar=o("QuestRowBar"), descriptionLabel=o("QuestRowDescription"),
+                      detailButton=o("QuestRowDetailButton"), claimGroup=o("QuestRowClaimGroup"), rewardIcon=o("QuestRowReward"),
+                      popupPrefab=QUEST_ASSETS % "QuestDetail" + o("QuestDetail"))],
+            "children": [
+                quest_label(names, "QuestRowDescription", -80, 15),
+                quest_label(names, "QuestRowProgress", -80, -15),
+                {"name": o("QuestRowBar"), "components": [transform(-80, -25, -2, (200, 6, 1)), behaviour("UIPositionControl")]},
+                quest_button(names, "QuestRowDetailButton", 180, 0, (80, 40), "OpenDetail"),
+                {"name": o("QuestRowClaimGroup"), "components": [transform(0, 0, -2)], "children": [
+                    quest_button(names, "QuestRowClaimButton", 180, 0, (80, 40), "OnClaimButton"),
+                    {"name": o("QuestRowReward"), "components": [transform(120, 0, -3, (32, 32, 1)), behaviour("UIAtlasWidget", pivot=4)]}]},
+            ]}
+
+    popup = {"name": o("QuestDetail"), "components": [transform(0, 0, -20), full_screen_collider()], "children": [
+        {"name": o("QuestDetailIcon"), "components": [transform(-120, 20, -2, (48, 48, 1)), behaviour("UIAtlasWidget", pivot=4)]},
+        quest_label(names, "QuestDetailHint", 40, 30),
+        quest_label(names, "QuestDetailReward", 40, -10),
+        quest_button(names, "QuestDetailClose", 0, -70, (120, 40), "CloseDetail")]}
+    atlas = {"name": o("QuestTabAtlas"), "components": [transform(), tab_atlas]}
+    return {"Assets/Quest/QuestStoryRow.json": {"gameObjects": [row("QuestStoryRow", 460)]},
+            "Assets/Quest/QuestPlainRow.json": {"gameObjects": [row("QuestPlainRow", 440)]},
+            "Assets/Quest/QuestDetail.json": {"gameObjects": [popup]},
+            "Assets/Quest/QuestTabs.json": {"objects": objects, "gameObjects": [atlas]}}
+
+
+def quest_open_clip_gltf():
+    """The window's opening: swells from half size to its own in QUEST_OPEN_SECONDS."""
+    return animation_gltf([("", [])], [("QuestOpen", [(0, "scale", [0.0, QUEST_OPEN_SECONDS], [(0.5, 0.5, 1.0), (1.0, 1.0, 1.0)])])])
+
+
+def quest_scene(names):
+    """The quest screen: a window (its opening clip) with the title, count and caption, four
+    tabs, the close button and the list on its named scroll panel."""
+    o = lambda key: names.get("objects", key)
+    atlas = QUEST_ASSETS % "QuestTabs" + o("QuestTabAtlas")
+    tabs = []
+    for n, f in enumerate(QUEST_TAB_FILTERS):
+        tab = quest_button(names, "QuestTab%d" % n, -200 + 110 * n, 110, (100, 36), "OnTabFilter%d" % f)
+        tab["components"][0] = transform(-200 + 110 * n, 110, -3, (100, 36, 1))
+        tab["components"][1]["m_Size"] = {"x": 1, "y": 1, "z": 1}
+        tab["components"] += [behaviour("UIAtlasWidget", atlas=atlas, spriteName="tab%d_normal" % f, pivot=4),
+                              behaviour("UISpriteSwapButton", widget=o("QuestTab%d" % n), normalSprite="tab%d_normal" % f)]
+        tabs.append(tab)
+    screen = behaviour("QuestScreen", storyRowPrefab=QUEST_ASSETS % "QuestStoryRow" + o("QuestStoryRow"),
+                       rowPrefab=QUEST_ASSETS % "QuestPlainRow" + o("QuestPlainRow"),
+                       list=o("QuestListPanel"), closeCollider=o("QuestCloseButton"), openAnimation=o("QuestWindow"),
+                       titleLabel=o("QuestTitle"), countLabel=o("QuestCount"), captionLabel=o("QuestCaption"),
+                       tabs=[o("QuestTab%d" % n) for n in range(4)],
+                       selectedSprites=["tab%d_selected" % f for f in QUEST_TAB_FILTERS],
+                       normalSprites=["tab%d_normal" % f for f in QUEST_TAB_FILTERS])
+    panel = {"name": o("QuestListPanel"), "components": [
+        transform(0, -20, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 480, "w": 180}),
+        behaviour("UIScrollPanel", content=o("QuestListGrid")),
+        behaviour("ScrollListLayout", scrollPanel=o("QuestListPanel"), clipPanel=o("QuestListPanel"))],
+        "children": [{"name": o("QuestListGrid"), "components": [transform(0, 55, 0)]}]}
+    window = {"name": o("QuestWindow"), "components": [
+        transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
+                      "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
+        "children": [quest_label(names, "QuestTitle", 0, 145), quest_label(names, "QuestCount", 220, 145),
+                     quest_label(names, "QuestCaption", 0, -140),
+                     quest_button(names, "QuestCloseButton", 250, 145, (48, 48), "OnCloseButton"), panel] + tabs}
+    return {"gameObjects": [{"name": o("QuestRoot"), "components": [transform(), screen], "children": [
+                {"name": o("QuestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]},
+                window]}]}
+
+
 def write_tone(path, hz, seconds):
     """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
     frames = int(TONE_RATE * seconds)
@@ -1035,6 +1172,9 @@ def main():
         }
         for n in range(SCENARIO_SETS):
             documents["Bundles/ScenarioSet%d.json" % n] = scenario_set(names, n)
+        documents["Scenes/%s.json" % names.get("scenes", "Quest")] = quest_scene(names)
+        documents.update(quest_assets(names))
+        documents["Bundles/QuestIcons.json"] = quest_icons(names)
         list_scene, list_rows = scroll_list_test(names)
         documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene
         documents["Assets/ScrollListRows.json"] = list_rows
@@ -1074,6 +1214,10 @@ def main():
         write_png(os.path.join(args.out, "Textures", "Scenario%s.png" % key), 4, 4, flat_png_rows(colour))
     for n, colour in enumerate(SET_COLOURS):
         write_png(os.path.join(args.out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
+    write_json(os.path.join(args.out, "Models", "QuestOpen.gltf"), quest_open_clip_gltf())
+    for name, sprites in (("QuestIcons", QUEST_ICON_SPRITES), ("QuestTabs", QUEST_TAB_SPRITES)):
+        write_png(os.path.join(args.out, "Textures", name + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+                  cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
     for key, lines in STORY_SCRIPTS.items():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
