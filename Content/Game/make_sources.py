@@ -877,6 +877,7 @@ STORY_TEXTS = [
     ("story_1001_1", "Welcome to the town!"),
     ("story_1001_2", "Let us build it together."),
     ("story_1002_1", "You finished the first quest."),
+    ("offer_page_text", "Offers are not available right now."),
 ]
 
 
@@ -1120,6 +1121,66 @@ def quest_scene(names):
                 window]}]}
 
 
+# --- Present box -----------------------------------------------------------------------------
+
+# The box's tab icons and the log rows' icons.
+PRESENT_ICON_SPRITES = [("icon_log", (200, 170, 120)), ("icon_present", (230, 90, 120)), ("icon_exp", (120, 220, 90)),
+                        ("icon_count_a", (90, 200, 240)), ("icon_count_b", (240, 200, 60)), ("icon_item", (220, 120, 60))]
+
+
+def present_rows(names):
+    """The present row (its text and receive button) and the log row (time, text, icon, the
+    visit button), with the icons' atlas."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("PresentIcons", "../Textures/PresentIcons.png", PRESENT_ICON_SPRITES)
+    icons = "PresentRows#" + o("PresentIcons")
+    present = {"name": o("PresentRow"), "components": [transform(), behaviour("PresentGetItem", label=o("PresentRowLabel"))], "children": [
+        quest_label(names, "PresentRowLabel", -60, 0),
+        quest_button(names, "PresentRowReceive", 180, 0, (90, 40), "OnReceiveButton")]}
+    log = {"name": o("PresentLogRow"), "components": [transform(), behaviour(
+        "PresentEntryButton", timeLabel=o("PresentLogTime"), textLabel=o("PresentLogText"), icon=o("PresentLogIcon"))], "children": [
+        quest_label(names, "PresentLogTime", -60, 15), quest_label(names, "PresentLogText", -60, -15),
+        {"name": o("PresentLogIcon"), "components": [transform(-190, 0, -2, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=icons, pivot=4)]},
+        quest_button(names, "PresentLogVisit", 180, 0, (90, 40), "OnVisitButton")]}
+    return {"objects": objects, "gameObjects": [{"name": o("PresentIcons"), "components": [transform(), atlas]}, present, log]}
+
+
+def present_box(names):
+    """The box a screen opens over its scene: title, tab with caption and icon, the list, the
+    empty notice, the link and the two offer-wall buttons, the close button, and a collider over
+    the whole view that keeps taps from the scene below."""
+    o = lambda key: names.get("objects", key)
+    rows = "PresentRows#"
+    box = behaviour("PresentBox", logRowPrefab=rows + o("PresentLogRow"), presentRowPrefab=rows + o("PresentRow"),
+                    titleLabel=o("PresentBoxTitle"), tabLabel=o("PresentBoxTabLabel"), tabIcon=o("PresentBoxTabIcon"),
+                    list=o("PresentBoxList"), emptyNotice=o("PresentBoxEmpty"),
+                    offerWallButtons=[o("PresentBoxOfferWall"), o("PresentBoxOfferBanner")])
+    panel = {"name": o("PresentBoxList"), "components": [
+        transform(0, -10, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 480, "w": 200}),
+        behaviour("UIScrollPanel", content=o("PresentBoxGrid")),
+        behaviour("ScrollListLayout", scrollPanel=o("PresentBoxList"), clipPanel=o("PresentBoxList"))],
+        "children": [{"name": o("PresentBoxGrid"), "components": [transform(0, 70, 0)]}]}
+    tab = quest_button(names, "PresentBoxTab", -200, 130, (120, 36), "OnTabButton", [
+        quest_label(names, "PresentBoxTabLabel", 10, 0),
+        {"name": o("PresentBoxTabIcon"), "components": [transform(-40, 0, -2, (24, 24, 1)),
+                                                         behaviour("UIAtlasWidget", atlas=rows + o("PresentIcons"), pivot=4)]}])
+    prefab = {"name": o("PresentBox"), "components": [transform(0, 0, -100), full_screen_collider(), box], "children": [
+        quest_label(names, "PresentBoxTitle", 0, 140), tab, panel, quest_label(names, "PresentBoxEmpty", 0, 0),
+        quest_button(names, "PresentBoxLink", -200, -135, (120, 36), "OnLinkButton"),
+        quest_button(names, "PresentBoxOfferWall", 60, -135, (120, 36), "OnOfferWallButton"),
+        quest_button(names, "PresentBoxOfferBanner", 200, -135, (120, 36), "OnOfferWallButton"),
+        quest_button(names, "PresentBoxClose", 250, 140, (48, 48), "OnCloseButton")]}
+    return {resource_file(names, "PresentBox", "PresentBox", prefab): {"gameObjects": [prefab]}}
+
+
+def offer_page_scene(names):
+    """The offer scene the box and the web page push where the offer wall is not connected."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("OfferPageRoot"), "components": [transform()], "children": [
+        {"name": o("OfferPageCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.25, 0.3)), behaviour("UICamera")]},
+        label(names, "OfferPageLabel", 0, 0, "offer_page_text")]}]}
+
+
 def write_tone(path, hz, seconds):
     """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
     frames = int(TONE_RATE * seconds)
@@ -1174,6 +1235,9 @@ def main():
             documents["Bundles/ScenarioSet%d.json" % n] = scenario_set(names, n)
         documents["Scenes/%s.json" % names.get("scenes", "Quest")] = quest_scene(names)
         documents.update(quest_assets(names))
+        documents["Assets/PresentRows.json"] = present_rows(names)
+        documents.update(present_box(names))
+        documents["Scenes/%s.json" % names.get("scenes", "OfferPage")] = offer_page_scene(names)
         documents["Bundles/QuestIcons.json"] = quest_icons(names)
         list_scene, list_rows = scroll_list_test(names)
         documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene
@@ -1218,6 +1282,8 @@ def main():
     for name, sprites in (("QuestIcons", QUEST_ICON_SPRITES), ("QuestTabs", QUEST_TAB_SPRITES)):
         write_png(os.path.join(args.out, "Textures", name + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
                   cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(args.out, "Textures", "PresentIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(PRESENT_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
     for key, lines in STORY_SCRIPTS.items():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
