@@ -60,12 +60,12 @@ namespace
         }
         void OpenPage(const std::string& url)
         {
-            MonoClass* page = mono_class_from_name(ProbeImage(), "DurozTests", "WebViewPage");
+            MonoClass* page = mono_class_from_name(ProbeImage(), "DurozTests", "WebViewTestPage");
             ASSERT_NE(nullptr, page);
             mono_field_static_set_value(mono_class_vtable(mono_domain_get(), page), mono_class_get_field_from_name(page, "Url"), String(url));
             m_Page = MakeGameObject();
             m_Page->SetName("Page");
-            AddBehaviour(m_Page, MakeScript("WebViewPage", 0, "DurozTests", "TestPlugins.dll"));
+            AddBehaviour(m_Page, MakeScript("WebViewTestPage", 0, "DurozTests", "TestPlugins.dll"));
             PlayerFrame();
         }
         WebView* PageView() const
