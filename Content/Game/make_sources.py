@@ -2,8 +2,10 @@
 """Writes the game's content sources: the start and town scenes, the prefabs (the resources:
 notice board, modal dialogs, loading overlay and busy icon; the town's downloaded props, the
 packaged models, a skinned two-part figure and a flip-book figure), the screen fader's white
-texture and its test tones, the figures' model and numbered sheet, and the asset files that
-list them. Run it after changing a shape here; the files it writes
+texture and its test tones, the figures' model and numbered sheet, the mini game's pieces and
+scene, the story scene with its picture sets, windows, clips and scripts, the quest screen, the
+present box, the fallback offer scene, a list test scene, and the asset files that list them.
+Run it after changing a shape here; the files it writes
 are what the data builder reads, kept in the repository so that a person can read them. Standard
 library only, the same bytes on every run. content.json, Shaders/ and Atlases/ are not its own.
 
