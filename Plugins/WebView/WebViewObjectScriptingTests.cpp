@@ -5,6 +5,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Views/ViewController.h"
 #include "Plugins/WebView/WebViewPlugin.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
@@ -175,8 +176,21 @@ namespace
         {
             SetStatic("LumNetRequest", "CurrentUserId", &user);
             SetStatic("WebViewPage", "PagePrefix", String(m_Server.Url("/reply?type=text/html&hex=3c703e&user=")));
-            m_Page = AddGameBehaviour("PlayerPage", "WebViewPage")->GetGameObject();
+            SetStatic("WebViewPage", "AlternatePrefix", String(m_Server.Url("/reply?type=text/html&hex=3c623e&other=")));
+            m_PageBehaviour = AddGameBehaviour("PlayerPage", "WebViewPage");
+            m_Page = m_PageBehaviour->GetGameObject();
             PlayerFrame();
+        }
+        // A handler of the page that a button reaches by its name.
+        void CallHandler(const char* name)
+        {
+            MonoObject* page = GetScriptingObjectForComponent(m_PageBehaviour);
+            ASSERT_NE(nullptr, page);
+            MonoMethod* method = mono_class_get_method_from_name(mono_object_get_class(page), name, 0);
+            ASSERT_NE(nullptr, method) << name;
+            MonoObject* raised = nullptr;
+            mono_runtime_invoke(method, page, nullptr, &raised);
+            EXPECT_EQ(nullptr, raised) << name << " threw";
         }
         bool Asked(const std::string& path) const
         {
@@ -185,6 +199,8 @@ namespace
                     return true;
             return false;
         }
+
+        MonoBehaviour* m_PageBehaviour = nullptr;
     };
 }
 
@@ -214,4 +230,14 @@ TEST_F(WebViewPageTest, OnlyTheCloseMessageTakesThePageAway)
     PlayerFrame();
     PlayerFrame();
     EXPECT_TRUE(m_Parent.GetSubviews().empty()) << "the close message destroys the view";
+}
+
+TEST_F(WebViewPageTest, TheAlternatePageKeepsThePlayersNumberAndTheView)
+{
+    OpenPlayerPage(305u);
+    ASSERT_TRUE(PlayerFramesUntil([&] { return Asked("/reply?type=text/html&hex=3c703e&user=305/page.html"); }));
+    CallHandler("LoadAlternatePage");
+    ASSERT_TRUE(PlayerFramesUntil([&] { return Asked("/reply?type=text/html&hex=3c623e&other=305/page.html"); }))
+        << "the second prefix, the same number and suffix";
+    EXPECT_EQ(2u, m_Parent.GetSubviews().size());
 }
