@@ -241,3 +241,14 @@ TEST_F(WebViewPageTest, TheAlternatePageKeepsThePlayersNumberAndTheView)
         << "the second prefix, the same number and suffix";
     EXPECT_EQ(2u, m_Parent.GetSubviews().size());
 }
+
+TEST_F(WebViewPageTest, CloseTakesTheViewAwayAFrameLater)
+{
+    OpenPlayerPage(9u);
+    ASSERT_EQ(2u, m_Parent.GetSubviews().size());
+    CallHandler("Close");
+    EXPECT_EQ(2u, m_Parent.GetSubviews().size()) << "the view stays for this frame";
+    PlayerFrame();
+    PlayerFrame();
+    EXPECT_TRUE(m_Parent.GetSubviews().empty());
+}
