@@ -7,6 +7,10 @@ using RivizAdudiv;
 public class MenuManager : MonoBehaviour
 {
     public static MenuManager Instance;
+    // The argument-table key under which a scene asks the town for a screen (a boxed ScreenKind).
+    public static readonly string NavigatorKey = "MenuScreen";
+
+    public enum ScreenKind { None = 0, Shop = 1, ShopCoins = 2, ShopExchange = 3 }
     public List<string> Opened = new List<string>();
     public MapObject LastObject;
 
@@ -101,9 +105,6 @@ public class MenuManager : MonoBehaviour
         if (Instance != null)
             Instance.UpdateMenuState();
     }
-
-    // Screens a scene that loads the town may ask for, boxed as an int under NavigatorKey.
-    public enum ScreenKind { None = 0, Shop = 1, ShopCoins = 2, ShopExchange = 3 }
 
     public const int SecondsPerDay = 86400;
     // The day of the notice page is the server's day at UTC+9.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "Platform/Application/ExternalURL.h"
 #include "Tests/Support/GameProbeTestFixture.h"
 
 namespace
@@ -76,4 +77,28 @@ TEST_F(MenuPartsTest, TheTapGameScoresOncePerTargetAndKeepsItsBest)
 TEST_F(MenuPartsTest, TheMarkerOperationAnswersFalse)
 {
     EXPECT_FALSE(Flag("MarkerCheck"));
+}
+
+TEST_F(MenuPartsTest, ThePopupOpensOnlyWebLinksAndItsCloseCommandReturnsToTheTown)
+{
+    ResetExternalURLsForTesting();
+    Call("MakePopup");
+    EXPECT_EQ("popup view scenes ", Text("Popup"));
+    for (const char* message : { "link:https://news.example/a", "link:file:///etc/passwd", "link:javascript:alert(1)", "something else" })
+        Call("PageMessage", { String(message) });
+    ASSERT_EQ(1u, GetOpenedExternalURLsForTesting().size()) << "web addresses only";
+    EXPECT_EQ("https://news.example/a", std::string(GetOpenedExternalURLsForTesting()[0].c_str()));
+    Call("PageMessage", { String("WebViewClose") });
+    FrameOf(0.3);
+    FrameOf(0.3);
+    EXPECT_EQ(0u, Text("Popup").find("popup no view scenes Town")) << Text("Popup");
+    ResetExternalURLsForTesting();
+
+    // The page is for language 1 alone: with any other the popup is gone after its start.
+    Call("Reset");
+    Call("MakePopup");
+    Frame();
+    const bool forThisLanguage = Int("Language") == 1;
+    EXPECT_EQ(forThisLanguage ? 0u : std::string::npos, Text("Popup").find("popup view")) << Text("Popup");
+    EXPECT_EQ(forThisLanguage ? std::string::npos : 0u, Text("Popup").find("no popup")) << Text("Popup");
 }

@@ -157,8 +157,10 @@ TEST_F(CharacterTest, ATappedBalloonRewardsOnceAndStaysGoneForTheNextCharacterOf
     EXPECT_EQ("31 2 0", Text("TapCommands"));
     EXPECT_EQ("1030 50 5", ToText(Grid("Wallet")));
     EXPECT_EQ(7, *static_cast<int*>(mono_object_unbox(Grid("Exp"))));
-    // The money floats up at once; the experience follows after the rewards' gap.
-    EXPECT_NE(std::string::npos, ToText(Grid("Displays")).find("money +30")) << ToText(Grid("Displays"));
+    EXPECT_EQ("money +30", ToText(Grid("Displays"))) << "the reward's numbers float up over the town";
+    for (int i = 0; i < 4; i++)
+        FrameOf(0.5);
+    EXPECT_EQ(0u, ToText(Grid("Displays")).find("money +30 | exp +7")) << ToText(Grid("Displays"));
 
     Call("Destroy", { &index });
     Arrive(id, 0.0f, 0.0f);

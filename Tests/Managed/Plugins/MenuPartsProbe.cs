@@ -48,6 +48,7 @@ namespace DurozTests
 
         public static void Drop()
         {
+            DropView();
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             s_Root = null;
@@ -130,6 +131,34 @@ namespace DurozTests
         }
 
         public static int Spawned() { return SpawnCounter.Count; }
+
+        // The popup before its first frame; the web view object it made, by name.
+        public static void MakePopup()
+        {
+            Child("popup", null).AddComponent<WebViewPopup>();
+            SceneNavigator.Instance.Changes.Clear();
+        }
+
+        public static string Popup()
+        {
+            Transform popup = s_Root.transform.Find("popup");
+            GameObject view = GameObject.Find(WebViewPopup.ViewObjectName);
+            return (popup != null ? "popup" : "no popup") + (view != null ? " view" : " no view") + " scenes " + string.Join(",", SceneNavigator.Instance.Changes.ToArray());
+        }
+
+        public static int Language() { return AppLanguage.FromSystemLanguage(); }
+
+        public static void PageMessage(string message)
+        {
+            s_Root.transform.Find("popup").GetComponent<WebViewPopup>().OnPageMessage(message);
+        }
+
+        public static void DropView()
+        {
+            GameObject view = GameObject.Find(WebViewPopup.ViewObjectName);
+            if (view != null)
+                Object.DestroyImmediate(view);
+        }
 
         public static bool MarkerCheck() { return Child("marker", null).AddComponent<EmptyBehaviour132>().Check(); }
     }
