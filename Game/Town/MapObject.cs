@@ -41,9 +41,6 @@ public class MapObject : MonoBehaviour
     public static int LoadsThisFrame;
     static Action miniGameFadeDone;
 
-    // The status icons asked for, until their loader is built: "icon KIND X Y".
-    public List<string> VisualRequests = new List<string>();
-
     public MapManager.CellKey Cell
     {
         get { return cell; }
@@ -147,25 +144,25 @@ public class MapObject : MonoBehaviour
                 return;
             case 7:
                 RequestVisual(idText, true);
-                StatusIcon = MakeIcon("product " + PutItem.ValueA, new Vector3(0f, 64f, -20f));
+                StatusIcon = LayeredPrefabLoader.ShowProductIcon(transform, new Vector3(0f, 64f, -20f), gameObject, TapMessage, PutItem.ValueA);
                 return;
             case 4:
                 RequestVisual(idText, true);
-                StatusIcon = MakeIcon("ready", high);
+                StatusIcon = LayeredPrefabLoader.ShowReadyIcon(transform, high, gameObject, TapMessage);
                 return;
         }
         if (Category == 1)
         {
             if (!TutorialController.IsRunning && !SaveDataStore.Data.BoolB)
-                StatusIcon = MakeIcon("new", high);
+                StatusIcon = LayeredPrefabLoader.ShowNewIcon(transform, high, gameObject, TapMessage);
             RequestVisual(idText, true);
             return;
         }
         RequestVisual(idText, true);
         if (KindId == GateKindId)
-            StatusIcon = MakeIcon("area", high);
+            StatusIcon = LayeredPrefabLoader.ShowAreaIcon(transform, high, gameObject, TapMessage);
         else if ((KindId & 0xFF0000) == DailyKindId && DailyIconDue())
-            StatusIcon = MakeIcon("daily", high);
+            StatusIcon = LayeredPrefabLoader.ShowDailyIcon(transform, high, gameObject, TapMessage);
     }
 
     bool DailyIconDue()
@@ -337,16 +334,6 @@ public class MapObject : MonoBehaviour
             if (visibility != null && visibility.gameObject.activeInHierarchy)
                 visibility.Refresh();
         }
-    }
-
-    GameObject MakeIcon(string kind, Vector3 offset)
-    {
-        VisualRequests.Add("icon " + kind + " " + offset.x + " " + offset.y);
-        GameObject icon = new GameObject("icon_" + kind);
-        icon.layer = MapManager.TownLayer;
-        icon.transform.parent = transform;
-        icon.transform.localPosition = offset;
-        return icon;
     }
 
     public void UpdateTimers()

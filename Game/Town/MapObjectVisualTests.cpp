@@ -212,3 +212,77 @@ TEST_F(MapObjectVisualTest, TheRandomizerTheMarkedSubtreeAndTheTapLink)
     Call("Build");
     EXPECT_EQ("BatchScreen", Text("Link", { &x, &x })) << "the linked part taps its object once";
 }
+
+TEST_F(MapObjectVisualTest, StatusIconsAppearByScenesTutorialAndSpawner)
+{
+    auto made = [](const char* scene, MonoBoolean tutorial, MonoBoolean spawner) {
+        return Text("IconsMade", { String(scene), &tutorial, &spawner });
+    };
+    MonoBoolean on = 1, off = 0;
+    // The character icon's tap sits on its child named like the anchor; the spare icon has none.
+    EXPECT_EQ("ready new area character daily spare product "
+              "taps status_icon/ready status_icon/new status_icon/area character/status_icon status_icon/daily",
+              made("Town", off, on));
+    EXPECT_EQ("ready new area product taps status_icon/ready status_icon/new status_icon/area",
+              made("Town", on, on))
+        << "the tutorial hides the character, daily and spare icons";
+    EXPECT_EQ("area taps status_icon/area", made("FriendTownScene", off, on)) << "a visited town only shows the area icon";
+    EXPECT_EQ(" taps ", made("Town", off, off)) << "no spawner, no icons";
+}
+
+TEST_F(MapObjectVisualTest, ProductIconsShareOneAtlasLoadAndWaitForIt)
+{
+    Kind(92, 0);
+    Call("HoldLoads", { &kLoadWorks });
+    Call("AtlasAsset");
+    int valueA = 31, area = 1, state = 7, variant = 0, endIn = 3600, id = 92;
+    for (int x : { 3, 5, 7 })
+    {
+        int y = 3;
+        Call("Put", { &id, &area, &x, &y, &state, &variant, &endIn, &valueA });
+    }
+    Call("Build");
+    Frame();
+    Frame();
+    const std::string asked = Text("Asked");
+    EXPECT_NE(std::string::npos, asked.find("product_icons.asset"));
+    EXPECT_EQ(asked.find("product_icons.asset"), asked.rfind("product_icons.asset")) << "one atlas load for three icons";
+    for (int x : { 3, 5, 7 })
+    {
+        int y = 3;
+        EXPECT_EQ("icon 0 64", Text("Visuals", { &x, &y })) << "the anchor is there at once, the icon waits";
+        EXPECT_EQ("empty", Text("Picture", { &x, &y }));
+    }
+    // Answer every load in order: visuals fail, the atlas comes.
+    while (Int("WaitingLoads") > 0)
+    {
+        Call("Answer", { &kLoadWorks });
+        Frame();
+    }
+    Frame();
+    for (int x : { 3, 5, 7 })
+    {
+        int y = 3;
+        EXPECT_EQ("icon product 0 64", Text("Visuals", { &x, &y }));
+        EXPECT_EQ("0000031_icon from the spawner's atlas", Text("Picture", { &x, &y }));
+    }
+}
+
+TEST_F(MapObjectVisualTest, AFailedAtlasLeavesProductIconsEmpty)
+{
+    Kind(92, 0);
+    Call("HoldLoads", { &kLoadWorks });
+    Put(92, 3, 3);
+    int x = 3, y = 3, seven = 7;
+    Call("Build");
+    Call("SetState", { &x, &y, &seven });
+    Frame();
+    while (Int("WaitingLoads") > 0)
+    {
+        Call("Answer", { &kLoadFails });
+        Frame();
+    }
+    Frame();
+    EXPECT_EQ("icon 0 64", Text("Visuals", { &x, &y }));
+    EXPECT_EQ("empty", Text("Picture", { &x, &y }));
+}
