@@ -157,7 +157,7 @@ TEST_F(CharacterTest, ATappedBalloonRewardsOnceAndStaysGoneForTheNextCharacterOf
     EXPECT_EQ("31 2 0", Text("TapCommands"));
     EXPECT_EQ("1030 50 5", ToText(Grid("Wallet")));
     EXPECT_EQ(7, *static_cast<int*>(mono_object_unbox(Grid("Exp"))));
-    EXPECT_NE(std::string::npos, ToText(Grid("Displays")).find("ShowRewards 30 7"));
+    EXPECT_NE(std::string::npos, ToText(Grid("Displays")).find("money +30")) << "the money floats up at once, the experience after it";
 
     Call("Destroy", { &index });
     Arrive(id, 0.0f, 0.0f);
