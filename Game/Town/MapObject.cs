@@ -78,6 +78,66 @@ public class MapObject : MonoBehaviour
         return anchor != null ? anchor.position : transform.position;
     }
 
+    // A named point inside the chosen alternative, relative to its parent; zero when missing.
+    public Vector3 GetAnchorLocalPosition(string childName)
+    {
+        if (Visual == null || Variant < 0 || Variant >= Visual.transform.childCount)
+            return Vector3.zero;
+        Transform found = FindDescendant(Visual.transform.GetChild(Variant), childName);
+        return found != null ? found.localPosition : Vector3.zero;
+    }
+
+    // The slot set of the alternative shown, for characters that queue at the object.
+    public ChildLayoutBase FindVisualComponent()
+    {
+        if (Visual == null)
+            return null;
+        Transform child = Visual.transform.Find(GetVisualName());
+        return child != null ? child.GetComponent<ChildLayoutBase>() : null;
+    }
+
+    public void PlayEffect()
+    {
+        string name = (KindId & ~0xF).ToString(MapObjectInfo.IdFormat) + GameNames.Town.EffectSuffix;
+        MapObjectRandomizer randomizer = Randomizer as MapObjectRandomizer;
+        if (randomizer != null)
+        {
+            string picked = randomizer.PickName(Variant);
+            if (!string.IsNullOrEmpty(picked))
+                name = picked;
+        }
+        BundleSetLoader loader = IconLoader();
+        if (loader == null)
+            return;
+        loader.LoadAsset(name + GameConfig.AssetSuffix, (asset, failed) =>
+        {
+            if (!failed && asset != null && this != null)
+                StartCoroutine(PlayEffectOnce(asset));
+        });
+    }
+
+    public IEnumerator PlayEffectOnce(RivizAdudiv.Object asset)
+    {
+        if (MapManager.Instance == null)
+            yield break;
+        GameObject holder = new GameObject(GameNames.Town.EffectSuffix);
+        holder.transform.parent = MapManager.Instance.transform;
+        holder.transform.localPosition = GetTopPoint();
+        holder.transform.localScale = Variant == 0 ? new Vector3(-1f, 1f, 1f) : Vector3.one;
+        GameObject effect = (GameObject)Instantiate(asset);
+        effect.transform.parent = holder.transform;
+        effect.transform.localPosition = Vector3.zero;
+        GameObjectUtil.SetLayerRecursive(holder.transform, MapManager.TownLayer);
+        Animation animation = effect.GetComponentInChildren<Animation>();
+        if (animation != null)
+        {
+            animation.wrapMode = WrapMode.Once;
+            while (animation != null && animation.isPlaying)
+                yield return null;
+        }
+        Destroy(holder);
+    }
+
     public virtual void Setup(MapObjectPutList.Item item)
     {
         PutItem = item;

@@ -286,3 +286,44 @@ TEST_F(MapObjectVisualTest, AFailedAtlasLeavesProductIconsEmpty)
     EXPECT_EQ("icon 0 64", Text("Visuals", { &x, &y }));
     EXPECT_EQ("empty", Text("Picture", { &x, &y }));
 }
+
+TEST_F(MapObjectVisualTest, AnchorsAndSlotSetsAreLookedUpInTheChosenAlternative)
+{
+    Kind(92, 0);
+    Put(92, 3, 3, 1);
+    Call("Build");
+    Call("HoldLoads", { &kLoadWorks });
+    Asset("0000092", "0000092/seat 0000092_b/deep/seat");
+    auto place = [](const char* path, float x, float y, MonoBoolean slots) {
+        Call("Place", { String("0000092"), String(path), &x, &y, &slots });
+    };
+    place("0000092/seat", 1.0f, 2.0f, 0);
+    place("0000092_b/deep/seat", 7.0f, 8.0f, 0);
+    place("0000092_b", 0.0f, 0.0f, 1);
+    int x = 3, y = 3;
+    EXPECT_EQ("0,0", Text("AnchorAt", { &x, &y, String("seat") })) << "no visual yet";
+    EXPECT_EQ("none", Text("SlotsOf", { &x, &y }));
+    Frame();
+    Call("Answer", { &kLoadWorks });
+    EXPECT_EQ("7,8", Text("AnchorAt", { &x, &y, String("seat") })) << "variant 1 looks in child 1, at any depth";
+    EXPECT_EQ("0,0", Text("AnchorAt", { &x, &y, String("missing") }));
+    EXPECT_EQ("ChildLayoutDerived on 0000092_b", Text("SlotsOf", { &x, &y }))
+        << "the slot set of the alternative named like the visual";
+}
+
+TEST_F(MapObjectVisualTest, AnEffectPlaysAtTheTopPointUnderTheGridAndGoesWithoutAnimation)
+{
+    Kind(0x5C, 0);
+    Put(0x5C, 3, 3, 0);
+    Call("Build");
+    Call("HoldLoads", { &kLoadFails });
+    int x = 3, y = 3;
+    Frame();
+    EXPECT_EQ("", Text("PlayEffect", { &x, &y })) << "nothing without the asset";
+    Asset("0000080_effect", "spark");
+    const std::string shown = Text("PlayEffect", { &x, &y });
+    EXPECT_NE(std::string::npos, Text("Asked").find("0000080_effect.asset")) << "the kind with its low four bits cleared";
+    EXPECT_NE(std::string::npos, shown.find(" scale -1 layer 9 holds 0000080_effect")) << shown;
+    Frame();
+    EXPECT_EQ("", Text("Effects")) << "an effect without animation is removed at once";
+}

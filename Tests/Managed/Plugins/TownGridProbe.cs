@@ -638,6 +638,45 @@ namespace DurozTests
             return string.Join(" ", made.ToArray()) + " taps " + string.Join(" ", taps.ToArray());
         }
 
+        // Places a child of a made visual asset, and gives it a slot set when asked.
+        public static void Place(string asset, string path, float x, float y, bool slots)
+        {
+            Transform child = s_Loader.Find(asset + GameConfig.AssetSuffix).transform.Find(path);
+            child.localPosition = new Vector3(x, y, 0f);
+            if (slots)
+                child.gameObject.AddComponent<ChildLayoutDerived>();
+        }
+
+        public static string AnchorAt(int x, int y, string name)
+        {
+            Vector3 p = At(x, y).GetAnchorLocalPosition(name);
+            return p.x + "," + p.y;
+        }
+
+        public static string SlotsOf(int x, int y)
+        {
+            ChildLayoutBase slots = At(x, y).FindVisualComponent();
+            return slots != null ? slots.GetType().Name + " on " + slots.name : "none";
+        }
+
+        // Plays the object's effect and reports the holders under the grid before they go:
+        // "x,y scale S layer L holds NAME".
+        public static string PlayEffect(int x, int y)
+        {
+            At(x, y).PlayEffect();
+            return Effects();
+        }
+
+        public static string Effects()
+        {
+            var found = new List<string>();
+            foreach (Transform child in MapManager.Instance.transform)
+                if (child.name == GameNames.Town.EffectSuffix && child.childCount > 0)
+                    found.Add(child.localPosition.x + "," + child.localPosition.y + " scale " + child.localScale.x
+                        + " layer " + child.GetChild(0).gameObject.layer + " holds " + child.GetChild(0).name.Replace("(Clone)", ""));
+            return string.Join(" | ", found.ToArray());
+        }
+
         public static bool Busy() { return MapObject.LoadBusy; }
         public static int WaitingLoads() { return s_Loader.Waiting.Count; }
         public static void Remove(int x, int y) { MapManager.RemoveMapObject(At(x, y)); }
