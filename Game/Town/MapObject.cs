@@ -41,9 +41,6 @@ public class MapObject : MonoBehaviour
     public static int LoadsThisFrame;
     static Action miniGameFadeDone;
 
-    // The status icons asked for, until their loader is built: "icon KIND X Y".
-    public List<string> VisualRequests = new List<string>();
-
     public MapManager.CellKey Cell
     {
         get { return cell; }
@@ -79,6 +76,66 @@ public class MapObject : MonoBehaviour
     {
         Transform anchor = Visual != null ? Visual.transform.Find(name) : null;
         return anchor != null ? anchor.position : transform.position;
+    }
+
+    // A named point inside the chosen alternative, relative to its parent; zero when missing.
+    public Vector3 GetAnchorLocalPosition(string childName)
+    {
+        if (Visual == null || Variant < 0 || Variant >= Visual.transform.childCount)
+            return Vector3.zero;
+        Transform found = FindDescendant(Visual.transform.GetChild(Variant), childName);
+        return found != null ? found.localPosition : Vector3.zero;
+    }
+
+    // The slot set of the alternative shown, for characters that queue at the object.
+    public ChildLayoutBase FindVisualComponent()
+    {
+        if (Visual == null)
+            return null;
+        Transform child = Visual.transform.Find(GetVisualName());
+        return child != null ? child.GetComponent<ChildLayoutBase>() : null;
+    }
+
+    public void PlayEffect()
+    {
+        string name = (KindId & ~0xF).ToString(MapObjectInfo.IdFormat) + GameNames.Town.EffectSuffix;
+        MapObjectRandomizer randomizer = Randomizer as MapObjectRandomizer;
+        if (randomizer != null)
+        {
+            string picked = randomizer.PickName(Variant);
+            if (!string.IsNullOrEmpty(picked))
+                name = picked;
+        }
+        BundleSetLoader loader = IconLoader();
+        if (loader == null)
+            return;
+        loader.LoadAsset(name + GameConfig.AssetSuffix, (asset, failed) =>
+        {
+            if (!failed && asset != null && this != null)
+                StartCoroutine(PlayEffectOnce(asset));
+        });
+    }
+
+    public IEnumerator PlayEffectOnce(RivizAdudiv.Object asset)
+    {
+        if (MapManager.Instance == null)
+            yield break;
+        GameObject holder = new GameObject(GameNames.Town.EffectSuffix);
+        holder.transform.parent = MapManager.Instance.transform;
+        holder.transform.localPosition = GetTopPoint();
+        holder.transform.localScale = Variant == 0 ? new Vector3(-1f, 1f, 1f) : Vector3.one;
+        GameObject effect = (GameObject)Instantiate(asset);
+        effect.transform.parent = holder.transform;
+        effect.transform.localPosition = Vector3.zero;
+        GameObjectUtil.SetLayerRecursive(holder.transform, MapManager.TownLayer);
+        Animation animation = effect.GetComponentInChildren<Animation>();
+        if (animation != null)
+        {
+            animation.wrapMode = WrapMode.Once;
+            while (animation != null && animation.isPlaying)
+                yield return null;
+        }
+        Destroy(holder);
     }
 
     public virtual void Setup(MapObjectPutList.Item item)
@@ -147,25 +204,25 @@ public class MapObject : MonoBehaviour
                 return;
             case 7:
                 RequestVisual(idText, true);
-                StatusIcon = MakeIcon("product " + PutItem.ValueA, new Vector3(0f, 64f, -20f));
+                StatusIcon = LayeredPrefabLoader.ShowProductIcon(transform, new Vector3(0f, 64f, -20f), gameObject, TapMessage, PutItem.ValueA);
                 return;
             case 4:
                 RequestVisual(idText, true);
-                StatusIcon = MakeIcon("ready", high);
+                StatusIcon = LayeredPrefabLoader.ShowReadyIcon(transform, high, gameObject, TapMessage);
                 return;
         }
         if (Category == 1)
         {
             if (!TutorialController.IsRunning && !SaveDataStore.Data.BoolB)
-                StatusIcon = MakeIcon("new", high);
+                StatusIcon = LayeredPrefabLoader.ShowNewIcon(transform, high, gameObject, TapMessage);
             RequestVisual(idText, true);
             return;
         }
         RequestVisual(idText, true);
         if (KindId == GateKindId)
-            StatusIcon = MakeIcon("area", high);
+            StatusIcon = LayeredPrefabLoader.ShowAreaIcon(transform, high, gameObject, TapMessage);
         else if ((KindId & 0xFF0000) == DailyKindId && DailyIconDue())
-            StatusIcon = MakeIcon("daily", high);
+            StatusIcon = LayeredPrefabLoader.ShowDailyIcon(transform, high, gameObject, TapMessage);
     }
 
     bool DailyIconDue()
@@ -337,16 +394,6 @@ public class MapObject : MonoBehaviour
             if (visibility != null && visibility.gameObject.activeInHierarchy)
                 visibility.Refresh();
         }
-    }
-
-    GameObject MakeIcon(string kind, Vector3 offset)
-    {
-        VisualRequests.Add("icon " + kind + " " + offset.x + " " + offset.y);
-        GameObject icon = new GameObject("icon_" + kind);
-        icon.layer = MapManager.TownLayer;
-        icon.transform.parent = transform;
-        icon.transform.localPosition = offset;
-        return icon;
     }
 
     public void UpdateTimers()

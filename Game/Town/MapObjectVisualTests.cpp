@@ -212,3 +212,118 @@ TEST_F(MapObjectVisualTest, TheRandomizerTheMarkedSubtreeAndTheTapLink)
     Call("Build");
     EXPECT_EQ("BatchScreen", Text("Link", { &x, &x })) << "the linked part taps its object once";
 }
+
+TEST_F(MapObjectVisualTest, StatusIconsAppearByScenesTutorialAndSpawner)
+{
+    auto made = [](const char* scene, MonoBoolean tutorial, MonoBoolean spawner) {
+        return Text("IconsMade", { String(scene), &tutorial, &spawner });
+    };
+    MonoBoolean on = 1, off = 0;
+    // The character icon's tap sits on its child named like the anchor; the spare icon has none.
+    EXPECT_EQ("ready new area character daily spare product "
+              "taps status_icon/ready status_icon/new status_icon/area character/status_icon status_icon/daily",
+              made("Town", off, on));
+    EXPECT_EQ("ready new area product taps status_icon/ready status_icon/new status_icon/area",
+              made("Town", on, on))
+        << "the tutorial hides the character, daily and spare icons";
+    EXPECT_EQ("area taps status_icon/area", made("FriendTownScene", off, on)) << "a visited town only shows the area icon";
+    EXPECT_EQ(" taps ", made("Town", off, off)) << "no spawner, no icons";
+}
+
+TEST_F(MapObjectVisualTest, ProductIconsShareOneAtlasLoadAndWaitForIt)
+{
+    Kind(92, 0);
+    Call("HoldLoads", { &kLoadWorks });
+    Call("AtlasAsset");
+    int valueA = 31, area = 1, state = 7, variant = 0, endIn = 3600, id = 92;
+    for (int x : { 3, 5, 7 })
+    {
+        int y = 3;
+        Call("Put", { &id, &area, &x, &y, &state, &variant, &endIn, &valueA });
+    }
+    Call("Build");
+    Frame();
+    Frame();
+    const std::string asked = Text("Asked");
+    EXPECT_NE(std::string::npos, asked.find("product_icons.asset"));
+    EXPECT_EQ(asked.find("product_icons.asset"), asked.rfind("product_icons.asset")) << "one atlas load for three icons";
+    for (int x : { 3, 5, 7 })
+    {
+        int y = 3;
+        EXPECT_EQ("icon 0 64", Text("Visuals", { &x, &y })) << "the anchor is there at once, the icon waits";
+        EXPECT_EQ("empty", Text("Picture", { &x, &y }));
+    }
+    // Answer every load in order: visuals fail, the atlas comes.
+    while (Int("WaitingLoads") > 0)
+    {
+        Call("Answer", { &kLoadWorks });
+        Frame();
+    }
+    Frame();
+    for (int x : { 3, 5, 7 })
+    {
+        int y = 3;
+        EXPECT_EQ("icon product 0 64", Text("Visuals", { &x, &y }));
+        EXPECT_EQ("0000031_icon from the spawner's atlas", Text("Picture", { &x, &y }));
+    }
+}
+
+TEST_F(MapObjectVisualTest, AFailedAtlasLeavesProductIconsEmpty)
+{
+    Kind(92, 0);
+    Call("HoldLoads", { &kLoadWorks });
+    Put(92, 3, 3);
+    int x = 3, y = 3, seven = 7;
+    Call("Build");
+    Call("SetState", { &x, &y, &seven });
+    Frame();
+    while (Int("WaitingLoads") > 0)
+    {
+        Call("Answer", { &kLoadFails });
+        Frame();
+    }
+    Frame();
+    EXPECT_EQ("icon 0 64", Text("Visuals", { &x, &y }));
+    EXPECT_EQ("empty", Text("Picture", { &x, &y }));
+}
+
+TEST_F(MapObjectVisualTest, AnchorsAndSlotSetsAreLookedUpInTheChosenAlternative)
+{
+    Kind(92, 0);
+    Put(92, 3, 3, 1);
+    Call("Build");
+    Call("HoldLoads", { &kLoadWorks });
+    Asset("0000092", "0000092/seat 0000092_b/deep/seat");
+    auto place = [](const char* path, float x, float y, MonoBoolean slots) {
+        Call("Place", { String("0000092"), String(path), &x, &y, &slots });
+    };
+    place("0000092/seat", 1.0f, 2.0f, 0);
+    place("0000092_b/deep/seat", 7.0f, 8.0f, 0);
+    place("0000092_b", 0.0f, 0.0f, 1);
+    int x = 3, y = 3;
+    EXPECT_EQ("0,0", Text("AnchorAt", { &x, &y, String("seat") })) << "no visual yet";
+    EXPECT_EQ("none", Text("SlotsOf", { &x, &y }));
+    Frame();
+    Call("Answer", { &kLoadWorks });
+    EXPECT_EQ("7,8", Text("AnchorAt", { &x, &y, String("seat") })) << "variant 1 looks in child 1, at any depth";
+    EXPECT_EQ("0,0", Text("AnchorAt", { &x, &y, String("missing") }));
+    EXPECT_EQ("ChildLayoutDerived on 0000092_b", Text("SlotsOf", { &x, &y }))
+        << "the slot set of the alternative named like the visual";
+}
+
+TEST_F(MapObjectVisualTest, AnEffectPlaysAtTheTopPointUnderTheGridAndGoesWithoutAnimation)
+{
+    Kind(0x5C, 0);
+    Put(0x5C, 3, 3, 0);
+    Call("Build");
+    Call("HoldLoads", { &kLoadFails });
+    int x = 3, y = 3;
+    Frame();
+    EXPECT_EQ("", Text("PlayEffect", { &x, &y })) << "nothing without the asset";
+    Asset("0000080_effect", "spark");
+    const std::string shown = Text("PlayEffect", { &x, &y });
+    EXPECT_NE(std::string::npos, Text("Asked").find("0000080_effect.asset")) << "the kind with its low four bits cleared";
+    EXPECT_NE(std::string::npos, shown.find(" scale -1 layer 9 holds 0000080_effect")) << shown;
+    Frame();
+    EXPECT_EQ("", Text("Effects")) << "an effect without animation is removed at once";
+}

@@ -24,7 +24,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = 1000000;
             TimeUtil.SetServerOffset(0);
             Now = TimeUtil.GetServerNow();
-            MapManager.SceneName = delegate { return "MyTownScene"; };
+            MapManager.SceneName = delegate { return GameNames.Scenes.Town; };
             MapManager.Objects.Clear();
             MapManager.CurrentArea = 1;
             MapManager.NearClip = 100f;
@@ -72,6 +72,25 @@ namespace DurozTests
             manager.AreaPopupPrefab = new GameObject("area popup");
             manager.AreaPopupPrefab.transform.parent = templates.transform;
             manager.AreaPopupPrefab.AddComponent<AreaPopup>();
+            GameObject icons = new GameObject("icons");
+            icons.transform.parent = s_Root.transform;
+            LayeredPrefabLoader spawner = icons.AddComponent<LayeredPrefabLoader>();
+            spawner.ReadyIconPrefab = IconTemplate("ready", templates.transform);
+            spawner.NewIconPrefab = IconTemplate("new", templates.transform);
+            spawner.AreaIconPrefab = IconTemplate("area", templates.transform);
+            spawner.DailyIconPrefab = IconTemplate("daily", templates.transform);
+            spawner.ProductIconPrefab = IconTemplate("product", templates.transform);
+            GameObject picture = new GameObject(GameNames.Icons.Picture);
+            picture.transform.parent = spawner.ProductIconPrefab.transform;
+            picture.AddComponent<UIAtlasWidget>();
+        }
+
+        static GameObject IconTemplate(string name, Transform parent)
+        {
+            GameObject icon = new GameObject(name);
+            icon.transform.parent = parent;
+            icon.AddComponent<UIMessageOnNotify>();
+            return icon;
         }
 
         // A floating number: a widget to fade and the label child.
@@ -104,6 +123,7 @@ namespace DurozTests
                 Object.DestroyImmediate(fader.gameObject);
             LumRequestManager.Instance = null;
             SoundPlayer.Instance = null;
+            LayeredPrefabLoader.Instance = null;
             ReleaseLoads();
             MapObject.LoadBusy = false;
             TimeUtil.UnixSecondsForTesting = null;
@@ -446,7 +466,27 @@ namespace DurozTests
             o.EndTime = Now + end;
         }
         public static bool ChangeKind(int x, int y, int kind) { return At(x, y).ChangeKind(kind); }
-        public static string Visuals(int x, int y) { return string.Join(" | ", At(x, y).VisualRequests.ToArray()); }
+        // The status icon shown: "icon NAME X Y" from the icon under the object's anchor, and
+        // the message its tap sends to whom.
+        public static string Visuals(int x, int y)
+        {
+            MapObject o = At(x, y);
+            if (o.StatusIcon == null)
+                return "";
+            Transform anchor = o.StatusIcon.transform;
+            if (anchor.parent != o.transform || anchor.name != GameNames.Icons.Anchor)
+                return "stray anchor " + anchor.name;
+            string text = "icon";
+            if (anchor.childCount > 0)
+            {
+                Transform icon = anchor.GetChild(0);
+                text += " " + icon.name.Replace("(Clone)", "");
+                UIMessageOnNotify sender = icon.GetComponent<UIMessageOnNotify>();
+                if (sender == null || sender.receiver != o.gameObject || sender.messageName != MapObject.TapMessage)
+                    text += " (no tap)";
+            }
+            return text + " " + anchor.localPosition.x + " " + anchor.localPosition.y;
+        }
 
         // A visual loader that keeps its callbacks until a case answers them.
         public class HeldLoader : BundleSetLoader
@@ -534,6 +574,107 @@ namespace DurozTests
                 return "none";
             string shown = string.Join(",", v.transform.Cast<Transform>().Where(t => t.gameObject.activeSelf).Select(t => t.name).ToArray());
             return "scale " + v.transform.localScale.x + " layer " + v.layer + " shows " + shown;
+        }
+
+        // The product-picture atlas the icons share.
+        public static void AtlasAsset()
+        {
+            GameObject asset = new GameObject(GameNames.Icons.ProductAtlas);
+            asset.transform.parent = s_Root.transform;
+            asset.SetActive(false);
+            asset.AddComponent<UISpriteAtlas>();
+            s_Loader.Assets[GameNames.Icons.ProductAtlas + GameConfig.AssetSuffix] = asset;
+        }
+
+        // The product icon's picture: "SPRITE from ATLAS-OWNER", or what is missing.
+        public static string Picture(int x, int y)
+        {
+            GameObject anchor = At(x, y).StatusIcon;
+            if (anchor == null || anchor.transform.childCount == 0)
+                return "empty";
+            Transform picture = anchor.transform.GetChild(0).Find(GameNames.Icons.Picture);
+            UIAtlasWidget sprite = picture.GetComponent<UIAtlasWidget>();
+            UISpriteAtlas atlas = sprite.GetAtlas();
+            LayeredPrefabLoader spawner = LayeredPrefabLoader.Instance;
+            bool shared = atlas != null && spawner.Atlas != null && atlas.gameObject == spawner.Atlas
+                && spawner.Atlas.transform.parent == spawner.transform;
+            return sprite.GetSpriteName() + (shared ? " from the spawner's atlas" : " without the atlas");
+        }
+
+        // Which icons a bare parent gets in a scene, with the tutorial running or not, and which
+        // of the made objects send the tap to it.
+        public static string IconsMade(string scene, bool tutorial, bool withSpawner)
+        {
+            MapManager.SceneName = delegate { return scene; };
+            TutorialController.IsRunning = tutorial;
+            LayeredPrefabLoader keep = LayeredPrefabLoader.Instance;
+            Transform templates = keep.ReadyIconPrefab.transform.parent;
+            keep.CharacterIconPrefab = new GameObject("character");
+            keep.CharacterIconPrefab.transform.parent = templates;
+            IconTemplate(GameNames.Icons.Anchor, keep.CharacterIconPrefab.transform);
+            keep.SpareIconPrefab = new GameObject("spare");
+            keep.SpareIconPrefab.transform.parent = templates;
+            if (!withSpawner)
+                LayeredPrefabLoader.Instance = null;
+            GameObject parent = new GameObject("holder");
+            parent.transform.parent = s_Root.transform;
+            var made = new List<string>();
+            System.Action<string, GameObject> note = (name, anchor) => { if (anchor != null) made.Add(name); };
+            Transform at = parent.transform;
+            Vector3 p = new Vector3(0f, 128f, -20f);
+            note("ready", LayeredPrefabLoader.ShowReadyIcon(at, p, parent, "OnTap"));
+            note("new", LayeredPrefabLoader.ShowNewIcon(at, p, parent, "OnTap"));
+            note("area", LayeredPrefabLoader.ShowAreaIcon(at, p, parent, "OnTap"));
+            note("character", LayeredPrefabLoader.ShowCharacterIcon(at, p, parent, "OnTap"));
+            note("daily", LayeredPrefabLoader.ShowDailyIcon(at, p, parent, "OnTap"));
+            note("spare", LayeredPrefabLoader.ShowSpareIcon(at, p, parent, "OnTap"));
+            note("product", LayeredPrefabLoader.ShowProductIcon(at, p, parent, "OnTap", 5));
+            var taps = new List<string>();
+            foreach (UIMessageOnNotify sender in parent.GetComponentsInChildren<UIMessageOnNotify>(true))
+                if (sender.receiver == parent && sender.messageName == "OnTap")
+                    taps.Add(sender.transform.parent.name.Replace("(Clone)", "") + "/" + sender.name.Replace("(Clone)", ""));
+            LayeredPrefabLoader.Instance = keep;
+            Object.DestroyImmediate(parent);
+            return string.Join(" ", made.ToArray()) + " taps " + string.Join(" ", taps.ToArray());
+        }
+
+        // Places a child of a made visual asset, and gives it a slot set when asked.
+        public static void Place(string asset, string path, float x, float y, bool slots)
+        {
+            Transform child = s_Loader.Find(asset + GameConfig.AssetSuffix).transform.Find(path);
+            child.localPosition = new Vector3(x, y, 0f);
+            if (slots)
+                child.gameObject.AddComponent<ChildLayoutDerived>();
+        }
+
+        public static string AnchorAt(int x, int y, string name)
+        {
+            Vector3 p = At(x, y).GetAnchorLocalPosition(name);
+            return p.x + "," + p.y;
+        }
+
+        public static string SlotsOf(int x, int y)
+        {
+            ChildLayoutBase slots = At(x, y).FindVisualComponent();
+            return slots != null ? slots.GetType().Name + " on " + slots.name : "none";
+        }
+
+        // Plays the object's effect and reports the holders under the grid before they go:
+        // "x,y scale S layer L holds NAME".
+        public static string PlayEffect(int x, int y)
+        {
+            At(x, y).PlayEffect();
+            return Effects();
+        }
+
+        public static string Effects()
+        {
+            var found = new List<string>();
+            foreach (Transform child in MapManager.Instance.transform)
+                if (child.name == GameNames.Town.EffectSuffix && child.childCount > 0)
+                    found.Add(child.localPosition.x + "," + child.localPosition.y + " scale " + child.localScale.x
+                        + " layer " + child.GetChild(0).gameObject.layer + " holds " + child.GetChild(0).name.Replace("(Clone)", ""));
+            return string.Join(" | ", found.ToArray());
         }
 
         public static bool Busy() { return MapObject.LoadBusy; }

@@ -11,9 +11,10 @@ namespace DurozTownGrid
     // whose reply carries the player's records and town lists, the time sync, the two kind tables
     // and the town set with area 1's layout; then the town scene gets its grid, the tap handler
     // and the event camera, builds from the put list, and every object's state change is a line.
+    // The other town runs build on it: their own prefix, what they add to the town, what they watch.
     public class TownGridBoot : MonoBehaviour
     {
-        const string Prefix = "TownGrid: ";
+        protected virtual string Prefix { get { return "TownGrid: "; } }
 
         // The kinds of income buildings and facilities only, so the scenario serves two tables.
         sealed class KindTables : MasterTableLoader
@@ -26,19 +27,19 @@ namespace DurozTownGrid
             }
         }
 
-        readonly Dictionary<MapObject, int> shownStates = new Dictionary<MapObject, int>();
+        protected readonly Dictionary<MapObject, int> shownStates = new Dictionary<MapObject, int>();
 
-        static void Say(string text)
+        protected void Say(string text)
         {
             Console.WriteLine(Prefix + text);
         }
 
-        static string Number(long value)
+        protected static string Number(long value)
         {
             return value.ToString(CultureInfo.InvariantCulture);
         }
 
-        static string Describe(MapObject o)
+        protected static string Describe(MapObject o)
         {
             return Number(o.KindId) + " at " + Number(o.PutItem.CellX) + "," + Number(o.PutItem.CellY);
         }
@@ -79,6 +80,7 @@ namespace DurozTownGrid
             GameObject.Find(town + GameNames.Objects.TownCamera).AddComponent<UICamera>();
             GameObject.Find(town + GameNames.Objects.TownTouchPanel).AddComponent<TownTapHandler>().Active = true;
             GameObject.Find(town + GameNames.Objects.TownMap).AddComponent<MapManager>();
+            OnTownScene(GameObject.Find(GameNames.Objects.TownRoot));
             // The grid reads its camera, its kinds and the area at its Start.
             yield return null;
             Say("area " + Number(MapManager.CurrentArea) + ", " + Number(MapObjectInfo.Items.Count) + " kinds");
@@ -99,8 +101,13 @@ namespace DurozTownGrid
             Say("the town holds " + Number(objects.Count) + " objects");
         }
 
+        // The town scene has its grid, tap handler and event camera; their Starts come next frame.
+        protected virtual void OnTownScene(GameObject root)
+        {
+        }
+
         // After the objects' own updates: a line for each state that changed this frame.
-        void LateUpdate()
+        protected virtual void LateUpdate()
         {
             List<MapObject> changed = new List<MapObject>();
             foreach (KeyValuePair<MapObject, int> shown in shownStates)
