@@ -13,7 +13,7 @@ namespace DurozStartupProbe
         const string GreetingKey = "entry_greeting";
 
         string scene;
-        ResourceDialogs.Dialog shown;
+        ModalDialog shown;
         GameObject marker;
 
         static void Say(string text)
@@ -46,16 +46,17 @@ namespace DurozStartupProbe
             if (shown != null && Input.touchCount > 0 && Input.GetTouch(0).phase == TouchPhase.Began)
             {
                 Say("dialog closed");
-                ResourceDialogs.Dialog closing = shown;
+                MessageDialog closing = (MessageDialog)shown;
                 shown = null;
                 Destroy(marker);
-                closing.Close();
+                // The message's button, as a tap on it sends its message.
+                closing.Button.Emit();
             }
-            ResourceDialogs.Dialog open = ResourceDialogs.LatestOpen();
+            ModalDialog open = ResourceDialogs.LatestOpen();
             if (open != null && open != shown)
             {
                 shown = open;
-                Say("dialog " + open.Text.Replace("\n", "\\n"));
+                Say("dialog " + open.Label.GetText().Replace("\n", "\\n"));
                 marker = new GameObject(MarkerName);
                 DontDestroyOnLoad(marker);
             }
