@@ -198,6 +198,8 @@ COMPARISONS = [
      "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
     ("a tree frame of 10000 trees in 20 leaves seen from between the groves (leaf culling, billboard batches) vs a plain loop computing every tree's squared distance and its mesh, band or billboard class",
      "TreeFrame_TreeRenderer", "TreeFrame_PlainLoop", 1.5),
+    ("a canvas batching 100 renderers of 4 quads over 4 materials (overlap sort, material runs, vertex transform, tint, a new mesh) vs a plain loop transforming and copying the same vertices into one array",
+     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy", 3.0),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states into four byte buffers",
@@ -269,7 +271,7 @@ INFORMATION = [
      "TreeFrameInAGrove_TreeRenderer", "TreeFrameInAGrove_PlainLoop"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas"]
 
 
 def quantile(sorted_values, fraction):

@@ -232,8 +232,7 @@ public class MiniGameController : MonoBehaviour
         }
         yield return StartCoroutine(Caption(ReadyKey));
         PlayClip(startClip);
-        board.InputEnabled = true;
-        UICamera.inputEnabled = true;
+        InputOn();
         State = MiniGameState.Play;
     }
 
@@ -280,7 +279,9 @@ public class MiniGameController : MonoBehaviour
                     yield break;
                 }
             }
-            else if (board.NoMovesLeft())
+            // The scan skips moving pieces: judged on a board in motion, a swap still under way
+            // would count as no move and be thrown away by the reshuffle.
+            else if (board.AllSettled() && board.NoMovesLeft())
             {
                 State = MiniGameState.Reshuffle;
                 yield break;
@@ -293,15 +294,10 @@ public class MiniGameController : MonoBehaviour
     {
         if (!CheckRefs())
             yield break;
-        board.InputEnabled = false;
-        UICamera.inputEnabled = false;
-        yield return new WaitForSeconds(0.2f);
-        rebuildDone = false;
-        StartCoroutine(Rebuild(true, true));
+        yield return StartCoroutine(BeginRebuild(true, true));
         while (!rebuildDone)
             yield return null;
-        board.InputEnabled = true;
-        UICamera.inputEnabled = true;
+        InputOn();
         State = MiniGameState.Play;
         // Runs on after the state change: Play cleared the request already, as this does.
         refreshRequested = false;
@@ -311,17 +307,28 @@ public class MiniGameController : MonoBehaviour
     {
         if (!CheckRefs())
             yield break;
+        yield return StartCoroutine(BeginRebuild(false, false));
+        yield return StartCoroutine(Caption(ReshuffleKey));
+        while (!rebuildDone)
+            yield return null;
+        InputOn();
+        State = MiniGameState.Play;
+    }
+
+    // Input off, a moment's pause, and the rebuild starts beside the state's routine.
+    IEnumerator BeginRebuild(bool withSounds, bool allowLines)
+    {
         board.InputEnabled = false;
         UICamera.inputEnabled = false;
         yield return new WaitForSeconds(0.2f);
         rebuildDone = false;
-        StartCoroutine(Rebuild(false, false));
-        yield return StartCoroutine(Caption(ReshuffleKey));
-        while (!rebuildDone)
-            yield return null;
+        StartCoroutine(Rebuild(withSounds, allowLines));
+    }
+
+    void InputOn()
+    {
         board.InputEnabled = true;
         UICamera.inputEnabled = true;
-        State = MiniGameState.Play;
     }
 
     IEnumerator StageClear()
@@ -340,8 +347,7 @@ public class MiniGameController : MonoBehaviour
         UICamera.inputEnabled = true;
         while (!rebuildDone)
             yield return null;
-        board.InputEnabled = true;
-        UICamera.inputEnabled = true;
+        InputOn();
         State = MiniGameState.Play;
     }
 

@@ -2,6 +2,7 @@
 // states run by name on frames of 1/60 s with the engine's seed fixed, the items, the time up
 // with its continue offer, and the HUD.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <gtest/gtest.h>
 #include "Tests/Support/GameProbeTestFixture.h"
@@ -353,4 +354,49 @@ TEST_F(MiniGamePlayTest, TheTimeBarWarnsBelowItsThresholdAndTheClockSpeedsUp)
     float empty = 0.0f;
     Call("HudTime", { &empty });
     EXPECT_NEAR(96.0f, turned(60), 0.5f) << "sixteen times that with the bar empty";
+}
+
+TEST_F(MiniGamePlayTest, AScriptedPlaySwapsChainsClearsAStageAndRunsOutOfTime)
+{
+    Rows(30, 3, 2);
+    Play();
+    // Over diagonal stripes of colours 3 to 5: one swap lines up the 1s of row 0 and the 2s of row 1.
+    std::string grid = "1 1 2 3 4 5 3\n2 2 1 4 5 3 4\n";
+    for (int y = 2; y < 7; y++)
+    {
+        for (int x = 0; x < 7; x++)
+            grid += std::to_string(3 + (x + y) % 3) + (x < 6 ? " " : "\n");
+    }
+    Call("Deal", { String(grid) });
+    int x = 2, top = 0, below = 1;
+    Call("Touch", { &x, &top });
+    Call("Press", { &kYes });
+    EXPECT_EQ("2,0 at 200 -40", Text("Held"));
+    Call("Touch", { &x, &below });
+    Frame();
+    EXPECT_EQ("none at 200 -120", Text("Held")) << "the drag swapped";
+    Frames(19);
+    EXPECT_EQ("Play", Text("State")) << "no other move on the board, but one under way: no reshuffle";
+    EXPECT_EQ(2, Int("Combo")) << "the second line counts as a chain";
+    EXPECT_EQ(7, Int("Score"));
+    Frames(30);
+    // Counted once the pieces vanished; refills may chain on, so only the reached marks are sure.
+    std::stringstream goals(Text("Goals"));
+    std::string goal[6];
+    for (std::string& g : goal)
+        goals >> g;
+    EXPECT_EQ('!', goal[1].back()) << Text("Goals");
+    EXPECT_EQ('!', goal[2].back()) << Text("Goals");
+    EXPECT_EQ("off", goal[5]);
+    for (int colour : { 0, 3 })
+    {
+        int three = 3;
+        Call("AddClears", { &colour, &three });
+    }
+    ASSERT_GE(Until("StageClear", 200), 0);
+    ASSERT_GE(Until("Play", 400), 0);
+    EXPECT_EQ(2, Int("Stage"));
+    EXPECT_EQ("0/3 0/3 0/3 0/3 off off", Text("Goals"));
+    ASSERT_GE(Until("TimeUp", 600), 0) << "45 s at 30 a second";
+    EXPECT_GE(Int("Score"), 7) << "the stage clear keeps the score";
 }

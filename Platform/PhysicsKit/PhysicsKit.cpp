@@ -17,6 +17,8 @@ namespace PhysicsKit
         bool gCookingStartFails = false;
         bool gMaterialsRefused = false;
         bool gActorsRefused = false;
+        // Actors still accepted before refusals start; -1 for no limit.
+        int gActorsAcceptedBeforeRefusal = -1;
         bool gCookingInitialized = false;
 
         // The first SDK's allocator, kept for the process: Bullet frees everything it allocated
@@ -188,7 +190,14 @@ namespace PhysicsKit
         }
 
         bool MaterialsRefused() { return gMaterialsRefused; }
-        bool ActorsRefused() { return gActorsRefused; }
+        bool ActorsRefused()
+        {
+            if (gActorsRefused || gActorsAcceptedBeforeRefusal == 0)
+                return true;
+            if (gActorsAcceptedBeforeRefusal > 0)
+                gActorsAcceptedBeforeRefusal--;
+            return false;
+        }
 
         bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b)
         {
@@ -755,6 +764,7 @@ namespace PhysicsKit
         void SetCookingStartFails(bool fails) { gCookingStartFails = fails; }
         void SetMaterialsRefused(bool refused) { gMaterialsRefused = refused; }
         void SetActorsRefused(bool refused) { gActorsRefused = refused; }
+        void SetActorsRefusedAfter(int accepted) { gActorsAcceptedBeforeRefusal = accepted; }
         uint64_t GetCallCount() { return gCallCount.load(std::memory_order_relaxed); }
         void ResetCallCount() { gCallCount.store(0, std::memory_order_relaxed); }
         void Reset()
@@ -763,6 +773,7 @@ namespace PhysicsKit
             gCookingStartFails = false;
             gMaterialsRefused = false;
             gActorsRefused = false;
+            gActorsAcceptedBeforeRefusal = -1;
             ResetCallCount();
         }
     }

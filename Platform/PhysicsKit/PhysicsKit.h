@@ -1273,6 +1273,8 @@ namespace PhysicsKit
         void SetCookingStartFails(bool fails);
         void SetMaterialsRefused(bool refused);
         void SetActorsRefused(bool refused);
+        // The next `accepted` valid actors are made, every one after them refused.
+        void SetActorsRefusedAfter(int accepted);
         // Every kit call since the last reset.
         uint64_t GetCallCount();
         void ResetCallCount();

@@ -62,6 +62,13 @@ TEST_F(PhysicsKitTest, TestControlFailsCookingAndRefusesDescriptionsAndCallsAreC
 
     PhysicsKit::TestControl::SetMaterialsRefused(true);
     EXPECT_EQ(nullptr, PhysicsKit::CreateMaterial(m_Scene, PhysicsKit::MaterialDescription()));
+    PhysicsKit::TestControl::SetActorsRefusedAfter(2);
+    EXPECT_NE(nullptr, MakeGround());
+    EXPECT_NE(nullptr, MakeGround());
+    EXPECT_EQ(nullptr, MakeGround());
+    EXPECT_EQ(nullptr, MakeGround()) << "refusals last once they start";
+    PhysicsKit::TestControl::SetActorsRefusedAfter(-1);
+    EXPECT_NE(nullptr, MakeGround());
     PhysicsKit::TestControl::SetActorsRefused(true);
     EXPECT_EQ(nullptr, MakeGround());
 

@@ -62,7 +62,8 @@ namespace
     }
 
     // The finalizer thread frees nothing the main thread may be drawing with: its releases go
-    // through the release queue.
+    // through the release queue, except while the runtime stops, when nothing draws and no
+    // frame would drain the queue again.
     template<class T>
     void CleanupRecord(MonoObject* self)
     {
@@ -70,7 +71,7 @@ namespace
         if (record == nullptr)
             return;
         SetScriptingPtrField(self, nullptr);
-        if (Thread::CurrentThreadIsMainThread())
+        if (Thread::CurrentThreadIsMainThread() || IsScriptingRuntimeStopping())
             ReleaseRecord<T>(record);
         else
             QueueScriptingRelease(&ReleaseRecord<T>, record);

@@ -32,6 +32,8 @@
 #include "Runtime/Physics/RaycastHit.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SceneQueries.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 namespace
 {
@@ -775,6 +777,16 @@ namespace
         if (MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self))
             collider->SetSharedMesh(PPtr<Mesh>(ScriptingObjectToObject<Mesh>(mesh)));
     }
+    MonoObject* TerrainCollider_get_terrainData(MonoObject* self)
+    {
+        const TerrainCollider* collider = ScriptingObjectToObjectOrRaise<TerrainCollider>(self);
+        return collider != nullptr ? GetScriptingObject(collider->GetTerrainData()) : nullptr;
+    }
+    void TerrainCollider_set_terrainData(MonoObject* self, MonoObject* terrainData)
+    {
+        if (TerrainCollider* collider = ScriptingObjectToObjectOrRaise<TerrainCollider>(self))
+            collider->SetTerrainData(PPtr<TerrainData>(ScriptingObjectToObject<TerrainData>(terrainData)));
+    }
     MonoBoolean MeshCollider_get_convex(MonoObject* self)
     {
         const MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self);
@@ -967,6 +979,7 @@ namespace
         DUROZ_CLASS_PAIR(MeshCollider, sharedMesh),
         DUROZ_CLASS_PAIR(MeshCollider, convex),
         DUROZ_CLASS_PAIR(MeshCollider, smoothSphereCollisions),
+        DUROZ_CLASS_PAIR(TerrainCollider, terrainData),
         DUROZ_CLASS_CALL(CharacterController, INTERNAL_CALL_SimpleMove),
         DUROZ_CLASS_CALL(CharacterController, INTERNAL_CALL_Move),
         DUROZ_CLASS_CALL(CharacterController, get_isGrounded),

@@ -67,6 +67,7 @@ void RegisterAllInternalCalls()
     RegisterWWWBindings();
     RegisterCachingBindings();
     RegisterPhysicsBindings();
+    RegisterTerrainBindings();
     RegisterBitStreamBindings();
     RegisterNetworkBindings();
 }

@@ -119,6 +119,8 @@ void RegisterSystemInfoBindings();
 void RegisterServiceBindings();
 void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
+// "RivizAdudiv.TerrainData", "RivizAdudiv.Terrain" and "RivizAdudiv.Tree".
+void RegisterTerrainBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
 void RegisterOcclusionBindings();
 // The navigation classes' calls.

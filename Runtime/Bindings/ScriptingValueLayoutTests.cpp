@@ -28,6 +28,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/IMGUI/TextGeneratorPopulation.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
@@ -76,6 +77,12 @@ namespace
             DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta")
         };
         static const std::vector<MirrorRow> rows = {
+            { "TreeInstance",
+              sizeof(TreeInstance),
+              { DUROZ_MIRROR_FIELD(TreeInstance, position, "m_Position"), DUROZ_MIRROR_FIELD(TreeInstance, widthScale, "m_WidthScale"),
+                DUROZ_MIRROR_FIELD(TreeInstance, heightScale, "m_HeightScale"), DUROZ_MIRROR_FIELD(TreeInstance, color, "m_Color"),
+                DUROZ_MIRROR_FIELD(TreeInstance, lightmapColor, "m_LightmapColor"), DUROZ_MIRROR_FIELD(TreeInstance, index, "m_Index"),
+                DUROZ_MIRROR_FIELD(TreeInstance, distance, "m_TemporaryDistance") } },
             { "CacheIndex",
               sizeof(CacheIndexNative),
               { DUROZ_MIRROR_FIELD(CacheIndexNative, name, "name"), DUROZ_MIRROR_FIELD(CacheIndexNative, bytesUsed, "bytesUsed"),

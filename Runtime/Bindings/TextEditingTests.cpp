@@ -7,14 +7,8 @@
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Keyboard/Keyboard.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
-#include "Runtime/IMGUI/ControlIDList.h"
-#include "Runtime/IMGUI/GUIDefaultResources.h"
-#include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/TextMeshGenerator.h"
-#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Renderers/Font.h"
-#include "Tests/Support/FixedFont.h"
+#include "Tests/Support/GUIPassTestFixture.h"
 
 namespace
 {
@@ -29,29 +23,18 @@ namespace
         gDrawnTextWidths.push_back(generator.GetBounds().width);
     }
 
-    class TextEditingTest : public ScriptBehaviourTest
+    class TextEditingTest : public GUIPassTest
     {
     protected:
+        TextEditingTest() : GUIPassTest(GUIStyleDrawCalls{ &RecordNoTexture, &RecordTextWidth }) {}
         void SetUp() override
         {
-            ScriptBehaviourTest::SetUp();
+            GUIPassTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            Font* font = MakeFixedFont(*Make<Font>());
-            font->SetLineSpacing(16.0f);
-            InitializeDefaultFont(font);
-            GUIState& state = GetGUIState();
-            InputEvent& event = *state.m_CurrentEvent;
-            event.type = kEventMouseMove;
-            state.m_ClipStack.Clear();
-            state.m_ClipStack.Begin(event);
-        }
-        void TearDown() override
-        {
-            GUIState::SetHotControl(0);
-            InitializeDefaultFont(nullptr);
-            DestroyGUIState();
-            ScriptBehaviourTest::TearDown();
+            // Lines of 16.
+            m_Font->SetLineSpacing(16.0f);
+            gDrawnTextWidths.clear();
         }
         static std::string Text(const char* method, void** arguments = nullptr, int count = -1)
         {
@@ -210,13 +193,9 @@ namespace
             ResetKeyboardHideInputForTesting();
             GetKeyboardHost() = KeyboardHost();
             TextEditingTest::SetUp();
-            gDrawnTextWidths.clear();
-            m_SavedDrawCalls = GetGUIStyleDrawCalls();
-            GetGUIStyleDrawCalls() = GUIStyleDrawCalls{ &RecordNoTexture, &RecordTextWidth };
         }
         void TearDown() override
         {
-            GetGUIStyleDrawCalls() = m_SavedDrawCalls;
             TextEditingTest::TearDown();
             RunMainLoop();
             KeyboardDelegate::DestroyForTesting();
@@ -228,23 +207,14 @@ namespace
             while (RunLoop::Main().HasWork())
                 RunLoop::Main().RunOnce(0.0);
         }
+        // The keyboard's views go up on the run loop's next turn.
         std::string InPass(int type, float x, float y, const char* method, void** arguments = nullptr, int count = -1)
         {
-            GUIState& state = GetGUIState();
-            InputEvent event;
-            event.type = type;
-            event.mousePosition = Vector2f(x, y);
-            state.SetCurrentEvent(event);
-            state.BeginGUIPass(&m_List);
-            MonoObject* result = CallTestStatic("TextFieldCalls", method, arguments, count);
-            state.EndGUIPass();
+            const std::string result = GUIPassTest::InPass(type, x, y, "TextFieldCalls", method, arguments, count);
             RunMainLoop();
-            return result != nullptr ? ToText(result) : "";
+            return result;
         }
         static const KeyboardDelegate& Delegate() { return KeyboardDelegate::Instance(); }
-
-        ControlIDList m_List;
-        GUIStyleDrawCalls m_SavedDrawCalls;
     };
 }
 

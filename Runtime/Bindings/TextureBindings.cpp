@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#include "Runtime/Bindings/ScriptingArrayData.h"
 #include "Runtime/Bindings/ScreenReadPermission.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingTextureArrays.h"
@@ -66,18 +67,6 @@ namespace
                                 "readable in the Texture Import Settings.";
     const char kCreateFailed[] = "Failed to create texture because of invalid parameters.";
 
-    MonoClass* CommonClass(MonoClass* CommonScriptingClasses::*member)
-    {
-        MonoManager* manager = GetMonoManager();
-        return manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
-    }
-
-    template<class T>
-    T* ArrayData(MonoArray* array)
-    {
-        return array != nullptr && GetScriptingArrayLength(array) > 0 ? reinterpret_cast<T*>(ScriptingArrayElementAddressSized(array, sizeof(T), 0))
-                                                                       : nullptr;
-    }
     int ArrayCount(MonoArray* array)
     {
         if (array == nullptr)
@@ -271,7 +260,7 @@ namespace
     void Texture2D_SetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, MonoArray* colors, int mipLevel)
     {
         if (Texture2D* texture = ReadableOrRaise<Texture2D>(self))
-            texture->SetPixels(x, y, blockWidth, blockHeight, ArrayCount(colors), ArrayData<ColorRGBAf>(colors), mipLevel, 0);
+            texture->SetPixels(x, y, blockWidth, blockHeight, ArrayCount(colors), ScriptingArrayData<ColorRGBAf>(colors), mipLevel, 0);
     }
     bool MipLevelOrLog(const Texture2D& texture, int mipLevel, const char* call)
     {
@@ -287,7 +276,7 @@ namespace
     {
         Texture2D* texture = ReadableOrRaise<Texture2D>(self);
         if (texture != nullptr && MipLevelOrLog(*texture, mipLevel, "SetPixels32"))
-            texture->SetPixels32(mipLevel, ArrayData<ColorRGBA32>(colors), ArrayCount(colors));
+            texture->SetPixels32(mipLevel, ScriptingArrayData<ColorRGBA32>(colors), ArrayCount(colors));
     }
     MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
     {
@@ -295,7 +284,7 @@ namespace
         if (texture == nullptr)
             return false;
         const bool compress = IsDXTTextureFormat(texture->GetTextureFormat());
-        return texture->LoadImage(ArrayData<uint8_t>(data), (size_t)ArrayCount(data), compress, false);
+        return texture->LoadImage(ScriptingArrayData<uint8_t>(data), (size_t)ArrayCount(data), compress, false);
     }
     void Texture2D_LoadRawTextureData(MonoObject* self, MonoArray* data)
     {
@@ -315,7 +304,7 @@ namespace
             return;
         }
         if (size > 0)
-            std::memcpy(texture->GetRawImageData(), ArrayData<uint8_t>(data), (size_t)size);
+            std::memcpy(texture->GetRawImageData(), ScriptingArrayData<uint8_t>(data), (size_t)size);
     }
     MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, int mipLevel)
     {
@@ -323,10 +312,10 @@ namespace
         if (texture == nullptr)
             return nullptr;
         MonoArray* colors =
-            CreateScriptingBlockArray(CommonClass(&CommonScriptingClasses::color), blockWidth, blockHeight,
+            CreateScriptingBlockArray(CommonScriptingClass(&CommonScriptingClasses::color), blockWidth, blockHeight,
                                       ScriptingMipSide(texture->GetDataWidth(), mipLevel), ScriptingMipSide(texture->GetDataHeight(), mipLevel));
         if (colors != nullptr && GetScriptingArrayLength(colors) > 0)
-            texture->GetPixels(x, y, blockWidth, blockHeight, mipLevel, ArrayData<ColorRGBAf>(colors), 0);
+            texture->GetPixels(x, y, blockWidth, blockHeight, mipLevel, ScriptingArrayData<ColorRGBAf>(colors), 0);
         return colors;
     }
     MonoArray* Texture2D_GetPixels32(MonoObject* self, int mipLevel)
@@ -334,13 +323,13 @@ namespace
         Texture2D* texture = ReadableOrRaise<Texture2D>(self);
         if (texture == nullptr || !MipLevelOrLog(*texture, mipLevel, "GetPixels32"))
             return nullptr;
-        MonoClass* color32 = CommonClass(&CommonScriptingClasses::color32);
+        MonoClass* color32 = CommonScriptingClass(&CommonScriptingClasses::color32);
         if (color32 == nullptr)
             return nullptr;
         const uint64_t count =
             (uint64_t)ScriptingMipSide(texture->GetDataWidth(), mipLevel) * (uint64_t)ScriptingMipSide(texture->GetDataHeight(), mipLevel);
         MonoArray* colors = CreateScriptingArray(color32, (uintptr_t)count);
-        texture->GetPixels32(mipLevel, ArrayData<ColorRGBA32>(colors));
+        texture->GetPixels32(mipLevel, ScriptingArrayData<ColorRGBA32>(colors));
         return colors;
     }
     void Texture2D_Apply(MonoObject* self, MonoBoolean updateMipmaps, MonoBoolean makeNoLongerReadable)
@@ -366,7 +355,7 @@ namespace
     MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int padding, int maximumAtlasSize, MonoBoolean makeNoLongerReadable)
     {
         Texture2D* atlas = ScriptingObjectToObjectOrRaise<Texture2D>(self);
-        MonoClass* rectClass = CommonClass(&CommonScriptingClasses::rect);
+        MonoClass* rectClass = CommonScriptingClass(&CommonScriptingClasses::rect);
         if (atlas == nullptr || rectClass == nullptr)
             return nullptr;
         const int count = ArrayCount(textures);
@@ -383,7 +372,7 @@ namespace
         }
         MonoArray* rects = CreateScriptingArray(rectClass, (uintptr_t)count);
         const bool packed =
-            PackTextureAtlas(*atlas, maximumAtlasSize, count, inputs.data(), ArrayData<Rectf>(rects), padding, true, makeNoLongerReadable != 0);
+            PackTextureAtlas(*atlas, maximumAtlasSize, count, inputs.data(), ScriptingArrayData<Rectf>(rects), padding, true, makeNoLongerReadable != 0);
         return packed ? rects : nullptr;
     }
     void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY, MonoBoolean recalculateMipMaps)
@@ -402,12 +391,12 @@ namespace
     }
     MonoArray* BytesOrNull(bool encoded, const dynamic_array<uint8_t>& buffer)
     {
-        MonoClass* byteClass = CommonClass(&CommonScriptingClasses::byte);
+        MonoClass* byteClass = CommonScriptingClass(&CommonScriptingClasses::byte);
         if (!encoded || byteClass == nullptr)
             return nullptr;
         MonoArray* bytes = CreateScriptingArray(byteClass, buffer.size());
         if (!buffer.empty())
-            std::memcpy(ArrayData<uint8_t>(bytes), buffer.data(), buffer.size());
+            std::memcpy(ScriptingArrayData<uint8_t>(bytes), buffer.data(), buffer.size());
         return bytes;
     }
     MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
@@ -457,12 +446,12 @@ namespace
     MonoArray* Cubemap_GetPixels(MonoObject* self, int face, int mipLevel)
     {
         Cubemap* cubemap = ReadableOrRaise<Cubemap>(self);
-        MonoClass* colorClass = CommonClass(&CommonScriptingClasses::color);
+        MonoClass* colorClass = CommonScriptingClass(&CommonScriptingClasses::color);
         if (cubemap == nullptr || colorClass == nullptr)
             return nullptr;
         const int side = ScriptingMipSide(cubemap->GetDataWidth(), mipLevel);
         MonoArray* colors = CreateScriptingArray(colorClass, (uintptr_t)((uint64_t)side * (uint64_t)side));
-        cubemap->GetPixels(0, 0, side, side, mipLevel, ArrayData<ColorRGBAf>(colors), face);
+        cubemap->GetPixels(0, 0, side, side, mipLevel, ScriptingArrayData<ColorRGBAf>(colors), face);
         return colors;
     }
     void Cubemap_SetPixels(MonoObject* self, MonoArray* colors, int face, int mipLevel)
@@ -471,7 +460,7 @@ namespace
         if (cubemap == nullptr)
             return;
         const int side = ScriptingMipSide(cubemap->GetDataWidth(), mipLevel);
-        cubemap->SetPixels(0, 0, side, side, ArrayCount(colors), ArrayData<ColorRGBAf>(colors), mipLevel, face);
+        cubemap->SetPixels(0, 0, side, side, ArrayCount(colors), ScriptingArrayData<ColorRGBAf>(colors), mipLevel, face);
     }
     void Cubemap_Apply(MonoObject* self, MonoBoolean updateMipmaps, MonoBoolean makeNoLongerReadable)
     {
@@ -527,20 +516,20 @@ namespace
     MonoArray* Texture3D_GetPixels(MonoObject* self, int mipLevel)
     {
         Texture3D* texture = ScriptingObjectToObjectOrRaise<Texture3D>(self);
-        MonoClass* colorClass = CommonClass(&CommonScriptingClasses::color);
+        MonoClass* colorClass = CommonScriptingClass(&CommonScriptingClasses::color);
         if (texture == nullptr || colorClass == nullptr)
             return nullptr;
         const uint64_t count = (uint64_t)ScriptingMipSide(texture->GetDataWidth(), mipLevel) *
                                (uint64_t)ScriptingMipSide(texture->GetDataHeight(), mipLevel) *
                                (uint64_t)ScriptingMipSide(texture->GetDepth(), mipLevel);
         MonoArray* colors = CreateScriptingArray(colorClass, (uintptr_t)count);
-        texture->GetPixels(ArrayData<ColorRGBAf>(colors), mipLevel);
+        texture->GetPixels(ScriptingArrayData<ColorRGBAf>(colors), mipLevel);
         return colors;
     }
     void Texture3D_SetPixels(MonoObject* self, MonoArray* colors, int mipLevel)
     {
         if (Texture3D* texture = ScriptingObjectToObjectOrRaise<Texture3D>(self))
-            texture->SetPixels(ArrayCount(colors), ArrayData<ColorRGBAf>(colors), mipLevel);
+            texture->SetPixels(ArrayCount(colors), ScriptingArrayData<ColorRGBAf>(colors), mipLevel);
     }
     void Texture3D_Apply(MonoObject* self, MonoBoolean updateMipmaps)
     {
@@ -582,12 +571,12 @@ namespace
     void SparseTexture_UpdateTile(MonoObject* self, int tileX, int tileY, int mipLevel, MonoArray* data)
     {
         if (SparseTexture* texture = ScriptingObjectToObjectOrRaise<SparseTexture>(self))
-            texture->UpdateTile(tileX, tileY, mipLevel, ArrayData<ColorRGBA32>(data), ArrayCount(data));
+            texture->UpdateTile(tileX, tileY, mipLevel, ScriptingArrayData<ColorRGBA32>(data), ArrayCount(data));
     }
     void SparseTexture_UpdateTileRaw(MonoObject* self, int tileX, int tileY, int mipLevel, MonoArray* data)
     {
         if (SparseTexture* texture = ScriptingObjectToObjectOrRaise<SparseTexture>(self))
-            texture->UpdateTileRaw(tileX, tileY, mipLevel, ArrayData<uint8_t>(data), ArrayCount(data));
+            texture->UpdateTileRaw(tileX, tileY, mipLevel, ScriptingArrayData<uint8_t>(data), ArrayCount(data));
     }
     void SparseTexture_UnloadTile(MonoObject* self, int tileX, int tileY, int mipLevel)
     {

@@ -108,6 +108,8 @@ public:
     int GetTransformType() const { return m_TransformInfo.transformType; }
     float GetInverseScale() const { return m_TransformInfo.invScale; }
     uint32_t GetSortKey() const { return m_SortKey; }
+    // Renderers made for one frame (a canvas's batches) order themselves by their own key.
+    void SetSortKey(uint32_t key) { m_SortKey = key; }
 
 
 protected:

@@ -65,11 +65,10 @@ namespace UI
 
     void CanvasBatchData::Clear()
     {
-        if (mesh != nullptr)
-        {
+        if (mesh != nullptr && FindObjectByInstanceID(meshID) == mesh)
             DestroySingleObject(mesh);
-            mesh = nullptr;
-        }
+        mesh = nullptr;
+        meshID = 0;
         for (MaterialPropertyBlock* block : propertyBlocks)
             DUROZ_DELETE(block, kMemDynamicArray);
         propertyBlocks.clear();
@@ -156,6 +155,7 @@ namespace UI
         mesh->SetHideFlags(kBatchedMeshHideFlags);
         mesh->SetName("BatchedMesh");
         batches.mesh = mesh;
+        batches.meshID = mesh != nullptr ? mesh->GetInstanceID() : 0;
 
         dynamic_array<Vector3f> positions(kMemTempAlloc);
         dynamic_array<ColorRGBA32> colors(kMemTempAlloc);

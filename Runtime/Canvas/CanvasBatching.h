@@ -21,6 +21,8 @@ namespace UI
         dynamic_array<int> materials;
         dynamic_array<MaterialPropertyBlock*> propertyBlocks;
         Mesh* mesh = nullptr;
+        // The mesh's instance ID: it may be destroyed before the canvas (with the scene).
+        int meshID = 0;
         float alpha = -1.0f;
         dynamic_array<bool> childCanvas;
 

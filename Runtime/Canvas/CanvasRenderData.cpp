@@ -5,6 +5,9 @@ namespace UI
 {
     void CanvasSlot::Attach(CanvasSlot& slot, CanvasRenderData& data)
     {
+        // A slot stands in one list only: the one it leaves must not keep pointing at it.
+        if (slot.IsAttached())
+            Detach(slot, *slot.data);
         slot.data = &data;
         slot.index = (int)data.entries.size();
         data.entries.push_back(UIRenderEntry());

@@ -8,8 +8,7 @@
 // minimal body until their own code exists, generated in the area of their base class:
 // Placeholder in PlaceholderClasses.h, RendererPlaceholder (bases with the renderer's body) in
 // Runtime/Renderers/RendererPlaceholders.h, TexturePlaceholder (bases with the texture's body)
-// in Runtime/Textures/TexturePlaceholders.h, ColliderPlaceholder (bases with the collider's body)
-// in Runtime/Physics/ColliderPlaceholders.h. Giving a class its real body means: write it, then
+// in Runtime/Textures/TexturePlaceholders.h. Giving a class its real body means: write it, then
 // turn its row to Defined.
 #pragma once
 
@@ -122,7 +121,7 @@
     X(149, NetworkManager, Global, GlobalGameManager, 0, Defined)                         \
     X(150, PreloadData, Global, NamedObject, 0, Defined)                                  \
     X(153, ConfigurableJoint, Global, Joint, 0, Defined)                                  \
-    X(154, TerrainCollider, Global, Collider, 0, ColliderPlaceholder)                     \
+    X(154, TerrainCollider, Global, Collider, 0, Defined)                                 \
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Defined)                  \
     X(156, TerrainData, Global, NamedObject, 0, Defined)                                  \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
@@ -164,9 +163,9 @@
     X(213, Sprite, Global, NamedObject, 0, Defined)                                       \
     X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder)                            \
     X(221, AnimatorOverrideController, Global, RuntimeAnimatorController, 0, Defined)     \
-    X(222, UIRenderer, UI, Component, 0, Placeholder)                                     \
-    X(223, Canvas, UI, Behaviour, 0, Placeholder)                                         \
-    X(224, RectTransform, UI, Component, 0, Placeholder)                                  \
+    X(222, UIRenderer, UI, Component, 0, Defined)                                         \
+    X(224, RectTransform, UI, Component, 0, Defined)                                      \
+    X(223, Canvas, UI, Behaviour, 0, Defined)                                             \
     X(230, Joint2D, Global, Behaviour, 1, Defined)                                        \
     X(229, AnchoredJoint2D, Global, Joint2D, 1, Defined)                                  \
     X(231, SpringJoint2D, Global, AnchoredJoint2D, 0, Defined)                            \
@@ -242,8 +241,7 @@ enum ClassBodyKind
     kClassBodyDefined,
     kClassBodyPlaceholder,
     kClassBodyRendererPlaceholder,
-    kClassBodyTexturePlaceholder,
-    kClassBodyColliderPlaceholder
+    kClassBodyTexturePlaceholder
 };
 
 struct ClassTableRow

@@ -35,8 +35,9 @@ TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
     asset->SetName("Logo!");
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(*asset, bytes);
+    // The name comes first, padded to four bytes; the asset's own data follows.
     const uint8_t expected[] = { 5, 0, 0, 0, 'L', 'o', 'g', 'o', '!', 0, 0, 0 };
-    ASSERT_EQ(sizeof(expected), bytes.size());
+    ASSERT_LE(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
 
     Avatar* copy = Create<Avatar>();

@@ -6,9 +6,6 @@ namespace
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
     X(Animator, kOnTransformChanged, 100000)                         \
-    X(UIRenderer, kOnTransformChanged, 100000)                       \
-    X(RectTransform, kOnTransformChanged, 100000)                    \
-    X(Canvas, kOnTransformChanged, 100000)                           \
     X(Animator, kOnDidAddComponent, 2)                               \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(Animator, kOnDidModifyMotion, 0)                               \
@@ -59,7 +56,6 @@ bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageDat
 #define DUROZ_PLACEHOLDER_CALLBACKS_Defined(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
-#define DUROZ_PLACEHOLDER_CALLBACKS_ColliderPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_Placeholder(name) \
     void RegisterObjectClassCallbacks_##name()        \
     {                                                 \

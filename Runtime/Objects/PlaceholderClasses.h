@@ -3,8 +3,7 @@
 // that objects of every class can be created, referenced and sent messages. A class leaves
 // this file when its row in the class table turns to Defined. Placeholders whose base has its
 // body in a higher area are generated there (Runtime/Renderers/RendererPlaceholders.h,
-// Runtime/Textures/TexturePlaceholders.h, Runtime/Physics/ColliderPlaceholders.h) with the
-// macros below.
+// Runtime/Textures/TexturePlaceholders.h) with the macros below.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +31,6 @@
 #define DUROZ_PLACEHOLDER_BODY_Placeholder(id, name, ns, base) DUROZ_PLACEHOLDER_CLASS(name, ns, base)
 #define DUROZ_PLACEHOLDER_BODY_RendererPlaceholder(id, name, ns, base)
 #define DUROZ_PLACEHOLDER_BODY_TexturePlaceholder(id, name, ns, base)
-#define DUROZ_PLACEHOLDER_BODY_ColliderPlaceholder(id, name, ns, base)
 #define DUROZ_PLACEHOLDER_BODY(id, name, ns, base, abstract, body) DUROZ_PLACEHOLDER_BODY_##body(id, name, ns, base)
 DUROZ_CLASS_TABLE(DUROZ_PLACEHOLDER_BODY)
 #undef DUROZ_PLACEHOLDER_BODY

@@ -205,8 +205,13 @@ void Transform::RecalculateTransformType()
 
 void Transform::SetLocalPosition(const Vector3f& position)
 {
+    SetLocalPositionNotifying(position, kPositionChanged);
+}
+
+void Transform::SetLocalPositionNotifying(const Vector3f& position, int changeMask)
+{
     m_LocalPosition = position;
-    SendTransformChanged(kPositionChanged);
+    SendTransformChanged(changeMask);
 }
 
 void Transform::SetLocalRotation(const Quaternionf& rotation)

@@ -70,6 +70,8 @@ public:
     const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
     const Vector3f& GetLocalScale() const { return m_LocalScale; }
     void SetLocalPosition(const Vector3f& position);
+    // The same, notifying with the caller's mask.
+    void SetLocalPositionNotifying(const Vector3f& position, int changeMask);
     void SetLocalRotation(const Quaternionf& rotation);
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);

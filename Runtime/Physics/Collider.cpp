@@ -22,21 +22,20 @@ namespace
 {
     const uint32_t kColliderTriggerFlags = PhysicsKit::kShapeTrigger | PhysicsKit::kShapeDisableRaycasting;
 
-    // Contact reports of a static actor by what its game object's components listen for.
-    int ContactReportGroup(uint32_t supportedMessages)
-    {
-        if ((supportedMessages & 1) != 0)
-            return 2;
-        if ((supportedMessages & 2) != 0)
-            return 1;
-        return 0;
-    }
-
     Rigidbody* FirstRigidbody(const Duroz::GameObject& gameObject, const Rigidbody* ignore)
     {
         Rigidbody* rigidbody = static_cast<Rigidbody*>(gameObject.QueryComponentImplementation(kClassID_Rigidbody));
         return rigidbody != nullptr && rigidbody != ignore && gameObject.IsActive() ? rigidbody : nullptr;
     }
+}
+
+int Collider::ContactReportGroup(uint32_t supportedMessages)
+{
+    if ((supportedMessages & 1) != 0)
+        return 2;
+    if ((supportedMessages & 2) != 0)
+        return 1;
+    return 0;
 }
 
 Collider::Collider(MemoryLabel label, CreationMode mode)

@@ -87,7 +87,11 @@ public:
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit);
 
     // The kit is going away with the scene the shape is in: forget it without releasing it.
-    void ForgetShape() { m_Shape = nullptr; }
+    virtual void ForgetShape() { m_Shape = nullptr; }
+
+    // The actor group of a static actor by what its game object's components listen for
+    // (contact reports).
+    static int ContactReportGroup(uint32_t supportedMessages);
 
     static void InitializeClass();
     static void OnLayersChanged(Object* receiver, int messageID, MessageData* data);

@@ -7,7 +7,10 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 
 namespace
 {
@@ -204,12 +207,21 @@ namespace SceneQueries
 
     // Box, sphere, capsule and raycast colliders have no texture coordinates: only mesh
     // colliders (through their mesh) and terrain colliders have them.
-    Vector2f GetTextureCoord(const Collider* collider, const Vector2f& barycentric, const Vector3f&, uint32_t faceID, int channel)
+    Vector2f GetTextureCoord(const Collider* collider, const Vector2f& barycentric, const Vector3f& point, uint32_t faceID, int channel)
     {
         if (collider != nullptr && collider->IsDerivedFrom(kClassID_MeshCollider))
         {
             const Mesh* mesh = static_cast<const MeshCollider*>(collider)->GetSharedMesh();
             return TextureCoordOnMesh(mesh, faceID, barycentric, channel);
+        }
+        if (collider != nullptr && collider->IsDerivedFrom(kClassID_TerrainCollider))
+        {
+            const TerrainCollider* terrain = static_cast<const TerrainCollider*>(collider);
+            const Duroz::GameObject* gameObject = terrain->GetGameObject();
+            const Transform* transform = gameObject != nullptr ? gameObject->QueryComponentExact<Transform>() : nullptr;
+            const Vector3f origin = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+            const Vector3f& inverse = terrain->GetInverseTerrainSize();
+            return Vector2f(inverse.x * (point.x - origin.x), inverse.z * (point.z - origin.z));
         }
         return Vector2f(0.0f, 0.0f);
     }

@@ -9,7 +9,6 @@ namespace
 #define DUROZ_RENDERER_PLACEHOLDER_CALLBACKS_Defined(name)
 #define DUROZ_RENDERER_PLACEHOLDER_CALLBACKS_Placeholder(name)
 #define DUROZ_RENDERER_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
-#define DUROZ_RENDERER_PLACEHOLDER_CALLBACKS_ColliderPlaceholder(name)
 #define DUROZ_RENDERER_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)                                                      \
     void RegisterObjectClassCallbacks_##name()                                                                             \
     {                                                                                                                      \

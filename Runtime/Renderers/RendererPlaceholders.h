@@ -9,7 +9,6 @@
 #define DUROZ_RENDERER_PLACEHOLDER_BODY_Placeholder(id, name, ns, base)
 #define DUROZ_RENDERER_PLACEHOLDER_BODY_RendererPlaceholder(id, name, ns, base) DUROZ_PLACEHOLDER_CLASS(name, ns, base)
 #define DUROZ_RENDERER_PLACEHOLDER_BODY_TexturePlaceholder(id, name, ns, base)
-#define DUROZ_RENDERER_PLACEHOLDER_BODY_ColliderPlaceholder(id, name, ns, base)
 #define DUROZ_RENDERER_PLACEHOLDER_BODY(id, name, ns, base, abstract, body) DUROZ_RENDERER_PLACEHOLDER_BODY_##body(id, name, ns, base)
 DUROZ_CLASS_TABLE(DUROZ_RENDERER_PLACEHOLDER_BODY)
 #undef DUROZ_RENDERER_PLACEHOLDER_BODY

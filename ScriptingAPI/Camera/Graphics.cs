@@ -109,7 +109,7 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+        internal static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
 
         // Queued for this frame: drawn by the camera given, or by every camera that renders
         // the frame when it is null.

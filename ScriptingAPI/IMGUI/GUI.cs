@@ -241,14 +241,6 @@ namespace RivizAdudiv
             return INTERNAL_CALL_DoToggle(ref position, id, value, content, style.m_Ptr);
         }
 
-        // The native window code runs a window's function through this. The skin and the
-        // window layout come with the managed windows; here the function sees the event as it is.
-        static void CallWindowDelegate(WindowFunction func, int id, GUISkin skin, int forceRect, float width, float height, GUIStyle style)
-        {
-            if (func != null)
-                func(id);
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_get_color(out Color value);
 

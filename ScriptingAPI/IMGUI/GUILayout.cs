@@ -3,7 +3,7 @@ using System;
 namespace RivizAdudiv
 {
     // The GUI controls without rectangles: each asks the layout engine for its rect.
-    public class GUILayout
+    public partial class GUILayout
     {
         public GUILayout()
         {

@@ -65,7 +65,8 @@ namespace RivizAdudiv
             LayoutGroup top = new LayoutGroup();
             if (forWindow)
             {
-                top.style = style;
+                // A window declared without a style lays out with the empty one.
+                top.style = style ?? GUIStyle.none;
                 top.windowID = windowID;
                 if (options != null)
                     top.ApplyOptions(options);

@@ -5,7 +5,6 @@ namespace RivizAdudiv
     // A collider shaped by terrain data.
     public class TerrainCollider : Collider
     {
-        // Typed as the terrain data asset once that class exists.
-        public extern Object terrainData { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern TerrainData terrainData { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 }

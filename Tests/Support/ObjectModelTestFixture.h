@@ -13,7 +13,6 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Physics/BoxCollider.h"
-#include "Runtime/Physics/ColliderPlaceholders.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Textures/TexturePlaceholders.h"

@@ -244,8 +244,16 @@ namespace
         scrollView["m_StretchHeight"] = true;
         fields["m_ScrollView"] = scrollView;
 
-        // Empty, not missing: custom styles are added to a list that exists.
-        fields["m_CustomStyles"] = json::array();
+        // The toolbar's first, middle and last buttons: the button under the names a toolbar
+        // looks for (the style's name plus a suffix).
+        json custom = json::array();
+        for (const char* suffix : { " first", " middle", " last" })
+        {
+            json variant = button;
+            variant["m_Name"] = std::string("button") + suffix;
+            custom.push_back(variant);
+        }
+        fields["m_CustomStyles"] = custom;
         return fields;
     }
 }

@@ -573,7 +573,7 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
     }
 }
 
-TEST_F(DataBuilderAssetsRoundTrip, TheBuiltInSkinLoadsWithItsRoleStylesTexturesFontAndEmptyCustomList)
+TEST_F(DataBuilderAssetsRoundTrip, TheBuiltInSkinLoadsWithItsRoleStylesTexturesFontAndToolbarVariants)
 {
     BuiltinResourceTable& table = GetBuiltinResourceTable();
     Object* skinObject = table.GetResource(kClassID_MonoBehaviour, "RiziVoru/RiziVoru.guiskin");
@@ -649,8 +649,16 @@ TEST_F(DataBuilderAssetsRoundTrip, TheBuiltInSkinLoadsWithItsRoleStylesTexturesF
     EXPECT_EQ(3, button->border.bottom);
 
     MonoArray* custom = reinterpret_cast<MonoArray*>(field(instance, "m_CustomStyles"));
-    ASSERT_NE(nullptr, custom) << "an empty list, not a missing one";
-    EXPECT_EQ(0u, (unsigned)mono_array_length(custom));
+    ASSERT_NE(nullptr, custom);
+    ASSERT_EQ(3u, (unsigned)mono_array_length(custom)) << "the toolbar's variants of the button";
+    const char* const variants[] = { "button first", "button middle", "button last" };
+    for (int i = 0; i < 3; i++)
+    {
+        GUIStyle* variant = GetScriptEngineValue<GUIStyle>(mono_array_get(custom, MonoObject*, i));
+        ASSERT_NE(nullptr, variant) << i;
+        EXPECT_EQ(variants[i], std::string(variant->name.c_str())) << i;
+        EXPECT_EQ(button->margin.left, variant->margin.left) << i;
+    }
     MonoObject* settings = field(instance, "m_Settings");
     ASSERT_NE(nullptr, settings);
     MonoClassField* flash = mono_class_get_field_from_name(mono_object_get_class(settings), "m_CursorFlashSpeed");

@@ -15,3 +15,6 @@ void QueueScriptingRelease(ScriptingReleaseFunction release, void* object);
 // Main thread: runs every queued release, those queued meanwhile by a release included.
 void DrainScriptingReleaseQueue();
 size_t GetQueuedScriptingReleaseCount();
+// True while the runtime closes its root domain: the finalisers it runs then are the last ones
+// and no drain follows, so a release that is only a plain free may run at once.
+bool IsScriptingRuntimeStopping();

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <sys/stat.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -40,6 +41,8 @@ namespace
     };
 
     RuntimeState gRuntimeState = kRuntimeNotStarted;
+    // Set while the root domain closes: the finalizers it runs then are the last ones.
+    std::atomic<bool> gRuntimeStopping{ false };
     MonoDomain* gRootDomain = nullptr;
     ScriptingPathList* gPlatformFolders = nullptr;
     ScriptingBindingsInitializer gBindingsInitializer = nullptr;
@@ -134,7 +137,9 @@ void CleanupScriptingRuntime()
 
     // Shuts the runtime's threads and thread pool down and closes the root domain.
     ForgetScriptingThreadAttachments();
+    gRuntimeStopping = true;
     mono_jit_cleanup(gRootDomain);
+    gRuntimeStopping = false;
     gRootDomain = nullptr;
     gRuntimeState = kRuntimeStopped;
 
@@ -145,6 +150,11 @@ void CleanupScriptingRuntime()
 bool IsScriptingRuntimeInitialized()
 {
     return gRuntimeState == kRuntimeRunning;
+}
+
+bool IsScriptingRuntimeStopping()
+{
+    return gRuntimeStopping;
 }
 
 void CollectAllScriptingGarbage()

@@ -294,15 +294,34 @@ bool SetScriptingObjectFieldByName(MonoObject* object, const char* name, MonoObj
     return true;
 }
 
+namespace
+{
+    // A field of a plain value of that size in the object's class; null when there is none.
+    MonoClassField* PlainValueField(MonoObject* object, const char* name, int size)
+    {
+        MonoClassField* field = object != nullptr ? mono_class_get_field_from_name(mono_object_get_class(object), name) : nullptr;
+        if (field == nullptr || mono_type_is_reference(mono_field_get_type(field)) != 0)
+            return nullptr;
+        int alignment = 0;
+        return mono_type_size(mono_field_get_type(field), &alignment) == size ? field : nullptr;
+    }
+}
+
 bool SetScriptingValueFieldByName(MonoObject* object, const char* name, const void* value, int size)
 {
-    MonoClassField* field = object != nullptr ? mono_class_get_field_from_name(mono_object_get_class(object), name) : nullptr;
-    if (field == nullptr || mono_type_is_reference(mono_field_get_type(field)) != 0)
-        return false;
-    int alignment = 0;
-    if (mono_type_size(mono_field_get_type(field), &alignment) != size)
+    MonoClassField* field = PlainValueField(object, name, size);
+    if (field == nullptr)
         return false;
     mono_field_set_value(object, field, const_cast<void*>(value));
+    return true;
+}
+
+bool GetScriptingValueFieldByName(MonoObject* object, const char* name, void* value, int size)
+{
+    MonoClassField* field = PlainValueField(object, name, size);
+    if (field == nullptr)
+        return false;
+    mono_field_get_value(object, field, value);
     return true;
 }
 

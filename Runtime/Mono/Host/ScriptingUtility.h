@@ -75,6 +75,8 @@ bool SetScriptingObjectFieldByName(MonoObject* object, const char* name, MonoObj
 // A field of a plain value (number, bool, enum) by name, from size bytes; false, changing
 // nothing, when there is none or its size differs.
 bool SetScriptingValueFieldByName(MonoObject* object, const char* name, const void* value, int size);
+// Reading one: false, leaving value alone, when there is none or its size differs.
+bool GetScriptingValueFieldByName(MonoObject* object, const char* name, void* value, int size);
 
 struct ScriptingFieldTarget
 {

@@ -5,7 +5,7 @@ namespace
 {
     EngineModule gModules[kMaximumEngineModules];
     int gModuleCount = 0;
-    EngineModuleRegistrars gRegistrars = { &RegisterNavigationModule, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, &RegisterTerrainModule, &RegisterPhysics2DModule, &RegisterAudioModule, nullptr, &RegisterNetworkModule };
+    EngineModuleRegistrars gRegistrars = { &RegisterNavigationModule, &RegisterLegacyAnimationModule, &RegisterPhysicsModule, &RegisterTerrainModule, &RegisterPhysics2DModule, &RegisterAudioModule, nullptr, &RegisterNetworkModule, &RegisterUIModule };
 
     void CallRegistrar(void (*registrar)())
     {
@@ -37,6 +37,7 @@ void RegisterEngineModules()
     CallRegistrar(gRegistrars.audio);
     CallRegistrar(gRegistrars.immediateModeGUI);
     CallRegistrar(gRegistrars.network);
+    CallRegistrar(gRegistrars.ui);
 }
 
 void RunModuleClassRegistrations(void* argument)

@@ -18,7 +18,7 @@ enum
 
 // Appends the module; the new count. A full table refuses it with an error.
 int RegisterEngineModule(const EngineModule& module);
-// Calls the eight registrars in their order, when the table is empty.
+// Calls the registrars in their order, when the table is empty.
 void RegisterEngineModules();
 // Both fill the table on first use, then run every entry's callback in table order.
 void RunModuleClassRegistrations(void* argument);
@@ -26,7 +26,7 @@ void RunModuleIcallRegistrations();
 
 int GetEngineModuleCount();
 
-// The eight module registrars, each filled by its own module and calling RegisterEngineModule
+// The module registrars, each filled by its own module and calling RegisterEngineModule
 // (the audio one also installs the audio module with SetIAudio); empty ones are skipped.
 struct EngineModuleRegistrars
 {
@@ -38,6 +38,7 @@ struct EngineModuleRegistrars
     void (*audio)();            // audio
     void (*immediateModeGUI)(); // immediate-mode GUI
     void (*network)();          // legacy networking
+    void (*ui)();               // the canvas classes
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
@@ -50,6 +51,7 @@ void RegisterTerrainModule();
 void RegisterPhysics2DModule();
 void RegisterAudioModule();
 void RegisterNetworkModule();
+void RegisterUIModule();
 
 // Test support: an empty table, as at process start.
 void ClearEngineModulesForTests();

@@ -48,6 +48,7 @@ namespace
             registrars.audio = &TestModule<5>::Registrar;
             registrars.immediateModeGUI = &TestModule<6>::Registrar;
             registrars.network = &TestModule<7>::Registrar;
+            registrars.ui = &TestModule<8>::Registrar;
         }
         void TearDown() override
         {
@@ -80,16 +81,16 @@ TEST_F(EngineModulesTest, TheTableIsFilledOnceInModuleOrderAndEveryRunCallsAllEn
 {
     int argument = 0;
     RunModuleClassRegistrations(&argument);
-    EXPECT_EQ((Names{ "registrar0", "registrar1", "registrar2", "registrar3", "registrar4", "registrar5", "registrar6", "registrar7",
-                      "classes0", "classes1", "classes2", "classes3", "classes4", "classes5", "classes6", "classes7" }),
+    EXPECT_EQ((Names{ "registrar0", "registrar1", "registrar2", "registrar3", "registrar4", "registrar5", "registrar6", "registrar7", "registrar8",
+                      "classes0", "classes1", "classes2", "classes3", "classes4", "classes5", "classes6", "classes7", "classes8" }),
               Calls());
     EXPECT_EQ(&argument, gSeenArgument);
 
     Calls().clear();
     RunModuleIcallRegistrations();
     RegisterEngineModules();
-    EXPECT_EQ((Names{ "icalls0", "icalls1", "icalls2", "icalls3", "icalls4", "icalls5", "icalls6", "icalls7" }), Calls());
-    EXPECT_EQ(8, GetEngineModuleCount());
+    EXPECT_EQ((Names{ "icalls0", "icalls1", "icalls2", "icalls3", "icalls4", "icalls5", "icalls6", "icalls7", "icalls8" }), Calls());
+    EXPECT_EQ(9, GetEngineModuleCount());
 }
 
 TEST_F(EngineModulesTest, EmptyRegistrarsAreSkippedAndAFullTableRefusesMore)

@@ -258,7 +258,8 @@ namespace DurozTests
         void DraggedWindow(int id)
         {
             Recorder.Record(Entry("w" + id + ":"));
-            GUIWindowCalls.DragWindow(new Rect(0, 0, 10000, 10000));
+            // The whole window.
+            GUI.DragWindow();
         }
     }
 }

@@ -56,7 +56,7 @@ namespace DurozTests
         static readonly string[] Bonus = { "b0", "b1", "b2", "b3", "b4", "b5" };
         static readonly string[] Inert = { "", "x1", "x2", "x3", "" };
 
-        static void SetTable(string name, IMsgPack table)
+        internal static void SetTable(string name, IMsgPack table)
         {
             if (AppRoot.Instance.MasterData == null)
                 AppRoot.Instance.MasterData = new MasterTableLoader();
@@ -85,17 +85,7 @@ namespace DurozTests
             GameObject templates = new GameObject("Templates");
             templates.transform.parent = s_Root.transform;
             templates.SetActive(false);
-            GameObject piece = new GameObject("PieceTemplate");
-            piece.transform.parent = templates.transform;
-            piece.AddComponent<MiniGameEditAid>();
-            MiniGamePiece template = piece.AddComponent<MiniGamePiece>();
-            GameObject visual = new GameObject("Visual");
-            visual.transform.parent = piece.transform;
-            template.visual = visual.transform;
-            template.sprite = visual.AddComponent<UIAtlasWidget>();
-            template.normalSprites = Normal;
-            template.bonusSprites = Bonus;
-            template.inertSprites = Inert;
+            GameObject piece = PieceTemplate(templates).gameObject;
             GameObject effect = new GameObject("EffectTemplate");
             effect.transform.parent = templates.transform;
             MiniGameClearEffect burst = effect.AddComponent<MiniGameClearEffect>();
@@ -142,6 +132,23 @@ namespace DurozTests
             s_Board.InputEnabled = true;
         }
 
+        // A piece like the content's prefab: its sprite widget on a visual child.
+        internal static MiniGamePiece PieceTemplate(GameObject parent)
+        {
+            GameObject piece = new GameObject("PieceTemplate");
+            piece.transform.parent = parent.transform;
+            piece.AddComponent<MiniGameEditAid>();
+            MiniGamePiece template = piece.AddComponent<MiniGamePiece>();
+            GameObject visual = new GameObject("Visual");
+            visual.transform.parent = piece.transform;
+            template.visual = visual.transform;
+            template.sprite = visual.AddComponent<UIAtlasWidget>();
+            template.normalSprites = Normal;
+            template.bonusSprites = Bonus;
+            template.inertSprites = Inert;
+            return template;
+        }
+
         public static void Drop()
         {
             if (s_Root != null)
@@ -167,6 +174,13 @@ namespace DurozTests
         // Deals the grid, every piece settled at rest in its cell.
         public static void Load(string grid)
         {
+            DealInto(s_Board, grid);
+        }
+
+        // Every cell of the grid gets a new piece at rest (a piece already there goes back to the
+        // pool), not fresh, as the fill-in leaves them.
+        internal static void DealInto(MiniGameBoard board, string grid)
+        {
             string[] lines = grid.Replace("\r", "").Split('\n').Where(l => l.Trim().Length > 0).ToArray();
             for (int y = 0; y < MiniGameDataStatics.BoardRows; y++)
             {
@@ -174,10 +188,16 @@ namespace DurozTests
                 for (int x = 0; x < MiniGameDataStatics.BoardColumns; x++)
                 {
                     string t = tokens[x];
+                    MiniGamePiece old = board.GetPiece(x, y);
+                    if (old != null)
+                    {
+                        board.SetPiece(x, y, null);
+                        board.RecyclePiece(old);
+                    }
                     if (t == ".")
                         continue;
-                    MiniGamePiece p = s_Board.SpawnPiece(x, y);
-                    s_Board.SetPiece(x, y, p);
+                    MiniGamePiece p = board.SpawnPiece(x, y);
+                    board.SetPiece(x, y, p);
                     if (t[0] == 'b')
                         p.SetKind(t[1] - '0', MiniGamePieceType.Bonus);
                     else if (t[0] == 'x')
@@ -188,7 +208,6 @@ namespace DurozTests
                     // A pooled piece keeps its last state: enter the rest afresh.
                     p.State = MiniGamePieceState.Idle;
                     p.State = MiniGamePieceState.Resting;
-                    // Dealt, not fallen: as the fill-in leaves it.
                     p.Fresh = false;
                 }
             }

@@ -20,13 +20,7 @@ namespace DurozTests
 
         static void SetTable(string name, IMsgPack table)
         {
-            if (AppRoot.Instance.MasterData == null)
-                AppRoot.Instance.MasterData = new MasterTableLoader();
-            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
-            {
-                if (entry.name == name)
-                    entry.table = table;
-            }
+            MiniGameBoardProbe.SetTable(name, table);
         }
 
         // The rows of a play: time limit 90 with 5 s a match, stages 1 and 2 of four colours at
@@ -87,13 +81,7 @@ namespace DurozTests
             s_Templates = Child(s_Root, "Templates");
             s_Templates.SetActive(false);
 
-            MiniGamePiece piece = Template<MiniGamePiece>("Piece");
-            GameObject visual = Child(piece.gameObject, "Visual");
-            piece.visual = visual.transform;
-            piece.sprite = visual.AddComponent<UIAtlasWidget>();
-            piece.normalSprites = new[] { "n0", "n1", "n2", "n3", "n4", "n5" };
-            piece.bonusSprites = new[] { "b0", "b1", "b2", "b3", "b4", "b5" };
-            piece.inertSprites = new[] { "", "x1", "x2", "x3", "" };
+            MiniGamePiece piece = MiniGameBoardProbe.PieceTemplate(s_Templates);
             MiniGameClearEffect effect = Template<MiniGameClearEffect>("ClearEffect");
             MiniGameComboPopup popup = Template<MiniGameComboPopup>("ComboPopup");
             popup.comboLabel = Label(popup.gameObject, "Text");
@@ -199,6 +187,25 @@ namespace DurozTests
         public static bool AllSettled() { return s_Board.AllSettled(); }
         public static bool NoMoves() { return s_Board.NoMovesLeft(); }
         public static void Pause(bool on) { s_Controller.paused = on; }
+
+        // The pointer over a cell of the board, as the toolkit leaves it, and the press there.
+        public static void Touch(int x, int y)
+        {
+            Vector3 world = s_Board.transform.TransformPoint(MiniGamePiece.CellToLocal(x, y));
+            Vector3 screen = ((Camera)s_Controller.touchCamera).WorldToScreenPoint(world);
+            UICamera.lastPointerPosition = new Vector2(screen.x, screen.y);
+        }
+
+        public static void Press(bool pressed) { s_Board.OnPress(pressed); }
+
+        // The held piece's cell and where the pointer is on the board.
+        public static string Held()
+        {
+            MiniGamePiece held = s_Board.HeldPiece;
+            Vector3 at = s_Board.TouchToBoard();
+            return (held != null ? held.Column + "," + held.Row : "none") + " at " + at.x.ToString("0", CultureInfo.InvariantCulture)
+                + " " + at.y.ToString("0", CultureInfo.InvariantCulture);
+        }
         public static void Tick(float seconds) { s_Controller.Tick(seconds); }
 
         public static void Stocks(int colourClear, int refresh, int timePlus)
@@ -230,28 +237,7 @@ namespace DurozTests
         // The board dealt anew from a grid (as MiniGameBoardProbe reads it), every piece at rest.
         public static void Deal(string grid)
         {
-            string[] lines = grid.Replace("\r", "").Split('\n').Where(l => l.Trim().Length > 0).ToArray();
-            for (int y = 0; y < 7; y++)
-            {
-                string[] tokens = lines[y].Split(new[] { ' ' }, System.StringSplitOptions.RemoveEmptyEntries);
-                for (int x = 0; x < 7; x++)
-                {
-                    MiniGamePiece old = s_Board.GetPiece(x, y);
-                    if (old != null)
-                        s_Board.RecyclePiece(old);
-                    MiniGamePiece p = s_Board.SpawnPiece(x, y);
-                    s_Board.SetPiece(x, y, p);
-                    string t = tokens[x];
-                    if (t[0] == 'x')
-                        p.SetKind(0, (MiniGamePieceType)(t[1] - '0'));
-                    else
-                        p.SetKind(t[0] - '0', MiniGamePieceType.Normal);
-                    p.PlaceAtRow(y);
-                    p.State = MiniGamePieceState.Idle;
-                    p.State = MiniGamePieceState.Resting;
-                    p.Fresh = false;
-                }
-            }
+            MiniGameBoardProbe.DealInto(s_Board, grid);
         }
 
         // Every cell's piece: a colour digit or "x", then "." when settled, "~" when not.

@@ -4,17 +4,15 @@ using RivizAdudiv;
 namespace DurozStartupProbe
 {
     // Plays the player through the start-up: the packaged text table is loaded in this first
-    // level, then the start-up scene runs. Each scene reached and each dialog shown is a line;
-    // an open dialog shows as the active object "OpenDialog", and a touch closes it.
+    // level, then the start-up scene runs. Each scene reached and each dialog shown or closed is
+    // a line.
     public class StartupWatch : MonoBehaviour
     {
         public const string Prefix = "Startup: ";
-        public const string MarkerName = "OpenDialog";
         const string GreetingKey = "entry_greeting";
 
         string scene;
         ModalDialog shown;
-        GameObject marker;
 
         static void Say(string text)
         {
@@ -43,22 +41,18 @@ namespace DurozStartupProbe
                 if (scene == GameNames.Scenes.Entry)
                     Say("greeting " + TextTable.Instance.Get(GreetingKey));
             }
-            if (shown != null && Input.touchCount > 0 && Input.GetTouch(0).phase == TouchPhase.Began)
+            // A closed dialog is destroyed, and then equals null: compare the references.
+            ModalDialog open = ResourceDialogs.LatestOpen();
+            if (!ReferenceEquals(shown, null) && !ReferenceEquals(open, shown))
             {
                 Say("dialog closed");
-                MessageDialog closing = (MessageDialog)shown;
                 shown = null;
-                Destroy(marker);
-                // The message's button, as a tap on it sends its message.
-                closing.Button.Emit();
             }
-            ModalDialog open = ResourceDialogs.LatestOpen();
-            if (open != null && open != shown)
+            if (open != null && !ReferenceEquals(open, shown))
             {
                 shown = open;
-                Say("dialog " + open.Label.GetText().Replace("\n", "\\n"));
-                marker = new GameObject(MarkerName);
-                DontDestroyOnLoad(marker);
+                string text = open.Label != null ? open.Label.GetText() : "";
+                Say("dialog " + open.name + ": " + (text ?? "").Replace("\n", "\\n"));
             }
         }
     }
