@@ -97,10 +97,16 @@ TEST_F(StartupSequenceTest, AnEndedOrUnreadableServiceGoesStraightToTheEntryScen
     for (const char* limit : { "", "not a number", "1000" })
     {
         SCOPED_TRACE(limit);
+        // The game's content has the entry scene, so each case starts in the start level and
+        // waits until the entry scene has really loaded: a load still on its way would take the
+        // next case's objects with it.
+        Probe("QueueProbe", "LoadLevel", { String("BootScene") });
+        ASSERT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Level") == "BootScene"; })) << ProbeText("QueueProbe", "Level");
         Probe("StartupProbe", "Reset");
         SetText("service_end_time", limit);
         Probe("StartupProbe", "Begin");
         EXPECT_TRUE(FramesUntil([&]() { return ProbeText("StartupProbe", "Scenes") == "EntryScene"; }));
+        EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Level") == "EntryScene"; })) << ProbeText("QueueProbe", "Level");
         EXPECT_EQ(0, SettingsGets());
     }
     EXPECT_EQ("", ReceivedCommands());

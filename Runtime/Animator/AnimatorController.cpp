@@ -1,12 +1,10 @@
 #include "Runtime/Animator/AnimatorController.h"
 
-#include <algorithm>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animator/StoredConstant.h"
 #include "Runtime/Animator/vavizav/ConstantTransfer.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
-#include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
@@ -45,18 +43,8 @@ void AnimatorController::Transfer(TransferFunction& transfer)
     {
         // A new read replaces the constant and the bindings made from it.
         ReleaseConstant();
-        // The stored size only sizes the first block: a size beyond the object's bytes cannot be
-        // the constant's.
-        const size_t reserved = std::min<size_t>(m_ControllerSize, transfer.GetCachedReader().GetBytesLeft());
-        if (reserved != 0)
-            m_Allocator.Reserve(reserved);
-        m_Controller = vavizav::animation::ReadControllerConstant(transfer, m_Allocator);
-        if (m_Controller == nullptr)
-        {
-            if (!transfer.GetCachedReader().IsOutOfBounds())
-                ErrorStringObject(Format("The controller constant of the animator controller '%s' is corrupt; it is dropped.", GetName()), GetInstanceID());
-            m_Allocator.Release();
-        }
+        m_Controller = ReadStoredConstant(transfer, m_Allocator, m_ControllerSize, &vavizav::animation::ReadControllerConstant,
+                                          "controller constant of the animator controller", *this);
     }
     else if constexpr (kIsTypeTree<TransferFunction>)
     {

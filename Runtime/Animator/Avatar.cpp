@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Animator/StoredConstant.h"
 #include "Runtime/Animator/vavizav/AvatarConstant.h"
 #include "Runtime/Animator/vavizav/ConstantBlob.h"
 #include "Runtime/Animator/vavizav/ConstantTransfer.h"
 #include "Runtime/Animator/vavizav/HumanTrait.h"
 #include "Runtime/Animator/vavizav/Skeleton.h"
-#include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
@@ -59,20 +58,8 @@ void Avatar::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AvatarSize, "m_AvatarSize");
     if constexpr (kIsRead<TransferFunction>)
     {
-        // A new read replaces the constant. The stored size only sizes the first block: a size
-        // beyond the object's bytes cannot be the constant's.
-        m_Avatar = nullptr;
-        m_Allocator.Release();
-        const size_t reserved = std::min<size_t>(m_AvatarSize, transfer.GetCachedReader().GetBytesLeft());
-        if (reserved != 0)
-            m_Allocator.Reserve(reserved);
-        m_Avatar = vavizav::animation::ReadAvatarConstant(transfer, m_Allocator);
-        if (m_Avatar == nullptr)
-        {
-            if (!transfer.GetCachedReader().IsOutOfBounds())
-                ErrorStringObject(Format("The avatar constant of the avatar '%s' is corrupt; it is dropped.", GetName()), GetInstanceID());
-            m_Allocator.Release();
-        }
+        // A new read replaces the constant.
+        m_Avatar = ReadStoredConstant(transfer, m_Allocator, m_AvatarSize, &vavizav::animation::ReadAvatarConstant, "avatar constant of the avatar", *this);
         m_TOS.clear();
     }
     else if constexpr (kIsTypeTree<TransferFunction>)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -37,7 +38,7 @@ TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
     WriteObjectToBuffer(*asset, bytes);
     // The name comes first, padded to four bytes; the asset's own data follows.
     const uint8_t expected[] = { 5, 0, 0, 0, 'L', 'o', 'g', 'o', '!', 0, 0, 0 };
-    ASSERT_LE(sizeof(expected), bytes.size());
+    ASSERT_LT(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
 
     Avatar* copy = Create<Avatar>();
@@ -46,7 +47,7 @@ TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
 
     TypeTree tree;
     GenerateTypeTree(*asset, tree);
-    ASSERT_EQ(1u, tree.m_Children.size());
+    ASSERT_EQ(4u, tree.m_Children.size()) << "the name, then the avatar's size, constant and path table";
     EXPECT_EQ("m_Name", tree.m_Children.front().m_Name);
     EXPECT_EQ("string", tree.m_Children.front().m_Type);
 }

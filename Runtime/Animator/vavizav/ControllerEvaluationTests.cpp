@@ -549,6 +549,92 @@ TEST(ControllerEvaluateHumanTest, ThePredictedAvatarTransformLeavesTheAnimatorMe
     EXPECT_NEAR(dx.z * scale, c.avatarWorkspace->m_AvatarX.t.z, 1e-5f);
 }
 
+TEST(ControllerEvaluateRootBoneTest, AGenericRootMotionBoneGivesItsMotionAndKeepsItsGlobalTransform)
+{
+    using vavizav::math::float4;
+    using vavizav::math::xform;
+    namespace skeleton = vavizav::skeleton;
+    TwoLayerController c(false);
+    memory::ChainedAllocator& allocator = c.allocator;
+    // Avatar and root-motion chain: 0 root, 1 child, 2 the root motion bone.
+    auto chain = [&]() {
+        skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, allocator);
+        for (int i = 0; i < 3; i++)
+        {
+            s->m_Node[i].m_ParentId = i - 1;
+            s->m_ID[i] = uint32_t(10 * (i + 1));
+        }
+        return s;
+    };
+    skeleton::Skeleton* avatarSkeleton = chain();
+    skeleton::SkeletonPose* reference = skeleton::CreateSkeletonPose(avatarSkeleton, allocator);
+    reference->m_X[1].t = float4(0.0f, 0.0f, 1.0f, 0.0f);
+    animation::AvatarConstant* avatar = animation::CreateAvatarConstant(avatarSkeleton, reference, reference, nullptr, chain(), 2, xform(), allocator);
+    const uint32_t kinds[2] = { vavizav::kPositionType, vavizav::kQuaternionType };
+    vavizav::ValueArrayConstant* values = vavizav::CreateValueArrayConstant(kinds, 2, allocator);
+    vavizav::ValueArray* defaults = vavizav::CreateValueArray(values, allocator);
+    c.memory = animation::CreateControllerMemory(c.controller, avatar, values, allocator);
+    c.workspace = animation::CreateControllerWorkspace(c.controller, avatar, values, allocator);
+    animation::AnimatorMemory* animatorMemory = animation::CreateAnimatorMemory(avatar, allocator);
+    animation::AvatarWorkspace* avatarWorkspace = animation::CreateAvatarWorkspace(avatar, allocator);
+    animation::AnimatorOutput* output = animation::CreateAnimatorOutput(avatar, true, allocator);
+    ASSERT_NE(nullptr, output->m_MotionOutput);
+    output->m_DynamicValues = vavizav::CreateValueArray(values, allocator);
+    animatorMemory->m_ControllerMemory = c.memory;
+    avatarWorkspace->m_ControllerWorkspace = c.workspace;
+    c.memory->m_LayerWeights[1] = 0.0f;
+
+    // One constant clip on slot 0: the bone's position (curves 0..2) and rotation (3..6), and a
+    // motion transform of its own (curves 7..13) that moves along x and turns about y.
+    const xform bone(float4(1.0f, 0.0f, 2.0f, 0.0f), vavizav::math::normalize(float4(0.0f, 0.1f, 0.0f, 1.0f)), float4(1.0f));
+    const float4 turn = vavizav::math::normalize(float4(0.0f, -0.5f, 0.0f, 1.0f));
+    std::vector<float> curves = { bone.t.x, bone.t.y, bone.t.z, bone.q.x, bone.q.y, bone.q.z, bone.q.w, 1.0f, 0.0f, 0.0f, turn.x, turn.y, turn.z, turn.w };
+    animation::ClipConstant clip = {};
+    clip.m_ConstantClip.curveCount = uint32_t(curves.size());
+    clip.m_ConstantClip.data = curves.data();
+    animation::ClipMuscleConstant muscle;
+    muscle.m_Clip = &clip;
+    muscle.m_StartTime = 0.0f;
+    muscle.m_StopTime = 1.0f;
+    for (int i = 0; i < 7; i++)
+        muscle.m_IndexArray[vavizav::clip::kMotionSlot + i] = 7 + i;
+    animation::ClipSet* clipSet = animation::CreateClipSet(c.controller, 4, allocator);
+    clipSet->m_Values = vavizav::CopyValueArrayConstant(values, 2, allocator);
+    animation::ClipSetClip& entry = clipSet->m_Clips[0];
+    entry.m_Clip = &muscle;
+    entry.m_ClipIndex = 0;
+    entry.m_CurveCount = uint32_t(curves.size());
+    uint16_t positions[1] = { 0 }, rotations[1] = { 3 };
+    entry.m_PositionIndices = positions;
+    entry.m_RotationIndices = rotations;
+    animation::ClipSetMemory* clipMemory = animation::CreateClipSetMemory(clipSet, 0, allocator);
+    const animation::SkeletonValueIndices indices[3] = { {}, {}, { 0, 0, -1 } };
+    animation::ControllerEvaluationConstants constants;
+    constants.m_Avatar = avatar;
+    constants.m_Controller = c.controller;
+    constants.m_ClipSet = clipSet;
+    constants.m_DefaultValues = defaults;
+    constants.m_RootMotionValueIndices = indices;
+
+    statemachine::StateOutput& state = c.workspace->m_StateMachineOutput[0]->m_CurrentState;
+    ControllerBuilder::PlayOneMotion(state.m_Motions[0], 0);
+    state.m_Motions[1].m_Count = 0;
+    state.m_NormalizedTime = 0.5f;
+    state.m_PreviousTime = 0.25f;
+    animation::AnimatorInput input;
+    input.m_DeltaTime = 0.25f;
+    animation::EvaluateController(constants, input, *output, *animatorMemory, *avatarWorkspace, *clipMemory);
+
+    const xform& motionX = output->m_MotionOutput->m_MotionX;
+    ASSERT_GT(std::fabs(motionX.t.x) + std::fabs(motionX.q.y), 0.1f) << "the clip's motion reaches the output";
+    const xform after(output->m_DynamicValues->m_PositionValues[0], output->m_DynamicValues->m_QuaternionValues[0], float4(1.0f));
+    const xform globalBefore = reference->m_X[0] * reference->m_X[1] * bone;
+    const xform globalAfter = motionX * reference->m_X[1] * after;
+    for (int lane = 0; lane < 3; lane++)
+        EXPECT_NEAR(globalBefore.t[lane], globalAfter.t[lane], 1e-5f) << lane;
+    EXPECT_NEAR(1.0f, std::fabs(vavizav::math::dot(globalBefore.q, globalAfter.q)), 1e-5f);
+}
+
 TEST(FeetPivotTest, WeightLeansToTheStillerFootAndTheStepIsFlat)
 {
     EXPECT_EQ(0.5f, animation::FeetPivotWeight(1.0f, 1.0f));
