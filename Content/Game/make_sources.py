@@ -383,18 +383,13 @@ def loading(names):
     return {path: {"gameObjects": [overlay, icon]}}
 
 
-# The screen furniture (dialogs, loading overlay, busy icon): a content folder of its own that
-# this one includes, so that test contents can include these prefabs without the game's scenes.
-FURNITURE = "Furniture"
-
-
 def resource_file(names, key, stem, root):
-    """The asset file of the furniture resource of key, named stem: a prefab loads by its folder
-    below Resources and its root's name, so the root must bear the resource's last name."""
+    """The asset file of the resource of key, named stem: a prefab loads by its folder below
+    Resources and its root's name, so the root must bear the resource's last name."""
     folder, name = names.get("resources", key).rsplit("/", 1)
     if root["name"] != name:
         raise MissingName("the prefab '%s' cannot load as the resource '%s'" % (root["name"], names.get("resources", key)))
-    return "%s/Assets/Resources/%s/%s.json" % (FURNITURE, folder, stem)
+    return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
 def figures(names):

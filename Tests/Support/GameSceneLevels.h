@@ -1,6 +1,6 @@
 // The game's scenes as real levels in a hosted case: the content folder Tests/Support/GameScenes
-// (which includes Content/Game/Furniture, the game's own dialog and loading prefabs) built once
-// per process by the data builder, its "mainData" read by the engine for the build
+// (which includes Content/Game, so its prefabs are the game's own) built once per process by the
+// data builder, its "mainData" read by the engine for the build
 // settings (the level names) and the input manager (where Application.Quit leaves its request),
 // and level loads integrated by the player loop's preload step, which the case's frames run.
 // Level 0 is a start scene; the others are named as the game's scenes.
