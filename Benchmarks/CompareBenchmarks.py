@@ -146,6 +146,8 @@ COMPARISONS = [
      "GridArrange_UIGridLayout", "GridArrange_SetPositions", 1.5),
     ("a gliding frame of a scroll panel over 200 rows (20 ms, keeping inside, no bars) vs a behaviour decaying the same momentum and moving the transform and the clip area by the same offsets",
      "ScrollGlide_UIScrollPanel", "ScrollGlide_PlainGlider", 1.5),
+    ("resize a 1024 x 1024 picture to 512 x 512 by point and by bilinear filtering, rows split over the cores (the caller takes the last slice) vs the same rows in one loop on the calling thread",
+     "TextureResize_Threaded", "TextureResize_PlainLoop", 1.5),
     ("a tap's nearest object in a town of 400 objects (1,000 occupied cells), the grid walk of 40,000 cells vs a loop projecting the same occupied cells from an array",
      "TownNearest_FindNearestObject", "TownNearest_ProjectOccupied", 1.3),
     ("one frame of 400 idle map objects' updates vs a loop reading their 400 end times",
@@ -241,10 +243,14 @@ COMPARISONS = [
 PER_ITEM = [
     ("one camera render of 1000 mesh renderers: time per object",
      "RenderCamera_Camera", 1000, 1000.0),
+    ("one town frame: behaviour scripts, culling and batching of the full grid with 50 walking characters, no GL: time per frame",
+     "TownFrame_RecordingDevice", 1, 2000000.0),
 ]
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("one town frame with 50 walking characters on the recording device vs one frame of 400 idle map objects' updates alone",
+     "TownFrame_RecordingDevice", "TownFrame_MapObjectUpdate"),
     ("10000 GL.Vertex3 between Begin and End from a managed loop on the recording device vs 10000 calls of an empty internal call of the same three floats",
      "GLVertices_ManagedLoop", "GLVertices_EmptyInternalCall"),
     ("10000 GL.Vertex3 between Begin and End from a managed loop vs 10000 ImmediateVertex calls from C++, on the recording device",

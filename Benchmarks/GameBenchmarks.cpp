@@ -13,6 +13,8 @@
 // and copying them into one string; one render of a 40-character system-font label into its
 // texture, against FreeType drawing the same glyphs into a buffer directly; a gliding frame of a scroll
 // panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets;
+// a 1024 x 1024 picture resized to 512 x 512 by point and bilinear filtering over the cores,
+// against the same rows in one loop on the calling thread;
 // a tap's nearest-object search over a town of 400 objects, against projecting its 1,000
 // occupied cells from an array, and a frame of the 400 idle objects, against reading their ends.
 #include <benchmark/benchmark.h>
@@ -24,9 +26,16 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Benchmarks/RecordingGfxDevice.h"
 #include "Plugins/SysFont/SysFontRenderer.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
 
 namespace
 {
@@ -287,6 +296,112 @@ namespace
         state.SetItemsProcessed(state.iterations() * behaviours);
     }
 
+    void TextureResize_Threaded(benchmark::State& state)
+    {
+        RunGameBench(state, "ResizeBench", "Threaded");
+    }
+
+    void TextureResize_PlainLoop(benchmark::State& state)
+    {
+        RunGameBench(state, "ResizeBench", "PlainLoop");
+    }
+
+    // One frame of the town without present: the behaviours' Update, coroutines and LateUpdate
+    // on the capture clock, then the cameras on the recording device.
+    struct TownFrame
+    {
+        RecordingGfxDevice& device;
+        TimeManager& time;
+        DelayedCallManager& calls;
+
+        void Step()
+        {
+            time.SetCurTime(time.GetCurTime() + 1.0 / 30.0);
+            time.SetFrameCount(time.GetFrameCount() + 1);
+            calls.Update(kRunStartupFrame);
+            GetBehaviourManager().Update();
+            calls.Update(kRunDynamicFrameRate);
+            GetLateBehaviourManager().Update();
+            calls.Update(kRunDynamicFrameRate);
+            device.ClearDraws();
+            ProcessPendingRendererUpdates();
+            GetRendererScene().UpdateDirtyBounds();
+            GetCameraRegistry().RenderCameras();
+        }
+    };
+
+    int CallInt(const char* className, const char* name)
+    {
+        MonoMethod* method = FindBenchMethod(className, name);
+        MonoObject* raised = nullptr;
+        MonoObject* result = method != nullptr ? Invoke(method, &raised) : nullptr;
+        return raised == nullptr && result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
+    }
+
+    // The town, built and warmed up once per process (every run and repetition goes on with
+    // it): true when 50 characters walked at the end of the warm-up.
+    bool TownReady(RecordingGfxDevice& device)
+    {
+        static int ready = -1;
+        if (ready >= 0)
+            return ready == 1;
+        ready = 0;
+        if (FindBenchMethod("TownFrameBench", "Setup") == nullptr)
+            return false;
+        // The variants are added by class name, as the player finds its scripts.
+        for (const char* name : { "CharacterVariantA", "CharacterVariantB", "CharacterVariantC", "CharacterVariantD" })
+        {
+            MonoScript* script = static_cast<MonoScript*>(CreateObjectFromClassID(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            script->Initialize(name, "", "Game.dll", false);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+            RegisterRuntimeScript(script);
+        }
+        if (GetDelayedCallManagerPtr() == nullptr)
+            SetDelayedCallManager(static_cast<DelayedCallManager*>(CreateObjectFromClassID(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1136.0f, 640.0f));
+        SetConsoleStream(nullptr);
+        if (!BenchReady("TownFrameBench"))
+            return false;
+        TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
+        // The characters start, their models arrive, and they set off.
+        frame.Step();
+        MonoMethod* bind = FindBenchMethod("TownFrameBench", "BindModels");
+        MonoObject* raised = nullptr;
+        if (bind == nullptr)
+            return false;
+        Invoke(bind, &raised);
+        int walking = 0;
+        for (int i = 0; i < 600 && walking < 50; i++)
+        {
+            frame.Step();
+            walking = CallInt("TownFrameBench", "Walking");
+        }
+        ready = raised == nullptr && walking >= 50 && CallInt("TownFrameBench", "Release") >= 50 ? 1 : 0;
+        return ready == 1;
+    }
+
+    void TownFrame_RecordingDevice(benchmark::State& state)
+    {
+        static RecordingGfxDevice device;
+        UseGfxDevice use(device);
+        if (!TownReady(device))
+        {
+            state.SkipWithError("the town could not be made, or fewer than 50 characters walk");
+            return;
+        }
+        TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
+        for (auto _ : state)
+            frame.Step();
+        if (device.GetDraws().empty())
+        {
+            state.SkipWithError("the frame drew nothing");
+            return;
+        }
+        state.counters["draws"] = (double)device.GetDraws().size();
+        state.counters["visible"] = (double)CallInt("TownFrameBench", "VisibleRenderers");
+        state.counters["walking"] = (double)CallInt("TownFrameBench", "Walking");
+    }
+
     void TownNearest_FindNearestObject(benchmark::State& state)
     {
         RunGameBench(state, "TownBench", "FindNearest");
@@ -348,7 +463,10 @@ BENCHMARK(ScrollGlide_UIScrollPanel);
 BENCHMARK(ScrollGlide_PlainGlider);
 BENCHMARK(GridArrange_UIGridLayout);
 BENCHMARK(GridArrange_SetPositions);
+BENCHMARK(TextureResize_Threaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextureResize_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(TownNearest_FindNearestObject);
 BENCHMARK(TownNearest_ProjectOccupied);
 BENCHMARK(TownFrame_MapObjectUpdate);
 BENCHMARK(TownFrame_ReadEndTimes);
+BENCHMARK(TownFrame_RecordingDevice)->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,7 @@ set(DUROZ_PLUGIN_FOLDERS Plugins)
 # Folders whose FooTests.cpp files become test binaries: the engine's, the plugins', the tools
 # beside them, the shared test support, and the hosted tests of the UI toolkit and of the game's
 # support components, of the menus, of the town, of the title screens and of the mini game (all C#).
-set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} ${DUROZ_PLUGIN_FOLDERS} Tools Tests/Support Game/UI Game/Support Game/Menus Game/Town Game/Title Game/MiniGame)
+set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} ${DUROZ_PLUGIN_FOLDERS} Tools Tests/Support Game/UI Game/Support Game/Menus Game/Town Game/Title Game/MiniGame Game/Friends)
 
 # The C++ files of the folders, without their tests.
 function(duroz_collect_sources out)

@@ -2,8 +2,10 @@
 """Writes the game's content sources: the start and town scenes, the prefabs (the resources:
 notice board, modal dialogs, loading overlay and busy icon; the town's downloaded props, the
 packaged models, a skinned two-part figure and a flip-book figure), the screen fader's white
-texture and its test tones, the figures' model and numbered sheet, and the asset files that
-list them. Run it after changing a shape here; the files it writes
+texture and its test tones, the figures' model and numbered sheet, the mini game's pieces and
+scene, the story scene with its picture sets, windows, clips and scripts, the quest screen, the
+present box, the fallback offer scene, a list test scene, and the asset files that list them.
+Run it after changing a shape here; the files it writes
 are what the data builder reads, kept in the repository so that a person can read them. Standard
 library only, the same bytes on every run. content.json, Shaders/ and Atlases/ are not its own.
 
@@ -243,7 +245,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)]]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -565,19 +567,27 @@ def fader_assets():
 # --- Mini game -----------------------------------------------------------------------------
 
 PIECE_CELL = 32
-PIECE_ATLAS_SIZE = 128
+PIECE_ATLAS_SIZE = 256
 # Colours of the six piece colours and the greys of the three inert kinds.
 PIECE_COLOURS = [(220, 60, 60), (60, 170, 70), (60, 100, 220), (230, 200, 50), (170, 80, 200), (240, 140, 40)]
 INERT_GREYS = [(150, 150, 150), (110, 100, 90), (70, 70, 80)]
 PIECE_SPRITES = (["piece_%d" % c for c in range(6)] + ["bonus_%d" % c for c in range(6)]
                  + ["inert_%d" % t for t in range(1, 4)])
+# The play items' and the two currencies' icons, after the pieces in the same atlas: name and
+# colour of a rounded square with a white mark.
+ICON_SPRITES = [("ItemHint", (250, 210, 60)), ("ItemColourClear", (230, 90, 160)), ("ItemRefresh", (70, 180, 220)),
+                ("ItemTimePlus", (90, 200, 110)), ("CurrencyA", (240, 180, 40)), ("CurrencyB", (150, 110, 240))]
+ATLAS_SPRITES = PIECE_SPRITES + [name for name, _ in ICON_SPRITES]
 # The art's side inside a cell of the board (80 units; the piece's visual is scaled by 8/7).
 PIECE_ART = 70
 
 
 def piece_pixel(sprite, x, y):
-    """A round tile per colour, the bonus with a white ring, the inert kinds square and striped."""
+    """A round tile per colour, the bonus with a white ring, the inert kinds square and striped;
+    after them the icons."""
     c = PIECE_CELL / 2 - 0.5
+    if sprite >= len(PIECE_SPRITES):
+        return icon_pixel(sprite - len(PIECE_SPRITES), x, y)
     r = math.hypot(x - c, y - c)
     if sprite >= 12:
         grey = INERT_GREYS[sprite - 12]
@@ -593,6 +603,17 @@ def piece_pixel(sprite, x, y):
     return colour + (255,)
 
 
+def icon_pixel(icon, x, y):
+    """A rounded square of the icon's colour; its white mark: a bar whose slant and place tell
+    the icons apart."""
+    edge = min(x, y, PIECE_CELL - 1 - x, PIECE_CELL - 1 - y)
+    if edge < 2 or (edge < 4 and min(x, PIECE_CELL - 1 - x) < 4 and min(y, PIECE_CELL - 1 - y) < 4):
+        return (0, 0, 0, 0)
+    if abs((x - 16) + (icon - 2.5) * 0.5 * (y - 16)) < 2.5 and 8 <= y < 24:
+        return (255, 255, 255, 255)
+    return ICON_SPRITES[icon][1] + (255,)
+
+
 def piece_atlas_rows():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     rows = []
@@ -600,7 +621,7 @@ def piece_atlas_rows():
         row = []
         for x in range(PIECE_ATLAS_SIZE):
             sprite = (y // PIECE_CELL) * per_row + x // PIECE_CELL
-            row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(PIECE_SPRITES) else (0, 0, 0, 0))
+            row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(ATLAS_SPRITES) else (0, 0, 0, 0))
         rows.append(row)
     return rows
 
@@ -608,7 +629,7 @@ def piece_atlas_rows():
 def piece_atlas_entries():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     entries = []
-    for n, name in enumerate(PIECE_SPRITES):
+    for n, name in enumerate(ATLAS_SPRITES):
         rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
         entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
                         "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
@@ -694,32 +715,47 @@ def mg(names, key):
     return names.get("objects", "MiniGame" + key)
 
 
-def clear_clip_gltf():
-    """A node "Burst" under the effect's root, swelling and shrinking once per clip."""
+def animation_gltf(nodes, clips):
+    """A model of nodes (name, child indices) and clips (name, [(node, "scale" or
+    "translation", times, vec3 values)]): one sampler a channel, all in one embedded buffer."""
     data = bytearray()
     accessors, views, animations = [], [], []
-    for name, seconds, largest in CLEAR_CLIPS:
-        times = [0.0, seconds / 2, seconds]
-        scales = [(0.5, 0.5, 1.0), (largest, largest, 1.0), (0.0, 0.0, 1.0)]
-        for values, kind, count in ((times, "SCALAR", 1), ([c for v in scales for c in v], "VEC3", 3)):
-            views.append({"buffer": 0, "byteOffset": len(data), "byteLength": 4 * len(values)})
-            data.extend(struct.pack("<%df" % len(values), *values))
-            accessor = {"bufferView": len(views) - 1, "componentType": 5126, "count": len(values) // count, "type": kind}
-            if kind == "SCALAR":
-                accessor["min"], accessor["max"] = [min(values)], [max(values)]
-            accessors.append(accessor)
-        animations.append({"name": name, "samplers": [{"input": len(accessors) - 2, "output": len(accessors) - 1}],
-                           "channels": [{"sampler": 0, "target": {"node": 1, "path": "scale"}}]})
+    for name, channels in clips:
+        samplers, targets = [], []
+        for node, path, times, values in channels:
+            for flat, kind, count in ((times, "SCALAR", 1), ([c for v in values for c in v], "VEC3", 3)):
+                views.append({"buffer": 0, "byteOffset": len(data), "byteLength": 4 * len(flat)})
+                data.extend(struct.pack("<%df" % len(flat), *flat))
+                accessor = {"bufferView": len(views) - 1, "componentType": 5126, "count": len(flat) // count, "type": kind}
+                if kind == "SCALAR":
+                    accessor["min"], accessor["max"] = [min(flat)], [max(flat)]
+                accessors.append(accessor)
+            samplers.append({"input": len(accessors) - 2, "output": len(accessors) - 1})
+            targets.append({"sampler": len(samplers) - 1, "target": {"node": node, "path": path}})
+        animations.append({"name": name, "samplers": samplers, "channels": targets})
+    model_nodes = []
+    for name, children in nodes:
+        node = {"name": name}
+        if children:
+            node["children"] = list(children)
+        model_nodes.append(node)
     return {
         "asset": {"version": "2.0"},
         "scene": 0,
         "scenes": [{"nodes": [0]}],
-        "nodes": [{"name": "ClearEffect", "children": [1]}, {"name": "Burst"}],
+        "nodes": model_nodes,
         "animations": animations,
         "accessors": accessors,
         "bufferViews": views,
         "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(data)).decode("ascii")}],
     }
+
+
+def clear_clip_gltf():
+    """A node "Burst" under the effect's root, swelling and shrinking once per clip."""
+    clips = [(name, [(1, "scale", [0.0, seconds / 2, seconds], [(0.5, 0.5, 1.0), (largest, largest, 1.0), (0.0, 0.0, 1.0)])])
+             for name, seconds, largest in CLEAR_CLIPS]
+    return animation_gltf([("ClearEffect", [1]), ("Burst", [])], clips)
 
 
 def minigame_effects(names):
@@ -757,7 +793,81 @@ def minigame_dialogs(names):
     message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
     pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
     return {"gameObjects": [caption("Caption"), caption("StageClear"), message, tapped("PauseMenu", "MiniGameMenuButton"),
-                            tapped("Continue", "MiniGameEntryPanel"), tapped("ItemShop", "MiniGameItemShopPanel")] + pages}
+                            tapped("Continue", "MiniGameEntryPanel"), minigame_item_shop(names), minigame_shop_cell(names),
+                            minigame_item_notice(names), minigame_chara_message(names)] + pages}
+
+
+def minigame_icon(names, key, x, y, sprite, side=48):
+    return {"name": mg(names, key), "components": [transform(x, y, -1, scale=(side, side, 1)), behaviour(
+        "UIAtlasWidget", atlas="MiniGamePieces#" + names.get("objects", "MiniGameAtlas"), spriteName=sprite)]}
+
+
+def minigame_text(names, key, x, y):
+    return {"name": mg(names, key), "components": [transform(x, y, -1), behaviour("SysFontLabel", pivot=4)]}
+
+
+SHOP_CELL = 200
+SHOP_VIEW = (840, 300)
+
+
+def minigame_item_shop(names):
+    """The shop over the whole screen: a tap outside the cells closes it; the cells scroll
+    sideways in a clipped row with an arrow at each end."""
+    clip, grid = mg(names, "ShopClip"), mg(names, "ShopGrid")
+    arrow = lambda key, x, sprite: {"name": mg(names, key), "components": [transform(x, 0, -1, scale=(32, 32, 1)), behaviour(
+        "UIAtlasWidget", atlas="MiniGamePieces#" + names.get("objects", "MiniGameAtlas"), spriteName=sprite)]}
+    return {"name": mg(names, "ItemShop"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameItemShopPanel", cellPrefab="MiniGameDialogs#" + mg(names, "ShopCell"), cellGrid=grid, clipPanel=clip,
+                leftArrow=mg(names, "ShopLeft"), rightArrow=mg(names, "ShopRight"))],
+            "children": [
+                {"name": clip, "components": [transform(), behaviour(
+                    "UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": SHOP_VIEW[0], "w": SHOP_VIEW[1]},
+                    clipFeather={"x": 8, "y": 8}), behaviour("UIScrollPanel", content=grid, panel=clip, inertia=2,
+                                                             axisScale={"x": 1, "y": 0, "z": 1})],
+                 "children": [{"name": grid, "components": [transform(-SHOP_VIEW[0] / 2 + SHOP_CELL / 2, 0, 0), behaviour(
+                     "UIGridLayout", flow=0, columnWidth=SHOP_CELL, rowHeight=SHOP_VIEW[1])]}]},
+                arrow("ShopLeft", -SHOP_VIEW[0] / 2 - 30, ATLAS_SPRITES[len(PIECE_SPRITES) + 2]),
+                arrow("ShopRight", SHOP_VIEW[0] / 2 + 30, ATLAS_SPRITES[len(PIECE_SPRITES) + 2]),
+            ]}
+
+
+def minigame_shop_cell(names):
+    """One offer: icon, texts, count and price; its buy button sends the cell its message."""
+    buy = mg(names, "ShopBuy")
+    return {"name": mg(names, "ShopCell"),
+            "components": [transform(), edit_aid(), behaviour(
+                "MiniGameShopItem", itemIcon=mg(names, "ShopIcon"), currencyIcon=mg(names, "ShopCurrency"),
+                nameLabel=mg(names, "ShopName"), descriptionLabel=mg(names, "ShopDescription"),
+                amountLabel=mg(names, "ShopAmount"), countLabel=mg(names, "ShopCount"), priceLabel=mg(names, "ShopPrice"),
+                limitReachedMarker=mg(names, "ShopFull"))],
+            "children": [
+                minigame_icon(names, "ShopIcon", 0, 90, ICON_SPRITES[0][0], 64),
+                minigame_text(names, "ShopName", 0, 40), minigame_text(names, "ShopDescription", 0, 10),
+                minigame_text(names, "ShopAmount", 0, -20), minigame_text(names, "ShopCount", 0, -50),
+                {"name": buy, "components": [transform(0, -100, -2), {"class": "BoxCollider", "m_Size": {"x": 160, "y": 48, "z": 1}},
+                                             behaviour("ButtonMessageSender", target=mg(names, "ShopCell"), functionName="OnBuyButton")],
+                 "children": [minigame_icon(names, "ShopCurrency", -50, 0, ICON_SPRITES[4][0], 32),
+                              minigame_text(names, "ShopPrice", 20, 0)]},
+                minigame_icon(names, "ShopFull", 60, 90, PIECE_SPRITES[12], 32),
+            ]}
+
+
+def minigame_item_notice(names):
+    return {"name": mg(names, "ItemNotice"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameItemNotice", label=mg(names, "NoticeText"), icon=mg(names, "NoticeIcon")),
+                           behaviour("ButtonMessageSender", functionName="OnTap")],
+            "children": [minigame_icon(names, "NoticeIcon", 0, 40, ICON_SPRITES[0][0], 64), minigame_text(names, "NoticeText", 0, -30)]}
+
+
+def minigame_chara_message(names):
+    """A message that shows the character reacting beside its text."""
+    return {"name": mg(names, "CharaMessage"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameCharaButton", messageLabel=mg(names, "CharaMessageText"), charaRoot=mg(names, "CharaRoot"))],
+            "children": [minigame_text(names, "CharaMessageText", 60, 0),
+                         {"name": mg(names, "CharaRoot"), "components": [transform(-200, -80, -1, scale=(2, 2, 1))]}]}
 
 
 def minigame_sounds():
@@ -834,6 +944,338 @@ def minigame_scene(names):
     }]}
 
 
+# --- Story scenes -------------------------------------------------------------------------
+
+SCENARIO_SETS = 8
+# The window frame's clips (name, seconds, scale at the start and at the end), the effect's
+# burst and the ending's two moves; each clip's length ends the player's wait for it.
+WINDOW_CLIPS = [("Open", 0.2, 0.2, 1.0), ("Idle", 1.0, 1.0, 1.0), ("Close", 0.2, 1.0, 0.2)]
+SPARK_SECONDS = 0.4
+WINDOW_SIZE = (480, 80)
+# Flat colours of the story's pictures: window, backdrop, effect, then one a picture set.
+SCENARIO_COLOURS = {"Window": (40, 50, 110), "Backdrop": (90, 140, 80), "Spark": (250, 220, 60)}
+SET_COLOURS = [(220, 90, 90), (90, 160, 230), (230, 170, 60), (160, 100, 200), (90, 200, 160), (200, 200, 90), (240, 130, 180), (140, 140, 140)]
+ENDING_SECONDS = 1.0
+# The story scripts by scenario id, in the player's keywords; the texts go into the text table.
+STORY_SCRIPTS = {
+    # The mini game's introduction.
+    "5242880": ["load 0 scenario_set0", "show 0 Pose0", "window 0", "text story_minigame_1", "close"],
+    # The first story: two picture sets walk in, a window, two texts, an effect, the ending.
+    "1001": ["load 0 scenario_set0", "load 1 scenario_set1", "show 0 Pose0", "show 1 Pose0",
+             "move 0 -150 0 0.5", "move 1 150 0 0.5", "wait 0.5", "window 0", "text story_1001_1",
+             "show 1 Pose1", "effect 150 60 1 0", "text story_1001_2", "close", "ending"],
+    # The story quest's scene.
+    "1002": ["load 0 scenario_set2", "show 0 Pose1", "window 1", "text story_1002_1", "close"],
+}
+STORY_TEXTS = [
+    ("story_minigame_1", "Match three pieces of a colour to clear them."),
+    ("story_1001_1", "Welcome to the town!"),
+    ("story_1001_2", "Let us build it together."),
+    ("story_1002_1", "You finished the first quest."),
+    ("offer_page_text", "Offers are not available right now."),
+]
+
+
+def colour_material(name, texture, file):
+    """The widget shader over a flat-colour texture of the content's Textures folder."""
+    return [{"class": "Texture2D", "name": texture, "file": file},
+            {"class": "Material", "name": name, "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": texture}}}}]
+
+
+def flat_png_rows(colour):
+    return [[colour + (255,)] * 4 for _ in range(4)]
+
+
+def scenario_clips_gltf():
+    """The window frame's picture "Back", the effect's "Burst", the stage and the camera (named
+    "" so that the clip moves the object it plays on)."""
+    nodes = [("Back", []), ("Burst", []), ("", [])]
+    scale = lambda start, end: [(WINDOW_SIZE[0] * start, WINDOW_SIZE[1] * start, 1.0), (WINDOW_SIZE[0] * end, WINDOW_SIZE[1] * end, 1.0)]
+    clips = [(name, [(0, "scale", [0.0, seconds], scale(start, end))]) for name, seconds, start, end in WINDOW_CLIPS]
+    clips.append(("Spark", [(1, "scale", [0.0, SPARK_SECONDS / 2, SPARK_SECONDS], [(20.0, 20.0, 1.0), (60.0, 60.0, 1.0), (0.0, 0.0, 1.0)])]))
+    clips.append(("EndingA", [(2, "translation", [0.0, ENDING_SECONDS], [(0.0, 0.0, 0.0), (0.0, -40.0, 0.0)])]))
+    clips.append(("EndingB", [(2, "translation", [0.0, ENDING_SECONDS], [(0.0, 0.0, -1000.0), (0.0, 40.0, -1000.0)])]))
+    return animation_gltf(nodes, clips)
+
+
+def scenario_assets(names):
+    """The two text windows (frame with its clips, typed label, tap area), the effect, the
+    ending clips and the story scripts, which the scenario scene names."""
+    o = lambda key: names.get("objects", key)
+    model = "../../Models/ScenarioClips.gltf"
+    objects = [{"class": "AnimationClip", "name": name, "file": model, "animation": name, "m_WrapMode": 1 if name != "Idle" else 2}
+               for name in [c[0] for c in WINDOW_CLIPS] + ["Spark", "EndingA", "EndingB"]]
+    objects += [{"class": "TextAsset", "name": key, "file": "../../Texts/Scenario/%s.txt" % key} for key in sorted(STORY_SCRIPTS)]
+    for key in sorted(SCENARIO_COLOURS):
+        objects += colour_material("Scenario" + key, "Scenario%sTexture" % key, "../../Textures/Scenario%s.png" % key)
+
+    def window(key, y):
+        return {"name": o(key), "components": [
+            transform(0, y, -50), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
+            behaviour("ButtonMessageSender", functionName="OnTap")], "children": [
+            {"name": o("ScenarioWindowFrame"), "components": [
+                transform(), {"class": "Animation", "m_Animation": "Open", "m_Animations": [c[0] for c in WINDOW_CLIPS],
+                              "m_PlayAutomatically": False}],
+             "children": [quad(names, "ScenarioWindowBack", "ScenarioAssets#ScenarioWindow", WINDOW_SIZE)]},
+            {"name": o("ScenarioWindowLabel"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4),
+                                                             behaviour("TimedLabel")]},
+        ]}
+
+    spark = {"name": o("ScenarioSpark"), "components": [
+        transform(), {"class": "Animation", "m_Animation": "Spark", "m_Animations": ["Spark"], "m_PlayAutomatically": True}],
+        "children": [quad(names, "ScenarioSparkBurst", "ScenarioAssets#ScenarioSpark", (20, 20))]}
+    return {"objects": objects, "gameObjects": [window("ScenarioWindow0", -100), window("ScenarioWindow1", 100), spark]}
+
+
+def scenario_set(names, n):
+    """A picture set of the bundle the player's loads read: two poses, the second smaller."""
+    material = "ScenarioSet%d#Pose" % n
+    poses = []
+    for pose, size in ((0, (60, 120)), (1, (80, 80))):
+        poses.append(quad(names, "ScenarioPose%d" % pose, material, size))
+        poses[-1]["components"][0] = transform(0, 0, 0, (size[0] / 3.0, size[1] / 3.0, 1))
+    return {"objects": colour_material("Pose", "PoseTexture", "../Textures/ScenarioSet%d.png" % n), "gameObjects": [
+        {"name": names.get("objects", "ScenarioSet%d" % n), "components": [transform()], "children": poses}]}
+
+
+def scenario_scene(names):
+    """The player over its backdrop, its stage (the ending's first clip) and its camera (the
+    second clip, the taps)."""
+    assets = lambda name: "ScenarioAssets#" + name
+    player = behaviour("ScenarioPlayer", scripts=[assets(key) for key in sorted(STORY_SCRIPTS)],
+                       windowPrefabs=[assets(names.get("objects", "ScenarioWindow%d" % n)) for n in (0, 1)],
+                       effectPrefabs=[assets(names.get("objects", "ScenarioSpark"))],
+                       endingClipA=assets("EndingA"), endingClipB=assets("EndingB"))
+    return {"gameObjects": [{
+        "name": names.get("objects", "ScenarioRoot"),
+        "components": [transform(), player],
+        "children": [
+            {"name": names.get("objects", "ScenarioCamera"),
+             "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.35)), behaviour("UICamera"),
+                            {"class": "Animation", "m_PlayAutomatically": False}]},
+            {"name": names.get("objects", "ScenarioStage"), "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}],
+             "children": [quad(names, "ScenarioBackdrop", "ScenarioAssets#ScenarioBackdrop", (VIEW_WIDTH, 120), z=100)]},
+        ],
+    }]}
+
+
+def scroll_list_test(names):
+    """A clipped, scrolling list with its four indicators, and the row prefab the list's tests
+    add; the layout adds the grid and the rows' companions itself."""
+    o = lambda key: names.get("objects", key)
+    row = {"name": o("ScrollListTestRow"), "components": [transform(), {"class": "BoxCollider", "m_Size": {"x": 400, "y": 40, "z": 1}}],
+           "children": [{"name": o("ScrollListTestRowLabel"), "components": [transform(0, 0, -1), behaviour("SysFontLabel", pivot=4)]}]}
+    indicators = [("ScrollListLeft", -220, 0), ("ScrollListRight", 220, 0), ("ScrollListUp", 0, 130), ("ScrollListDown", 0, -130)]
+    panel = {"name": o("ScrollListTestPanel"), "components": [
+        transform(), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 420, "w": 240}),
+        behaviour("UIScrollPanel", content=o("ScrollListTestGrid")),
+        behaviour("ScrollListLayout", scrollPanel=o("ScrollListTestPanel"), clipPanel=o("ScrollListTestPanel"),
+                  **{key.replace("ScrollList", "").lower() + "Indicator": o(key) for key, _, _ in indicators})],
+        "children": [{"name": o("ScrollListTestGrid"), "components": [transform()]}]}
+    scene = {"gameObjects": [{"name": o("ScrollListTestRoot"), "components": [transform()], "children": [
+        {"name": o("ScrollListTestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.2, 0.2)), behaviour("UICamera")]},
+        panel] + [{"name": o(key), "components": [transform(x, y, -5)]} for key, x, y in indicators]}]}
+    return scene, {"gameObjects": [row]}
+
+
+# --- Quest screen ---------------------------------------------------------------------------
+
+QUEST_CELL = 32
+QUEST_ATLAS_SIZE = 128
+# The reward sprites the rows name, the item icons of the quest table's rewards (item id in six
+# hex digits) and the tabs' normal and selected sprites, by filter in widget order (0, 3, 1, 2).
+QUEST_ICON_SPRITES = [("icon_count_b", (240, 200, 60)), ("icon_count_a", (90, 200, 240)), ("icon_exp", (120, 220, 90)),
+                      ("000101_icon", (220, 120, 60)), ("000102_icon", (180, 90, 200))]
+QUEST_TAB_FILTERS = [0, 3, 1, 2]
+QUEST_TAB_SPRITES = [("tab%d_normal" % f, (90, 90, 110)) for f in QUEST_TAB_FILTERS] + \
+                    [("tab%d_selected" % f, (230, 230, 250)) for f in QUEST_TAB_FILTERS]
+QUEST_OPEN_SECONDS = 0.3
+# A reference to an object of one of the quest asset files, by the file's stem.
+QUEST_ASSETS = "%s#"
+
+
+def cell_atlas(sprites, cell, size):
+    """Flat-colour cells left to right, top to bottom: the picture's rows and the atlas entries."""
+    per_row = size // cell
+    rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    entries = []
+    for n, (name, colour) in enumerate(sprites):
+        x0, y0 = (n % per_row) * cell, (n // per_row) * cell
+        for y in range(y0 + 1, y0 + cell - 1):
+            for x in range(x0 + 1, x0 + cell - 1):
+                rows[y][x] = colour + (255,)
+        rect = {"x": x0, "y": y0, "width": cell, "height": cell}
+        entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+    return rows, entries
+
+
+def quest_atlas(name, texture_file, sprites):
+    _, entries = cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)
+    objects = [{"class": "Texture2D", "name": name + "Texture", "file": texture_file,
+                "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+               {"class": "Material", "name": name + "Material", "m_Shader": "UI#Widgets",
+                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": name + "Texture"}}}}]
+    return objects, {"class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True, "material": name + "Material", "entries": entries}
+
+
+def quest_icons(names):
+    """The icon atlas the quest screen loads through the icon loader (set 5)."""
+    objects, atlas = quest_atlas("QuestIcons", "../Textures/QuestIcons.png", QUEST_ICON_SPRITES)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "QuestIcons"), "components": [transform(), atlas]}]}
+
+
+def quest_label(names, key, x, y, z=-2):
+    return {"name": names.get("objects", key), "components": [transform(x, y, z), behaviour("SysFontLabel", pivot=4)]}
+
+
+def quest_button(names, key, x, y, size, message, children=()):
+    value = {"name": names.get("objects", key), "components": [
+        transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": size[0], "y": size[1], "z": 1}},
+        behaviour("ButtonMessageSender", functionName=message)]}
+    if children:
+        value["children"] = list(children)
+    return value
+
+
+def quest_assets(names):
+    """The story and plain rows, the detail popup, the tabs' atlas and the opening clip, one file each: the
+    builder resolves child names across a whole file, and the two rows share theirs."""
+    o = lambda key: names.get("objects", key)
+    objects, tab_atlas = quest_atlas("QuestTabs", "../../Textures/QuestTabs.png", QUEST_TAB_SPRITES)
+    # The screen's opening clip, which the scene's window plays.
+    objects.append({"class": "AnimationClip", "name": "QuestOpen", "file": "../../Models/QuestOpen.gltf", "animation": "QuestOpen", "m_WrapMode": 1})
+
+    def row(key, width):
+        return {"name": o(key), "components": [
+            transform(), {"class": "BoxCollider", "m_Size": {"x": width, "y": 70, "z": 1}},
+            behaviour("QuestRow", progressLabel=o("QuestRowProgress"), progressBar=o("QuestRowBar"), descriptionLabel=o("QuestRowDescription"),
+                      detailButton=o("QuestRowDetailButton"), claimGroup=o("QuestRowClaimGroup"), rewardIcon=o("QuestRowReward"),
+                      popupPrefab=QUEST_ASSETS % "QuestDetail" + o("QuestDetail"))],
+            "children": [
+                quest_label(names, "QuestRowDescription", -80, 15),
+                quest_label(names, "QuestRowProgress", -80, -15),
+                {"name": o("QuestRowBar"), "components": [transform(-80, -25, -2, (200, 6, 1)), behaviour("UIPositionControl")]},
+                quest_button(names, "QuestRowDetailButton", 180, 0, (80, 40), "OpenDetail"),
+                {"name": o("QuestRowClaimGroup"), "components": [transform(0, 0, -2)], "children": [
+                    quest_button(names, "QuestRowClaimButton", 180, 0, (80, 40), "OnClaimButton"),
+                    {"name": o("QuestRowReward"), "components": [transform(120, 0, -3, (32, 32, 1)), behaviour("UIAtlasWidget", pivot=4)]}]},
+            ]}
+
+    popup = {"name": o("QuestDetail"), "components": [transform(0, 0, -20), full_screen_collider()], "children": [
+        {"name": o("QuestDetailIcon"), "components": [transform(-120, 20, -2, (48, 48, 1)), behaviour("UIAtlasWidget", pivot=4)]},
+        quest_label(names, "QuestDetailHint", 40, 30),
+        quest_label(names, "QuestDetailReward", 40, -10),
+        quest_button(names, "QuestDetailClose", 0, -70, (120, 40), "CloseDetail")]}
+    atlas = {"name": o("QuestTabAtlas"), "components": [transform(), tab_atlas]}
+    return {"Assets/Quest/QuestStoryRow.json": {"gameObjects": [row("QuestStoryRow", 460)]},
+            "Assets/Quest/QuestPlainRow.json": {"gameObjects": [row("QuestPlainRow", 440)]},
+            "Assets/Quest/QuestDetail.json": {"gameObjects": [popup]},
+            "Assets/Quest/QuestTabs.json": {"objects": objects, "gameObjects": [atlas]}}
+
+
+def quest_open_clip_gltf():
+    """The window's opening: swells from half size to its own in QUEST_OPEN_SECONDS."""
+    return animation_gltf([("", [])], [("QuestOpen", [(0, "scale", [0.0, QUEST_OPEN_SECONDS], [(0.5, 0.5, 1.0), (1.0, 1.0, 1.0)])])])
+
+
+def quest_scene(names):
+    """The quest screen: a window (its opening clip) with the title, count and caption, four
+    tabs, the close button and the list on its named scroll panel."""
+    o = lambda key: names.get("objects", key)
+    atlas = QUEST_ASSETS % "QuestTabs" + o("QuestTabAtlas")
+    tabs = []
+    for n, f in enumerate(QUEST_TAB_FILTERS):
+        tab = quest_button(names, "QuestTab%d" % n, -200 + 110 * n, 110, (100, 36), "OnTabFilter%d" % f)
+        tab["components"][0] = transform(-200 + 110 * n, 110, -3, (100, 36, 1))
+        tab["components"][1]["m_Size"] = {"x": 1, "y": 1, "z": 1}
+        tab["components"] += [behaviour("UIAtlasWidget", atlas=atlas, spriteName="tab%d_normal" % f, pivot=4),
+                              behaviour("UISpriteSwapButton", widget=o("QuestTab%d" % n), normalSprite="tab%d_normal" % f)]
+        tabs.append(tab)
+    screen = behaviour("QuestScreen", storyRowPrefab=QUEST_ASSETS % "QuestStoryRow" + o("QuestStoryRow"),
+                       rowPrefab=QUEST_ASSETS % "QuestPlainRow" + o("QuestPlainRow"),
+                       list=o("QuestListPanel"), closeCollider=o("QuestCloseButton"), openAnimation=o("QuestWindow"),
+                       titleLabel=o("QuestTitle"), countLabel=o("QuestCount"), captionLabel=o("QuestCaption"),
+                       tabs=[o("QuestTab%d" % n) for n in range(4)],
+                       selectedSprites=["tab%d_selected" % f for f in QUEST_TAB_FILTERS],
+                       normalSprites=["tab%d_normal" % f for f in QUEST_TAB_FILTERS])
+    panel = {"name": o("QuestListPanel"), "components": [
+        transform(0, -20, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 480, "w": 180}),
+        behaviour("UIScrollPanel", content=o("QuestListGrid")),
+        behaviour("ScrollListLayout", scrollPanel=o("QuestListPanel"), clipPanel=o("QuestListPanel"))],
+        "children": [{"name": o("QuestListGrid"), "components": [transform(0, 55, 0)]}]}
+    window = {"name": o("QuestWindow"), "components": [
+        transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
+                      "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
+        "children": [quest_label(names, "QuestTitle", 0, 145), quest_label(names, "QuestCount", 220, 145),
+                     quest_label(names, "QuestCaption", 0, -140),
+                     quest_button(names, "QuestCloseButton", 250, 145, (48, 48), "OnCloseButton"), panel] + tabs}
+    return {"gameObjects": [{"name": o("QuestRoot"), "components": [transform(), screen], "children": [
+                {"name": o("QuestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]},
+                window]}]}
+
+
+# --- Present box -----------------------------------------------------------------------------
+
+# The box's tab icons and the log rows' icons.
+PRESENT_ICON_SPRITES = [("icon_log", (200, 170, 120)), ("icon_present", (230, 90, 120)), ("icon_exp", (120, 220, 90)),
+                        ("icon_count_a", (90, 200, 240)), ("icon_count_b", (240, 200, 60)), ("icon_item", (220, 120, 60))]
+
+
+def present_rows(names):
+    """The present row (its text and receive button) and the log row (time, text, icon, the
+    visit button), with the icons' atlas."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("PresentIcons", "../Textures/PresentIcons.png", PRESENT_ICON_SPRITES)
+    icons = "PresentRows#" + o("PresentIcons")
+    present = {"name": o("PresentRow"), "components": [transform(), behaviour("PresentGetItem", label=o("PresentRowLabel"))], "children": [
+        quest_label(names, "PresentRowLabel", -60, 0),
+        quest_button(names, "PresentRowReceive", 180, 0, (90, 40), "OnReceiveButton")]}
+    log = {"name": o("PresentLogRow"), "components": [transform(), behaviour(
+        "PresentEntryButton", timeLabel=o("PresentLogTime"), textLabel=o("PresentLogText"), icon=o("PresentLogIcon"))], "children": [
+        quest_label(names, "PresentLogTime", -60, 15), quest_label(names, "PresentLogText", -60, -15),
+        {"name": o("PresentLogIcon"), "components": [transform(-190, 0, -2, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=icons, pivot=4)]},
+        quest_button(names, "PresentLogVisit", 180, 0, (90, 40), "OnVisitButton")]}
+    return {"objects": objects, "gameObjects": [{"name": o("PresentIcons"), "components": [transform(), atlas]}, present, log]}
+
+
+def present_box(names):
+    """The box a screen opens over its scene: title, tab with caption and icon, the list, the
+    empty notice, the link and the two offer-wall buttons, the close button, and a collider over
+    the whole view that keeps taps from the scene below."""
+    o = lambda key: names.get("objects", key)
+    rows = "PresentRows#"
+    box = behaviour("PresentBox", logRowPrefab=rows + o("PresentLogRow"), presentRowPrefab=rows + o("PresentRow"),
+                    titleLabel=o("PresentBoxTitle"), tabLabel=o("PresentBoxTabLabel"), tabIcon=o("PresentBoxTabIcon"),
+                    list=o("PresentBoxList"), emptyNotice=o("PresentBoxEmpty"),
+                    offerWallButtons=[o("PresentBoxOfferWall"), o("PresentBoxOfferBanner")])
+    panel = {"name": o("PresentBoxList"), "components": [
+        transform(0, -10, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 480, "w": 200}),
+        behaviour("UIScrollPanel", content=o("PresentBoxGrid")),
+        behaviour("ScrollListLayout", scrollPanel=o("PresentBoxList"), clipPanel=o("PresentBoxList"))],
+        "children": [{"name": o("PresentBoxGrid"), "components": [transform(0, 70, 0)]}]}
+    tab = quest_button(names, "PresentBoxTab", -200, 130, (120, 36), "OnTabButton", [
+        quest_label(names, "PresentBoxTabLabel", 10, 0),
+        {"name": o("PresentBoxTabIcon"), "components": [transform(-40, 0, -2, (24, 24, 1)),
+                                                         behaviour("UIAtlasWidget", atlas=rows + o("PresentIcons"), pivot=4)]}])
+    prefab = {"name": o("PresentBox"), "components": [transform(0, 0, -100), full_screen_collider(), box], "children": [
+        quest_label(names, "PresentBoxTitle", 0, 140), tab, panel, quest_label(names, "PresentBoxEmpty", 0, 0),
+        quest_button(names, "PresentBoxLink", -200, -135, (120, 36), "OnLinkButton"),
+        quest_button(names, "PresentBoxOfferWall", 60, -135, (120, 36), "OnOfferWallButton"),
+        quest_button(names, "PresentBoxOfferBanner", 200, -135, (120, 36), "OnOfferWallButton"),
+        quest_button(names, "PresentBoxClose", 250, 140, (48, 48), "OnCloseButton")]}
+    return {resource_file(names, "PresentBox", "PresentBox", prefab): {"gameObjects": [prefab]}}
+
+
+def offer_page_scene(names):
+    """The offer scene the box and the web page push where the offer wall is not connected."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("OfferPageRoot"), "components": [transform()], "children": [
+        {"name": o("OfferPageCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.25, 0.3)), behaviour("UICamera")]},
+        label(names, "OfferPageLabel", 0, 0, "offer_page_text")]}]}
+
+
 def write_tone(path, hz, seconds):
     """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
     frames = int(TONE_RATE * seconds)
@@ -881,7 +1323,20 @@ def main():
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "Scenario"): scenario_scene(names),
+            "Assets/Scenario/ScenarioAssets.json": scenario_assets(names),
         }
+        for n in range(SCENARIO_SETS):
+            documents["Bundles/ScenarioSet%d.json" % n] = scenario_set(names, n)
+        documents["Scenes/%s.json" % names.get("scenes", "Quest")] = quest_scene(names)
+        documents.update(quest_assets(names))
+        documents["Assets/PresentRows.json"] = present_rows(names)
+        documents.update(present_box(names))
+        documents["Scenes/%s.json" % names.get("scenes", "OfferPage")] = offer_page_scene(names)
+        documents["Bundles/QuestIcons.json"] = quest_icons(names)
+        list_scene, list_rows = scroll_list_test(names)
+        documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene
+        documents["Assets/ScrollListRows.json"] = list_rows
         documents.update(dialogs(names))
         documents.update(loading(names))
         for path, document in documents.items():
@@ -913,6 +1368,21 @@ def main():
         write_tone(os.path.join(args.out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
     write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)
     write_json(os.path.join(args.out, "Models", "MiniGameClear.gltf"), clear_clip_gltf())
+    write_json(os.path.join(args.out, "Models", "ScenarioClips.gltf"), scenario_clips_gltf())
+    for key, colour in SCENARIO_COLOURS.items():
+        write_png(os.path.join(args.out, "Textures", "Scenario%s.png" % key), 4, 4, flat_png_rows(colour))
+    for n, colour in enumerate(SET_COLOURS):
+        write_png(os.path.join(args.out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
+    write_json(os.path.join(args.out, "Models", "QuestOpen.gltf"), quest_open_clip_gltf())
+    for name, sprites in (("QuestIcons", QUEST_ICON_SPRITES), ("QuestTabs", QUEST_TAB_SPRITES)):
+        write_png(os.path.join(args.out, "Textures", name + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+                  cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(args.out, "Textures", "PresentIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(PRESENT_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
+    for key, lines in STORY_SCRIPTS.items():
+        with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

@@ -10,6 +10,23 @@ public class MiniGameButtonBase : MonoBehaviour
 
     public bool Tapped { get { return tapped; } }
 
+    void Awake()
+    {
+        FitColliderToScreen();
+    }
+
+    // The popup catches taps on the whole UI screen.
+    public virtual void FitColliderToScreen()
+    {
+        FitToScreen(GetComponent<BoxCollider>());
+    }
+
+    public static void FitToScreen(BoxCollider area)
+    {
+        if (area != null)
+            area.size = new Vector3(ScreenSetup.DesignSize.x, ScreenSetup.DesignSize.y, 0f);
+    }
+
     public void SetText(string text)
     {
         if (messageLabel != null)

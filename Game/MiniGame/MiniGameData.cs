@@ -29,7 +29,9 @@ public static class MiniGameDataStatics
 // game info (MasterTable296): column_1 top rank, column_5 to column_8 the alternative rewards
 // A to D, column_9 the alternative item;
 // reward (MasterTable294): has_period the limited flag, column_4 to column_7 rewards A to D,
-// column_8 the reward item.
+// column_8 the reward item;
+// shop (tm_minigame_shop_list_list, id = game, sub_id = item): column_2 quantity per purchase,
+// column_4 price in counter B, column_5 price in counter A, column_6 display order.
 public static class MiniGameRows
 {
     public static int TimeBonusPerMatch(this MasterTable298 row) { return row.column_1; }
@@ -51,6 +53,11 @@ public static class MiniGameRows
 
     public static int[] Rewards(this MasterTable294 row) { return new[] { row.column_4, row.column_5, row.column_6, row.column_7 }; }
     public static int RewardItem(this MasterTable294 row) { return row.column_8; }
+
+    public static int Quantity(this tm_minigame_shop_list_list row) { return row.column_2; }
+    public static int PriceB(this tm_minigame_shop_list_list row) { return row.column_4; }
+    public static int PriceA(this tm_minigame_shop_list_list row) { return row.column_5; }
+    public static int DisplayOrder(this tm_minigame_shop_list_list row) { return row.column_6; }
 }
 
 // One visit's shared model of the mini game: every screen of it reads and writes it here.
@@ -428,7 +435,7 @@ public class MiniGameData
         return null;
     }
 
-    static string ItemName(int itemId)
+    public static string ItemName(int itemId)
     {
         return TextTable.Instance.Get(ItemNameKeyPrefix + itemId.ToString(CultureInfo.InvariantCulture));
     }

@@ -315,6 +315,14 @@ public class SaveDataIdSet : SaveDataIdList
         return Ids.ToArray();
     }
 
+    // Adds the ids not yet in the set, each once.
+    public void AddAll(IEnumerable<uint> ids)
+    {
+        foreach (uint id in ids)
+            if (!Ids.Contains(id))
+                Ids.Add(id);
+    }
+
     public bool HasAnyMissing(IEnumerable<uint> ids)
     {
         foreach (uint id in ids)

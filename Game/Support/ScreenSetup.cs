@@ -25,6 +25,23 @@ public class ScreenSetup : MonoBehaviour
         set { s_DesignSize = value; }
     }
 
+    // A screen not yet sized reads as the narrowest design.
+    static float ScreenAspect()
+    {
+        return Screen.height > 0 ? (float)Screen.width / Screen.height : MinAspect;
+    }
+
+    static Vector2 DesignSizeFor(float screenAspect)
+    {
+        return new Vector2(Mathf.Clamp(screenAspect, MinAspect, MaxAspect) * DesignHeight, DesignHeight);
+    }
+
+    // The design size in effect: the one applied, or the current screen's before any was.
+    public static Vector2 EffectiveDesignSize()
+    {
+        return s_DesignSize.y > 0f ? s_DesignSize : DesignSizeFor(ScreenAspect());
+    }
+
     void Start()
     {
         Apply();
@@ -34,12 +51,10 @@ public class ScreenSetup : MonoBehaviour
 
     public void Apply()
     {
-        // A screen not yet sized reads as the narrowest design.
-        float screenAspect = Screen.height > 0 ? (float)Screen.width / Screen.height : MinAspect;
-        float aspect = Mathf.Clamp(screenAspect, MinAspect, MaxAspect);
-        designWidth = aspect * DesignHeight;
-        designHeight = DesignHeight;
-        s_DesignSize = new Vector2(designWidth, designHeight);
+        float screenAspect = ScreenAspect();
+        s_DesignSize = DesignSizeFor(screenAspect);
+        designWidth = s_DesignSize.x;
+        designHeight = s_DesignSize.y;
 
         Camera view = GetComponent<Camera>();
         if (view == null)

@@ -3,31 +3,17 @@
 #include <sstream>
 #include <string>
 #include <gtest/gtest.h>
-#include "Tests/Support/GameProbeTestFixture.h"
+#include "Game/Town/TownCharacterTest.h"
 
 namespace chara_anime_tests
 {
     MonoBoolean kShow = 1;
     MonoBoolean kHide = 0;
 
-    class CharaAnimeTest : public GameProbeTest
+    class CharaAnimeTest : public TownCharacterTest
     {
     protected:
-        CharaAnimeTest() : GameProbeTest("CharaAnimeProbe") {}
-
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            Call("Reset");
-        }
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            GameProbeTest::TearDown();
-        }
+        CharaAnimeTest() : TownCharacterTest("CharaAnimeProbe") {}
 
         static void Loaded(const char* rows, const char* kind = "")
         {

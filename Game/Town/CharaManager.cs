@@ -1,3 +1,4 @@
+using System;
 using System.Collections;
 using System.Collections.Generic;
 using RivizAdudiv;
@@ -17,6 +18,9 @@ public class CharaManager : MonoBehaviour
     public const int MaxCharacters = 50;
     const int VisitorCategory = 4;
     const int VisitorObjectState = 5;
+
+    // The home characters, which a town mode can send to an object.
+    static Predicate<CharacterObject> s_MainCharacters;
 
     public List<CharacterObject> Characters = new List<CharacterObject>();
     public float SpawnTimer;
@@ -172,6 +176,14 @@ public class CharaManager : MonoBehaviour
             }
         }
         return best;
+    }
+
+    public void SendMainCharactersTo(MapObject target)
+    {
+        if (s_MainCharacters == null)
+            s_MainCharacters = c => c is CharacterVariantB;
+        foreach (CharacterObject c in Characters.FindAll(s_MainCharacters))
+            ((CharacterVariantB)c).GoTo(target);
     }
 
     public int PickNewcomer()

@@ -6,40 +6,18 @@
 #include <string>
 #include <thread>
 #include <gtest/gtest.h>
-#include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Tests/Support/GameProbeTestFixture.h"
+#include "Game/Town/TownCharacterTest.h"
 
 namespace chara_manager_tests
 {
     MonoBoolean kYes = 1;
     MonoBoolean kNo = 0;
 
-    class CharaManagerTest : public GameProbeTest
+    class CharaManagerTest : public TownCharacterTest
     {
     protected:
-        CharaManagerTest() : GameProbeTest("CharaProbe") {}
+        CharaManagerTest() : TownCharacterTest("CharaProbe") {}
 
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            for (const char* name : { "MapObject", "MapObjectAttachment", "CharacterVariantA", "CharacterVariantB",
-                     "CharacterVariantC", "CharacterVariantD" })
-                RegisterRuntimeScript(MakeScript(name, 0, "", "Game.dll"));
-            Call("Reset");
-        }
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            GameProbeTest::TearDown();
-        }
-
-        static MonoObject* Grid(const char* method, std::vector<void*> arguments = {})
-        {
-            return ProbeIn(GameProbes(), "TownGridProbe", method, std::move(arguments));
-        }
         static void Kind(int id, int category)
         {
             int one = 1;

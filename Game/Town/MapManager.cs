@@ -5,7 +5,7 @@ using Lum.Net;
 
 // The town grid: one static grid of cells, the objects standing on it and the town build at
 // scene start. Static so that characters, routes and screens reach it without a reference.
-public class MapManager : MonoBehaviour
+public partial class MapManager : MonoBehaviour
 {
     public class CellKey
     {
@@ -72,13 +72,6 @@ public class MapManager : MonoBehaviour
     public static float FarClip;
     public static CellInfo[] Cells;
     public static int[] SpawnCells;
-
-    // Of the batch actions and reward numbers.
-    public bool RushAllDone;
-
-    // The calls the reward numbers, the boost marker and the area popup received, in order,
-    // until those screens draw them.
-    public static List<string> DisplayCalls = new List<string>();
 
     // What the scene is, read once per question so tests can set it.
     public static Func<string> SceneName = delegate { return Application.loadedLevelName; };
@@ -477,7 +470,7 @@ public class MapManager : MonoBehaviour
     {
         if (failed || asset == null || Instance == null)
             return;
-        CameraController.ViewBounds = new Rect(BoundsMinX, BoundsMinY, BoundsMaxX - BoundsMinX, BoundsMaxY - BoundsMinY);
+        CameraController.ViewBounds = new Vector4(BoundsMinX, BoundsMinY, BoundsMaxX, BoundsMaxY);
         GameObject layout = RivizAdudiv.Object.Instantiate(asset) as GameObject;
         if (layout == null)
             return;
@@ -600,22 +593,5 @@ public class MapManager : MonoBehaviour
         if (SpawnCells == null || SpawnCells.Length == 0)
             return -1;
         return SpawnCells[RivizAdudiv.Random.Range(0, SpawnCells.Length)];
-    }
-
-    // Reward numbers, boost marker and area popup: recorded until their screens are built.
-
-    public static void ShowRewards(Vector3 position, int amount, int experience)
-    {
-        DisplayCalls.Add("ShowRewards " + amount + " " + experience);
-    }
-
-    public static void AttachBoostMarker(Transform target)
-    {
-        DisplayCalls.Add("AttachBoostMarker " + (target != null ? target.name : "null"));
-    }
-
-    public static void OpenAreaPopup(int mode, Action onClosed)
-    {
-        DisplayCalls.Add("OpenAreaPopup " + mode);
     }
 }

@@ -20,6 +20,8 @@ public class MapObject : MonoBehaviour
     public const int MiniGameScenario = 0x500000;
     public const int QueueOrder = 1000;
     public const int MaxRemainingSeconds = 356400;
+    const int MaxLoadsPerFrame = 16;
+    const string ShapeFormat = "D2";
 
     public GameObject StatusIcon;
     public MonoBehaviour Randomizer;
@@ -35,11 +37,11 @@ public class MapObject : MonoBehaviour
     public int KindId;
 
     public static bool LoadBusy;
+    bool holdsLoad;
     public static int LoadsThisFrame;
     static Action miniGameFadeDone;
 
-    // The visual and icon requests made, until their loaders are built: "visual NAME SELECT",
-    // "icon KIND X Y".
+    // The status icons asked for, until their loader is built: "icon KIND X Y".
     public List<string> VisualRequests = new List<string>();
 
     public MapManager.CellKey Cell
@@ -182,12 +184,159 @@ public class MapObject : MonoBehaviour
         StartCoroutine(LoadVisual(name, selectChild));
     }
 
-    // The visual loader records what it was asked for until visuals are built.
+    // Visual loads run one at a time town-wide; a visual already loaded under the name only
+    // reselects its child.
     public IEnumerator LoadVisual(string name, bool selectChild)
     {
+        if (Visual != null && VisualName == name)
+        {
+            ArrangeVisual(selectChild);
+            yield break;
+        }
+        while (LoadBusy)
+            yield return null;
+        LoadBusy = true;
+        holdsLoad = true;
+        LoadsThisFrame++;
+        if (LoadsThisFrame > MaxLoadsPerFrame)
+            yield return null;
+        holdsLoad = false;
+        BundleSetLoader loader = IconLoader();
+        if (loader == null)
+        {
+            LoadBusy = false;
+            yield break;
+        }
+        string previous = VisualName;
         VisualName = name;
-        VisualRequests.Add("visual " + name + " " + (selectChild ? "true" : "false"));
-        yield break;
+        loader.LoadAsset(name + GameConfig.AssetSuffix, (asset, failed) => OnVisualLoaded(asset, failed, selectChild, previous));
+    }
+
+    // The root may be one bound to no object (it then compares equal to null), so ask it directly.
+    static BundleSetLoader IconLoader()
+    {
+        AppRoot root = AppRoot.Instance;
+        return (object)root != null ? root.IconLoader : null;
+    }
+
+    void OnDestroy()
+    {
+        // Gone between taking the town's load and asking for it: nobody else would free it.
+        if (holdsLoad)
+            LoadBusy = false;
+    }
+
+    void OnVisualLoaded(RivizAdudiv.Object asset, bool failed, bool selectChild, string previous)
+    {
+        LoadBusy = false;
+        if (this == null)
+            return;
+        GameObject visual = failed || asset == null ? null : Instantiate(asset) as GameObject;
+        if (visual == null)
+        {
+            // The old visual stays, under its own name, so the next request loads again.
+            VisualName = previous;
+            return;
+        }
+        if (Visual != null)
+            Destroy(Visual);
+        Visual = visual;
+        Vector3 p = visual.transform.localPosition;
+        visual.transform.parent = transform;
+        visual.transform.localPosition = p;
+        visual.transform.localScale = new Vector3(-1f, 1f, 1f);
+        GameObjectUtil.SetLayerRecursive(visual.transform, MapManager.TownLayer);
+        Randomizer = visual.GetComponentInChildren<MapObjectRandomizer>();
+        VisibilityParts = visual.GetComponentsInChildren<MapObjectVisibility>();
+        ArrangeVisual(selectChild);
+    }
+
+    void ArrangeVisual(bool selectChild)
+    {
+        UpdatePosition();
+        if (selectChild)
+            SelectChild();
+        if (Category == 1)
+        {
+            ShowOnlyChild(Visual, GameNames.Town.BaseChild);
+            LoadAttachment(Visual, PutItem.ValueB);
+        }
+        RefreshVisibility();
+    }
+
+    public string GetVisualName()
+    {
+        return Info != null ? GetVisualName(Info, Variant) : KindId.ToString(MapObjectInfo.IdFormat);
+    }
+
+    // Connecting kinds show the shape of their same-kind neighbours; others their variant.
+    public void SelectChild()
+    {
+        if (Visual == null)
+            return;
+        if (Info != null && Info.IsTensDigitOne())
+        {
+            int mask = MapManager.GetNeighbourMask(PutItem.Id, PutItem.CellX, PutItem.CellY);
+            string id = Info.GetIdText();
+            ShowOnlyChild(Visual, mask == 0 ? id : id + GameNames.Town.ShapeSeparator + mask.ToString(ShapeFormat));
+        }
+        else
+            ShowOnlyChild(Visual, GetVisualName());
+    }
+
+    public void LoadAttachment(GameObject visual, int assetId)
+    {
+        if (assetId == 0)
+            assetId = GetAlternateAssetId(KindId);
+        BundleSetLoader loader = IconLoader();
+        if (loader != null)
+            loader.LoadAsset(GetAssetName(assetId) + GameConfig.AssetSuffix, (asset, failed) => OnAttachmentLoaded(asset, failed, visual));
+    }
+
+    // Downloaded bundles may be short of a child or an anchor: that step is skipped with a line,
+    // and the attachment stays under the object.
+    void OnAttachmentLoaded(RivizAdudiv.Object asset, bool failed, GameObject visual)
+    {
+        if (failed || asset == null || this == null)
+            return;
+        GameObject attachment = Instantiate(asset) as GameObject;
+        if (attachment == null)
+            return;
+        if (Attachment != null)
+            Destroy(Attachment);
+        Attachment = attachment;
+        attachment.transform.parent = transform;
+        attachment.transform.localPosition = Vector3.zero;
+        GameObjectUtil.SetLayerRecursive(attachment.transform, MapManager.TownLayer);
+        int side = Variant == 0 ? 0 : 1;
+        Transform anchor = visual != null && visual.transform.childCount > side
+            ? FindDescendant(visual.transform.GetChild(side), GameNames.Town.AttachmentAnchor) : null;
+        if (anchor != null)
+        {
+            attachment.transform.parent = anchor;
+            attachment.transform.localPosition = new Vector3(0f, 0f, side == 0 ? -5f : 5f);
+            attachment.transform.localScale = Vector3.one;
+        }
+        else
+            LogUtil.Log("MapObject " + KindId + ": no attachment anchor in visual child " + side);
+        int other = 1 - side;
+        if (attachment.transform.childCount > other)
+            Destroy(attachment.transform.GetChild(other).gameObject);
+        else
+            LogUtil.Log("MapObject " + KindId + ": the attachment has no child " + other);
+        ShowOnlyChild(visual, GetVisualName());
+    }
+
+    public void RefreshVisibility()
+    {
+        if (VisibilityParts == null)
+            return;
+        foreach (MonoBehaviour part in VisibilityParts)
+        {
+            MapObjectVisibility visibility = part as MapObjectVisibility;
+            if (visibility != null && visibility.gameObject.activeInHierarchy)
+                visibility.Refresh();
+        }
     }
 
     GameObject MakeIcon(string kind, Vector3 offset)
@@ -568,5 +717,68 @@ public class MapObject : MonoBehaviour
         request.use_boost = halfTime ? 1u : 0u;
         request.time = unchecked((uint)StartTime);
         request.Send(null, QueueOrder);
+    }
+
+    // Visual names and the preview's look, shared with the placement screen.
+
+    public static string GetVisualName(MapObjectInfo.Item kind, int variant)
+    {
+        string id = kind != null ? kind.GetIdText() : "";
+        return variant != 0 ? id + GameNames.Town.VisualVariantSuffix : id;
+    }
+
+    public static int GetAlternateAssetId(int kindId)
+    {
+        if (kindId == 0x140000)
+            return 0x150000;
+        if (kindId == 0x140001)
+            return 0x151001;
+        return 0;
+    }
+
+    public static string GetAssetName(int id)
+    {
+        return (id & ~0xF000).ToString(MapObjectInfo.IdFormat);
+    }
+
+    // Only the direct child of that name shows; the others go off, their own children untouched.
+    public static void ShowOnlyChild(GameObject root, string name)
+    {
+        if (root == null)
+            return;
+        foreach (Transform child in root.transform)
+        {
+            if (child.name == name)
+                SetActiveRecursive(child.gameObject, true);
+            else
+                child.gameObject.SetActive(false);
+        }
+    }
+
+    // A marked object keeps what is below it: it is switched on alone and never off.
+    public static void SetActiveRecursive(GameObject g, bool active)
+    {
+        if (g.name.Contains(GameNames.Town.KeepMarker))
+        {
+            if (active)
+                g.SetActive(true);
+            return;
+        }
+        g.SetActive(active);
+        foreach (Transform child in g.transform)
+            SetActiveRecursive(child.gameObject, active);
+    }
+
+    public static Transform FindDescendant(Transform root, string name)
+    {
+        foreach (Transform child in root)
+        {
+            if (child.name == name)
+                return child;
+            Transform found = FindDescendant(child, name);
+            if (found != null)
+                return found;
+        }
+        return null;
     }
 }

@@ -3,8 +3,7 @@
 // sends, whose commands the cases read back.
 #include <string>
 #include <gtest/gtest.h>
-#include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Tests/Support/GameProbeTestFixture.h"
+#include "Tests/Support/TownProbeTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -24,28 +23,9 @@ namespace
     // The packed cell of area 1: (1 << 24) | (x << 12) | y.
     int Packed(int x, int y) { return (1 << 24) | (x << 12) | y; }
 
-    class TownGridTest : public GameProbeTest
+    class TownGridTest : public TownProbeTest
     {
     protected:
-        TownGridTest() : GameProbeTest("TownGridProbe") {}
-
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            // The town adds its components by class name, as the player's scripts are found.
-            RegisterRuntimeScript(MakeScript("MapObject", 0, "", "Game.dll"));
-            RegisterRuntimeScript(MakeScript("MapObjectAttachment", 0, "", "Game.dll"));
-            Call("Reset");
-        }
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            GameProbeTest::TearDown();
-        }
-
         static void Kind(int id, int category, int w = 1, int h = 1)
         {
             Call("Kind", { &id, &category, &w, &h });
@@ -182,7 +162,7 @@ TEST_F(TownGridTest, AConstructionEndingSendsItsCommandOnceAndMovesOnByCategory)
     EXPECT_EQ("42 80 " + std::to_string(Packed(1, 1)) + " 10 | 42 81 " + std::to_string(Packed(2, 2)) + " 10 | 42 82 "
         + std::to_string(Packed(3, 3)) + " 10", Text("Commands"));
     EXPECT_EQ("10 610 110", Times(1, 1)) << "a new production cycle from now";
-    EXPECT_EQ("ShowRewards 0 25 | ShowRewards 0 5 | ShowRewards 0 5", Text("Displays"));
+    EXPECT_EQ("exp +25 | exp +5 | exp +5", Text("Displays")) << "experience alone shows at once";
     EXPECT_EQ(35, Int("Exp"));
 }
 
@@ -292,7 +272,9 @@ TEST_F(TownGridTest, TapsCollectAndSendTheirStatesCommands)
         + std::to_string(Packed(3, 3)) + " 0", Text("Commands"));
     EXPECT_EQ(5, Int("ActionFlags"));
     EXPECT_EQ("0 300 100", Times(3, 3)) << "a new income cycle";
-    EXPECT_EQ("ShowRewards 105 8 | ShowRewards 120 6", Text("Displays"));
+    EXPECT_EQ("money +105 | money +120", Text("Displays"));
+    FrameOf(1.6);
+    EXPECT_EQ("money +105 | money +120 | exp +8 | exp +6", Text("Displays")) << "experience 1.5 s after the money";
 }
 
 TEST_F(TownGridTest, TheTutorialRefusesTapsItDoesNotAllow)
@@ -344,19 +326,24 @@ TEST_F(TownGridTest, AnUpgradeWithBuildTimeStartsAConstruction)
     EXPECT_EQ("0 120 100", Times(3, 3));
 }
 
-TEST_F(TownGridTest, EachStateAsksForItsVisualInTheNextFrame)
+TEST_F(TownGridTest, EachStateAsksForItsVisualInTheNextFrameOneLoadAtATime)
 {
     KindWith(92, 0, 1, 0, 300, 0);
     Put(92, 3, 3, 1, 100);
     Put(92, 4, 4, 4);
     Call("Build");
+    Call("HoldLoads", { &kOff });
     Frame();
-    int x = 3, y = 3;
-    EXPECT_EQ("visual construction_site false", Text("Visuals", { &x, &y }));
-    x = 4; y = 4;
-    EXPECT_EQ("visual 0000092 true | icon ready 0 128", Text("Visuals", { &x, &y }));
+    int x = 4, y = 4;
+    EXPECT_EQ("icon ready 0 128", Text("Visuals", { &x, &y }));
+    EXPECT_EQ("construction_site.asset", Text("Asked")) << "the second load waits for the first one's answer";
     Frame();
-    EXPECT_EQ("visual 0000092 true | icon ready 0 128", Text("Visuals", { &x, &y })) << "nothing changed";
+    EXPECT_EQ("construction_site.asset", Text("Asked"));
+    Call("Answer", { &kOn });
+    EXPECT_FALSE(Flag("Busy")) << "a failed load frees the town's load";
+    Frame();
+    EXPECT_EQ("construction_site.asset 0000092.asset", Text("Asked"));
+    EXPECT_EQ("icon ready 0 128", Text("Visuals", { &x, &y })) << "nothing changed";
 }
 
 TEST_F(TownGridTest, AVisitedTownComesFromTheServerListsInTheirOrder)

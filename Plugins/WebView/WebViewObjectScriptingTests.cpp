@@ -5,6 +5,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Views/ViewController.h"
 #include "Plugins/WebView/WebViewPlugin.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
@@ -60,12 +61,12 @@ namespace
         }
         void OpenPage(const std::string& url)
         {
-            MonoClass* page = mono_class_from_name(ProbeImage(), "DurozTests", "WebViewPage");
+            MonoClass* page = mono_class_from_name(ProbeImage(), "DurozTests", "WebViewTestPage");
             ASSERT_NE(nullptr, page);
             mono_field_static_set_value(mono_class_vtable(mono_domain_get(), page), mono_class_get_field_from_name(page, "Url"), String(url));
             m_Page = MakeGameObject();
             m_Page->SetName("Page");
-            AddBehaviour(m_Page, MakeScript("WebViewPage", 0, "DurozTests", "TestPlugins.dll"));
+            AddBehaviour(m_Page, MakeScript("WebViewTestPage", 0, "DurozTests", "TestPlugins.dll"));
             PlayerFrame();
         }
         WebView* PageView() const
@@ -148,4 +149,106 @@ TEST_F(WebViewObjectScriptingTest, TheComponentRemembersItsSwitchesAndItsDestruc
 
     Probe("WebViewProbe", "DestroyView");
     EXPECT_TRUE(m_Parent.GetSubviews().empty()) << "OnDestroy destroys the plugin";
+}
+
+namespace
+{
+    // The game's page about the player: its address carries the player's number; the page's
+    // close message takes the view away, anything else but a link leaves it.
+    class WebViewPageTest : public WebViewObjectScriptingTest
+    {
+    protected:
+        // The page's view object and the fader the page made are no objects of the case.
+        void TearDown() override
+        {
+            StopRoutinesAndDestroy({ "WebViewObject", "ScreenFader" });
+            WebViewObjectScriptingTest::TearDown();
+        }
+        void SetStatic(const char* className, const char* field, void* value)
+        {
+            MonoClass* klass = mono_class_from_name(GameImage(), "", className);
+            ASSERT_NE(nullptr, klass) << className;
+            MonoClassField* found = mono_class_get_field_from_name(klass, field);
+            ASSERT_NE(nullptr, found) << className << "." << field;
+            mono_field_static_set_value(mono_class_vtable(mono_domain_get(), klass), found, value);
+        }
+        void OpenPlayerPage(uint32_t user)
+        {
+            SetStatic("LumNetRequest", "CurrentUserId", &user);
+            SetStatic("WebViewPage", "PagePrefix", String(m_Server.Url("/reply?type=text/html&hex=3c703e&user=")));
+            SetStatic("WebViewPage", "AlternatePrefix", String(m_Server.Url("/reply?type=text/html&hex=3c623e&other=")));
+            m_PageBehaviour = AddGameBehaviour("PlayerPage", "WebViewPage");
+            m_Page = m_PageBehaviour->GetGameObject();
+            PlayerFrame();
+        }
+        // A handler of the page that a button reaches by its name.
+        void CallHandler(const char* name)
+        {
+            MonoObject* page = GetScriptingObjectForComponent(m_PageBehaviour);
+            ASSERT_NE(nullptr, page);
+            MonoMethod* method = mono_class_get_method_from_name(mono_object_get_class(page), name, 0);
+            ASSERT_NE(nullptr, method) << name;
+            MonoObject* raised = nullptr;
+            mono_runtime_invoke(method, page, nullptr, &raised);
+            EXPECT_EQ(nullptr, raised) << name << " threw";
+        }
+        bool Asked(const std::string& path) const
+        {
+            for (const LoopbackHttpServer::Request& request : m_Server.Requests())
+                if (request.path == path)
+                    return true;
+            return false;
+        }
+
+        MonoBehaviour* m_PageBehaviour = nullptr;
+    };
+}
+
+TEST_F(WebViewPageTest, ThePageCarriesThePlayersNumberAndRunsTheStartScriptWithoutACloseButton)
+{
+    OpenPlayerPage(4711u);
+    WebView* web = PageView();
+    ASSERT_NE(nullptr, web);
+    ASSERT_TRUE(PlayerFramesUntil([&] { return Asked("/reply?type=text/html&hex=3c703e&user=4711/page.html"); }))
+        << "the address is the prefix, the player's number and the suffix";
+    ASSERT_EQ(1u, web->GetEvaluatedScripts().size());
+    EXPECT_NE(std::string::npos, AsText(web->GetEvaluatedScripts()[0]).find("webkitTouchCallout"));
+    EXPECT_FALSE(web->IsHidden());
+    ASSERT_NE(nullptr, PageButton());
+    EXPECT_TRUE(PageButton()->IsHidden()) << "the page has no native close button";
+}
+
+TEST_F(WebViewPageTest, OnlyTheCloseMessageTakesThePageAway)
+{
+    OpenPlayerPage(12u);
+    ASSERT_NE(nullptr, PageView());
+    PageView()->Navigate("duroz:something%20else");
+    PlayerFrame();
+    PlayerFrame();
+    EXPECT_EQ(2u, m_Parent.GetSubviews().size()) << "an unknown message changes nothing";
+    PageView()->Navigate("duroz:WebViewClose");
+    PlayerFrame();
+    PlayerFrame();
+    EXPECT_TRUE(m_Parent.GetSubviews().empty()) << "the close message destroys the view";
+}
+
+TEST_F(WebViewPageTest, TheAlternatePageKeepsThePlayersNumberAndTheView)
+{
+    OpenPlayerPage(305u);
+    ASSERT_TRUE(PlayerFramesUntil([&] { return Asked("/reply?type=text/html&hex=3c703e&user=305/page.html"); }));
+    CallHandler("LoadAlternatePage");
+    ASSERT_TRUE(PlayerFramesUntil([&] { return Asked("/reply?type=text/html&hex=3c623e&other=305/page.html"); }))
+        << "the second prefix, the same number and suffix";
+    EXPECT_EQ(2u, m_Parent.GetSubviews().size());
+}
+
+TEST_F(WebViewPageTest, CloseTakesTheViewAwayAFrameLater)
+{
+    OpenPlayerPage(9u);
+    ASSERT_EQ(2u, m_Parent.GetSubviews().size());
+    CallHandler("Close");
+    EXPECT_EQ(2u, m_Parent.GetSubviews().size()) << "the view stays for this frame";
+    PlayerFrame();
+    PlayerFrame();
+    EXPECT_TRUE(m_Parent.GetSubviews().empty());
 }

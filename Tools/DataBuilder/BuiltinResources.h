@@ -43,9 +43,9 @@ namespace BuiltinResources
 
     // Makes every resource in the file; false when one cannot be made.
     bool Add(SerializedFileBuilder& file, std::vector<BuiltinResource>& made);
-    // The built-in GUI skin, its textures and its script, once the engine assembly is loaded
-    // (its managed class holds the fields) and after Add (it draws with the default font);
-    // false with the reason when it cannot be made.
+    // The built-in GUI skin, its textures and its script, with the terrain's built-in script,
+    // once the engine assembly is loaded (its managed classes hold the fields) and after Add (the
+    // skin draws with the default font); false with the reason when they cannot be made.
     bool AddSkin(SerializedFileBuilder& file, std::vector<BuiltinResource>& made, std::string& error);
 
     // A dynamic font's glyph texture before its first glyph: one clear Alpha8 pixel, so that it

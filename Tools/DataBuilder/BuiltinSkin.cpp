@@ -42,6 +42,8 @@ namespace
     const char* const kBuiltinSkinScript = "GUISkin";
     const int kBuiltinSkinID = 11000;
     const int kBuiltinSkinScriptID = 12001;
+    const char* const kBuiltinTerrainScript = "Terrain";
+    const int kBuiltinTerrainScriptID = 12000;
 
     const SkinTexture kSkinTextures[] = {
         { 11001, "box", { 44, 44, 44, 190 }, { 32, 32, 32, 190 }, { 84, 84, 84, 210 }, false },
@@ -258,6 +260,31 @@ namespace
     }
 }
 
+namespace
+{
+    // A script of the engine assembly's class of that name, under its table name; null with the
+    // reason when the object cannot be made or the class does not exist.
+    MonoScript* AddEngineScript(SerializedFileBuilder& file, std::vector<BuiltinResource>& made, int localID, const char* className, std::string& error)
+    {
+        Object* object = file.Add(kClassID_MonoScript, localID, className);
+        if (object == nullptr)
+        {
+            error = std::string("no script object could be made for ") + className;
+            return nullptr;
+        }
+        MonoScript& script = *static_cast<MonoScript*>(object);
+        script.Initialize(className, "RivizAdudiv", "RivizAdudiv.dll", false);
+        script.RebuildCache();
+        if (script.GetClass() == nullptr)
+        {
+            error = std::string("the engine assembly has no class RivizAdudiv.") + className;
+            return nullptr;
+        }
+        made.push_back(BuiltinResource{ className, kClassID_MonoScript, localID, object, "" });
+        return &script;
+    }
+}
+
 bool BuiltinResources::AddSkin(SerializedFileBuilder& file, std::vector<BuiltinResource>& made, std::string& error)
 {
     std::map<std::string, int> textures;
@@ -282,24 +309,19 @@ bool BuiltinResources::AddSkin(SerializedFileBuilder& file, std::vector<BuiltinR
             font = resource.object->GetInstanceID();
     }
 
-    Object* scriptObject = file.Add(kClassID_MonoScript, kBuiltinSkinScriptID, kBuiltinSkinScript);
-    Object* skinObject = file.Add(kClassID_MonoBehaviour, kBuiltinSkinID, "RiziVoru");
-    if (scriptObject == nullptr || skinObject == nullptr)
+    // The terrain's behaviour script is a built-in too: level loading finds terrains by it.
+    if (AddEngineScript(file, made, kBuiltinTerrainScriptID, kBuiltinTerrainScript, error) == nullptr)
+        return false;
+    MonoScript* script = AddEngineScript(file, made, kBuiltinSkinScriptID, kBuiltinSkinScript, error);
+    Object* skinObject = script != nullptr ? file.Add(kClassID_MonoBehaviour, kBuiltinSkinID, "RiziVoru") : nullptr;
+    if (skinObject == nullptr)
     {
-        error = "no script or skin object could be made";
+        if (error.empty())
+            error = "no skin object could be made";
         return false;
     }
-    MonoScript& script = *static_cast<MonoScript*>(scriptObject);
-    script.Initialize(kBuiltinSkinScript, "RivizAdudiv", "RivizAdudiv.dll", false);
-    script.RebuildCache();
-    if (script.GetClass() == nullptr)
-    {
-        error = "the engine assembly has no class RivizAdudiv.GUISkin";
-        return false;
-    }
-    made.push_back(BuiltinResource{ kBuiltinSkinScript, kClassID_MonoScript, kBuiltinSkinScriptID, scriptObject, "" });
     MonoBehaviour& skin = *static_cast<MonoBehaviour*>(skinObject);
-    skin.SetScript(PPtr<MonoScript>(&script));
+    skin.SetScript(PPtr<MonoScript>(script));
     if (skin.GetInstance() == nullptr)
     {
         error = "no GUISkin instance could be made";

@@ -1347,7 +1347,17 @@ namespace
             json::const_iterator script = entry.source->find("script");
             if (script == entry.source->end())
                 Fail(source.path, entry.jsonPath, "missing 'script'");
-            MonoScript& monoScript = ScriptFor(NeedString(*script, source.path, entry.jsonPath + "/script"), source.path, entry.jsonPath + "/script");
+            const std::string fullName = NeedString(*script, source.path, entry.jsonPath + "/script");
+            // Terrains use the built-in terrain script, by which level loading finds them.
+            for (const BuiltinResource& builtin : m_Data->GetBuiltinResources())
+            {
+                if (builtin.classID != kClassID_MonoScript || builtin.name != "Terrain" || fullName != "RivizAdudiv.Terrain")
+                    continue;
+                static_cast<MonoBehaviour*>(entry.object)->SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(builtin.object)));
+                entry.file->builder->Reference(builtin.object->GetInstanceID(), BuiltinResources::kStoredPath, builtin.localID);
+                return;
+            }
+            MonoScript& monoScript = ScriptFor(fullName, source.path, entry.jsonPath + "/script");
             static_cast<MonoBehaviour*>(entry.object)->SetScript(PPtr<MonoScript>(&monoScript));
             if (entry.file != m_Outputs["mainData"].get())
                 entry.file->builder->Reference(monoScript.GetInstanceID(), "mainData", m_ScriptIDs[&monoScript]);

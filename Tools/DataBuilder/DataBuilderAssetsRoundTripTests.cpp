@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/GUIDefaultResources.h"
 #include "Runtime/IMGUI/Style/GUIStyle.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
@@ -583,6 +584,12 @@ TEST_F(DataBuilderAssetsRoundTrip, TheBuiltInSkinLoadsWithItsRoleStylesTexturesF
     EXPECT_EQ(nullptr, GetBuiltinSkin(1)) << "only slot 0 is ever filled";
     MonoBehaviour& skin = *static_cast<MonoBehaviour*>(skinObject);
     EXPECT_EQ("RivizAdudiv.GUISkin", std::string(skin.GetScriptClassName().c_str()));
+    // The terrain's script stands beside the skin's, as level loading looks it up.
+    MonoScript* terrainScript = static_cast<MonoScript*>(table.GetResource(kClassID_MonoScript, "Terrain"));
+    ASSERT_NE(nullptr, terrainScript);
+    EXPECT_NE(nullptr, terrainScript->GetClass());
+    EXPECT_STREQ("Terrain", terrainScript->GetScriptClassName().c_str());
+    EXPECT_STREQ("RivizAdudiv", terrainScript->GetNameSpace().c_str());
     MonoObject* instance = skin.GetInstance();
     ASSERT_NE(nullptr, instance);
     auto field = [](MonoObject* object, const char* name) -> MonoObject* {

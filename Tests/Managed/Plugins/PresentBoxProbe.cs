@@ -34,7 +34,7 @@ namespace DurozTests
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };
             UserData.Code2Data = new LumNetMsg91 { level = 1, exp = 0, level_exp = 0, next_level_exp = 100000 };
             PresentBox.presentList = null;
-            PlacementGridController.PresentsBegun.Clear();
+            PlacementGridController.PresentRecord = null;
             LumNetDataStore.Instance.Clear();
             SceneNavigator.Instance.Changes.Clear();
             DialogProbe.Reset();
@@ -194,7 +194,7 @@ namespace DurozTests
         public static string Status()
         {
             return "a " + UserData.Code1Data.count_a + " b " + UserData.Code1Data.count_b + " c " + UserData.Code1Data.count_c + " exp " + UserData.Code2Data.exp +
-                   " left " + PresentBox.PresentCount() + " waiting " + SaveDataStore.Data.Switches.First + " placing " + PlacementGridController.PresentsBegun.Count +
+                   " left " + PresentBox.PresentCount() + " waiting " + SaveDataStore.Data.Switches.First + " placing " + (PlacementGridController.PresentRecord != null ? 1 : 0) +
                    " scenes " + string.Join(",", SceneNavigator.Instance.Changes.ToArray());
         }
 

@@ -26,7 +26,6 @@ namespace DurozTests
             Now = TimeUtil.GetServerNow();
             MapManager.SceneName = delegate { return "MyTownScene"; };
             MapManager.Objects.Clear();
-            MapManager.DisplayCalls.Clear();
             MapManager.CurrentArea = 1;
             MapManager.NearClip = 100f;
             MapManager.FarClip = 900f;
@@ -60,7 +59,31 @@ namespace DurozTests
             SoundPlayer.Instance = player;
             GameObject grid = new GameObject("map");
             grid.transform.parent = s_Root.transform;
-            grid.AddComponent<MapManager>();
+            MapManager manager = grid.AddComponent<MapManager>();
+            GameObject templates = new GameObject("templates");
+            templates.transform.parent = s_Root.transform;
+            templates.SetActive(false);
+            manager.MoneyNumberPrefab = NumberTemplate("money", templates.transform);
+            manager.ExpNumberPrefab = NumberTemplate("exp", templates.transform);
+            manager.CoinNumberPrefab = NumberTemplate("coin", templates.transform);
+            manager.CountCNumberPrefab = NumberTemplate("countc", templates.transform);
+            manager.BoostMarkerPrefab = new GameObject("boost");
+            manager.BoostMarkerPrefab.transform.parent = templates.transform;
+            manager.AreaPopupPrefab = new GameObject("area popup");
+            manager.AreaPopupPrefab.transform.parent = templates.transform;
+            manager.AreaPopupPrefab.AddComponent<AreaPopup>();
+        }
+
+        // A floating number: a widget to fade and the label child.
+        static GameObject NumberTemplate(string name, Transform parent)
+        {
+            GameObject number = new GameObject(name);
+            number.transform.parent = parent;
+            number.AddComponent<UIWidget>();
+            GameObject label = new GameObject(GameNames.Town.NumberLabel);
+            label.transform.parent = number.transform;
+            label.AddComponent<UITextControl>();
+            return number;
         }
 
         public static void Drop()
@@ -81,6 +104,8 @@ namespace DurozTests
                 Object.DestroyImmediate(fader.gameObject);
             LumRequestManager.Instance = null;
             SoundPlayer.Instance = null;
+            ReleaseLoads();
+            MapObject.LoadBusy = false;
             TimeUtil.UnixSecondsForTesting = null;
         }
 
@@ -215,7 +240,7 @@ namespace DurozTests
             holder.transform.parent = s_Root.transform;
             s_Tap = holder.AddComponent<TownTapHandler>();
             s_Tap.Active = true;
-            PlacementGridController.MovesBegun.Clear();
+            PlacementGridController.SourceItem = null;
             Vector3 point = MapManager.TownCamera.WorldToScreenPoint(s_Centre);
             UICamera.lastPointerPosition = new Vector2(point.x + dx, point.y);
         }
@@ -229,7 +254,8 @@ namespace DurozTests
         public static string TapResults()
         {
             return string.Join(",", s_Menus.Opened.ToArray()) + " moves " +
-                string.Join(",", PlacementGridController.MovesBegun.Select(i => i.Id + "@" + i.CellX + "," + i.CellY).ToArray());
+                (PlacementGridController.Mode == PlacementGridController.Move && PlacementGridController.SourceItem != null
+                    ? PlacementGridController.SourceItem.Id + "@" + PlacementGridController.SourceItem.CellX + "," + PlacementGridController.SourceItem.CellY : "");
         }
 
         static void SetProducts(MasterTable324[] rows)
@@ -380,7 +406,18 @@ namespace DurozTests
 
         public static int Exp() { return (int)UserData.Code2Data.exp; }
 
-        public static string Displays() { return string.Join(" | ", MapManager.DisplayCalls.ToArray()); }
+        // The floating numbers shown, oldest first: "money +105".
+        public static string Displays()
+        {
+            List<string> shown = new List<string>();
+            foreach (Transform child in MapManager.Instance.transform)
+            {
+                Transform label = child.Find(GameNames.Town.NumberLabel);
+                if (label != null && label.GetComponent<UITextControl>() != null)
+                    shown.Add(child.name.Replace("(Clone)", "") + " " + label.GetComponent<UITextControl>().GetText());
+            }
+            return string.Join(" | ", shown.ToArray());
+        }
 
         static MapObject At(int x, int y) { return MapManager.GetCell(x, y).Object; }
 
@@ -410,6 +447,158 @@ namespace DurozTests
         }
         public static bool ChangeKind(int x, int y, int kind) { return At(x, y).ChangeKind(kind); }
         public static string Visuals(int x, int y) { return string.Join(" | ", At(x, y).VisualRequests.ToArray()); }
+
+        // A visual loader that keeps its callbacks until a case answers them.
+        public class HeldLoader : BundleSetLoader
+        {
+            public readonly List<string> Asked = new List<string>();
+            public readonly List<KeyValuePair<string, System.Action<Object, bool>>> Waiting = new List<KeyValuePair<string, System.Action<Object, bool>>>();
+            public readonly Dictionary<string, GameObject> Assets = new Dictionary<string, GameObject>();
+            public bool AnswerAtOnce;
+
+            public HeldLoader() : base(NetSettingsKey.TownSet, "") { }
+
+            public override void LoadAsset(string name, System.Action<Object, bool> callback)
+            {
+                Asked.Add(name);
+                if (AnswerAtOnce)
+                    callback(Find(name), Find(name) == null);
+                else
+                    Waiting.Add(new KeyValuePair<string, System.Action<Object, bool>>(name, callback));
+            }
+
+            public GameObject Find(string name)
+            {
+                GameObject found;
+                return Assets.TryGetValue(name, out found) ? found : null;
+            }
+        }
+
+        static HeldLoader s_Loader;
+        static BundleSetLoader s_SavedLoader;
+
+        public static void HoldLoads(bool atOnce)
+        {
+            s_SavedLoader = AppRoot.Instance.IconLoader;
+            s_Loader = new HeldLoader { AnswerAtOnce = atOnce };
+            AppRoot.Instance.IconLoader = s_Loader;
+        }
+
+        public static void ReleaseLoads()
+        {
+            if (s_Loader != null)
+                AppRoot.Instance.IconLoader = s_SavedLoader;
+            s_Loader = null;
+        }
+
+        public static string Asked() { return string.Join(" ", s_Loader.Asked.ToArray()); }
+
+        // The oldest waiting load answered with its asset (or as failed).
+        public static void Answer(bool fail)
+        {
+            KeyValuePair<string, System.Action<Object, bool>> waiting = s_Loader.Waiting[0];
+            s_Loader.Waiting.RemoveAt(0);
+            GameObject asset = fail ? null : s_Loader.Find(waiting.Key);
+            waiting.Value(asset, asset == null);
+        }
+
+        // A visual asset: children by name, each with its own children after a slash ("a/b").
+        public static void VisualAsset(string name, string children)
+        {
+            GameObject asset = new GameObject(name);
+            asset.transform.parent = s_Root.transform;
+            asset.SetActive(false);
+            foreach (string path in children.Split(' '))
+            {
+                Transform parent = asset.transform;
+                foreach (string part in path.Split('/'))
+                {
+                    Transform found = parent.Find(part);
+                    if (found == null)
+                    {
+                        found = new GameObject(part).transform;
+                        found.parent = parent;
+                    }
+                    parent = found;
+                }
+            }
+            s_Loader.Assets[name + GameConfig.AssetSuffix] = asset;
+        }
+
+        // The object's visual: "scale x layer L shows a,b" (its active direct children), or "none".
+        public static string Shown(int x, int y)
+        {
+            MapObject o = At(x, y);
+            GameObject v = o.Visual;
+            if (v == null)
+                return "none";
+            string shown = string.Join(",", v.transform.Cast<Transform>().Where(t => t.gameObject.activeSelf).Select(t => t.name).ToArray());
+            return "scale " + v.transform.localScale.x + " layer " + v.layer + " shows " + shown;
+        }
+
+        public static bool Busy() { return MapObject.LoadBusy; }
+        public static int WaitingLoads() { return s_Loader.Waiting.Count; }
+        public static void Remove(int x, int y) { MapManager.RemoveMapObject(At(x, y)); }
+        public static void Dirty(int x, int y) { At(x, y).Dirty = true; }
+        public static void SetState(int x, int y, int state) { At(x, y).State = state; }
+
+        // The object's attachment: "under PARENT z Z keeps a,b", or "none".
+        public static string AttachmentOf(int x, int y)
+        {
+            GameObject a = At(x, y).Attachment;
+            if (a == null)
+                return "none";
+            string kept = string.Join(",", a.transform.Cast<Transform>().Select(t => t.name).ToArray());
+            return "under " + a.transform.parent.name + " z " + a.transform.localPosition.z + " keeps " + kept;
+        }
+
+        public static string Pick(string names, string conditions, int variant, int draws)
+        {
+            GameObject holder = new GameObject("randomizer");
+            holder.transform.parent = s_Root.transform;
+            MapObjectRandomizer r = holder.AddComponent<MapObjectRandomizer>();
+            r.Names = names.Split(' ');
+            r.Conditions = conditions.Length == 0 ? new int[0] : conditions.Split(' ').Select(int.Parse).ToArray();
+            SortedSet<string> seen = new SortedSet<string>();
+            for (int i = 0; i < draws; i++)
+                seen.Add(r.PickName(variant) ?? "null");
+            return string.Join(",", seen.ToArray());
+        }
+
+        // A tree "g" with children "a" (with "a1") and "m_keep" (with "m1", off): the flags after
+        // SetActiveRecursive (g, on), "name:0|1" in depth order.
+        public static string Recursive(bool on)
+        {
+            GameObject g = new GameObject("g");
+            g.transform.parent = s_Root.transform;
+            GameObject a = new GameObject("a"), a1 = new GameObject("a1"), m = new GameObject("m" + GameNames.Town.KeepMarker), m1 = new GameObject("m1");
+            a.transform.parent = g.transform;
+            a1.transform.parent = a.transform;
+            m.transform.parent = g.transform;
+            m1.transform.parent = m.transform;
+            m1.SetActive(false);
+            if (on)
+            {
+                g.SetActive(false);
+                a.SetActive(false);
+                m.SetActive(false);
+            }
+            MapObject.SetActiveRecursive(g, on);
+            return string.Join(" ", new[] { g, a, a1, m, m1 }.Select(o => o.name + ":" + (o.activeSelf ? 1 : 0)).ToArray());
+        }
+
+        // A linked part tapped, then one without a target: the screens the taps opened.
+        public static string Link(int x, int y)
+        {
+            GameObject holder = new GameObject("link");
+            holder.transform.parent = s_Root.transform;
+            MenuManager menus = holder.AddComponent<MenuManager>();
+            MapObjectLink link = holder.AddComponent<MapObjectLink>();
+            link.Target = At(x, y);
+            link.ForwardTap();
+            holder.AddComponent<MapObjectLink>().ForwardTap();
+            return string.Join(",", menus.Opened.ToArray());
+        }
         public static void Visited() { MapManager.SceneName = delegate { return MapManager.VisitedTownScene; }; }
         public static void Tutorial(bool running) { TutorialController.IsRunning = running; }
         public static void AllowTarget(int target) { TutorialController.AllowedTargetsB.Add(target); }

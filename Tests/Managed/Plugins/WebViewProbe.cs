@@ -6,7 +6,7 @@ namespace DurozTests
 {
     // A scene's behaviour that opens a page in a WebViewObject on its own game object and keeps
     // what the page hands back.
-    public class WebViewPage : MonoBehaviour
+    public class WebViewTestPage : MonoBehaviour
     {
         // Set by the test before the first frame (no initialisers: the class constructor would
         // run after that).
@@ -30,18 +30,18 @@ namespace DurozTests
     {
         public static string Received()
         {
-            return WebViewPage.Received == null ? "" : string.Join("|", WebViewPage.Received.ToArray());
+            return WebViewTestPage.Received == null ? "" : string.Join("|", WebViewTestPage.Received.ToArray());
         }
 
         public static string State()
         {
-            WebViewObject view = WebViewPage.View;
+            WebViewObject view = WebViewTestPage.View;
             return "loading=" + view.IsLoading() + " code=" + view.GetErrorCode();
         }
 
         public static void LoadURL(string url)
         {
-            WebViewPage.View.LoadURL(url);
+            WebViewTestPage.View.LoadURL(url);
         }
 
         static string Remembered(WebViewObject view)
@@ -74,7 +74,7 @@ namespace DurozTests
         // What the initialised page's component remembers after these calls.
         public static string RememberedAfterChanges()
         {
-            WebViewObject view = WebViewPage.View;
+            WebViewObject view = WebViewTestPage.View;
             string initial = Remembered(view);
             view.SetVisibility(false);
             view.SetVisibilityButton(false);
@@ -87,17 +87,17 @@ namespace DurozTests
 
         public static void DestroyView()
         {
-            Object.DestroyImmediate(WebViewPage.View);
+            Object.DestroyImmediate(WebViewTestPage.View);
         }
 
         public static void EvaluateJS(string script)
         {
-            WebViewPage.View.EvaluateJS(script);
+            WebViewTestPage.View.EvaluateJS(script);
         }
 
         public static void LoadData(string html)
         {
-            WebViewPage.View.LoadData(html);
+            WebViewTestPage.View.LoadData(html);
         }
     }
 }

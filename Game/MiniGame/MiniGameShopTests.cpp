@@ -1,0 +1,408 @@
+// The character beside the board (its model from a loader the case answers, its stroll on frames
+// of 1/60 s and its reactions), the character popup, the item shop panel, its rows with their
+// purchases left in an idle request queue, and the item notice; hosted.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <gtest/gtest.h>
+#include "Tests/Support/GameProbeTestFixture.h"
+#include "Tests/Support/GameSceneLevels.h"
+
+namespace
+{
+    MonoBoolean kShopYes = 1;
+    MonoBoolean kShopNo = 0;
+    const double kShopFrame = 1.0 / 60.0;
+    const int kShopHint = 2424832;
+    const int kShopColourClear = 2424833;
+    const int kShopRefresh = 2424834;
+    const int kShopTimePlus = 2424835;
+
+    class MiniGameShopTest : public GameProbeTest
+    {
+    protected:
+        MiniGameShopTest() : GameProbeTest("MiniGameShopProbe") {}
+
+        void SetUp() override
+        {
+            GameProbeTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            // The dialogs are the game content's prefabs.
+            std::string error;
+            ASSERT_TRUE(m_Levels.Begin(error)) << error;
+            Call("Reset");
+        }
+        void TearDown() override
+        {
+            if (GameProbes() != nullptr)
+                Call("Drop");
+            m_Levels.End();
+            GameProbeTest::TearDown();
+            m_Levels.Release();
+        }
+
+        GameSceneLevels m_Levels;
+
+        static float Float(const char* method) { return *static_cast<float*>(mono_object_unbox(Call(method))); }
+        void Frames(int n)
+        {
+            for (int i = 0; i < n; i++)
+                FrameOf(kShopFrame);
+        }
+        // The character made, started and its model handed over.
+        void LoadedCharacter(const char* how = "box")
+        {
+            Call("Character");
+            Frame();
+            Call("Answer", { String(how) });
+        }
+        static void Row(int item, int quantity, int priceB, int priceA) { Call("Row", { &item, &quantity, &priceB, &priceA }); }
+        static void Items(int hints, int colourClear, int refresh, int timePlus, int refreshUses)
+        {
+            Call("Items", { &hints, &colourClear, &refresh, &timePlus, &refreshUses });
+        }
+        static void Answer(bool yes) { Call("Reply", { yes ? &kShopYes : &kShopNo }); }
+        static void Panel(const std::string& ids, float clipWidth) { Call("Panel", { String(ids), &clipWidth }); }
+    };
+}
+
+TEST_F(MiniGameShopTest, TheCharacterLoadsTheLeadingModelAndStrollsAtSixtyFourUnitsASecond)
+{
+    Call("Character");
+    Frame();
+    EXPECT_NE(std::string::npos, Text("Asked").find("600000")) << Text("Asked");
+    EXPECT_EQ("2 2 1", Text("BodyScale"));
+    EXPECT_EQ("-948 -120", Text("Corner")) << "the UI screen's lower left corner seen from (380, -200)";
+    Call("Answer", { String("box") });
+    EXPECT_EQ("100 200", Text("BodySize")) << "the 50 x 100 box times the body's scale";
+    EXPECT_EQ(2, Int("Anime")) << "the pose the load leaves";
+    EXPECT_GE(Float("X"), -898.0f);
+    EXPECT_LE(Float("X"), -50.0f);
+    EXPECT_GE(Float("Y"), -200.0f);
+    EXPECT_LE(Float("Y"), -100.0f);
+    float z = 7.0f;
+    Call("SetZ", { &z });
+
+    // Walk, stand, walk again: each step about 1.07 units, the last one shows the stand, then
+    // the stand lasts 1 to 2 s.
+    float x = Float("X"), y = Float("Y");
+    int steps = 0, standing = -1, walks = 0;
+    for (int frame = 0; frame < 3000 && walks < 2; frame++)
+    {
+        FrameOf(kShopFrame);
+        float nx = Float("X"), ny = Float("Y");
+        float moved = std::hypot(nx - x, ny - y);
+        x = nx;
+        y = ny;
+        if (moved == 0.0f)
+        {
+            if (standing >= 0)
+                standing++;
+            continue;
+        }
+        if (standing > 0)
+        {
+            EXPECT_GE(standing, 60) << "the stand before walk " << walks + 1;
+            EXPECT_LE(standing, 122) << "the stand before walk " << walks + 1;
+        }
+        standing = -1;
+        ASSERT_NEAR(64.0f / 60.0f, moved, 0.002f) << "step " << steps;
+        steps++;
+        int anime = Int("Anime");
+        if (anime >= 4 && anime <= 7)
+            continue;
+        EXPECT_TRUE(anime >= 0 && anime <= 3) << "stands when the walk ends: " << anime;
+        walks++;
+        standing = 0;
+        const std::string target = Text("Target");
+        float tx = std::stof(target), ty = std::stof(target.substr(target.find(' ') + 1));
+        EXPECT_LE(std::hypot(tx - x, ty - y), 64.0f / 60.0f + 0.002f) << "ends at most a step past the target";
+    }
+    EXPECT_EQ(2, walks);
+    EXPECT_EQ(7.0f, Float("Z")) << "walking keeps z";
+}
+
+TEST_F(MiniGameShopTest, TheFacingChoosesTheStandWalkAndReactionAnimations)
+{
+    LoadedCharacter();
+    const struct { float fx, fy; const char* expected; } cases[] = {
+        { 1, 1, "0 4 8" }, { -1, 1, "1 5 9" }, { 1, -1, "2 6 8" }, { 0, 0, "3 7 9" }, { 0.5f, 0, "2 6 8" },
+    };
+    for (const auto& c : cases)
+    {
+        float fx = c.fx, fy = c.fy;
+        EXPECT_EQ(c.expected, Text("Facing", { &fx, &fy })) << c.fx << ", " << c.fy;
+    }
+    EXPECT_EQ("0 0 True 3", Text("WalkInPlace")) << "a walk to where it stands ends at once and stands with 3";
+}
+
+TEST_F(MiniGameShopTest, RandomSpotsKeepToTheBoundsAsGivenAndABoxlessModelHasNoSize)
+{
+    LoadedCharacter("plain");
+    EXPECT_EQ("0 0", Text("BodySize"));
+    const struct { float cx, cy, w, h; float minX, maxX, minY, maxY; } cases[] = {
+        { -568, -320, 100, 200, -518, -50, -300, -200 },
+        // The y bounds come larger first: the range runs between them all the same.
+        { -568, -320, 0, 4000, -568, 0, -4000, 80 },
+    };
+    for (const auto& c : cases)
+    {
+        float cx = c.cx, cy = c.cy, w = c.w, h = c.h;
+        int n = 400;
+        const std::string spots = Text("Spots", { &cx, &cy, &w, &h, &n });
+        float v[5];
+        ASSERT_EQ(5, std::sscanf(spots.c_str(), "%f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4])) << spots;
+        EXPECT_GE(v[0], c.minX) << spots;
+        EXPECT_LE(v[1], c.maxX) << spots;
+        EXPECT_GE(v[2], c.minY) << spots;
+        EXPECT_LE(v[3], c.maxY) << spots;
+        EXPECT_GT(v[1] - v[0], (c.maxX - c.minX) * 0.8f) << "spread over the range: " << spots;
+        EXPECT_GT(v[3] - v[2], (c.maxY - c.minY) * 0.8f) << "spread over the range: " << spots;
+        EXPECT_EQ(0.0f, v[4]) << "z is 0";
+    }
+}
+
+TEST_F(MiniGameShopTest, AReactionRepeatsOnlyWhilePlayGoesOnOnAnUnsettledBoard)
+{
+    LoadedCharacter();
+    const char* once[] = { "none", "Ready", "Refresh", "StageClear", "TimeUp" };
+    for (const char* state : once)
+    {
+        Call("InGame", { String(state) });
+        Call("React");
+        int anime = Int("Anime");
+        EXPECT_TRUE(anime == 8 || anime == 9) << state << ": " << anime;
+        Frames(2);
+        anime = Int("Anime");
+        EXPECT_TRUE(anime >= 4 && anime <= 7) << state << ": strolls on after one reaction, " << anime;
+    }
+    Call("InGame", { String("Play") });
+    Call("React");
+    float x = Float("X"), y = Float("Y");
+    Frames(30);
+    int anime = Int("Anime");
+    EXPECT_TRUE(anime == 8 || anime == 9) << "still reacting during the cascade: " << anime;
+    EXPECT_EQ(x, Float("X"));
+    EXPECT_EQ(y, Float("Y"));
+    Call("InGame", { String("none") });
+    Frames(2);
+    anime = Int("Anime");
+    EXPECT_TRUE(anime >= 4 && anime <= 7) << "strolls once the board is gone: " << anime;
+}
+
+TEST_F(MiniGameShopTest, WithoutALeadingRowOrAModelTheCharacterNeverStrolls)
+{
+    Call("Characters", { &kShopNo });
+    Call("Character");
+    Frame();
+    EXPECT_FALSE(Flag("HasBody"));
+    EXPECT_EQ("", Text("Asked"));
+    Call("React");
+    EXPECT_EQ(-1, Int("Anime")) << "React does nothing without a body";
+
+    // A match before the model is in starts nothing: after it, one stroll of single steps.
+    Call("Characters", { &kShopYes });
+    Call("Character");
+    Frame();
+    Call("React");
+    Frames(3);
+    EXPECT_EQ(0.0f, Float("X"));
+    Call("Answer", { String("box") });
+    FrameOf(kShopFrame);
+    float x = Float("X"), y = Float("Y");
+    FrameOf(kShopFrame);
+    EXPECT_NEAR(64.0f / 60.0f, std::hypot(Float("X") - x, Float("Y") - y), 0.002f);
+    Call("DestroyCharacter");
+
+    LoadedCharacter("failed");
+    Frames(10);
+    EXPECT_EQ(0.0f, Float("X"));
+    EXPECT_EQ(0.0f, Float("Y"));
+    EXPECT_EQ(14, Int("Anime")) << "no pose without a model";
+
+    Call("Character");
+    Frame();
+    Call("DestroyCharacter");
+    Call("Answer", { String("box") });
+    Frame();
+    EXPECT_EQ(0, Int("Models")) << "a load answered after the character is gone makes no model";
+}
+
+TEST_F(MiniGameShopTest, ThePopupLoopsTheReactionAndCoversTheScreen)
+{
+    Call("Popup");
+    Frame();
+    EXPECT_NE(std::string::npos, Text("Asked").find("600000"));
+    Call("Answer", { String("box") });
+    EXPECT_EQ("8 2 1136x640x0", Text("PopupState"));
+    Call("DestroyPopup");
+
+    Call("Characters", { &kShopNo });
+    Call("Popup");
+    Frame();
+    EXPECT_EQ("- - 1136x640x0", Text("PopupState")) << "no manager without a leading row";
+}
+
+TEST_F(MiniGameShopTest, TheShopListsItsCellsByDisplayOrderKeepingTheOfferedOrderOnTies)
+{
+    Call("Shop", { String("2424833:5:3:0:100 2424834:5:1:0:100 2424835:5:2:0:100 2424832:1:1:0:100") });
+    Panel("2424833 2424834 999 2424835 2424832", 2000);
+    Frame();
+    EXPECT_EQ("2424834/1 2424832/1 2424835/2 2424833/3", Text("Cells")) << "999 has no row";
+    EXPECT_EQ("1136x640x0", Text("PanelCollider"));
+    EXPECT_TRUE(Flag("InputOn"));
+    Frame();
+    EXPECT_EQ("--", Text("Arrows")) << "all cells inside the clip range";
+    float at = 1200, width = 2000;
+    Call("Clip", { &at, &width });
+    Frame();
+    EXPECT_EQ("L-", Text("Arrows"));
+    at = 300;
+    width = 200;
+    Call("Clip", { &at, &width });
+    Frame();
+    EXPECT_EQ("LR", Text("Arrows"));
+    Call("TapPanel");
+    Frame();
+    EXPECT_FALSE(Flag("PanelAlive"));
+}
+
+TEST_F(MiniGameShopTest, SeventeenEqualOrdersKeepTheOfferedOrderAndNoTableLeavesThePanelEmpty)
+{
+    std::string rows, ids, expected;
+    for (int i = 0; i < 18; i++)
+    {
+        const std::string id = std::to_string(100 + (i * 7) % 18);
+        rows += (i ? " " : "") + id + ":1:4:0:10";
+        ids += (i ? " " : "") + id;
+        expected += (i ? " " : "") + id + "/4";
+    }
+    Call("Shop", { String(rows) });
+    Panel(ids, 2000);
+    Frame();
+    EXPECT_EQ(expected, Text("Cells"));
+    Call("TapPanel");
+    Frame();
+
+    Call("Shop", { String("none") });
+    Call("SetInput", { &kShopNo });
+    Panel("2424833", 2000);
+    Frame();
+    EXPECT_EQ("", Text("Cells"));
+    EXPECT_FALSE(Flag("InputOn")) << "the input switch stays as it was";
+}
+
+TEST_F(MiniGameShopTest, ARowShowsItsItemAndFollowsTheCountUntilItIsDestroyed)
+{
+    Items(3, 0, 10, 0, 0);
+    const struct { int item, quantity, priceB, priceA; const char* texts; } cases[] = {
+        { kShopHint, 5, 0, 100, "Item2424832|MiniGameHintAmount|3/4|100|ItemHint|CurrencyA|room" },
+        { kShopRefresh, 5, 50, 0, "Item2424834|x5|10/999|50|ItemRefresh|CurrencyB|room" },
+        { 77, 2, 0, 30, "Item77||0/999|30||CurrencyA|room" },
+    };
+    for (const auto& c : cases)
+    {
+        Row(c.item, c.quantity, c.priceB, c.priceA);
+        Frame();
+        EXPECT_EQ(c.texts, Text("RowTexts")) << c.item;
+        Call("DestroyRow");
+    }
+    Row(kShopRefresh, 5, 50, 0);
+    Frame();
+    EXPECT_TRUE(Flag("Subscribed", { String("refreshStockChanged") }));
+    Items(3, 0, 12, 0, 0);
+    EXPECT_EQ(0u, Text("RowTexts").find("Item2424834|x5|12/999|")) << Text("RowTexts");
+    Call("DestroyRow");
+    EXPECT_FALSE(Flag("Subscribed", { String("refreshStockChanged") }));
+    Items(3, 0, 14, 0, 0);
+
+    Row(kShopTimePlus, 1, 0, 10);
+    const struct { float x, scale; } places[] = { { 0, 1 }, { 320, 0.75f }, { -640, 0.5f }, { 1280, 0 }, { 2000, 0 } };
+    for (const auto& p : places)
+    {
+        float x = p.x;
+        Call("PlaceRow", { &x });
+        Frame();
+        EXPECT_FLOAT_EQ(p.scale, Float("RowScale")) << p.x;
+    }
+}
+
+TEST_F(MiniGameShopTest, BuyingChecksLimitAndBalanceThenSendsAndBooksAtOnce)
+{
+    // A hint adds one whatever the offer's quantity; uses 0; the first currency.
+    Items(3, 0, 990, 0, 2);
+    Row(kShopHint, 5, 0, 100);
+    Frame();
+    Call("Buy");
+    EXPECT_FALSE(Flag("InputOn"));
+    EXPECT_EQ("Confirm:A Item2424832 x1 for 100", Text("Dialog"));
+    Answer(true);
+    EXPECT_EQ("135 2424832 0 5", Text("Commands"));
+    EXPECT_EQ("4 0 990 0 uses 2", Text("Stocks"));
+    EXPECT_EQ(0u, Text("RowTexts").find("Item2424832|MiniGameHintAmount|4/4|100|ItemHint|CurrencyA|full")) << Text("RowTexts");
+    EXPECT_EQ("900 50", Text("Wallet"));
+    EXPECT_TRUE(Flag("InputOn"));
+    Call("DestroyRow");
+
+    // The refresh in the second currency reports its uses with the purchase.
+    Row(kShopRefresh, 5, 50, 0);
+    Frame();
+    Call("Buy");
+    EXPECT_EQ("Confirm:B Item2424834 x5 for 50", Text("Dialog"));
+    Answer(true);
+    EXPECT_EQ("135 2424832 0 5 | 136 2424834 2 5", Text("Commands"));
+    EXPECT_EQ("4 0 995 0 uses 0", Text("Stocks"));
+    EXPECT_EQ("900 0", Text("Wallet"));
+    EXPECT_TRUE(Flag("InputOn"));
+
+    // Past the limit: nothing at all, input back on.
+    Call("Buy");
+    EXPECT_TRUE(Flag("InputOn"));
+    EXPECT_EQ("<none>", Text("Dialog"));
+    Call("DestroyRow");
+    Row(77, 1, 0, 1);
+    Frame();
+    Call("Buy");
+    EXPECT_TRUE(Flag("InputOn")) << "an item outside the four has limit 0";
+    EXPECT_EQ("<none>", Text("Dialog"));
+    Call("DestroyRow");
+
+    // Short of the second currency: the message, nothing sent; its close turns input on.
+    Items(0, 0, 0, 0, 0);
+    int a = 1000, b = 49;
+    Call("SetWallet", { &a, &b });
+    Row(kShopColourClear, 5, 50, 0);
+    Frame();
+    Call("Buy");
+    EXPECT_EQ("Message:MiniGameShortOfB", Text("Dialog"));
+    EXPECT_FALSE(Flag("InputOn"));
+    Call("Close");
+    EXPECT_TRUE(Flag("InputOn"));
+    // Declined: input on, nothing sent or booked.
+    b = 50;
+    Call("SetWallet", { &a, &b });
+    Call("Buy");
+    Answer(false);
+    EXPECT_TRUE(Flag("InputOn"));
+    EXPECT_EQ("135 2424832 0 5 | 136 2424834 2 5", Text("Commands"));
+    EXPECT_EQ("0 0 0 0 uses 0", Text("Stocks"));
+    EXPECT_EQ("1000 50", Text("Wallet"));
+}
+
+TEST_F(MiniGameShopTest, TheNoticeNamesTheItemAndClosesOnATap)
+{
+    int refresh = kShopRefresh, three = 3;
+    Call("Notice", { &refresh, &three });
+    Frame();
+    EXPECT_EQ("got Item2424834 x3|ItemRefresh", Text("NoticeState"));
+    EXPECT_TRUE(Flag("InputOn"));
+    Call("TapNotice");
+    EXPECT_FALSE(Flag("InputOn"));
+    Frame();
+    EXPECT_EQ("<gone>", Text("NoticeState"));
+    int other = 77, one = 1;
+    Call("Notice", { &other, &one });
+    Frame();
+    EXPECT_EQ("got Item77 x1|<hidden>", Text("NoticeState"));
+}

@@ -1,0 +1,373 @@
+using System.Collections.Generic;
+using System.Globalization;
+using System.Linq;
+using System.Reflection;
+using Lum.Net;
+using RivizAdudiv;
+
+namespace DurozTests
+{
+    // The character beside the board with a model loader the case answers, the item shop panel,
+    // its rows and the item notice, built from templates like the content's; the requests stay in
+    // an idle queue for the case to read.
+    public static class MiniGameShopProbe
+    {
+        public const int Game = 0x160000;
+        public const int Leading = 0x600000;
+        static GameObject s_Root;
+        static GameObject s_Templates;
+        static GameObject s_Model;
+        static CharaAnimeProbe.HeldLoader s_Loader;
+        static BundleSetLoader s_SavedLoader;
+        static LumRequestManager s_Queue;
+        static MiniGameCharacter s_Character;
+        static MiniGameCharaButton s_Popup;
+        static MiniGameItemShopPanel s_Panel;
+        static MiniGameShopItem s_Row;
+        static MiniGameItemNotice s_Notice;
+        static MiniGameController s_Controller;
+        static MiniGameBoard s_Board;
+
+        static GameObject Child(GameObject parent, string name)
+        {
+            GameObject made = new GameObject(name);
+            if (parent != null)
+                made.transform.parent = parent.transform;
+            return made;
+        }
+
+        public static void Reset()
+        {
+            Drop();
+            Random.seed = 5;
+            ScreenSetup.DesignSize = new Vector2(1136, 640);
+            UICamera.inputEnabled = true;
+            TutorialController.IsRunning = false;
+            UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };
+            MiniGameData.Discard();
+            MiniGameData.GameId = Game;
+            DialogProbe.Reset();
+            AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
+            s_Root = Child(null, "MiniGameShop");
+            GameObject queue = Child(s_Root, "queue");
+            queue.SetActive(false);
+            s_Queue = queue.AddComponent<LumRequestManager>();
+            LumRequestManager.Instance = s_Queue;
+            SoundPlayer player = Child(s_Root, "sounds").AddComponent<SoundPlayer>();
+            player.SeClips = new AudioClip[10];
+            SoundPlayer.Instance = player;
+            foreach (string key in new[] { MiniGameShopItem.ShortOfAKey, MiniGameShopItem.ShortOfBKey, MiniGameShopItem.HintAmountKey })
+                TextTable.Instance.Set(key, key);
+            TextTable.Instance.Set(MiniGameShopItem.ConfirmAKey, "A {0} x{1} for {2}");
+            TextTable.Instance.Set(MiniGameShopItem.ConfirmBKey, "B {0} x{1} for {2}");
+            TextTable.Instance.Set(MiniGameItems.ObtainedKey, "got {0} x{1}");
+            TextTable.Instance.Set(MiniGameShopItem.PurchaseLimitKey, "limit");
+            foreach (int id in new[] { MiniGameDataStatics.ItemHint, MiniGameDataStatics.ItemColourClear, MiniGameDataStatics.ItemRefresh, MiniGameDataStatics.ItemTimePlus, 77 })
+                TextTable.Instance.Set(MiniGameData.ItemNameKeyPrefix + id.ToString(CultureInfo.InvariantCulture), "Item" + id.ToString(CultureInfo.InvariantCulture));
+            s_Templates = Child(s_Root, "templates");
+            s_Templates.SetActive(false);
+            s_Loader = new CharaAnimeProbe.HeldLoader();
+            s_SavedLoader = AppRoot.Instance.ModelLoader;
+            AppRoot.Instance.ModelLoader = s_Loader;
+            Characters(true);
+            Shop("");
+        }
+
+        public static void Drop()
+        {
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            if (s_Model != null)
+                Object.DestroyImmediate(s_Model);
+            s_Root = s_Model = null;
+            if (s_Loader != null)
+                AppRoot.Instance.ModelLoader = s_SavedLoader;
+            s_Loader = null;
+            MiniGameController.Instance = null;
+            MiniGameBoard.Instance = null;
+            DialogProbe.Reset();
+        }
+
+        public static void Characters(bool leading)
+        {
+            MiniGameBoardProbe.SetTable("MasterTable268", new MasterTable268 { rows = leading
+                ? new[] { new tm_character_list_list { id = 0x600001 }, new tm_character_list_list { id = Leading } }
+                : new[] { new tm_character_list_list { id = 0x600001 } } });
+        }
+
+        // Shop rows "item:quantity:order:priceB:priceA ..." of the game; "none" for no table.
+        public static void Shop(string rows)
+        {
+            MiniGameBoardProbe.SetTable("MasterTable307", rows == "none" ? null : new MasterTable307 { rows =
+                rows.Split(' ').Where(r => r.Length > 0).Select(r => {
+                    int[] v = r.Split(':').Select(s => int.Parse(s, CultureInfo.InvariantCulture)).ToArray();
+                    return new tm_minigame_shop_list_list { id = Game, sub_id = v[0], column_2 = v[1], column_6 = v[2], column_4 = v[3], column_5 = v[4] };
+                }).ToArray() });
+        }
+
+        // The model the loader hands over: clips 0 to 9, a box collider of the given size unless 0.
+        static GameObject Model(float boxWidth, float boxHeight)
+        {
+            if (s_Model != null)
+                Object.DestroyImmediate(s_Model);
+            s_Model = new GameObject("model");
+            s_Model.SetActive(false);
+            for (int row = 0; row < 10; row++)
+            {
+                GameObject clip = Child(s_Model, CharaAnimeManager.ClipName(row));
+                clip.AddComponent<Animation>();
+            }
+            if (boxWidth > 0)
+                s_Model.AddComponent<BoxCollider>().size = new Vector3(boxWidth, boxHeight, 1);
+            return s_Model;
+        }
+
+        // --- the character ---
+
+        public static void Character()
+        {
+            s_Character = Child(s_Root, "Character").AddComponent<MiniGameCharacter>();
+            s_Character.transform.localPosition = new Vector3(380, -200, 0);
+        }
+
+        public static string Asked() { return string.Join(" ", s_Loader.Asked.Select(a => a.Key).ToArray()); }
+
+        // Answers the last load with a model ("box" has a 50 x 100 collider) or "failed".
+        public static void Answer(string how)
+        {
+            GameObject model = Model(how == "box" ? 50 : 0, 100);
+            s_Loader.Asked[s_Loader.Asked.Count - 1].Value(model, how == "failed");
+        }
+
+        public static void DestroyCharacter() { Object.DestroyImmediate(s_Character.gameObject); }
+        public static bool HasBody() { return s_Character.body != null; }
+        public static bool HasAnime() { return s_Character.anime != null; }
+        public static int Anime() { return s_Character.anime != null ? s_Character.anime.CurrentAnimeNo : -1; }
+        static string Xy(Vector2 v) { return v.x.ToString("0.###", CultureInfo.InvariantCulture) + " " + v.y.ToString("0.###", CultureInfo.InvariantCulture); }
+        public static string BodySize() { return Xy(s_Character.bodySize); }
+        public static string Corner() { return Xy(s_Character.screenCorner); }
+        public static string Target() { return Xy(s_Character.walkTarget); }
+        public static string BodyScale() { Vector3 s = s_Character.body.transform.localScale; return s.x + " " + s.y + " " + s.z; }
+        public static float X() { return s_Character.body.transform.localPosition.x; }
+        public static float Y() { return s_Character.body.transform.localPosition.y; }
+        public static float Z() { return s_Character.body.transform.localPosition.z; }
+        public static void SetZ(float z) { Vector3 p = s_Character.body.transform.localPosition; s_Character.body.transform.localPosition = new Vector3(p.x, p.y, z); }
+        public static void React() { s_Character.React(); }
+
+        // The stand, walk and reaction numbers for a facing.
+        public static string Facing(float fx, float fy)
+        {
+            s_Character.facing = new Vector2(fx, fy);
+            s_Character.ShowStandAnime();
+            int stand = Anime();
+            s_Character.ShowWalkAnime();
+            int walk = Anime();
+            s_Character.ShowReactAnime();
+            return stand + " " + walk + " " + Anime();
+        }
+
+        // A walk to where the body stands, started as the stroll starts it; then the stand.
+        public static string WalkInPlace()
+        {
+            s_Character.StopAllCoroutines();
+            Vector3 at = s_Character.body.transform.localPosition;
+            s_Character.walkTarget = new Vector2(at.x, at.y);
+            s_Character.StartCoroutine("WalkRoutine");
+            Vector3 after = s_Character.body.transform.localPosition;
+            s_Character.ShowStandAnime();
+            return Xy(s_Character.facing) + " " + (after == at) + " " + Anime();
+        }
+
+        // The lowest and highest of n spots, "minX maxX minY maxY", for a body size and corner.
+        public static string Spots(float cornerX, float cornerY, float width, float height, int n)
+        {
+            s_Character.screenCorner = new Vector2(cornerX, cornerY);
+            s_Character.bodySize = new Vector2(width, height);
+            List<Vector3> spots = Enumerable.Range(0, n).Select(i => s_Character.RandomSpot()).ToList();
+            return string.Join(" ", new[] { spots.Min(s => s.x), spots.Max(s => s.x), spots.Min(s => s.y), spots.Max(s => s.y), spots.Max(s => Mathf.Abs(s.z)) }
+                .Select(f => f.ToString("0.#", CultureInfo.InvariantCulture)).ToArray());
+        }
+
+        // A controller in the state given and a board that never settles (it has no pieces);
+        // "none" for neither.
+        public static void InGame(string state)
+        {
+            if (state == "none")
+            {
+                MiniGameController.Instance = null;
+                MiniGameBoard.Instance = null;
+                return;
+            }
+            GameObject held = Child(s_Root, "game");
+            held.SetActive(false);
+            s_Controller = held.AddComponent<MiniGameController>();
+            s_Board = held.AddComponent<MiniGameBoard>();
+            typeof(MiniGameController).GetField("state", BindingFlags.NonPublic | BindingFlags.Instance)
+                .SetValue(s_Controller, System.Enum.Parse(typeof(MiniGameState), state));
+            MiniGameController.Instance = s_Controller;
+            MiniGameBoard.Instance = s_Board;
+        }
+
+        // --- the popup ---
+
+        public static void Popup()
+        {
+            GameObject popup = Child(s_Root, "Popup");
+            popup.AddComponent<BoxCollider>();
+            s_Popup = popup.AddComponent<MiniGameCharaButton>();
+            s_Popup.charaRoot = Child(popup, "Chara");
+        }
+
+        public static string PopupState()
+        {
+            CharaAnimeManager anime = s_Popup.anime;
+            Animation clip = anime != null ? anime.CurrentAnimation : null;
+            Vector3 size = s_Popup.GetComponent<BoxCollider>().size;
+            return (anime != null ? anime.CurrentAnimeNo.ToString(CultureInfo.InvariantCulture) : "-") + " "
+                + (clip != null ? ((int)clip.wrapMode).ToString(CultureInfo.InvariantCulture) : "-") + " " + size.x + "x" + size.y + "x" + size.z;
+        }
+
+        public static void DestroyPopup() { Object.DestroyImmediate(s_Popup.gameObject); }
+
+        // --- the shop ---
+
+        static MiniGameShopItem RowTemplate(GameObject parent)
+        {
+            GameObject cell = Child(parent, "Cell");
+            cell.AddComponent<MiniGameEditAid>();
+            MiniGameShopItem item = cell.AddComponent<MiniGameShopItem>();
+            item.itemIcon = Child(cell, "Icon").AddComponent<UIAtlasWidget>();
+            item.currencyIcon = Child(cell, "Currency").AddComponent<UIAtlasWidget>();
+            item.nameLabel = Child(cell, "Name").AddComponent<SysFontLabel>();
+            item.descriptionLabel = Child(cell, "Description").AddComponent<SysFontLabel>();
+            item.amountLabel = Child(cell, "Amount").AddComponent<SysFontLabel>();
+            item.countLabel = Child(cell, "Count").AddComponent<SysFontLabel>();
+            item.priceLabel = Child(cell, "Price").AddComponent<SysFontLabel>();
+            item.limitReachedMarker = Child(cell, "Full");
+            return item;
+        }
+
+        // The panel for the ids "a b c ...", cells 200 wide under a clip range of the width given.
+        public static void Panel(string ids, float clipWidth)
+        {
+            MiniGameShopItem cell = RowTemplate(s_Templates);
+            GameObject panel = Child(s_Root, "ItemShop");
+            panel.SetActive(false);
+            panel.AddComponent<BoxCollider>();
+            s_Panel = panel.AddComponent<MiniGameItemShopPanel>();
+            s_Panel.cellPrefab = cell.gameObject;
+            GameObject clip = Child(panel, "Clip");
+            s_Panel.clipPanel = clip.AddComponent<UIBatchPanel>();
+            s_Panel.clipPanel.SetClipArea(new Vector4(0, 0, clipWidth, 300));
+            GameObject grid = Child(clip, "Grid");
+            s_Panel.cellGrid = grid.AddComponent<UIGridLayout>();
+            s_Panel.cellGrid.columnWidth = 200;
+            UIScrollPanel scroll = clip.AddComponent<UIScrollPanel>();
+            scroll.content = grid.transform;
+            scroll.panel = s_Panel.clipPanel;
+            s_Panel.leftArrow = Child(panel, "Left");
+            s_Panel.rightArrow = Child(panel, "Right");
+            s_Panel.SetItemIds(ids.Split(' ').Where(s => s.Length > 0).Select(s => int.Parse(s, CultureInfo.InvariantCulture)).ToArray());
+            panel.SetActive(true);
+        }
+
+        public static bool PanelAlive() { return s_Panel != null; }
+        public static void TapPanel() { s_Panel.OnClick(); }
+        public static string PanelCollider() { Vector3 s = s_Panel.GetComponent<BoxCollider>().size; return s.x + "x" + s.y + "x" + s.z; }
+
+        // The cells' rows as "item/order", in order.
+        public static string Cells()
+        {
+            return string.Join(" ", s_Panel.cellObjects.Select(c => {
+                MiniGameShopItem item = c.GetComponent<MiniGameShopItem>();
+                return item.shopRow.sub_id + "/" + item.shopRow.column_6 + (c.GetComponent<MiniGameEditAid>() != null ? "+aid" : "");
+            }).ToArray());
+        }
+
+        public static string Arrows() { return (s_Panel.leftArrow.activeSelf ? "L" : "-") + (s_Panel.rightArrow.activeSelf ? "R" : "-"); }
+        public static void Clip(float x, float width) { s_Panel.clipPanel.SetClipArea(new Vector4(x, 0, width, 300)); }
+
+        // --- one row ---
+
+        public static void Row(int item, int quantity, int priceB, int priceA)
+        {
+            s_Row = RowTemplate(s_Root);
+            s_Row.SetShopRow(new tm_minigame_shop_list_list { id = Game, sub_id = item, column_2 = quantity, column_4 = priceB, column_5 = priceA });
+        }
+
+        public static void DestroyRow() { Object.DestroyImmediate(s_Row.gameObject); }
+        public static void Buy() { s_Row.OnBuyButton(); }
+        public static void PlaceRow(float x) { s_Row.transform.position = new Vector3(x, 0, 0); }
+        public static float RowScale() { return s_Row.transform.localScale.x; }
+
+        public static string RowTexts()
+        {
+            return string.Join("|", new[] { s_Row.nameLabel, s_Row.amountLabel, s_Row.countLabel, s_Row.priceLabel }.Select(l => l.GetText()).ToArray())
+                + "|" + s_Row.itemIcon.GetSpriteName() + "|" + s_Row.currencyIcon.GetSpriteName() + "|" + (s_Row.limitReachedMarker.activeSelf ? "full" : "room");
+        }
+
+        public static void Items(int hints, int colourClear, int refresh, int timePlus, int refreshUses)
+        {
+            MiniGameData.Hints = hints;
+            MiniGameData.ColourClearStock = colourClear;
+            MiniGameData.RefreshStock = refresh;
+            MiniGameData.TimePlusStock = timePlus;
+            MiniGameData.RefreshUses = refreshUses;
+        }
+
+        public static string Stocks()
+        {
+            return MiniGameData.Hints + " " + MiniGameData.ColourClearStock + " " + MiniGameData.RefreshStock + " " + MiniGameData.TimePlusStock + " uses " + MiniGameData.RefreshUses;
+        }
+
+        public static string Wallet() { return UserData.Code1Data.count_a + " " + UserData.Code1Data.count_b; }
+        public static void SetWallet(int a, int b) { UserData.Code1Data.count_a = (uint)a; UserData.Code1Data.count_b = (uint)b; }
+        public static bool InputOn() { return UICamera.inputEnabled; }
+        public static void SetInput(bool on) { UICamera.inputEnabled = on; }
+        public static int Models() { return Object.FindObjectsOfType(typeof(Transform)).Count(t => t.name == "model(Clone)"); }
+        public static string Dialog() { return DialogProbe.Latest(); }
+        public static void Reply(bool yes) { DialogProbe.Answer(yes); }
+        public static void Close() { DialogProbe.Close(); }
+
+        // The queued requests: "command object carry entry [limit text]".
+        public static string Commands()
+        {
+            return string.Join(" | ", s_Queue.main_queue.Concat(s_Queue.pending_queue).Select(e => {
+                ObjectCarryEntryParams r = e.request as ObjectCarryEntryParams;
+                string limit;
+                bool hasLimit = e.request.result_texts != null && e.request.result_texts.TryGetValue((ServerResultCode)180, out limit);
+                return (int)e.request.command + (r != null ? " " + r.object_id + " " + r.carry_value + " " + r.entry_value : "") + (hasLimit ? " limit" : "");
+            }).ToArray());
+        }
+
+        // --- the notice ---
+
+        public static void Notice(int item, int count)
+        {
+            GameObject notice = Child(s_Root, "Notice");
+            notice.SetActive(false);
+            notice.AddComponent<BoxCollider>();
+            s_Notice = notice.AddComponent<MiniGameItemNotice>();
+            s_Notice.label = Child(notice, "Text").AddComponent<SysFontLabel>();
+            s_Notice.icon = Child(notice, "Icon").AddComponent<UIAtlasWidget>();
+            s_Notice.Set(item, count);
+            notice.SetActive(true);
+        }
+
+        public static string NoticeState()
+        {
+            if (s_Notice == null)
+                return "<gone>";
+            return s_Notice.label.GetText() + "|" + (s_Notice.icon.enabled ? s_Notice.icon.GetSpriteName() : "<hidden>");
+        }
+
+        // Whether the model still has a handler on the named change event.
+        public static bool Subscribed(string field)
+        {
+            FieldInfo f = typeof(MiniGameData).GetField(field, BindingFlags.NonPublic | BindingFlags.Instance);
+            return f.GetValue(MiniGameData.Instance) != null;
+        }
+
+        public static void TapNotice() { s_Notice.OnTap(); }
+    }
+}
