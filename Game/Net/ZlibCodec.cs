@@ -1,6 +1,7 @@
 using System;
 using System.IO;
 using System.IO.Compression;
+using System.Runtime.InteropServices;
 
 // zlib streams (RFC 1950) over the class library's raw deflate, which is Debian's zlib. The
 // class library's inflater returns what it has of a cut stream without complaint, so the
@@ -59,6 +60,30 @@ public static class ZlibCodec
             return output.ToArray();
         }
     }
+
+    // A zlib stream of data at the best compression (header 0x78 0xDA), which the class
+    // library's deflater cannot choose, so Debian's zlib makes it whole.
+    public static byte[] CompressBest(byte[] data)
+    {
+        if (data == null)
+            throw new ArgumentNullException("data");
+        const int BestCompression = 9;
+        const int Ok = 0;
+        UIntPtr bound = compressBound((UIntPtr)(ulong)data.Length);
+        byte[] output = new byte[(int)(ulong)bound];
+        UIntPtr written = bound;
+        int result = compress2(output, ref written, data, (UIntPtr)(ulong)data.Length, BestCompression);
+        if (result != Ok)
+            throw new InvalidOperationException("zlib could not compress " + data.Length + " bytes (error " + result + ")");
+        Array.Resize(ref output, (int)(ulong)written);
+        return output;
+    }
+
+    [DllImport("libz.so.1")]
+    static extern UIntPtr compressBound(UIntPtr sourceLength);
+
+    [DllImport("libz.so.1")]
+    static extern int compress2(byte[] destination, ref UIntPtr destinationLength, byte[] source, UIntPtr sourceLength, int level);
 
     public static uint Adler32(byte[] data)
     {

@@ -53,6 +53,19 @@ public class ZlibCodecTests
     }
 
     [Test]
+    public void TheBestFormIsPythonsLevelNineStream()
+    {
+        foreach (byte[] data in new[] { Payload(), new byte[0], Encoding.ASCII.GetBytes("a") })
+        {
+            byte[] stream = ZlibCodec.CompressBest(data);
+            Assert.AreEqual(0x78, stream[0]);
+            Assert.AreEqual(0xda, stream[1]);
+            CollectionAssert.AreEqual(Python(data, "compress", "9"), stream);
+            CollectionAssert.AreEqual(data, ZlibCodec.Inflate(stream, Cap));
+        }
+    }
+
+    [Test]
     public void EveryCutOfAStreamIsRefused()
     {
         byte[] stream = Python(Encoding.ASCII.GetBytes("hello hello hello, a short reply"), "compress", "6");
