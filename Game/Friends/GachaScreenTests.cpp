@@ -3,9 +3,7 @@
 // case answers.
 #include <string>
 #include <gtest/gtest.h>
-#include "Runtime/Objects/TextAsset.h"
-#include "Tests/Support/GameProbeTestFixture.h"
-#include "Tests/Support/GameSceneLevels.h"
+#include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -40,33 +38,12 @@ namespace
         "gacha_detail_count_a = Coins\n"
         "gacha_detail_amount_count_a = {0} coins for you\n";
 
-    class GachaScreenTest : public GameProbeTest
+    class GachaScreenTest : public GameLevelsProbeTest
     {
     protected:
-        GachaScreenTest() : GameProbeTest("GachaProbe") {}
+        GachaScreenTest() : GameLevelsProbeTest("GachaProbe") {}
 
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            // The dialogs are the game content's prefabs.
-            std::string error;
-            ASSERT_TRUE(m_Levels.Begin(error)) << error;
-            TextAsset* texts = Make<TextAsset>();
-            texts->SetName("English");
-            texts->SetScript(core::string(kTexts), true);
-            Call("Reset", { GetScriptingObject(texts) });
-        }
-
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            m_Levels.End();
-            GameProbeTest::TearDown();
-            m_Levels.Release();
-        }
+        std::vector<void*> ResetArguments() override { return { LanguageAsset(kTexts) }; }
 
         void Machine(int id, int firstDraw, int priceB, int priceA, int openFor = 0) { Call("Machine", { &id, &firstDraw, &priceB, &priceA, &openFor }); }
         void Prize(int gacha, int number, int rarity, int b, int a, int exp, int c, int item, int count)
@@ -95,7 +72,6 @@ namespace
                 Frame();
         }
 
-        GameSceneLevels m_Levels;
     };
 
     const int kItem = 0x160001;

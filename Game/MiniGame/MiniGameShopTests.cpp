@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <gtest/gtest.h>
-#include "Tests/Support/GameProbeTestFixture.h"
-#include "Tests/Support/GameSceneLevels.h"
+#include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 namespace
 {
@@ -18,31 +17,10 @@ namespace
     const int kShopRefresh = 2424834;
     const int kShopTimePlus = 2424835;
 
-    class MiniGameShopTest : public GameProbeTest
+    class MiniGameShopTest : public GameLevelsProbeTest
     {
     protected:
-        MiniGameShopTest() : GameProbeTest("MiniGameShopProbe") {}
-
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            // The dialogs are the game content's prefabs.
-            std::string error;
-            ASSERT_TRUE(m_Levels.Begin(error)) << error;
-            Call("Reset");
-        }
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            m_Levels.End();
-            GameProbeTest::TearDown();
-            m_Levels.Release();
-        }
-
-        GameSceneLevels m_Levels;
+        MiniGameShopTest() : GameLevelsProbeTest("MiniGameShopProbe") {}
 
         static float Float(const char* method) { return *static_cast<float*>(mono_object_unbox(Call(method))); }
         void Frames(int n)

@@ -2,9 +2,7 @@
 // server clock fixed, a request queue the case answers.
 #include <string>
 #include <gtest/gtest.h>
-#include "Runtime/Objects/TextAsset.h"
-#include "Tests/Support/GameProbeTestFixture.h"
-#include "Tests/Support/GameSceneLevels.h"
+#include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 namespace
 {
@@ -35,33 +33,19 @@ namespace
         "present_log_count_b = {0} gems\n"
         "present_log_item = {0}\n";
 
-    class PresentBoxTest : public GameProbeTest
+    class PresentBoxTest : public GameLevelsProbeTest
     {
     protected:
-        PresentBoxTest() : GameProbeTest("PresentBoxProbe") {}
+        PresentBoxTest() : GameLevelsProbeTest("PresentBoxProbe") {}
+
+        std::vector<void*> ResetArguments() override { return { LanguageAsset(kTexts) }; }
 
         void SetUp() override
         {
-            GameProbeTest::SetUp();
+            GameLevelsProbeTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            // The dialogs are the game content's prefabs.
-            std::string error;
-            ASSERT_TRUE(m_Levels.Begin(error)) << error;
-            TextAsset* texts = Make<TextAsset>();
-            texts->SetName("English");
-            texts->SetScript(core::string(kTexts), true);
-            Call("Reset", { GetScriptingObject(texts) });
             m_Now = Int("Now");
-        }
-
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            m_Levels.End();
-            GameProbeTest::TearDown();
-            m_Levels.Release();
         }
 
         // id, type, text number, sender, message, B, A, experience, item, seconds before now, C.
@@ -85,7 +69,6 @@ namespace
         std::string State() { return Text("State"); }
 
         int m_Now = 0;
-        GameSceneLevels m_Levels;
     };
 }
 

@@ -3,36 +3,14 @@
 // are the game's dialogs, from the game scenes' content.
 #include <string>
 #include <gtest/gtest.h>
-#include "Tests/Support/GameProbeTestFixture.h"
-#include "Tests/Support/GameSceneLevels.h"
+#include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 namespace
 {
-    class QuestScreenTest : public GameProbeTest
+    class QuestScreenTest : public GameLevelsProbeTest
     {
     protected:
-        QuestScreenTest() : GameProbeTest("QuestScreenProbe") {}
-
-        GameSceneLevels m_Levels;
-
-        void SetUp() override
-        {
-            GameProbeTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            std::string error;
-            ASSERT_TRUE(m_Levels.Begin(error)) << error;
-            Call("Reset");
-        }
-
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Call("Drop");
-            m_Levels.End();
-            GameProbeTest::TearDown();
-            m_Levels.Release();
-        }
+        QuestScreenTest() : GameLevelsProbeTest("QuestScreenProbe") {}
 
         void Quest(int id, int number, int kind, int target, int countB = 0, int countA = 0, int exp = 0, int item = 0)
         {
