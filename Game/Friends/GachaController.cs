@@ -223,7 +223,7 @@ public class GachaController : MonoBehaviour
 
     public static string ItemIconName(int itemId)
     {
-        return itemId.ToString(PresentBox.ItemNameFormat, CultureInfo.InvariantCulture) + ItemIconSuffix;
+        return itemId.ToString(TextFormat.ItemIdFormat, CultureInfo.InvariantCulture) + ItemIconSuffix;
     }
 
     // An entry of a scrolling grid: named, on the grid's plane, without a clip panel of its own.

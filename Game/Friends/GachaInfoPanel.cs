@@ -49,7 +49,7 @@ public class GachaInfoPanel : MonoBehaviour
             case GachaController.KindCountA: return TextFormat.Of(CountAKey, result.draw_value_4);
             case GachaController.KindExp: return TextFormat.Of(ExpKey, result.draw_value_5);
             case GachaController.KindCountC: return TextFormat.Of(CountCKey, result.draw_value_6);
-            case GachaController.KindItem: return TextFormat.Of(ItemKey, PresentBox.ItemName(unchecked((uint)result.draw_value_7)));
+            case GachaController.KindItem: return TextFormat.Of(ItemKey, TextFormat.ItemName(unchecked((uint)result.draw_value_7)));
             default: return null;
         }
     }

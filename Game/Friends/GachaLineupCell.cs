@@ -34,7 +34,7 @@ public class GachaLineupCell : MonoBehaviour
     {
         switch (kind)
         {
-            case KindItem: return PresentBox.ItemName(unchecked((uint)row.column_9));
+            case KindItem: return TextFormat.ItemName(unchecked((uint)row.column_9));
             case KindCountB: return TextFormat.Of(GachaInfoPanel.CountBKey, row.column_5);
             case KindCountA: return TextFormat.Of(GachaInfoPanel.CountAKey, row.column_6);
             case KindExp: return TextFormat.Of(GachaInfoPanel.ExpKey, row.column_7);

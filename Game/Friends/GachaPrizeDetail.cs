@@ -154,7 +154,7 @@ public class GachaPrizeDetail : MonoBehaviour
     void ShowItem()
     {
         if (captionLabel != null)
-            captionLabel.SetText(PresentBox.ItemName(unchecked((uint)row.column_9)));
+            captionLabel.SetText(TextFormat.ItemName(unchecked((uint)row.column_9)));
         StartCoroutine(LoadIcon());
         if (currencyPart != null)
             currencyPart.SetActive(false);
@@ -169,7 +169,7 @@ public class GachaPrizeDetail : MonoBehaviour
         for (int i = 0; valueLabels != null && i < valueLabels.Length && i < values.Length; i++)
             if (valueLabels[i] != null)
                 valueLabels[i].SetText(values[i]);
-        string description = TextFormat.Text(ItemDescriptionPrefix + item.Id.ToString(PresentBox.ItemNameFormat, CultureInfo.InvariantCulture));
+        string description = TextFormat.Text(ItemDescriptionPrefix + item.Id.ToString(TextFormat.ItemIdFormat, CultureInfo.InvariantCulture));
         if (itemDescriptionLabel != null && description != Placeholder)
             itemDescriptionLabel.SetText(description);
     }

@@ -28,6 +28,20 @@ public static class GameObjectUtil
 
     // A copy of the game object prefab at a resource path; a missing or wrong prefab logs its
     // path and makes nothing.
+    // The first object of that name below the root, depth first.
+    public static Transform FindDescendant(Transform root, string name)
+    {
+        foreach (Transform child in root)
+        {
+            if (child.name == name)
+                return child;
+            Transform found = FindDescendant(child, name);
+            if (found != null)
+                return found;
+        }
+        return null;
+    }
+
     public static GameObject InstantiateResource(string path)
     {
         GameObject prefab = Resources.Load(path) as GameObject;

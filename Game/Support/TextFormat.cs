@@ -6,6 +6,15 @@ using RivizAdudiv;
 // itself; a text whose placeholders do not match its arguments is shown as it is.
 public static class TextFormat
 {
+    // A town item's name: the key of the prefix and the id in six hex digits.
+    public const string ItemNamePrefix = "item_name_";
+    public const string ItemIdFormat = "X6";
+
+    public static string ItemName(uint id)
+    {
+        return Text(ItemNamePrefix + id.ToString(ItemIdFormat, CultureInfo.InvariantCulture));
+    }
+
     public static string Text(string key)
     {
         return TextTable.HasInstance ? TextTable.Instance.Get(key) : key;

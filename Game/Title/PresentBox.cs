@@ -11,8 +11,6 @@ using RivizAdudiv;
 public class PresentBox : MonoBehaviour
 {
     public const string RowNamePrefix = "PresentRow";
-    public const string ItemNamePrefix = "item_name_";
-    public const string ItemNameFormat = "X6";
     public const string TextNumberPrefix = "present_text_";
     public const string TextNumberFormat = "D3";
     public const string DaysAgoKey = "present_days_ago";
@@ -116,11 +114,6 @@ public class PresentBox : MonoBehaviour
         return TextFormat.Of(MinutesAgoKey, elapsed / 60);
     }
 
-    public static string ItemName(uint id)
-    {
-        return TextFormat.Text(ItemNamePrefix + id.ToString(ItemNameFormat, CultureInfo.InvariantCulture));
-    }
-
     static string Contents(present_info p)
     {
         if (p.present_value_6 > 0)
@@ -130,7 +123,7 @@ public class PresentBox : MonoBehaviour
         if (p.present_value_8 > 0)
             return TextFormat.Of(ContentsExpKey, p.present_value_8);
         if (p.item_type > 0)
-            return ItemName(p.item_type);
+            return TextFormat.ItemName(p.item_type);
         if (p.present_value_12 > 0)
             return TextFormat.Of(ContentsCountCKey, p.present_value_12);
         return "";
@@ -144,7 +137,7 @@ public class PresentBox : MonoBehaviour
                 return TextFormat.Of(Type1Key);
             case 3:
             case 4:
-                return TextFormat.Of(PresentOfKey, ItemName(p.item_type));
+                return TextFormat.Of(PresentOfKey, TextFormat.ItemName(p.item_type));
             case 5:
                 return TextFormat.Of(Type5Key, p.present_text);
             case 9:

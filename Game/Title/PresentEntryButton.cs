@@ -51,7 +51,7 @@ public class PresentEntryButton : MonoBehaviour
         }
         else if (entry.U5 != 0)
         {
-            contents = TextFormat.Of(ItemKey, PresentBox.ItemName(entry.U5));
+            contents = TextFormat.Of(ItemKey, TextFormat.ItemName(entry.U5));
             sprite = ItemIcon;
         }
         if (textLabel != null)

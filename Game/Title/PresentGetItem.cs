@@ -54,7 +54,7 @@ public class PresentGetItem : MonoBehaviour
         bool plain = PresentBox.IsLoggedType(present);
         if (present.item_type != 0)
         {
-            text += TextFormat.Of(ItemKey, PresentBox.ItemName(present.item_type)) + LineBreak;
+            text += TextFormat.Of(ItemKey, TextFormat.ItemName(present.item_type)) + LineBreak;
             present_info placed = present;
             ResourceDialogs.ShowMessage(text, () =>
             {

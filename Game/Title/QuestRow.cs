@@ -8,8 +8,7 @@ using RivizAdudiv;
 // messages of a claim and the detail popup that says where the target item can be had now.
 public class QuestRow : MonoBehaviour
 {
-    public const string ItemNamePrefix = "item_name_";
-    public const string ItemIdFormat = "X6";
+    public const string ItemIdFormat = TextFormat.ItemIdFormat;
     public const string NumberFormat = "D3";
     public const string DescriptionPrefix = "quest_desc_";
     public const string ProgressPrefix = "quest_progress_";
@@ -63,9 +62,9 @@ public class QuestRow : MonoBehaviour
         set { quest = value; }
     }
 
-    public static string ItemName(int id)
+    static string ItemName(int id)
     {
-        return TextFormat.Text(ItemNamePrefix + id.ToString(ItemIdFormat, CultureInfo.InvariantCulture));
+        return TextFormat.ItemName(unchecked((uint)id));
     }
 
     static string Number(int value)
@@ -267,23 +266,10 @@ public class QuestRow : MonoBehaviour
 
     static T FindIn<T>(Transform root, string name) where T : Component
     {
-        Transform t = FindDeep(root, name);
+        Transform t = GameObjectUtil.FindDescendant(root, name);
         return t != null ? t.GetComponent<T>() : null;
     }
 
-    static Transform FindDeep(Transform root, string name)
-    {
-        for (int i = 0; i < root.childCount; i++)
-        {
-            Transform child = root.GetChild(i);
-            if (child.name == name)
-                return child;
-            Transform below = FindDeep(child, name);
-            if (below != null)
-                return below;
-        }
-        return null;
-    }
 
     public void OpenDetail()
     {
@@ -338,7 +324,7 @@ public class QuestRow : MonoBehaviour
 
     public void CloseDetail()
     {
-        Transform popup = FindDeep(transform, PopupName);
+        Transform popup = GameObjectUtil.FindDescendant(transform, PopupName);
         if (popup != null)
             Destroy(popup.gameObject);
     }

@@ -83,7 +83,7 @@ public class MapObject : MonoBehaviour
     {
         if (Visual == null || Variant < 0 || Variant >= Visual.transform.childCount)
             return Vector3.zero;
-        Transform found = FindDescendant(Visual.transform.GetChild(Variant), childName);
+        Transform found = GameObjectUtil.FindDescendant(Visual.transform.GetChild(Variant), childName);
         return found != null ? found.localPosition : Vector3.zero;
     }
 
@@ -367,7 +367,7 @@ public class MapObject : MonoBehaviour
         GameObjectUtil.SetLayerRecursive(attachment.transform, MapManager.TownLayer);
         int side = Variant == 0 ? 0 : 1;
         Transform anchor = visual != null && visual.transform.childCount > side
-            ? FindDescendant(visual.transform.GetChild(side), GameNames.Town.AttachmentAnchor) : null;
+            ? GameObjectUtil.FindDescendant(visual.transform.GetChild(side), GameNames.Town.AttachmentAnchor) : null;
         if (anchor != null)
         {
             attachment.transform.parent = anchor;
@@ -817,18 +817,5 @@ public class MapObject : MonoBehaviour
         g.SetActive(active);
         foreach (Transform child in g.transform)
             SetActiveRecursive(child.gameObject, active);
-    }
-
-    public static Transform FindDescendant(Transform root, string name)
-    {
-        foreach (Transform child in root)
-        {
-            if (child.name == name)
-                return child;
-            Transform found = FindDescendant(child, name);
-            if (found != null)
-                return found;
-        }
-        return null;
     }
 }

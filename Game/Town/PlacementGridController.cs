@@ -273,7 +273,7 @@ public class PlacementGridController : MonoBehaviour
         for (int i = 0; i < 2; i++)
         {
             Transform anchor = preview.transform.childCount > i
-                ? MapObject.FindDescendant(preview.transform.GetChild(i), GameNames.Town.AttachmentAnchor) : null;
+                ? GameObjectUtil.FindDescendant(preview.transform.GetChild(i), GameNames.Town.AttachmentAnchor) : null;
             if (anchor == null)
             {
                 LogUtil.Log("PlacementGridController: the preview has no attachment anchor in child " + i);
