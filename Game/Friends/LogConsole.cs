@@ -84,7 +84,7 @@ public class LogConsole : MonoBehaviour
     }
 
     // Moves the console for a finger at y; false when it is too close to where the move started.
-    public bool Scroll(float y)
+    bool Scroll(float y)
     {
         float d = y - lastTouchY;
         if (Mathf.Abs(d) <= MoveThreshold)
