@@ -129,19 +129,20 @@ public class RestartLoader : MonoBehaviour
     {
         while (true)
         {
-            if (loader != null && loader.Total > 0)
-            {
-                float target = (float)(loader.Done + stepsDone + queueDone) / (loader.Total + 1 + queueTotal);
-                SetGauge(EaseTowards(gauge != null ? gauge.localScale.x : 0f, target));
-            }
+            if (loader != null)
+                SetGauge(NextGauge(gauge != null ? gauge.localScale.x : 0f, loader.Total, loader.Done, stepsDone, queueDone, queueTotal));
             yield return null;
         }
     }
 
-    // A fifth of the gap closed; the rest taken at once when it is small, or when the target is
-    // below the value shown.
-    public static float EaseTowards(float shown, float target)
+    // The share of the loader's commands, the final step and the saved requests done, eased to:
+    // a fifth of the gap closed a frame, the rest taken at once when it is small, or when the
+    // target is below the value shown. Nothing moves before the loader knows its total.
+    public static float NextGauge(float shown, int total, int done, int steps, int queueDone, int queueTotal)
     {
+        if (total <= 0)
+            return shown;
+        float target = (float)(done + steps + queueDone) / (total + 1 + queueTotal);
         if (shown == target)
             return shown;
         shown += (target - shown) * GaugeStep;

@@ -43,6 +43,9 @@ public class SettingsScreen : MonoBehaviour
     public SysFontLabel captionC;
     public Animation openingAnimation;
 
+    // The toggles report their first state when they start: that is the stored one, no change.
+    bool handlersOn;
+
     void Awake()
     {
         ShowLink(facebookToggle, LUMFacebook.GetFacebook().IsLogin());
@@ -98,6 +101,7 @@ public class SettingsScreen : MonoBehaviour
     IEnumerator OpeningRoutine()
     {
         yield return null;
+        handlersOn = true;
         while (openingAnimation != null && openingAnimation.isPlaying)
             yield return null;
         UICamera.inputEnabled = true;
@@ -111,7 +115,7 @@ public class SettingsScreen : MonoBehaviour
 
     void OnFacebookToggle(bool on)
     {
-        if (on)
+        if (on || !handlersOn)
             return;
         UICamera.inputEnabled = false;
         LUMFacebook.Create(LUMFacebook.Mode.SignOut, component => Unlinked(component.HasFailed, facebookToggle, FacebookUnlinkedKey));
@@ -119,7 +123,7 @@ public class SettingsScreen : MonoBehaviour
 
     void OnTwitterToggle(bool on)
     {
-        if (on)
+        if (on || !handlersOn)
             return;
         UICamera.inputEnabled = false;
         LUMTwitter.Create(LUMTwitter.Mode.SignOut, component => Unlinked(component.HasFailed, twitterToggle, TwitterUnlinkedKey));
@@ -151,22 +155,30 @@ public class SettingsScreen : MonoBehaviour
 
     void OnLocalNotificationToggle(bool on)
     {
+        if (!handlersOn)
+            return;
         Store(LocalOffKey, on, localNotificationLabel, LocalOnKey, LocalOffTextKey);
     }
 
     void OnPushToggle(bool on)
     {
+        if (!handlersOn)
+            return;
         Store(PushOffKey, on, pushLabel, PushOnKey, PushOffTextKey);
     }
 
     void OnMusicToggle(bool on)
     {
+        if (!handlersOn)
+            return;
         Store(MusicOffKey, on, musicLabel, MusicOnKey, MusicOffTextKey);
         SoundPlayer.SetMute(PlayerPrefs.GetInt(MusicOffKey, 0) != 0);
     }
 
     void OnSoundEffectToggle(bool on)
     {
+        if (!handlersOn)
+            return;
         UISound.SetVolume(on ? 1.0f : 0.0f);
         SetText(soundEffectLabel, TextFormat.Text(on ? SoundOnKey : SoundOffKey));
     }

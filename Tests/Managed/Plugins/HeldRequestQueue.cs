@@ -22,23 +22,31 @@ namespace DurozTests
             AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
         }
 
+        public LumRequestManager Manager
+        {
+            get { return m_Queue; }
+        }
+
         public IEnumerable<LumNetRequest> Requests()
         {
             return m_Queue.main_queue.Concat(m_Queue.pending_queue).Select(e => e.request);
         }
 
-        public void Answer(bool succeeded)
+        // The reply, when given, is kept on the request as the network layer keeps it.
+        public void Answer(bool succeeded, LumNetResponse reply = null)
         {
             ReqInfo first = m_Queue.main_queue.Concat(m_Queue.pending_queue).First();
             m_Queue.main_queue.Remove(first);
             m_Queue.pending_queue.Remove(first);
+            if (reply != null)
+                first.request.response = reply;
             if (!succeeded)
             {
                 first.request.FinishAsDropped();
                 return;
             }
             MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
-            finish.Invoke(first.request, new object[] { null, null });
+            finish.Invoke(first.request, new object[] { reply, null });
         }
     }
 }
