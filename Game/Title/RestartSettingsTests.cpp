@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "Platform/Application/RunLoop.h"
 #include "Platform/Foundation/SystemFolders.h"
+#include "Platform/Social/SocialSession.h"
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+extern "C" void _Facebook_SignIn(unsigned char publish);
 
 namespace restart_settings_tests
 {
@@ -21,7 +25,8 @@ namespace restart_settings_tests
         "settings_local_off = local off\n"
         "settings_push_on = push on\n"
         "settings_push_off = push off\n"
-        "settings_reset_question = reset everything?\n";
+        "settings_reset_question = reset everything?\n"
+        "settings_facebook_unlinked = facebook unlinked\n";
 
     const std::string kLoad = "13 25 37 36 32 33 35 34 61 62 63 66 38 94 95 71 72 131 23";
 
@@ -42,6 +47,7 @@ namespace restart_settings_tests
         void TearDown() override
         {
             GameLevelsProbeTest::TearDown();
+            SocialSession::Active().ResetForTesting();
             SystemFolders::ResetForTesting();
             RemoveTemporaryFolder(m_Home);
         }
@@ -234,6 +240,29 @@ TEST_F(RestartSettingsTest, TogglesStoreAtOnceAndApplyTheirSetting)
     Frame();
     EXPECT_NE(std::string::npos, Text("Settings").find("facebook off/disabled/unwired; twitter off/disabled/unwired")) << Text("Settings");
     EXPECT_EQ(0, Int("SocialObjects"));
+}
+
+TEST_F(RestartSettingsTest, ALinkedAccountIsUnlinkedBySwitchingItOffAndItsToggleThenStaysOff)
+{
+    SocialSession::Active().ScriptOutcome(SocialSession::kSucceed, "token", { "user_about_me" });
+    _Facebook_SignIn(0);
+    RunLoop::Main().RunOnce(0.0);
+    Call("OpenSettings");
+    Frames(12);
+    EXPECT_NE(std::string::npos, Text("Settings").find("facebook on; twitter off/disabled/unwired")) << Text("Settings");
+    Switch("facebook", true);
+    EXPECT_EQ(0, Int("SocialObjects")) << "switching on does nothing";
+    Switch("facebook", false);
+    EXPECT_FALSE(Flag("Input"));
+    std::string dialog;
+    for (int i = 0; i < 20 && (dialog = ToText(ProbeIn(GameProbes(), "DialogProbe", "Latest"))) == "<none>"; ++i)
+        Frame();
+    EXPECT_EQ("Message:facebook unlinked", dialog);
+    EXPECT_NE(std::string::npos, Text("Settings").find("facebook off; ")) << "still usable until the message closes: " << Text("Settings");
+    ProbeIn(GameProbes(), "DialogProbe", "Close");
+    Frame();
+    EXPECT_NE(std::string::npos, Text("Settings").find("facebook off/disabled/unwired")) << Text("Settings");
+    EXPECT_TRUE(Flag("Input"));
 }
 
 TEST_F(RestartSettingsTest, TheResetDeletesTheSettingsAndTheDataFilesOneAFrameThenRestartsAtTheTitle)

@@ -214,6 +214,11 @@ namespace DurozTests
             s_Settings.transform.Find(name).GetComponent<UIToggleControl>().SetChecked(on);
         }
 
+        public static bool Input()
+        {
+            return UICamera.inputEnabled;
+        }
+
         public static void Tap(string name)
         {
             s_Settings.transform.Find(name).gameObject.SendMessage("Tapped");
