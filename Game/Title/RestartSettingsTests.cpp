@@ -355,3 +355,26 @@ TEST_F(RestartSettingsTest, TheServiceTestButtonsCallTheirServicesWithTheirModes
     Frame();
     EXPECT_FALSE(Flag("ServiceOpen"));
 }
+
+TEST_F(RestartSettingsTest, TheContentsScenesHoldTheirScreensWired)
+{
+    struct Case
+    {
+        const char* scene;
+        const char* shape;
+    };
+    // The level load takes the case's text table with the probe's scene: captions show their keys.
+    for (const Case& c : { Case{ "SettingsScene", "toggles 6 to the screen 6 labels 7 opening True badges 2 caption settings_caption_a" },
+                           Case{ "RestartScene", "loader True gauge Gauge" }, Case{ "ServiceTestScene", "buttons 22" } })
+    {
+        SCOPED_TRACE(c.scene);
+        Call("LoadLevel", { String(c.scene) });
+        for (int i = 0; i < 200 && Text("SceneShape", { String(c.scene) }).empty(); ++i)
+        {
+            m_Levels.PreloadStep();
+            FrameOf(0.02);
+        }
+        Frame();
+        EXPECT_EQ(c.shape, Text("SceneShape", { String(c.scene) }));
+    }
+}

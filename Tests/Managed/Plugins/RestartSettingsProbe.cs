@@ -280,6 +280,36 @@ namespace DurozTests
             return string.Join(",", holder.Cast<Transform>().Select(c => c.name).ToArray());
         }
 
+        public static void LoadLevel(string name)
+        {
+            Application.LoadLevel(name);
+        }
+
+        // What the content's scene holds of its screen, once loaded; "" before.
+        public static string SceneShape(string name)
+        {
+            if (Application.loadedLevelName != name)
+                return "";
+            SettingsScreen settings = (SettingsScreen)Object.FindObjectOfType(typeof(SettingsScreen));
+            if (settings != null)
+            {
+                UIToggleControl[] toggles = { settings.musicToggle, settings.soundEffectToggle, settings.localNotificationToggle, settings.pushToggle,
+                                              settings.facebookToggle, settings.twitterToggle };
+                SysFontLabel[] labels = { settings.musicLabel, settings.soundEffectLabel, settings.localNotificationLabel, settings.pushLabel,
+                                          settings.captionA, settings.captionB, settings.captionC };
+                return "toggles " + toggles.Count(t => t != null) + " to the screen " + toggles.Count(t => t != null && t.messageName.StartsWith("On"))
+                       + " labels " + labels.Count(l => l != null) + " opening " + (settings.openingAnimation != null)
+                       + " badges " + settings.transform.GetComponentsInChildren<Transform>().Count(t => t.name.StartsWith("Badge")) + " caption " + settings.captionA.GetText();
+            }
+            RestartLoader restart = (RestartLoader)Object.FindObjectOfType(typeof(RestartLoader));
+            if (restart != null)
+                return "loader " + (restart.GetComponent<NetCommandHolder>() != null) + " gauge " + (restart.gauge != null ? restart.gauge.name : "none");
+            ServiceTestScreen service = (ServiceTestScreen)Object.FindObjectOfType(typeof(ServiceTestScreen));
+            if (service != null)
+                return "buttons " + service.GetComponentsInChildren<ButtonMessageSender>().Count(b => b.target == service.gameObject);
+            return "no screen";
+        }
+
         public static bool Reachable()
         {
             return NetUtil.IsReachable();
