@@ -1362,8 +1362,31 @@ def restart_scene(names):
         {"name": o("RestartBar"), "components": [transform(-200, -100, 0, (400, 16, 1))], "children": [gauge]}]}]}
 
 
+def name_entry_field(names, key, label_key, y):
+    """A text entry: its collider, the entry and its label (the entry's text widget and the
+    system-font label whose alternative font the screen clears)."""
+    o = lambda k: names.get("objects", k)
+    return {"name": o(key), "components": [transform(0, y, -3), {"class": "BoxCollider", "m_Size": {"x": 320, "y": 40, "z": 1}},
+                                           behaviour("UITextEntry", label=o(label_key))],
+            "children": [{"name": o(label_key), "components": [transform(-150, 0, -1, (24, 24, 1)), behaviour("UITextControl"),
+                                                                      behaviour("SysFontLabel", pivot=3)]}]}
+
+
+def name_entry_scene(names):
+    """The new player's name: the name field, the optional second field, OK and help."""
+    o = lambda key: names.get("objects", key)
+    root = o("NameEntryRoot")
+    return {"gameObjects": [{"name": root, "components": [
+        transform(), behaviour("NameEntryScreen", nameInput=o("NameField"), secondInput=o("NameSecondField"))], "children": [
+        {"name": o("NameEntryCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.25)), behaviour("UICamera")]},
+        name_entry_field(names, "NameField", "NameFieldLabel", 60),
+        name_entry_field(names, "NameSecondField", "NameSecondLabel", 0),
+        settings_button(names, "NameOkButton", 0, -80, "OnOkButton", root),
+        settings_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root)]}]}
+
+
 def boot_screen_documents(names):
-    return {"Scenes/%s.json" % names.get("scenes", "Settings"): settings_scene(names),
+    return {"Scenes/%s.json" % names.get("scenes", "NameEntry"): name_entry_scene(names),"Scenes/%s.json" % names.get("scenes", "Settings"): settings_scene(names),
             "Scenes/%s.json" % names.get("scenes", "Restart"): restart_scene(names),
             "Scenes/%s.json" % names.get("scenes", "ServiceTest"): service_test_scene(names),
             "Assets/BootScreens.json": boot_screen_assets(names)}

@@ -365,7 +365,8 @@ TEST_F(RestartSettingsTest, TheContentsScenesHoldTheirScreensWired)
     };
     // The level load takes the case's text table with the probe's scene: captions show their keys.
     for (const Case& c : { Case{ "SettingsScene", "toggles 6 to the screen 6 labels 7 opening True badges 2 caption settings_caption_a" },
-                           Case{ "RestartScene", "loader True gauge Gauge" }, Case{ "ServiceTestScene", "buttons 22" } })
+                           Case{ "RestartScene", "loader True gauge Gauge" }, Case{ "ServiceTestScene", "buttons 22" },
+                           Case{ "NameEntryScene", "name True second True alt ''" } })
     {
         SCOPED_TRACE(c.scene);
         Call("LoadLevel", { String(c.scene) });

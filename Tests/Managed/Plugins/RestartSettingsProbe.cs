@@ -304,6 +304,10 @@ namespace DurozTests
             RestartLoader restart = (RestartLoader)Object.FindObjectOfType(typeof(RestartLoader));
             if (restart != null)
                 return "loader " + (restart.GetComponent<NetCommandHolder>() != null) + " gauge " + (restart.gauge != null ? restart.gauge.name : "none");
+            NameEntryScreen names = (NameEntryScreen)Object.FindObjectOfType(typeof(NameEntryScreen));
+            if (names != null)
+                return "name " + (names.nameInput != null) + " second " + (names.secondInput != null)
+                       + " alt '" + names.nameInput.label.GetComponent<SysFontLabel>().GetFontNameAlt() + "'";
             ServiceTestScreen service = (ServiceTestScreen)Object.FindObjectOfType(typeof(ServiceTestScreen));
             if (service != null)
                 return "buttons " + service.GetComponentsInChildren<ButtonMessageSender>().Count(b => b.target == service.gameObject);
