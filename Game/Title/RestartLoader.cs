@@ -76,6 +76,12 @@ public class RestartLoader : MonoBehaviour
             }
             queueDone = queueTotal;
         }
+        if (loader == null)
+        {
+            Debug.LogError("RestartLoader: no NetCommandHolder on " + name + ": the player's data cannot load");
+            StopCoroutine(GaugeRoutineName);
+            yield break;
+        }
         loader.StartLoad();
         while (loader.Running)
             yield return null;

@@ -174,6 +174,19 @@ TEST_F(RestartSettingsTest, TheLoginKindDecidesTheLoginAndAFailureStopsTheRestar
     }
 }
 
+TEST_F(RestartSettingsTest, ARestartScreenWithoutItsDataLoaderSaysSoAndStopsAfterTheLogin)
+{
+    Login(1);
+    MonoBoolean holder = 0;
+    Call("StartRestartWith", { &holder });
+    EXPECT_EQ("1", NextQueued());
+    AnswerLogin(true);
+    Frames(5);
+    EXPECT_EQ("", Queued());
+    EXPECT_EQ("RestartLoader: no NetCommandHolder on restart: the player's data cannot load", Text("Logged", { String("RestartLoader: no") }));
+    EXPECT_EQ(0u, Text("Restart").find("scenes  input")) << Text("Restart");
+}
+
 TEST_F(RestartSettingsTest, AFailedLoadStopsTheGaugeAndTheRestartAndThePushPreferenceReachesTheToken)
 {
     Login(1);

@@ -119,9 +119,15 @@ namespace DurozTests
 
         public static void StartRestart()
         {
+            StartRestartWith(true);
+        }
+
+        public static void StartRestartWith(bool holder)
+        {
             GameObject screen = Child("restart", s_Root);
             screen.SetActive(false);
-            screen.AddComponent<NetCommandHolder>();
+            if (holder)
+                screen.AddComponent<NetCommandHolder>();
             s_Restart = screen.AddComponent<RestartLoader>();
             s_Restart.gauge = Child("gauge", screen).transform;
             screen.SetActive(true);
