@@ -87,9 +87,33 @@ public class MenuManager : MonoBehaviour
         if (mode != null)
             mode.Target = o;
     }
-    public void OpenObjectScreenB(MapObject o) { Record("ObjectScreenB", o); }
-    public void OpenModeEPanel(MapObject o) { Record("ModeEPanel", o); }
-    public void OpenBatchScreenFor(MapObject o) { Record("BatchScreen", o); }
+    public void OpenObjectScreenB(MapObject o)
+    {
+        Record("ObjectScreenB", o);
+        TownModeG mode = OpenScreen<TownModeG>(ObjectScreenBPrefab, null);
+        if (mode != null)
+            mode.Target = o;
+    }
+    public void OpenModeEPanel(MapObject o)
+    {
+        Record("ModeEPanel", o);
+        TownModeE.Target = o;
+        OpenScreen<TownModeE>(ModeEPanelPrefab, null);
+    }
+    public void OpenBatchScreenFor(MapObject o)
+    {
+        Record("BatchScreen", o);
+        TownModeFPanel.OpenedFromMenu = false;
+        OpenBatchScreen(new[] { o });
+    }
+    public void OpenBatchScreen(MapObject[] shops)
+    {
+        TownModeF mode = OpenScreen<TownModeF>(BatchScreenPrefab, null);
+        if (mode != null)
+            mode.Shops = shops;
+    }
+    // The message after a product was chosen from the hub's menu.
+    public void ShowDelayedMessageA() { Opened.Add("DelayedMessageA"); }
     public void OpenModeDPanel(MapObject o)
     {
         Record("ModeDPanel", o);
@@ -123,6 +147,9 @@ public class MenuManager : MonoBehaviour
     public GameObject ObjectScreenAPrefab;
     public GameObject ModeDPanelPrefab;
     public GameObject CharacterScreenPrefab;
+    public GameObject ObjectScreenBPrefab;
+    public GameObject ModeEPanelPrefab;
+    public GameObject BatchScreenPrefab;
     public GameObject ModePanelPrefab;
     public GameObject PanelSPrefab;
 
