@@ -527,4 +527,526 @@ TEST_F(TownModesTest, TheProfileTalksOnlyOfLinesWhoseConditionHolds)
     EXPECT_EQ(at, ModesText("CameraAt")) << "no follow without the character";
 }
 
+// Design screen: target kind 100 of group 7 at cell 40,40.
+class TownDesignTest : public TownModesTest
+{
+protected:
+    void SetUp() override
+    {
+        TownModesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Placed(100, 1, 40, 40, 0, 0);
+        // id, group, money, coins.
+        const int designs[][4] = { { 100, 7, 0, 0 }, { 101, 7, 0, 0 }, { 102, 7, 0, 0 }, { 201, 8, 0, 0 }, { 103, 7, 0, 3 },
+            { 104, 7, 50, 0 }, { 105, 7, 5, 0 }, { 106, 7, 5, 0 }, { 107, 8, 5, 0 }, { 108, 7, 20, 3 }, { 109, 7, 0, 0 },
+            { 110, 7, -30, -2 } };
+        for (const auto& d : designs)
+        {
+            int id = d[0], group = d[1], money = d[2], coins = d[3];
+            Modes("DesignItem", { &id, &group, &money, &coins });
+        }
+        for (int id : { 101, 201, 102 })
+            Modes("Owned", { &id });
+        // id, category, enabled, order.
+        Modes("ShopRows", { String("103,5,1,5;104,5,1,2;105,5,0,1;106,6,1,1;107,5,1,0;101,5,1,0") });
+        Build();
+    }
+    int OpenDesigns()
+    {
+        int mode = OpenAt("E", 40, 40);
+        Frame();
+        Frame();
+        return mode;
+    }
+    static std::string Panels(int mode) { return ModesText("DesignPanels", { &mode }); }
+    static void Select(int flags, int id) { Modes("Select", { &flags, &id }); }
+    static std::string DesignCommands() { return ModesText("DesignCommands"); }
+    static std::string Design() { int x = 40, y = 40; return ModesText("DesignOf", { &x, &y }); }
+    static void SetCurrent(int id) { int x = 40, y = 40; Modes("CurrentDesign", { &x, &y, &id }); }
+};
+
+TEST_F(TownDesignTest, TheListHoldsTheDefaultTheGroupsOwnedAndItsEnabledDesignsForSaleByOrder)
+{
+    int mode = OpenDesigns();
+    EXPECT_EQ("0: current item_name_000000 | "
+              "101: owned item_name_000065 | "
+              "102: owned item_name_000066 | "
+              "104: for sale item_name_000068 50 money_icon flags 0 | "
+              "103: for sale item_name_000067 3 coin_icon flags 0",
+        Panels(mode)) << "other groups, disabled rows, products and owned rows left out";
+    int second = 1;
+    EXPECT_EQ("atlas 0000101_icon", ModesText("DesignIcon", { &mode, &second }));
+}
+
+TEST_F(TownDesignTest, ForSaleLooksShowTheirLockAndPriceAndFollowTheStateAtOnce)
+{
+    // 104 waits for level 12 with its text; 103's row unlocks by its flag. The player is level 1.
+    Modes("Unlocks", { String("104,0,12;103,1,0") });
+    int level = 1;
+    Modes("Level", { &level });
+    Modes("ShopRows", { String("103,5,1,5;104,5,1,2;108,5,1,3") });
+    int money = 30, coins = 2;
+    Modes("Money", { &money });
+    Coins(coins);
+    int mode = OpenDesigns();
+    EXPECT_EQ("0: current item_name_000000 | 101: owned item_name_000065 | 102: owned item_name_000066 | "
+              "104: for sale item_name_000068 50 red money_icon locked'level 12' flags 3 | "
+              "108: for sale item_name_00006C 3 red coin_icon flags 4 | "
+              "103: for sale item_name_000067 3 red coin_icon flags 4",
+        Panels(mode)) << "money 30 of 50, coins 2 of 3; the coin price shows when there is one";
+
+    // Bought elsewhere, then switched to: the looks follow without a rebuild of the list.
+    int id = 104;
+    Modes("Owned", { &id });
+    SetCurrent(101);
+    Frame();
+    EXPECT_EQ("0: owned item_name_000000 | 101: current item_name_000065 | 102: owned item_name_000066 | "
+              "104: owned item_name_000068 | "
+              "108: for sale item_name_00006C 3 red coin_icon flags 4 | "
+              "103: for sale item_name_000067 3 red coin_icon flags 4",
+        Panels(mode));
+}
+
+TEST_F(TownDesignTest, ChoosingSwitchesOwnedDesignsAndBuysTheOthersFirst)
+{
+    int mode = OpenDesigns();
+    Select(0, 0);
+    Frame();
+    EXPECT_EQ("gone current:none camera:on", State(mode)) << "the current design only closes";
+    EXPECT_EQ("", DesignCommands());
+
+    struct Case { int design; const char* question; const char* commands; const char* wallet; };
+    const Case cases[] = {
+        { 101, "", "58 100 101 0 0", "1000 50 5" },
+        { 0, "", "58 100 0 101 0", "1000 50 5" },
+        { 108, "Confirm:mode_spend_coins", "57 100 108 0 0", "980 47 5" },
+        { 104, "Confirm:mode_spend_money", "56 100 104 108 0", "930 47 5" },
+        { 109, "", "56 100 109 104 0", "930 47 5" },
+        { 110, "", "56 100 110 109 0", "930 47 5" },
+    };
+    std::string commands;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.design);
+        mode = OpenDesigns();
+        Select(0, c.design);
+        EXPECT_EQ(c.question[0] != '\0' ? c.question : "<none>", ModesText("Dialog"));
+        if (c.question[0] != '\0')
+            Answer(kYes);
+        EXPECT_EQ(std::to_string(c.design) + " refresh", Design()) << "the object reloads its look";
+        Frame();
+        commands += (commands.empty() ? "" : " | ") + std::string(c.commands);
+        EXPECT_EQ(commands, DesignCommands());
+        EXPECT_EQ(c.wallet, Wallet()) << "both prices of a coin purchase; a negative price pays nothing out";
+        EXPECT_EQ("gone current:none camera:on", State(mode));
+    }
+    EXPECT_EQ("101,201,102,108,104,109,110", ModesText("OwnedList"));
+    EXPECT_EQ("money -20 | money -50", Text("Displays")) << "the money paid floats up";
+
+    mode = OpenDesigns();
+    for (int flags : { 1, 2, 4 })
+        Select(flags, 103);
+    Frame();
+    EXPECT_EQ(commands, DesignCommands()) << "refused entries send nothing";
+    EXPECT_EQ("alive current:" + std::to_string(mode) + " camera:off collider:1136,640,0", State(mode));
+}
+
+TEST_F(TownDesignTest, APanelTapChoosesOnlyWithoutADragAndWhereTheTutorialAllows)
+{
+    int mode = OpenDesigns();
+    int owned = 1;
+    MonoBoolean drag = 1, noDrag = 0;
+    Modes("TapEntry", { &mode, &owned, &drag });
+    Frame();
+    EXPECT_EQ("", DesignCommands());
+    Modes("Tutorial", { &drag });
+    Modes("TapEntry", { &mode, &owned, &noDrag });
+    Frame();
+    EXPECT_EQ("", DesignCommands()) << "the tutorial lets no design through";
+    Modes("Tutorial", { &noDrag });
+    Modes("TapEntry", { &mode, &owned, &noDrag });
+    Frame();
+    EXPECT_EQ("58 100 101 0 0", DesignCommands());
+}
+
+// Building screen: kind 300 (a building cycling, state 3) at 50,50 and its next kinds.
+class TownBuildingTest : public TownModesTest
+{
+protected:
+    void SetUp() override
+    {
+        TownModesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Placed(300, 0, 50, 50, 3, 90);
+        for (int id : { 301, 302, 303 })
+        {
+            int category = 0, one = 1;
+            Call("Kind", { &id, &category, &one, &one });
+        }
+        // id, next, money, coins, build, cycle, value 1, cycle finish base price.
+        Chain(300, 301, 0, 0, 0, 600, 8, 100);
+        Chain(301, 0, 100, 0, 60, 1200, 15, 0);
+        Chain(302, 0, 100, 5, 0, 1800, 25, 0);
+        Build();
+    }
+    static void Chain(int id, int next, int money, int coins, int build, int cycle, int value, int finishBase)
+    {
+        Modes("Chain", { &id, &next, &money, &coins, &build, &cycle, &value, &finishBase });
+    }
+    int OpenBuilding()
+    {
+        int mode = OpenAt("G", 50, 50);
+        Frame();
+        return mode;
+    }
+    static std::string Upgrade(int mode) { return ModesText("Upgrade", { &mode }); }
+    static std::string Popup(int mode) { return ModesText("Popup", { &mode }); }
+    static std::string Kind() { int x = 50, y = 50; return ModesText("Kind", { &x, &y }); }
+};
+
+TEST_F(TownBuildingTest, TheUpgradeIsOfferedOnlyForAnUnlockedNextItem)
+{
+    struct Case { int next; const char* unlocks; const char* shown; };
+    const Case cases[] = {
+        { 301, "", "block:on money:on coin:off price 100" },
+        { 302, "", "block:on money:off coin:on price 5" },
+        { 0, "", "block:off money:on coin:on price " },
+        { 302, "302,0,40", "block:off money:on coin:on price " },
+        { 302, "302,0,1", "block:on money:off coin:on price 5" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.next) + " " + c.unlocks);
+        Chain(300, c.next, 0, 0, 0, 600, 8, 100);
+        if (c.unlocks[0] != '\0')
+            Modes("Unlocks", { String(c.unlocks) });
+        int mode = OpenBuilding();
+        EXPECT_EQ(c.shown, Upgrade(mode));
+        Modes("Close", { &mode });
+        Frame();
+    }
+}
+
+TEST_F(TownBuildingTest, TheComparisonPopupBuysTheNextItemForMoneyOrCoins)
+{
+    int mode = OpenBuilding();
+    EXPECT_EQ(6, ModesInt("Marker"));
+    EXPECT_EQ("item_name_00012C", Label(mode, "name"));
+    EXPECT_EQ("8", Label(mode, "value1"));
+    Modes("UpgradeButton", { &mode });
+    EXPECT_EQ("at 0,0,-10 centre 0,0,1 size 1136,640,0 | price 100 money_icon 0:1:0 8 0:10:0 15 0:20:0 "
+              "0000300_icon 0000301_icon", Popup(mode));
+    Modes("PopupButton", { &mode, &kNo });
+    Frame();
+    EXPECT_EQ("none", Popup(mode));
+    EXPECT_EQ("alive current:0 camera:off collider:1136,640,0", State(mode));
+
+    Modes("UpgradeButton", { &mode });
+    Modes("PopupButton", { &mode, &kYes });
+    EXPECT_EQ("54 300 " + PackedCell(50, 50) + " 0", Commands());
+    EXPECT_EQ("900 50 5", Wallet());
+    EXPECT_EQ("301:1", Kind()) << "the next item goes under construction";
+    EXPECT_EQ("money -100", Text("Displays"));
+    Frame();
+    EXPECT_EQ("gone current:none camera:on", State(mode));
+
+    // For coins: both prices paid.
+    Chain(301, 302, 100, 0, 60, 1200, 15, 0);
+    mode = OpenAt("G", 50, 50);
+    Frame();
+    Modes("UpgradeButton", { &mode });
+    EXPECT_EQ(0u, Popup(mode).find("at 0,0,-10 centre 0,0,1 size 1136,640,0 | price 5 coin_icon 0:0:0 15 0:20:0 25 0:30:0"))
+        << Popup(mode);
+    Modes("PopupButton", { &mode, &kYes });
+    EXPECT_EQ("54 300 " + PackedCell(50, 50) + " 0 | 55 301 " + PackedCell(50, 50) + " 0", Commands());
+    EXPECT_EQ("800 45 5", Wallet());
+    EXPECT_EQ("302:3", Kind()) << "no build time: the cycle starts";
+}
+
+TEST_F(TownBuildingTest, AnUpgradeShortOfMoneyOrCoinsOpensNoPopup)
+{
+    Chain(301, 0, 100, 5, 60, 1200, 15, 0);
+    struct Case { int money; int coins; const char* dialog; };
+    const Case cases[] = { { 50, 50, "Message:mode_no_money" }, { 1000, 4, "Confirm:mode_no_coins" }, { 50, 4, "Confirm:mode_no_coins" } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dialog);
+        int money = c.money;
+        Modes("Money", { &money });
+        Coins(c.coins);
+        int mode = OpenBuilding();
+        Modes("UpgradeButton", { &mode });
+        EXPECT_EQ("none", Popup(mode));
+        EXPECT_EQ(c.dialog, ModesText("Dialog"));
+        if (c.dialog[0] == 'M')
+            Modes("CloseMessage");
+        else
+            Answer(kNo);
+        EXPECT_EQ(6, ModesInt("Marker"));
+        Modes("Close", { &mode });
+        Frame();
+    }
+    EXPECT_EQ("", Commands());
+}
+
+TEST_F(TownBuildingTest, TheCycleFinishesNowOnlyWhileItRuns)
+{
+    int x = 50, y = 50;
+    SetState(x, y, 0);
+    int mode = OpenBuilding();
+    EXPECT_FLOAT_EQ(1.0f, *static_cast<float*>(mono_object_unbox(Modes("Bar", { &mode }))));
+    EXPECT_EQ("", Label(mode, "time"));
+    EXPECT_EQ("0", Label(mode, "price"));
+    Modes("FinishCycle", { &mode });
+    EXPECT_EQ("<none>", ModesText("Dialog")) << "refused with the cancel sound only";
+    EXPECT_EQ(3, ModesInt("Marker"));
+
+    SetState(x, y, 3);
+    Frame();
+    Coins(100);
+    EXPECT_EQ(Scale(x, y, 100), Price(mode));
+    Modes("FinishCycle", { &mode });
+    EXPECT_EQ("Confirm:mode_spend_coins", ModesText("Dialog"));
+    Answer(kNo);
+    EXPECT_EQ(6, ModesInt("Marker"));
+    const int price = Scale(x, y, 100);
+    Modes("FinishCycle", { &mode });
+    Answer(kYes);
+    EXPECT_EQ("53 300 " + PackedCell(50, 50) + " 0", Commands());
+    EXPECT_EQ("1000 " + std::to_string(100 - price) + " 5", Wallet());
+    EXPECT_EQ("-10 0 190", Text("Times", { &x, &y }));
+    Frame();
+    EXPECT_EQ("gone current:none camera:on", State(mode));
+
+    int seconds = 59;
+    EXPECT_EQ("0:0:59", ModesText("FormatClock", { &seconds }));
+    EXPECT_EQ("59s", ModesText("FormatTime", { &seconds }));
+}
+
+// Product screen: shops of kinds 400 (time bonus 50 %), 401 (yield A bonus 150 %) and 402
+// (yield B bonus 50 %), idle (state 5) at 60,60, 64,60 and 68,60; product 7 sells for 100
+// money or 3 coins a shop over 3600 s, yielding 20 and 10.
+class TownProductTest : public TownModesTest
+{
+protected:
+    void SetUp() override
+    {
+        TownModesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        int product = 7, threshold = 0, price = 100, duration = 3600, keep = 100, rush = 40, coins = 20, exp = 10;
+        Call("Product", { &product, &threshold, &price, &duration, &keep, &rush, &coins, &exp });
+        product = 9;
+        Call("Product", { &product, &threshold, &price, &duration, &keep, &rush, &coins, &exp });
+        Placed(400, 4, 60, 60, 5, 0, 0, 1, 50);
+        Placed(401, 4, 64, 60, 5, 0, 0, 4, 150);
+        Placed(402, 4, 68, 60, 5, 0, 0, 3, 50);
+        // Products 7 and 9 on sale, 8 without a product row, 10 disabled, 11 ended, 12 a design.
+        Modes("ShopRows", { String("7,6,1,2;8,6,1,1;9,6,1,3;10,6,0,0;11,6,1,0,100;12,5,1,0") });
+        Build();
+        int seven = 7, three = 3;
+        Modes("CoinPrice", { &seven, &three });
+    }
+    int OpenProducts(const char* shops)
+    {
+        Modes("Shops", { String(shops) });
+        int mode = OpenAt("F", 60, 60);
+        Frame();
+        return mode;
+    }
+    static std::string Panels(int mode) { return ModesText("ProductPanels", { &mode }); }
+};
+
+TEST_F(TownProductTest, PanelsSumTheShopsYieldsAndShowTheSlowestShopsTime)
+{
+    int money = 150;
+    Modes("Money", { &money });
+    int mode = OpenProducts("60,60;64,60");
+    EXPECT_EQ(4, ModesInt("Marker"));
+    EXPECT_EQ("8: (plain,) (plain,) (plain,)   money_icon locked'' flags 0 | "
+              "7: +50(blue,arrow_better) +20(plain) 1h(plain) product_name_0000007 6 red coin_icon flags 2 | "
+              "9: +50(blue,arrow_better) +20(plain) 1h(plain) product_name_0000009 200 red money_icon flags 2",
+        Panels(mode)) << "by order, on sale only; a product without its row stays blank; 3 coins a shop show, "
+                         "but the money of both (200) decides";
+    int seven = 7, missing = 99;
+    EXPECT_EQ("7", ModesText("FindPanel", { &mode, &seven }));
+    EXPECT_EQ("null", ModesText("FindPanel", { &mode, &missing }));
+
+    EXPECT_EQ("shown 5 max 30", ModesText("Toggle", { &mode }));
+    MonoBoolean on = 1, off = 0;
+    Modes("HalfTime", { &mode, &on });
+    EXPECT_NE(std::string::npos, Panels(mode).find("7: +50(blue,arrow_better) +20(plain) 30m(blue,arrow_better) "))
+        << "the slowest shop's 3600 s halved" << Panels(mode);
+    Modes("HalfTime", { &mode, &off });
+    EXPECT_NE(std::string::npos, Panels(mode).find("7: +50(blue,arrow_better) +20(plain) 1h(plain) ")) << Panels(mode);
+    Modes("Close", { &mode });
+    Frame();
+
+    // The time and yield B bonuses alone: 1800 s faster, half the experience.
+    money = 1000;
+    Modes("Money", { &money });
+    mode = OpenProducts("60,60;68,60");
+    EXPECT_NE(std::string::npos, Panels(mode).find("7: +40(plain) +15(blue,arrow_worse) 1h(plain) product_name_0000007 6 coin_icon flags 0"))
+        << Panels(mode);
+    Modes("Close", { &mode });
+    Frame();
+    mode = OpenProducts("60,60");
+    EXPECT_NE(std::string::npos, Panels(mode).find("7: +20(plain) +10(plain) 30m(blue,arrow_better) product_name_0000007 3 coin_icon flags 0"))
+        << Panels(mode);
+}
+
+TEST_F(TownProductTest, TheHalfTimeToggleNeedsTicketsAndNoTutorial)
+{
+    struct Case { int tickets; bool tutorial; const char* shown; };
+    const Case cases[] = { { 5, false, "shown 5 max 30" }, { 0, false, "hidden  " }, { 5, true, "hidden  " } };
+    for (const Case& c : cases)
+    {
+        Modes("Tickets", { const_cast<int*>(&c.tickets) });
+        MonoBoolean tutorial = c.tutorial ? 1 : 0;
+        Modes("Tutorial", { &tutorial });
+        int mode = OpenProducts("60,60");
+        EXPECT_EQ(c.shown, ModesText("Toggle", { &mode })) << c.tickets << " " << c.tutorial;
+        Modes("Close", { &mode });
+        Frame();
+    }
+}
+
+TEST_F(TownProductTest, OneShopStartsAtOnceAndTheMenusChoiceIsAnnounced)
+{
+    int mode = OpenProducts("64,60");
+    int seven = 1;  // the second panel: product 7
+    MonoBoolean drag = 1, noDrag = 0;
+    Modes("TapEntry", { &mode, &seven, &drag });
+    Frame();
+    EXPECT_EQ("", Commands()) << "a tap after a drag does nothing";
+    Modes("TapEntry", { &mode, &seven, &noDrag });
+    Frame();
+    EXPECT_EQ("46 401 " + PackedCell(64, 60) + " 7 0 0", Commands());
+    EXPECT_EQ("gone current:none camera:on", State(mode));
+    EXPECT_EQ("MenuState", ModesText("Hub")) << "no announcement when the screen came from a tap";
+
+    Modes("FromMenu", { &drag });
+    mode = OpenProducts("60,60");
+    Modes("TapEntry", { &mode, &seven, &noDrag });
+    EXPECT_EQ("Confirm:product_name_0000007 x1", ModesText("Dialog")) << "the menu's choice is asked first";
+    Answer(kYes);
+    Frame();
+    EXPECT_EQ("46 401 " + PackedCell(64, 60) + " 7 0 0 | 46 400 " + PackedCell(60, 60) + " 7 0 0", Commands());
+    EXPECT_EQ("MenuState,DelayedMessageA,MenuState", ModesText("Hub"));
+    EXPECT_FALSE(ModesFlag("IsFromMenu"));
+}
+
+TEST_F(TownProductTest, SeveralShopsAtHalfTimeAskHowManyTicketsAndRestartTogether)
+{
+    int tickets = 2;
+    Modes("Tickets", { &tickets });
+    int mode = OpenProducts("60,60;64,60;68,60");
+    MonoBoolean on = 1;
+    Modes("HalfTime", { &mode, &on });
+    int seven = 1;
+    MonoBoolean noDrag = 0;
+    Modes("TapEntry", { &mode, &seven, &noDrag });
+    EXPECT_EQ("Confirm:use 2", ModesText("Dialog")) << "the tickets there are, not one a shop";
+    Answer(kNo);
+    Frame();
+    EXPECT_EQ("", Commands());
+    EXPECT_EQ("alive current:0 camera:off collider:1136,640,0", State(mode));
+
+    Modes("TapEntry", { &mode, &seven, &noDrag });
+    Answer(kYes);
+    Frames(5);
+    EXPECT_EQ("gone current:none camera:on", State(mode));
+    const std::string commands = Commands();
+    EXPECT_EQ(3u, Numbers(commands).size() / 6) << commands;
+    size_t boosted = 0;
+    for (size_t at = commands.find(" 7 1 "); at != std::string::npos; at = commands.find(" 7 1 ", at + 1))
+        boosted++;
+    EXPECT_EQ(2u, boosted) << "two tickets for three shops\n" << commands;
+    EXPECT_EQ("700 50 0", Wallet()) << "each shop paid its money; both tickets used";
+}
+
+TEST_F(TownProductTest, TheScrollOffsetOutlivesTheScreen)
+{
+    int mode = OpenProducts("60,60");
+    float dy = -50.0f;
+    Modes("ScrollProducts", { &mode, &dy });
+    Frame();
+    EXPECT_FLOAT_EQ(-50.0f, *static_cast<float*>(mono_object_unbox(Modes("ScrollY"))));
+    Modes("Close", { &mode });
+    Frame();
+    mode = OpenProducts("60,60");
+    EXPECT_FLOAT_EQ(50.0f, *static_cast<float*>(mono_object_unbox(Modes("ProductClipY", { &mode })))) << "opened where it was left";
+    EXPECT_FLOAT_EQ(-50.0f, *static_cast<float*>(mono_object_unbox(Modes("ScrollY"))));
+}
+
+TEST_F(TownModesTest, FlakesDriftAgainstTheCameraAndWrapOnce)
+{
+    Modes("Spawner");
+    Frame();
+    EXPECT_EQ(128, ModesInt("FlakeCount"));
+    EXPECT_EQ(128, ModesInt("LiveFlakes"));
+    EXPECT_EQ("bad 0 scales spread spawner z 999", ModesText("FlakeRanges"));
+
+    int first = 0;
+    const float phase = *static_cast<float*>(mono_object_unbox(Modes("Phase", { &first })));
+    Frames(200);
+    const float later = *static_cast<float*>(mono_object_unbox(Modes("Phase", { &first })));
+    EXPECT_NEAR(0.0f, std::fabs(later - phase) > 0.5f ? 1.0f - std::fabs(later - phase) : later - phase, 1e-4f)
+        << "one sway every 200 frames";
+
+    // A flake held still at (100, 300) in the 1136 x 640 design screen.
+    float x = 100.0f, y = 300.0f, zero = 0.0f;
+    Modes("PlaceFlake", { &first, &x, &y, &zero, &zero, &zero });
+    const std::pair<float, const char*> pans[] = {
+        { 0.0f, "-468,-20" }, { 50.0f, "-518,-20" }, { 200.0f, "468,-20" }, { 1400.0f, "-732,-20" } };
+    for (const auto& pan : pans)
+    {
+        float cx = pan.first, cy = 0.0f;
+        Modes("CameraTo", { &cx, &cy });
+        Frame();
+        EXPECT_EQ(pan.second, ModesText("FlakeAt", { &first })) << "camera at " << cx << ": against the pan, one wrap at most";
+    }
+    float cx = 0.0f, cy = 400.0f;
+    Modes("CameraTo", { &cx, &cy });
+    Frame();
+    EXPECT_EQ("-468,220", ModesText("FlakeAt", { &first })) << "300 - 400 wraps to 540";
+
+    MonoBoolean off = 0, on = 1;
+    Modes("CameraOn", { &off });
+    const float frozen = *static_cast<float*>(mono_object_unbox(Modes("Phase", { &first })));
+    Frames(3);
+    EXPECT_FALSE(ModesFlag("FlakesShown"));
+    EXPECT_FLOAT_EQ(frozen, *static_cast<float*>(mono_object_unbox(Modes("Phase", { &first })))) << "frozen without the camera";
+    Modes("CameraOn", { &on });
+    Frame();
+    EXPECT_TRUE(ModesFlag("FlakesShown"));
+
+    Modes("DropSpawner");
+    Frame();
+    EXPECT_EQ(0, ModesInt("AliveRecordObjects"));
+}
+
+TEST_F(TownModesTest, TheBalanceLabelsFollowTheCounters)
+{
+    Modes("Balances");
+    Frame();
+    EXPECT_EQ("1000 50", ModesText("BalanceTexts"));
+    int money = 1234567, coins = 9;
+    Modes("Money", { &money });
+    Coins(coins);
+    Frame();
+    EXPECT_EQ("1234567 9", ModesText("BalanceTexts"));
+}
+
+TEST_F(TownModesTest, DriftingFlakesCollectNoGarbage)
+{
+    Modes("Spawner");
+    Frame();
+    const int before = ModesInt("Collections");
+    Frames(1000);
+    EXPECT_EQ(before, ModesInt("Collections")) << "a frame of flakes allocates nothing";
+}
+
 }  // namespace town_modes_tests

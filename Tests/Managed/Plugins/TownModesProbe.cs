@@ -10,7 +10,7 @@ namespace DurozTests
     // The town's modal screens over TownGridProbe's town: a map camera of one unit to a pixel on
     // the 1136 x 640 window, the hub, the dialog families, and loaders that answer at once with
     // an atlas or a model made here. Mode prefabs are made here as the content carries them.
-    public static class TownModesProbe
+    public static partial class TownModesProbe
     {
         // Answers every load at once with the asset of its name, or as failed when none.
         public class MadeLoader : BundleSetLoader
@@ -75,7 +75,14 @@ namespace DurozTests
             TownModeA.TabScroll = new float[TownModeA.TabCount];
             TownModeA.Buttons = null;
             TownModeD.Target = null;
+            TownModeE.Target = null;
+            TownModeF.ScrollY = 0f;
+            TownModeFPanel.OpenedFromMenu = false;
+            MapObjectPutList.OwnedDesigns.Clear();
             DialogProbe.Reset();
+            Texts();
+            s_Shops = null;
+            s_Spawner = null;
             s_Templates = Make("mode templates");
             s_Templates.SetActive(false);
             GameObject message = Child("message", s_Templates);
@@ -224,6 +231,9 @@ namespace DurozTests
                     a.ButtonPrefab = button;
                     break;
                 }
+                case "E": DesignTemplate(root); break;
+                case "G": BuildingTemplate(root); break;
+                case "F": ProductTemplate(root); break;
                 default:
                     root.AddComponent<TownModeBase>();
                     break;
@@ -238,6 +248,8 @@ namespace DurozTests
             GameObject template = Template(kind);
             if (kind == "D")
                 TownModeD.Target = target;
+            if (kind == "E")
+                TownModeE.Target = target;
             GameObject clone = (GameObject)Object.Instantiate(template);
             clone.name = kind;
             TownModeBase mode = clone.GetComponent<TownModeBase>();
@@ -245,6 +257,10 @@ namespace DurozTests
                 ((TownModeB)mode).Target = target;
             if (mode is TownModeC)
                 ((TownModeC)mode).Target = character;
+            if (mode is TownModeG)
+                ((TownModeG)mode).Target = target;
+            if (mode is TownModeF)
+                ((TownModeF)mode).Shops = s_Shops;
             s_Modes.Add(mode);
             return s_Modes.Count - 1;
         }
@@ -329,6 +345,8 @@ namespace DurozTests
         public static int Price(int i)
         {
             TownModeBase m = Mode(i);
+            if (m is TownModeG)
+                return ((TownModeG)m).Price;
             return m is TownModeB ? ((TownModeB)m).Price : TownModeD.Price;
         }
 
