@@ -86,6 +86,19 @@ public class TownModeBase : MonoBehaviour
             frame.transform.parent = transform;
     }
 
+    // One frame of a timer screen: time left and progress, and the price label when the price
+    // changed; gives the price now shown.
+    protected static int ShowTimer(SysFontLabel timeLabel, UIPositionControl bar, int left, float progress,
+        SysFontLabel priceLabel, int shownPrice, int price)
+    {
+        SpeedUp.SetText(timeLabel, FormatTime(left));
+        if (bar != null)
+            bar.SetValue(progress);
+        if (price != shownPrice)
+            SpeedUp.SetText(priceLabel, price.ToString());
+        return price;
+    }
+
     // Hours, minutes and seconds, each left out when zero.
     public static string FormatTime(int seconds)
     {
@@ -230,5 +243,25 @@ public class TownModeBase : MonoBehaviour
         GameObjectUtil.DoubleScaleXY(place);
         if (fitBack)
             GameObjectUtil.FitScale(noted.x, noted.y, place);
+    }
+}
+
+// The press of a list entry: a release is a tap only when no drag came between.
+public static class EntryPress
+{
+    public const int Pressed = 1;
+    public const int Dragged = 2;
+
+    public static bool Tapped(ref int state, bool pressed)
+    {
+        if (pressed)
+        {
+            state = Pressed;
+            return false;
+        }
+        if (state != Pressed)
+            return false;
+        state = 0;
+        return true;
     }
 }

@@ -36,14 +36,8 @@ public class TownModeButton : MonoBehaviour
 
     public void OnPress(bool pressed)
     {
-        if (pressed)
-        {
-            PressState = 1;
+        if (!EntryPress.Tapped(ref PressState, pressed))
             return;
-        }
-        if (PressState != 1)
-            return;
-        PressState = 0;
         SoundPlayer.PlaySe(2);
         PlacementGridController.BeginFromStorage(ItemId);
         if (Owner != null)
@@ -54,7 +48,7 @@ public class TownModeButton : MonoBehaviour
 
     public void OnDrag(Vector2 delta)
     {
-        PressState |= 2;
+        PressState |= EntryPress.Dragged;
     }
 
     // The toolkit's press and drag messages.

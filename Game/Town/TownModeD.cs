@@ -88,15 +88,7 @@ public class TownModeD : TownModeBase
             Close();
             return;
         }
-        SpeedUp.SetText(TimeLabel, FormatTime(Target.GetRemainingSeconds()));
-        if (ProgressBar != null)
-            ProgressBar.SetValue(Target.GetProgress());
-        int p = CurrentPrice();
-        if (p != Price)
-        {
-            Price = p;
-            SpeedUp.SetText(PriceLabel, Price.ToString());
-        }
+        Price = ShowTimer(TimeLabel, ProgressBar, Target.GetRemainingSeconds(), Target.GetProgress(), PriceLabel, Price, CurrentPrice());
         FollowTarget(Target.transform.localPosition);
     }
 

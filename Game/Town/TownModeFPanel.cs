@@ -159,14 +159,8 @@ public class TownModeFPanel : MonoBehaviour
     {
         if (!TutorialController.AllowsTargetA(ProductId))
             return;
-        if (pressed)
-        {
-            PressState = 1;
+        if (!EntryPress.Tapped(ref PressState, pressed))
             return;
-        }
-        if (PressState != 1)
-            return;
-        PressState = 0;
         if ((Flags & TownModeBase.Locked) != 0)
             SoundPlayer.PlaySe(1);
         else if ((Flags & TownModeBase.MoneyShort) != 0)
@@ -195,7 +189,7 @@ public class TownModeFPanel : MonoBehaviour
             Owner.Choose(ProductId);
     }
 
-    public void OnDrag(Vector2 delta) { PressState |= 2; }
+    public void OnDrag(Vector2 delta) { PressState |= EntryPress.Dragged; }
 
     void PressChanged(bool pressed) { OnPress(pressed); }
     void Dragged(Vector2 delta) { OnDrag(delta); }

@@ -89,15 +89,7 @@ public class TownModeG : TownModeBase
         bool cycling = Target.State == CyclingState;
         int left = cycling ? Target.GetRemainingSeconds() : 0;
         float progress = cycling ? Target.GetProgress() : 1f;
-        int p = CyclePrice();
-        SpeedUp.SetText(TimeLabel, FormatTime(left));
-        if (ProgressBar != null)
-            ProgressBar.SetValue(progress);
-        if (p != Price)
-        {
-            Price = p;
-            SpeedUp.SetText(PriceLabel, Price.ToString());
-        }
+        Price = ShowTimer(TimeLabel, ProgressBar, left, progress, PriceLabel, Price, CyclePrice());
         FollowTarget(Target.transform.localPosition);
     }
 

@@ -167,18 +167,12 @@ public class TownModePanel : MonoBehaviour
     {
         if (!TutorialController.AllowsTargetA(DesignId))
             return;
-        if (pressed)
-        {
-            PressState = 1;
+        if (!EntryPress.Tapped(ref PressState, pressed))
             return;
-        }
-        if (PressState != 1)
-            return;
-        PressState = 0;
         TownModeE.Select(Flags, DesignId);
     }
 
-    public void OnDrag(Vector2 delta) { PressState |= 2; }
+    public void OnDrag(Vector2 delta) { PressState |= EntryPress.Dragged; }
 
     void PressChanged(bool pressed) { OnPress(pressed); }
     void Dragged(Vector2 delta) { OnDrag(delta); }
