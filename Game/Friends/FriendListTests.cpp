@@ -434,6 +434,22 @@ TEST_F(FriendListTest, TheSearchBoxVisitsTheFirstPlayerFound)
     EXPECT_EQ("DataSyncScene", Text("Scenes"));
     EXPECT_EQ(0u, Text("VisitArgument").find("player=31(UInt32) return=")) << Text("VisitArgument");
     EXPECT_EQ(0, Int("ReturnMode"));
+
+}
+
+TEST_F(FriendListTest, InsideTheFriendListSceneTheSearchAsksForTheSecondReturnPanel)
+{
+    ASSERT_TRUE(EnterLevel("FriendListScene"));
+    Call("Reset", ResetArguments());
+    Call("OpenSearch", { String("x") });
+    Frame();
+    Call("Search");
+    Players("31:Ann");
+    Answer(kAnswerOk);
+    Confirm(true);
+    EXPECT_EQ(2, Int("ReturnMode"));
+    Visit();
+    EXPECT_EQ("player=31(UInt32) return=FriendListScene(String)", Text("VisitArgument"));
 }
 
 TEST_F(FriendListTest, TheNumberEntryChecksTheNumberBeforeTheVisit)

@@ -21,7 +21,10 @@ namespace DurozTests
         static int s_CentreChanges;
         static GameObject s_LastCentre;
 
-        static GameObject Child(string name, GameObject parent)
+        // The case's scene root, for the probes of the other friend screens.
+        public static GameObject Root { get { return s_Root; } }
+
+        public static GameObject Child(string name, GameObject parent)
         {
             GameObject go = new GameObject(name);
             if (parent != null)
@@ -29,7 +32,7 @@ namespace DurozTests
             return go;
         }
 
-        static SysFontLabel Label(string name, GameObject parent)
+        public static SysFontLabel Label(string name, GameObject parent)
         {
             return Child(name, parent).AddComponent<SysFontLabel>();
         }
@@ -365,6 +368,9 @@ namespace DurozTests
             TargetUserParams target = r as TargetUserParams;
             if (target != null)
                 text += " " + target.target_user_id;
+            FriendItemParams item = r as FriendItemParams;
+            if (item != null)
+                text += " item " + item.item_id;
             FindPlayerByTextRequest search = r as FindPlayerByTextRequest;
             if (search != null)
                 text += " " + search.search_text + " (" + search.GetResultText((ServerResultCode)30) + ")";
@@ -415,6 +421,5 @@ namespace DurozTests
             return string.Join(" ", entries.ToArray());
         }
 
-        public static void LoadLevel(string name) { Application.LoadLevel(name); }
     }
 }
