@@ -8,7 +8,7 @@ using RivizAdudiv;
 // the shop-used flag.
 public class FriendTownLoader : MonoBehaviour
 {
-    public const string MarkerName = "FriendTapMarker";
+    public const string MarkerName = GameNames.Objects.FriendTapMarker;
     // The friend's tappable objects: category 4 in status 6 or 7.
     public const int TapCategory = 4;
     const int MarkerLayer = 9;

@@ -86,6 +86,10 @@ namespace DurozTests
         public static void Drop()
         {
             CoroutineHost.StopAll();
+            // The game's own friend list scene, when a case entered it, keeps only its name.
+            GameObject level = GameObject.Find(GameNames.Objects.FriendListRoot);
+            if (level != null)
+                Object.DestroyImmediate(level);
             foreach (FriendList list in Object.FindObjectsOfType(typeof(FriendList)).Cast<FriendList>().ToArray())
                 Object.DestroyImmediate(list.gameObject);
             foreach (Component c in Object.FindObjectsOfType(typeof(SocialSignInComponent)).Cast<Component>().ToArray())
