@@ -1282,6 +1282,16 @@ def offer_page_scene(names):
 FRIEND_ROW_SPACING = 420
 FRIEND_LIST_OPEN_SECONDS = 0.3
 FRIEND_TAP_EFFECT_SECONDS = 0.4
+# The friend screens and popups lie behind the modal dialogs (z 0, their buttons at -2), so that
+# a dialog's buttons take the taps over whatever is under them.
+FRIEND_SCREEN_Z = 10
+
+
+def friend_camera(names):
+    """The friend screens' UI camera: one unit a pixel of the game's 1136 x 640 screen."""
+    view = camera(0, 0xFFFFFFFF, (0.25, 0.3, 0.35))
+    view["orthographic size"] = 2 * VIEW_HEIGHT / 2
+    return view
 
 
 def friend_button(names, key, x, y, size, message, target=None, children=()):
@@ -1340,7 +1350,7 @@ def friend_list_assets(names):
 def friend_search(names):
     """The player search box: the text entry, the search button and the close button."""
     o = lambda key: names.get("objects", key)
-    return {"name": o("FriendSearch"), "components": [transform(0, -250, -30), behaviour("FriendRequestButton", searchInput=o("FriendSearchInput"))],
+    return {"name": o("FriendSearch"), "components": [transform(0, -250, 0), behaviour("FriendRequestButton", searchInput=o("FriendSearchInput"))],
             "children": [friend_text_entry(names, "FriendSearchInput", "FriendSearchInputLabel", -80, 0, 300),
                          friend_button(names, "FriendSearchButton", 140, 0, (120, 40), "OnSearchClicked", "FriendSearch"),
                          friend_button(names, "FriendSearchClose", 240, 0, (48, 40), "Close", "FriendSearch")]}
@@ -1358,7 +1368,7 @@ def friend_list_scene(names):
                        noticeMarker=o("FriendListNotice"), countLabel=o("FriendListCount"))
     panel = {"name": o("FriendListPanel"), "components": [
         transform(0, 20, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1136, "w": 300}),
-        behaviour("UIScrollPanel", keepInside=False, axisScale={"x": 1, "y": 0, "z": 0})],
+        behaviour("UIScrollPanel", keepInside=False, inertia=0, momentumFactor=0, axisScale={"x": 1, "y": 0, "z": 0})],
         "children": [{"name": o("FriendListGrid"), "components": [
             transform(), behaviour("UIGridLayout", columnWidth=FRIEND_ROW_SPACING), behaviour("ScrollListLayout")]}]}
     window = {"name": o("FriendListWindow"), "components": [
@@ -1372,8 +1382,8 @@ def friend_list_scene(names):
         ("FriendListImportFacebook", -100, "ImportFacebookFriends"), ("FriendListRandomVisit", 60, "VisitRandomPlayer"),
         ("FriendListInvite", 220, "SendCommand14"))]
     buttons.append(friend_button(names, "FriendListBack", -480, 270, (100, 48), "BackToTown", "FriendListRoot"))
-    return {"gameObjects": [{"name": root, "components": [transform(), screen], "children": [
-        {"name": o("FriendListCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.3, 0.35)), behaviour("UICamera")]},
+    return {"gameObjects": [{"name": root, "components": [transform(0, 0, FRIEND_SCREEN_Z), behaviour("UIBatchPanel"), screen], "children": [
+        {"name": o("FriendListCamera"), "components": [transform(0, 0, -1000), friend_camera(names), behaviour("UICamera")]},
         window] + buttons + [friend_search(names)]}]}
 
 
@@ -1381,8 +1391,8 @@ def sync_command_scene(names):
     """The visit by user number: the number's entry, the check button and the way back."""
     o = lambda key: names.get("objects", key)
     root = o("SyncCommandRoot")
-    return {"gameObjects": [{"name": root, "components": [transform(), behaviour("SyncCommandScreen", numberInput=o("SyncCommandInput"))], "children": [
-        {"name": o("SyncCommandCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.3, 0.35)), behaviour("UICamera")]},
+    return {"gameObjects": [{"name": root, "components": [transform(0, 0, FRIEND_SCREEN_Z), behaviour("UIBatchPanel"), behaviour("SyncCommandScreen", numberInput=o("SyncCommandInput"))], "children": [
+        {"name": o("SyncCommandCamera"), "components": [transform(0, 0, -1000), friend_camera(names), behaviour("UICamera")]},
         friend_text_entry(names, "SyncCommandInput", "SyncCommandInputLabel", 0, 40, 320),
         friend_button(names, "SyncCommandOk", 0, -40, (160, 48), "OnOkClicked", "SyncCommandRoot"),
         friend_button(names, "SyncCommandBack", -480, 270, (100, 48), "OnBackClicked", "SyncCommandRoot")]}]}
@@ -1406,7 +1416,7 @@ def friend_town_assets(names):
             behaviour("ButtonMessageSender", functionName="OnRowClicked")],
             "children": [quest_label(names, "FriendShopPrice" + s, 0, -60), quest_label(names, "FriendShopEffect" + s, 0, 20)]}
     shop = {"name": o("FriendShop"), "components": [
-        transform(0, 0, -100), full_screen_collider(),
+        transform(0, 0, FRIEND_SCREEN_Z), full_screen_collider(),
         behaviour("FriendCommandScreen", blockingCollider=o("FriendShop"), rowPrefabFirst="FriendShopRows#" + o("FriendShopRowA"),
                   rowPrefabSecond="FriendShopRows#" + o("FriendShopRowB"), listLayout=o("FriendShopGrid"))],
         "children": [{"name": o("FriendShopPanel"), "components": [
@@ -1426,7 +1436,7 @@ def friend_town_assets(names):
                          quest_label(names, "Friend%sCount" % kind, 160, 0),
                          {"name": o("Friend%sBadge" % kind), "components": [transform(-250, 20, -2)]}]}
     activity = {"name": o("FriendActivity"), "components": [
-        transform(0, 0, -100), full_screen_collider(),
+        transform(0, 0, FRIEND_SCREEN_Z), full_screen_collider(),
         behaviour("ListBuilder", tapRowPrefab="FriendActivityRows#" + o("FriendTapRow"), actionRowPrefab="FriendActivityRows#" + o("FriendActionRow"),
                   emptyMarker=o("FriendActivityEmpty"), list=o("FriendActivityGrid"))],
         "children": [{"name": o("FriendActivityPanel"), "components": [
