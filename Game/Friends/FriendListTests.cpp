@@ -220,6 +220,22 @@ TEST_F(FriendListTest, StartingWithTheRefreshFlagFetchesTheListAndTheActivity)
     EXPECT_NE(std::string::npos, State().find("overlay False")) << State();
 }
 
+TEST_F(FriendListTest, TheNoticeMarkerFollowsTheNoticeNumberElseTheProgressRecord)
+{
+    Open();
+    struct Case
+    {
+        int notice, progress;
+        bool shown;
+    } cases[] = { { 3, 0, true }, { 0, 0, false }, { 0, 2, true }, { -1, 1, true }, { -1, 0, false } };
+    for (const Case& c : cases)
+    {
+        int notice = c.notice, progress = c.progress;
+        Call("Notice", { &notice, &progress });
+        EXPECT_EQ(c.shown, Flag("NoticeShown")) << "notice " << c.notice << " progress " << c.progress;
+    }
+}
+
 TEST_F(FriendListTest, TheReturnModeOpensItsPanelOnceAtStart)
 {
     int mode = 2;

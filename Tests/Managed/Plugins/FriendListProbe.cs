@@ -156,6 +156,24 @@ namespace DurozTests
                     action_value = int.Parse(a[1], CultureInfo.InvariantCulture) }).ToArray() };
         }
 
+        // The notice record (class 26) with its number, or none (-1); the progress record's
+        // second number (class 12).
+        public static void Notice(int notice, int progress)
+        {
+            if (notice >= 0)
+                LumNetDataStore.Instance.latest[ServerClassCode.FriendListNote] = new LumNetMsg49 { value_1 = (uint)notice };
+            else
+                LumNetDataStore.Instance.latest.Remove(ServerClassCode.FriendListNote);
+            LumNetDataStore.Instance.latest[ServerClassCode.TitleNumbers] = new LumNetMsg52 { value_2 = progress };
+        }
+
+        public static bool NoticeShown()
+        {
+            FriendList list = Screen();
+            list.UpdateNoticeMarker();
+            return list.noticeMarker.activeSelf;
+        }
+
         public static int NewestSaved() { return SaveDataStore.Data.IntC; }
         public static bool RefreshFlag() { return SaveDataStore.Data.BoolA; }
 
