@@ -189,7 +189,13 @@ public class MenuAnimationController : MonoBehaviour
             SetActive(questBadgeB, true);
             return;
         }
-        switch (UserData.GetQuestState())
+        ShowQuestState(UserData.GetQuestState());
+    }
+
+    // 2: a quest is complete; 3: badge B's state; other states change nothing.
+    public void ShowQuestState(int state)
+    {
+        switch (state)
         {
             case 2:
                 SetActive(questBadgeA, true);
