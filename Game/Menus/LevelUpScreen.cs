@@ -64,6 +64,8 @@ public class LevelUpScreen : MonoBehaviour
     public CharaAnimeManager secondCharacter;
     public GameObject popup;
     public Action popupClosed;
+    // Where the list's automatic scroll has got to; -1 before it starts.
+    public float scrolledTo = -1f;
 
     UISpriteAtlas atlasA;
     UISpriteAtlas atlasB;
@@ -389,6 +391,7 @@ public class LevelUpScreen : MonoBehaviour
         {
             if (Input.touchCount != 0)
                 yield break;
+            scrolledTo = t;
             if (list.scrollPanel != null)
                 list.scrollPanel.SetDragAmount(0f, t, false);
             yield return null;

@@ -8,7 +8,7 @@
 
 namespace
 {
-    const char* kTexts =
+    const char* kLoginBonusTexts =
         "login_bonus_period = {0} to {1}\n"
         "login_bonus_not_enough = not enough gems\n"
         "login_bonus_buy_question = buy a day for {0}?\n"
@@ -38,14 +38,14 @@ namespace
         "item_name_160001 = bench\n"
         "item_description_160001 = -\n";
 
-    const int kItem = 0x160000;
+    const int kBonusItem = 0x160000;
 
     class LoginBonusTest : public GameLevelsProbeTest
     {
     protected:
         LoginBonusTest() : GameLevelsProbeTest("LoginBonusProbe") {}
 
-        std::vector<void*> ResetArguments() override { return { LanguageAsset(kTexts) }; }
+        std::vector<void*> ResetArguments() override { return { LanguageAsset(kLoginBonusTexts) }; }
 
         void Campaign(int price, int d, int startFromNow = -86400, int endFromNow = 86400)
         {
@@ -135,7 +135,7 @@ TEST_F(LoginBonusTest, BrowsingShowsTomorrowsCellFramesAndFirstRewardIcons)
     Day(1, 1, 5);
     Day(2, 4, 0, 100);
     Day(3, 1, 0);
-    Day(4, 1, 0, 0, 0, 0, kItem, 1);
+    Day(4, 1, 0, 0, 0, 0, kBonusItem, 1);
     for (int day = 5; day <= 7; day++)
         Day(day, 1, 0, 0, 10);
     State(3, 1);
@@ -155,7 +155,7 @@ TEST_F(LoginBonusTest, TheDailyAwardStampsTodayAndShowsEachRewardInTypeOrderThen
     Campaign(10, 3);
     Day(1, 1, 5);
     Day(2, 1, 5);
-    Day(3, 1, 2, 30, 150, 1, kItem, 1);
+    Day(3, 1, 2, 30, 150, 1, kBonusItem, 1);
     for (int day = 4; day <= 7; day++)
         Day(day, 1, 1);
     State(3, 1);
@@ -275,7 +275,7 @@ TEST_F(LoginBonusTest, TheBuyAreaFollowsThePeriodAndTheStamps)
     for (const Case& c : cases)
     {
         Call("Drop");
-        Call("Reset", { LanguageAsset(kTexts) });
+        Call("Reset", { LanguageAsset(kLoginBonusTexts) });
         Campaign(10, c.d, -86400, c.endFromNow);
         for (int day = 1; day <= 7; day++)
             Day(day, 1, 1);
@@ -327,7 +327,7 @@ TEST_F(LoginBonusTest, TheIntroBannerShowsOncePerCampaignAndOnlyInPeriod)
     EXPECT_EQ("no banner", Text("BannerText")) << "the same campaign again";
 
     Call("Drop");
-    Call("Reset", { LanguageAsset(kTexts) });
+    Call("Reset", { LanguageAsset(kLoginBonusTexts) });
     Campaign(10, 3, -10, -1);
     Day(1, 1, 1);
     State(1);
@@ -356,12 +356,12 @@ TEST_F(LoginBonusTest, ClosingArmsTheNoticeAndGoesBackAfterTheFade)
 TEST_F(LoginBonusTest, TheDetailShowsTheFirstRewardOrTheItemsFigures)
 {
     Campaign(10, 3);
-    Day(1, 1, 5, 0, 0, 0, kItem, 1);
-    Day(2, 1, 0, 0, 0, 0, kItem, 0);
-    Day(3, 1, 0, 0, 0, 0, kItem, 2);
+    Day(1, 1, 5, 0, 0, 0, kBonusItem, 1);
+    Day(2, 1, 0, 0, 0, 0, kBonusItem, 0);
+    Day(3, 1, 0, 0, 0, 0, kBonusItem, 2);
     State(3);
     SeenBanner();
-    TownItem(kItem, 3700, 12);
+    TownItem(kBonusItem, 3700, 12);
     Open(0);
 
     int day = 1;
@@ -391,7 +391,7 @@ TEST_F(LoginBonusTest, TheDetailShowsTheFirstRewardOrTheItemsFigures)
 TEST_F(LoginBonusTest, AnUnknownItemShowsNoFiguresAndAPlaceholderDescriptionStaysEmpty)
 {
     Campaign(10, 3);
-    Day(1, 1, 0, 0, 0, 0, kItem, 1);
+    Day(1, 1, 0, 0, 0, 0, kBonusItem, 1);
     State(1);
     SeenBanner();
     TownItem(0x160001, 60, 1);
