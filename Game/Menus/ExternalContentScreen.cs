@@ -21,7 +21,6 @@ public class ExternalContentScreen : MonoBehaviour
     public const string ShareFailedKey = "login_bonus_share_failed";
     public const string AppShareQuestionKey = "login_bonus_app_share";
     public const string AppShareNoteKey = "login_bonus_app_share_note";
-    public const string Separator = "\n";
     public const string ThanksButtonPath = "Panel/CloseButton";
     public const string ThanksCloseMessage = "OnThanksClose";
     public static readonly string[] ChannelMessages = { "OnChannel1", "OnChannel2", "OnChannel3" };
@@ -83,7 +82,7 @@ public class ExternalContentScreen : MonoBehaviour
         }
         string text = TextFormat.Of(RewardKey, rewardName, amount);
         if (type == LoginBonusReward.Item)
-            text += Separator + TextFormat.Text(ItemNoteKey);
+            text += ShareRewards.NoteSeparator + TextFormat.Text(ItemNoteKey);
         if (rewardLabel != null)
             rewardLabel.SetText(text);
         for (int i = 0; i < channelButtons.Length; i++)
@@ -190,10 +189,7 @@ public class ExternalContentScreen : MonoBehaviour
     {
         if (this == null)
             return;
-        string text = ShareText();
-        string note = TextFormat.Text(AppShareNoteKey);
-        if (!string.IsNullOrEmpty(note))
-            text += Separator + note;
+        string text = ShareRewards.WithNote(ShareText(), AppShareNoteKey);
         if (!SysDevice.CanOpenURL(ExternalApp.TextSchemePrefix))
         {
             ExternalApp.OpenWithText(text);
@@ -211,18 +207,9 @@ public class ExternalContentScreen : MonoBehaviour
 
     void ShowThanks(Action onClosed)
     {
-        if (thanksPanelPrefab == null)
-            return;
-        thanksPanel = (GameObject)Instantiate(thanksPanelPrefab);
-        thanksPanel.transform.parent = transform;
-        Transform button = thanksPanel.transform.Find(ThanksButtonPath);
-        ButtonMessageSender sender = button != null ? button.GetComponent<ButtonMessageSender>() : null;
-        if (sender != null)
-        {
-            sender.target = gameObject;
-            sender.functionName = ThanksCloseMessage;
-        }
-        thanksClosed = onClosed;
+        thanksPanel = ShareRewards.OpenPopup(thanksPanelPrefab, gameObject, ThanksButtonPath, ThanksCloseMessage);
+        if (thanksPanel != null)
+            thanksClosed = onClosed;
     }
 
     public void OnThanksClose()

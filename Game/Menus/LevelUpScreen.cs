@@ -31,7 +31,6 @@ public class LevelUpScreen : MonoBehaviour
     public const string ShareFailedKey = "levelup_share_failed";
     public const string AppShareQuestionKey = "levelup_app_share";
     public const string AppShareNoteKey = "levelup_app_share_note";
-    public const string Separator = "\n";
     public const string PopupButtonName = "CloseButton";
     public const string PopupCloseMessage = "CloseRewardPopup";
     public static readonly string[] ClaimedSprites = { "share_a_done", "share_b_done", "share_c_done" };
@@ -547,18 +546,9 @@ public class LevelUpScreen : MonoBehaviour
 
     public void ShowRewardPopup(Action onClose)
     {
-        if (rewardPopupPrefab == null)
-            return;
-        popup = (GameObject)Instantiate(rewardPopupPrefab);
-        popup.transform.parent = transform;
-        Transform button = popup.transform.Find(PopupButtonName);
-        ButtonMessageSender sender = button != null ? button.GetComponent<ButtonMessageSender>() : null;
-        if (sender != null)
-        {
-            sender.target = gameObject;
-            sender.functionName = PopupCloseMessage;
-        }
-        popupClosed = onClose;
+        popup = ShareRewards.OpenPopup(rewardPopupPrefab, gameObject, PopupButtonName, PopupCloseMessage);
+        if (popup != null)
+            popupClosed = onClose;
     }
 
     public void CloseRewardPopup()
@@ -582,10 +572,7 @@ public class LevelUpScreen : MonoBehaviour
     {
         if (this == null)
             return;
-        string text = ShareText();
-        string note = TextFormat.Text(AppShareNoteKey);
-        if (!string.IsNullOrEmpty(note))
-            text += Separator + note;
+        string text = ShareRewards.WithNote(ShareText(), AppShareNoteKey);
         if (!SysDevice.CanOpenURL(ExternalApp.TextSchemePrefix))
         {
             ExternalApp.OpenWithText(text);

@@ -45,24 +45,11 @@ namespace DurozTests
         static BundleSetLoader s_SavedModels;
         static readonly List<MasterTable332> s_Unlocks = new List<MasterTable332>();
 
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject go = new GameObject(name);
-            if (parent != null)
-                go.transform.parent = parent.transform;
-            return go;
-        }
+        static GameObject Child(string name, GameObject parent) { return ProbeSupport.Child(name, parent); }
 
         static SysFontLabel Label(string name, GameObject parent) { return Child(name, parent).AddComponent<SysFontLabel>(); }
 
-        static void SetTable(string name, IMsgPack table)
-        {
-            if (AppRoot.Instance.MasterData == null)
-                AppRoot.Instance.MasterData = new MasterTableLoader();
-            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
-                if (entry.name == name)
-                    entry.table = table;
-        }
+        static void SetTable(string name, IMsgPack table) { ProbeSupport.SetTable(name, table); }
 
         static readonly string[] Tables = { "MasterTable327", "MasterTable331", "MasterTable321", "MasterTable313", "MasterTable268", "MasterTable275" };
 
@@ -321,16 +308,7 @@ namespace DurozTests
 
         public static void Answer(bool succeeded)
         {
-            ReqInfo first = s_Queue.main_queue.Concat(s_Queue.pending_queue).First();
-            s_Queue.main_queue.Remove(first);
-            s_Queue.pending_queue.Remove(first);
-            if (!succeeded)
-            {
-                first.request.FinishAsDropped();
-                return;
-            }
-            MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
-            finish.Invoke(first.request, new object[] { null, null });
+            ProbeSupport.Answer(s_Queue, succeeded, null);
         }
 
         public static void Share(int which)
@@ -367,15 +345,7 @@ namespace DurozTests
             s_Screen.popup.transform.Find(LevelUpScreen.PopupButtonName).GetComponent<ButtonMessageSender>().Send();
         }
 
-        public static string Dialog()
-        {
-            ModalDialog open = ResourceDialogs.LatestOpen();
-            if (open == null)
-                return "none";
-            string text = DialogProbe.Latest();
-            DialogProbe.Close();
-            return text;
-        }
+        public static string Dialog() { return ProbeSupport.CloseDialog(true); }
 
         public static void IntroDone() { s_Screen.OnIntroDone(); }
 

@@ -22,27 +22,14 @@ namespace DurozTests
         static BundleSetLoader s_SavedLoader;
         static readonly List<tm_login_bonus_item_info_list> s_Days = new List<tm_login_bonus_item_info_list>();
 
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject go = new GameObject(name);
-            if (parent != null)
-                go.transform.parent = parent.transform;
-            return go;
-        }
+        static GameObject Child(string name, GameObject parent) { return ProbeSupport.Child(name, parent); }
 
         static SysFontLabel Label(string name, GameObject parent)
         {
             return Child(name, parent).AddComponent<SysFontLabel>();
         }
 
-        static void SetTable(string name, IMsgPack table)
-        {
-            if (AppRoot.Instance.MasterData == null)
-                AppRoot.Instance.MasterData = new MasterTableLoader();
-            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
-                if (entry.name == name)
-                    entry.table = table;
-        }
+        static void SetTable(string name, IMsgPack table) { ProbeSupport.SetTable(name, table); }
 
         public static void Reset(TextAsset texts)
         {
@@ -347,31 +334,11 @@ namespace DurozTests
         // The oldest queued request ends as the server answered it.
         public static void Answer(bool succeeded)
         {
-            ReqInfo first = s_Queue.main_queue.Concat(s_Queue.pending_queue).First();
-            s_Queue.main_queue.Remove(first);
-            s_Queue.pending_queue.Remove(first);
-            if (!succeeded)
-            {
-                first.request.FinishAsDropped();
-                return;
-            }
-            MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
-            finish.Invoke(first.request, new object[] { null, null });
+            ProbeSupport.Answer(s_Queue, succeeded, null);
         }
 
         // The open message or confirm dialog: its text, answered (yes for a confirm unless no).
-        public static string Dialog(bool yes)
-        {
-            ModalDialog open = ResourceDialogs.LatestOpen();
-            if (open == null)
-                return "none";
-            string text = DialogProbe.Latest();
-            if (open is ConfirmDialog)
-                DialogProbe.Answer(yes);
-            else
-                DialogProbe.Close();
-            return text;
-        }
+        public static string Dialog(bool yes) { return ProbeSupport.CloseDialog(yes); }
 
         static ExternalContentScreen RewardDialog()
         {

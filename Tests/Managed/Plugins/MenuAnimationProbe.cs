@@ -26,13 +26,7 @@ namespace DurozTests
         static GameObject s_Menu;
         static LumRequestManager s_Queue;
 
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject go = new GameObject(name);
-            if (parent != null)
-                go.transform.parent = parent.transform;
-            return go;
-        }
+        static GameObject Child(string name, GameObject parent) { return ProbeSupport.Child(name, parent); }
 
         static string F(float v) { return v.ToString("0.##", CultureInfo.InvariantCulture); }
 
@@ -51,14 +45,7 @@ namespace DurozTests
             return animation;
         }
 
-        static void SetTable(string name, IMsgPack table)
-        {
-            if (AppRoot.Instance.MasterData == null)
-                AppRoot.Instance.MasterData = new MasterTableLoader();
-            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
-                if (entry.name == name)
-                    entry.table = table;
-        }
+        static void SetTable(string name, IMsgPack table) { ProbeSupport.SetTable(name, table); }
 
         public static void Reset()
         {
@@ -202,20 +189,10 @@ namespace DurozTests
         // negative first value: a reply without the record).
         public static void Answer(bool succeeded, int flagA, int flagB)
         {
-            ReqInfo first = s_Queue.main_queue.Concat(s_Queue.pending_queue).First();
-            s_Queue.main_queue.Remove(first);
-            s_Queue.pending_queue.Remove(first);
-            if (!succeeded)
-            {
-                first.request.FinishAsDropped();
-                return;
-            }
             Dictionary<ServerClassCode, IMsgPack> objects = new Dictionary<ServerClassCode, IMsgPack>();
             if (flagA >= 0)
                 objects[ServerClassCode.MenuValues] = new LumNetMsg95 { class_code = 38, value_1 = (uint)flagA, value_2 = (uint)flagB };
-            LumNetResponse reply = new LumNetResponse(new result_info(), objects);
-            MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
-            finish.Invoke(first.request, new object[] { reply, null });
+            ProbeSupport.Answer(s_Queue, succeeded, new LumNetResponse(new result_info(), objects));
         }
 
         static string State(GameObject go)

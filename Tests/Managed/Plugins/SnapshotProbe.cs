@@ -15,13 +15,7 @@ namespace DurozTests
         static GameObject s_Prefabs;
         static ShareMenuScreen s_Screen;
 
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject go = new GameObject(name);
-            if (parent != null)
-                go.transform.parent = parent.transform;
-            return go;
-        }
+        static GameObject Child(string name, GameObject parent) { return ProbeSupport.Child(name, parent); }
 
         static string F(float v) { return v.ToString("0.##", CultureInfo.InvariantCulture); }
 
@@ -134,13 +128,6 @@ namespace DurozTests
         public static void ShareResult(bool failed) { ((ShareDialog)Object.FindObjectOfType(typeof(ShareDialog))).ReportResult(failed); }
         public static void ShareCancel() { ((ShareDialog)Object.FindObjectOfType(typeof(ShareDialog))).OnCancelButton(); }
 
-        public static string Dialog()
-        {
-            if (ResourceDialogs.LatestOpen() == null)
-                return "none";
-            string text = DialogProbe.Latest();
-            DialogProbe.Close();
-            return text;
-        }
+        public static string Dialog() { return ProbeSupport.CloseDialog(true); }
     }
 }
