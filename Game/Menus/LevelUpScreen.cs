@@ -465,7 +465,7 @@ public class LevelUpScreen : MonoBehaviour
             while (character != null && character.CurrentAnimation != null && character.CurrentAnimation.isPlaying)
                 yield return null;
             if (character != null)
-                character.ChangeAnime(2);
+                character.ChangeAnime(restRow);
         }
         else
         {

@@ -4,6 +4,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "Platform/Application/ExternalURL.h"
+#include "Runtime/Animation/Animation.h"
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 namespace
@@ -250,4 +251,56 @@ TEST_F(LevelUpTest, TheIntroDoneLoadsTheLeadingCharacterAndCloseGoesBack)
     EXPECT_EQ("children 1 scale 1 anime 2 tap True", Text("Main"));
     Call("Close");
     EXPECT_EQ("input False loop 0 scenes Town", Text("Status"));
+}
+
+TEST_F(LevelUpTest, ATappedCharacterActsUntilItsClipEndsOrRestsFastForHalfASecond)
+{
+    Call("Characters");
+    Open();
+    Call("IntroDone");
+    Call("AnswerModel");
+    Call("BindSecond");
+    Frame();
+    EXPECT_EQ("2 speed 1", Text("MainState"));
+    struct Who { const char* tap; const char* state; const char* acting; const char* fast; const char* rest; } characters[] = {
+        { "TapMain", "MainState", "8 speed 1", "2 speed 3", "2 speed 1" },
+        { "TapSecond", "SecondState", "9 speed 1", "3 speed 3", "3 speed 1" },
+    };
+    for (const Who& who : characters)
+    {
+        bool acted = false, rested = false;
+        for (int seed = 1; seed <= 40 && !(acted && rested); seed++)
+        {
+            Call("Seed", { &seed });
+            Call(who.tap);
+            const std::string after = Text(who.state);
+            if (after == who.acting)
+            {
+                acted = true;
+                for (int i = 0; i < 4; i++)
+                {
+                    FrameOf(0.2);
+                    Animation::UpdateAll();
+                }
+                Frame();
+                EXPECT_EQ(who.rest, Text(who.state)) << who.tap << ": back to the rest row once the action's clip ended";
+            }
+            else
+            {
+                EXPECT_EQ(who.fast, after) << who.tap << " seed " << seed;
+                rested = true;
+                FrameOf(0.6);
+                EXPECT_EQ(who.rest, Text(who.state)) << who.tap << ": normal speed after half a second";
+            }
+            Call("Drop");
+            Call("Reset", { LanguageAsset(kLevelUpTexts) });
+            Call("Characters");
+            Open();
+            Call("IntroDone");
+            Call("AnswerModel");
+            Call("BindSecond");
+            Frame();
+        }
+        EXPECT_TRUE(acted && rested) << who.tap << ": both reactions within 40 seeds";
+    }
 }

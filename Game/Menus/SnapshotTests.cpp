@@ -3,8 +3,10 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "Platform/Application/ExternalURL.h"
+#include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Views/SavedPhotosAlbum.h"
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -23,6 +25,22 @@ namespace
 
         std::vector<void*> ResetArguments() override { return { LanguageAsset(kSnapshotTexts) }; }
 
+        // The picture and the album go to a home of the case's own.
+        void SetUp() override
+        {
+            m_Home = MakeTemporaryFolder("snapshot");
+            ASSERT_FALSE(m_Home.empty());
+            SystemFolders::SetRootForTesting(m_Home.c_str());
+            GameLevelsProbeTest::SetUp();
+        }
+
+        void TearDown() override
+        {
+            GameLevelsProbeTest::TearDown();
+            SystemFolders::ResetForTesting();
+            RemoveTemporaryFolder(m_Home);
+        }
+
         void Make()
         {
             Call("Make");
@@ -34,6 +52,8 @@ namespace
             Call("ShareResult", { &value });
         }
         static size_t Album() { return SavedPhotosAlbum::GetSavedPhotosForTesting().size(); }
+
+        std::string m_Home;
     };
 }
 
@@ -42,6 +62,7 @@ TEST_F(SnapshotTest, ThePictureFlashesWhiteAndIsInTheAlbumBeforePanelB)
     Make();
     EXPECT_EQ("A on 11 content on B off 1111 app share_app C off 1 '' count 0 input False", Text("State"));
     const size_t saved = Album();
+    EXPECT_EQ(0u, saved);
     Call("Picture");
     EXPECT_EQ("A off 00 content off B off 1111 app share_app C off 1 '' count 0 input False", Text("State"));
     FrameOf(0.02);

@@ -139,7 +139,43 @@ namespace DurozTests
             GameObject model = Child("model", s_Prefabs);
             model.SetActive(true);
             model.transform.localScale = new Vector3(3f, 3f, 3f);
+            // The rest and action rows of both characters, each a half-second clip.
+            foreach (int clipRow in new[] { 2, 3, 8, 9 })
+                ClipObject(CharaAnimeManager.ClipName(clipRow), model);
         }
+
+        static void ClipObject(string name, GameObject parent)
+        {
+            Animation animation = Child(name, parent).AddComponent<Animation>();
+            AnimationClip clip = new AnimationClip();
+            AnimationCurve curve = new AnimationCurve();
+            curve.AddKey(0f, 0f);
+            curve.AddKey(0.5f, 1f);
+            clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", curve);
+            animation.AddClip(clip, "move");
+            animation.clip = animation["move"].clip;
+        }
+
+        // The second character's model, bound as the scene binds it.
+        public static void BindSecond()
+        {
+            GameObject copy = (GameObject)Object.Instantiate(s_Prefabs.transform.Find("model").gameObject);
+            copy.transform.parent = s_Screen.secondCharacter.transform;
+            s_Screen.secondCharacter.BindModel(copy, 0);
+            s_Screen.secondCharacter.SetVisible(true);
+            s_Screen.secondCharacter.ChangeAnime(2);
+        }
+
+        // A character's animation row and the speed of its shown clip.
+        static string Character(CharaAnimeManager c)
+        {
+            Animation a = c.CurrentAnimation;
+            string speed = a == null ? "-" : a.Cast<AnimationState>().First().speed.ToString(CultureInfo.InvariantCulture);
+            return c.CurrentAnimeNo + " speed " + speed;
+        }
+
+        public static string MainState() { return Character(s_Screen.mainCharacter); }
+        public static string SecondState() { return Character(s_Screen.secondCharacter); }
 
         // The level's reward row: amounts A and B, items, feature, icons and new friend places.
         public static void LevelRow(int level, int a, int b, int item1, int item2, int item3, int feature, int icon, int secondIcon, int entries)
