@@ -45,11 +45,6 @@ public class LevelUpListItem : MonoBehaviour
         cancelled = true;
     }
 
-    static T Table<T>() where T : class
-    {
-        MasterTableLoader master = AppRoot.Instance.MasterData;
-        return master != null ? master.Get<T>() : null;
-    }
 
     void SetText(string text)
     {
@@ -102,9 +97,9 @@ public class LevelUpListItem : MonoBehaviour
     // The character's detail row names the character; a partner's icon lies 0x1000 below.
     void ShowCharacter(int id, string name)
     {
-        MasterTable275 details = Table<MasterTable275>();
+        MasterTable275 details = AppRoot.MasterTable<MasterTable275>();
         MasterTable276 detail = details != null ? details.FindById(id) : null;
-        MasterTable268 characters = Table<MasterTable268>();
+        MasterTable268 characters = AppRoot.MasterTable<MasterTable268>();
         tm_character_list_list character = detail != null && characters != null ? characters.FindById(detail.column_1) : null;
         int iconId = id;
         if (character != null && character.GetKind() == CharacterKind.Partner)

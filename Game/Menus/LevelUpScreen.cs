@@ -76,15 +76,10 @@ public class LevelUpScreen : MonoBehaviour
 
     static short Level { get { return UserData.Code2Data != null ? UserData.Code2Data.level : (short)0; } }
 
-    static T Table<T>() where T : class
-    {
-        MasterTableLoader master = AppRoot.Instance.MasterData;
-        return master != null ? master.Get<T>() : null;
-    }
 
     public static MasterTable328 LevelRow()
     {
-        MasterTable327 levels = Table<MasterTable327>();
+        MasterTable327 levels = AppRoot.MasterTable<MasterTable327>();
         return levels != null ? levels.FindById(Level) : null;
     }
 
@@ -179,7 +174,7 @@ public class LevelUpScreen : MonoBehaviour
             if (UserData.Code34Data != null)
                 UserData.Code34Data.AddEmpty(row.added_entries);
         }
-        MasterTable331 unlocks = Table<MasterTable331>();
+        MasterTable331 unlocks = AppRoot.MasterTable<MasterTable331>();
         List<MasterTable332> rows = unlocks != null ? unlocks.GetActiveRows(Level) : new List<MasterTable332>();
         StartCoroutine(RewardRoutine());
         ApplyQuestRows(rows);
@@ -316,8 +311,8 @@ public class LevelUpScreen : MonoBehaviour
     {
         if (rows == null)
             return;
-        MasterTable321 quests = Table<MasterTable321>();
-        MasterTable313 details = Table<MasterTable313>();
+        MasterTable321 quests = AppRoot.MasterTable<MasterTable321>();
+        MasterTable313 details = AppRoot.MasterTable<MasterTable313>();
         bool questListed = false;
         long now = TimeUtil.GetServerNow();
         foreach (MasterTable332 row in rows)
@@ -409,7 +404,7 @@ public class LevelUpScreen : MonoBehaviour
 
     public void LoadMainCharacter()
     {
-        MasterTable268 characters = Table<MasterTable268>();
+        MasterTable268 characters = AppRoot.MasterTable<MasterTable268>();
         List<tm_character_list_list> rows = characters != null ? characters.FindAllByKey(CharacterKind.Leading) : null;
         if (rows == null || rows.Count == 0 || characterHost == null)
             return;

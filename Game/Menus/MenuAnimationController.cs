@@ -56,8 +56,7 @@ public class MenuAnimationController : MonoBehaviour
     {
         open = false;
         destroyed = false;
-        MasterTableLoader master = AppRoot.Instance.MasterData;
-        gachaTable = master != null ? master.Get<MasterTable283>() : null;
+        gachaTable = AppRoot.MasterTable<MasterTable283>();
     }
 
     void Start()

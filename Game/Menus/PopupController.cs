@@ -68,15 +68,10 @@ public class PopupController : MonoBehaviour
 
     public UISpriteAtlas LoadedAtlas { get { return loadedAtlas; } }
 
-    static T Table<T>() where T : class
-    {
-        MasterTableLoader master = AppRoot.Instance.MasterData;
-        return master != null ? master.Get<T>() : null;
-    }
 
     static MasterTable288 RowOf(LoginBonusState state)
     {
-        MasterTable287 bonuses = Table<MasterTable287>();
+        MasterTable287 bonuses = AppRoot.MasterTable<MasterTable287>();
         return state != null && bonuses != null ? bonuses.FindById(state.campaign_id) : null;
     }
 
@@ -84,7 +79,7 @@ public class PopupController : MonoBehaviour
     public static bool HasPendingBonus()
     {
         LoginBonusState state = UserData.LoginBonusData;
-        if (state == null || state.new_stamp == 0 || Table<MasterTable289>() == null)
+        if (state == null || state.new_stamp == 0 || AppRoot.MasterTable<MasterTable289>() == null)
             return false;
         MasterTable288 row = RowOf(state);
         return row != null && row.IsInPeriod();
@@ -134,8 +129,8 @@ public class PopupController : MonoBehaviour
     {
         UICamera.inputEnabled = false;
         levelUpSeen = false;
-        dayTable = Table<MasterTable289>();
-        if (Table<MasterTable287>() != null && UserData.LoginBonusData != null)
+        dayTable = AppRoot.MasterTable<MasterTable289>();
+        if (AppRoot.MasterTable<MasterTable287>() != null && UserData.LoginBonusData != null)
             bonusRow = RowOf(UserData.LoginBonusData);
         UserData.LevelUp += OnLevelUp;
     }
