@@ -23,6 +23,8 @@ namespace
         "levelup_unlock_object = now {0}\n"
         "levelup_unlock_object_variant = new look {0}\n"
         "levelup_unlock_item = item {0}\n"
+        "levelup_unlock_character = meet {0}\n"
+        "levelup_unlock_partner = partner {0}\n"
         "levelup_unlock_quest = a quest\n"
         "levelup_unlock_count = {0} places\n";
 
@@ -126,6 +128,9 @@ TEST_F(LevelUpTest, TheListTakesTheFirstShownQuestAndDetailRowsInTheirPeriod)
     Detail(0x130004, 0, 0, 0);
     Detail(0x200001, 1, 0, 0);
     Detail(0x120011, 1, 0, 0);
+    Detail(0x150001, 1, 0, 0);
+    Detail(0x151001, 1, 0, 0);
+    Call("Characters");
     Unlock(0x130001);
     Unlock(0x130002);
     Unlock(0x130003);
@@ -133,18 +138,23 @@ TEST_F(LevelUpTest, TheListTakesTheFirstShownQuestAndDetailRowsInTheirPeriod)
     Unlock(0x130005);
     Unlock(0x200001);
     Unlock(0x120011);
+    Unlock(0x150001);
+    Unlock(0x151001);
     Open();
     Call("AddUnlocks");
     AddCount(0);
     AddCount(3);
     Frame();
     EXPECT_EQ("300001 'a quest' icon_quest; 130001 'now item_name_130001' off; 130003 'now item_name_130003' off; 200001 'item item_name_200001' off; "
-              "120011 'new look item_name_120011' off; count 3 '3 places' icon_coin",
+              "120011 'new look item_name_120011' off; 150001 'meet item_name_150001' off; 151001 'partner item_name_151001' off; count 3 '3 places' icon_coin",
               Text("Rows")) << "a hidden quest, the second shown quest, a detail past its end, a hidden detail and one without a detail are not listed";
+    AnswerIcon();
     AnswerIcon();
     AnswerIcon();
     Frame();
     EXPECT_NE(std::string::npos, Text("Rows").find("130001 'now item_name_130001' 130001_icon")) << Text("Rows");
+    EXPECT_NE(std::string::npos, Text("Rows").find("150001 'meet item_name_150001' 150001_icon; 151001 'partner item_name_151001' 150001_icon"))
+        << "characters from the third atlas, a partner's icon 0x1000 lower: " << Text("Rows");
     EXPECT_NE(std::string::npos, Text("Rows").find("200001 'item item_name_200001' 200001_icon")) << "items from the second atlas: " << Text("Rows");
 }
 
