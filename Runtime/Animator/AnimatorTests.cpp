@@ -1,0 +1,457 @@
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetTestClips.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/Animator/AnimatorParameters.h"
+#include "Runtime/Animator/AnimatorStateControl.h"
+#include "Runtime/Animator/vavizav/AnimatorMemory.h"
+#include "Runtime/Animator/vavizav/StateMachine.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Core/Utility/TimeSinceStartup.h"
+#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Support/FixtureFolders.h"
+#include "Tests/Support/GameObjectTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredBytes.h"
+#include "Tests/Support/VavizavChecks.h"
+
+using Duroz::GameObject;
+
+namespace
+{
+    struct ClipAccess : AnimationClip
+    {
+        using AnimationClip::SetAnimationTypeForLoad;
+        using AnimationClip::SetMuscleClip;
+    };
+
+    class AnimatorTest : public HierarchyTest
+    {
+    protected:
+        void SetUp() override
+        {
+            HierarchyTest::SetUp();
+            figure = MakeGameObject("figure");
+            arm = MakeTransform("arm", TransformOf(figure));
+        }
+
+        // A one-second clip that holds the arm's local position at (x, 0, 0).
+        AnimationClip* ArmClip(const char* name, float x)
+        {
+            AnimationClip* clip = Create<AnimationClip>();
+            clip->SetName(name);
+            vavizav::memory::ChainedAllocator& allocator = clip->GetClipAllocator();
+            float* values = static_cast<float*>(allocator.Allocate(3 * sizeof(float), 16));
+            values[0] = x;
+            values[1] = 0.0f;
+            values[2] = 0.0f;
+            auto* constant = new (allocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16)) vavizav::animation::ClipConstant();
+            constant->m_StreamedClip = { 0, nullptr, 0 };
+            constant->m_DenseClip = {};
+            constant->m_ConstantClip = { 3, values };
+            constant->m_Binding = nullptr;
+            auto* muscle = new (allocator.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
+            muscle->m_Clip = constant;
+            muscle->m_StartTime = 0.0f;
+            muscle->m_StopTime = 1.0f;
+            (clip->*(&ClipAccess::SetAnimationTypeForLoad))(2);
+            (clip->*(&ClipAccess::SetMuscleClip))(muscle, sizeof(ClipMuscleConstant));
+            clip->GetBindingConstant().genericBindings.push_back(AnimationSetTestClips::TransformBinding(AnimationNameHash("arm"), 1));
+            return clip;
+        }
+
+        // Idle plays the first clip, Walk the second; each hands over to the other at 0.9 of its
+        // length within 0.1. Parameters: float "Speed", int "Count", bool "Rest".
+        AnimatorController* WalkController(AnimationClip* idle, AnimationClip* walk)
+        {
+            dynamic_array<uint8_t> bytes = VavizavChecks::ReadFixtureFile(ControllerConstantFixtureFolder() + "/asset_walk.bytes");
+            const int32_t ids[2] = { idle->GetInstanceID(), walk->GetInstanceID() };
+            for (int i = 0; i < 2; i++)
+                std::memcpy(bytes.data() + bytes.size() - 16 + 8 * i, &ids[i], 4);
+            AnimatorController* controller = Create<AnimatorController>();
+            ReadObjectFromBuffer(*controller, bytes);
+            controller->AwakeFromLoad(kAwakeLoadedOnMainThread);
+            return controller;
+        }
+
+        AnimatorController* WalkController() { return WalkController(ArmClip("Idle", 1.0f), ArmClip("Walk", 2.0f)); }
+
+        Animator* AddAnimator(GameObject* owner, RuntimeAnimatorController* controller = nullptr)
+        {
+            Animator* animator = static_cast<Animator*>(AddComponent(*owner, kClassID_Animator, nullptr));
+            if (controller != nullptr)
+                animator->SetRuntimeAnimatorController(controller);
+            return animator;
+        }
+
+        static void Advance(Animator* animator, float seconds, float step = 0.05f)
+        {
+            for (float t = 0.0f; t < seconds - 1e-4f; t += step)
+                Animator::UpdateAnimators(&animator, 1, step, true, true, step);
+        }
+
+        static uint32_t CurrentState(const Animator* animator) { return GetCurrentAnimatorStateInfo(animator->GetStateTarget(), 0).nameHash; }
+        static float CurrentTime(const Animator* animator) { return GetCurrentAnimatorStateInfo(animator->GetStateTarget(), 0).normalizedTime; }
+
+        static bool InUpdateList(const Animator* animator)
+        {
+            const dynamic_array<Animator*>& list = GetAnimatorManagerPtr()->GetUpdateList();
+            return animator->GetUpdateListIndex() != -1 && list[animator->GetUpdateListIndex()] == animator;
+        }
+        static bool InFixedList(const Animator* animator)
+        {
+            const dynamic_array<Animator*>& list = GetAnimatorManagerPtr()->GetFixedList();
+            return animator->GetFixedListIndex() != -1 && list[animator->GetFixedListIndex()] == animator;
+        }
+
+        GameObject* figure = nullptr;
+        Transform* arm = nullptr;
+        const uint32_t kIdle = AnimatorStringToHash("Idle");
+        const uint32_t kWalk = AnimatorStringToHash("Walk");
+    };
+}
+
+TEST_F(AnimatorTest, StoredFieldsFollowTheBehaviourFieldsWithTheirFlagsAndVersion)
+{
+    Animator* animator = AddAnimator(figure);
+    TypeTree tree;
+    GenerateTypeTree(*animator, tree);
+    EXPECT_EQ("Animator", tree.m_Type);
+    EXPECT_EQ(3, tree.m_Version);
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name.c_str());
+    EXPECT_EQ((std::vector<std::string>{ "m_GameObject", "m_Enabled", "m_Avatar", "m_Controller", "m_CullingMode", "m_UpdateMode", "m_ApplyRootMotion",
+                                         "m_HasTransformHierarchy", "m_AllowConstantClipSamplingOptimization" }),
+              names);
+    for (const TypeTree& child : tree.m_Children)
+    {
+        const std::string name = child.m_Name.c_str();
+        SCOPED_TRACE(name);
+        const bool flagged = name == "m_ApplyRootMotion" || name == "m_HasTransformHierarchy";
+        EXPECT_EQ(flagged ? 0x800000 : 0, child.m_MetaFlag & 0x800000);
+        if (name == "m_CullingMode" || name == "m_UpdateMode")
+        {
+            EXPECT_EQ(4, child.m_ByteSize);
+        }
+        if (name == "m_ApplyRootMotion" || name == "m_HasTransformHierarchy" || name == "m_AllowConstantClipSamplingOptimization")
+        {
+            EXPECT_EQ(1, child.m_ByteSize);
+        }
+    }
+
+    // Read and written back byte for byte: the bools of the modes align after the first.
+    AnimatorController* controller = WalkController();
+    StoredBytes stored;
+    stored.Reference(figure->GetInstanceID()).Bool(false).Align();
+    stored.Reference(0).Reference(controller->GetInstanceID()).Int(1).Int(2).Bool(false).Align().Bool(false).Bool(true);
+    Animator* loaded = Create<Animator>();
+    ReadObjectFromBuffer(*loaded, stored.Array());
+    EXPECT_EQ(1, loaded->GetCullingMode());
+    EXPECT_EQ(2, loaded->GetUpdateMode());
+    EXPECT_FALSE(loaded->GetApplyRootMotion());
+    EXPECT_FALSE(loaded->GetHasTransformHierarchy());
+    EXPECT_TRUE(loaded->GetAllowConstantClipSamplingOptimization());
+    EXPECT_EQ(controller, loaded->GetRuntimeAnimatorController());
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    WriteObjectToBuffer(*loaded, written);
+    EXPECT_EQ(stored.Bytes().size(), written.size());
+    EXPECT_EQ(stored.Bytes(), std::vector<uint8_t>(written.begin(), written.end()));
+}
+
+TEST_F(AnimatorTest, ManagerMembershipFollowsControllerEnabledStateAndUpdateMode)
+{
+    Animator* animator = AddAnimator(figure);
+    EXPECT_TRUE(animator->IsAddedToManager());
+    EXPECT_FALSE(InUpdateList(animator)) << "no controller: in no list while enabled and active";
+    EXPECT_FALSE(InFixedList(animator));
+
+    animator->SetRuntimeAnimatorController(WalkController());
+    EXPECT_TRUE(InUpdateList(animator));
+    EXPECT_TRUE(animator->IsReady());
+
+    const struct
+    {
+        int mode;
+        bool perFrame;
+    } rows[] = { { 2, true }, { 0, true }, { 1, false }, { 2, true } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mode);
+        animator->SetUpdateMode(row.mode);
+        EXPECT_EQ(row.perFrame, InUpdateList(animator));
+        EXPECT_EQ(!row.perFrame, InFixedList(animator));
+    }
+
+    // Swap-removal keeps the other animators' indices right.
+    GameObject* second = MakeGameObject("second");
+    GameObject* third = MakeGameObject("third");
+    AnimatorController* controller = WalkController();
+    Animator* b = AddAnimator(second, controller);
+    Animator* c = AddAnimator(third, controller);
+    ASSERT_TRUE(InUpdateList(b) && InUpdateList(c));
+    animator->SetEnabled(false);
+    EXPECT_FALSE(InUpdateList(animator));
+    EXPECT_TRUE(InUpdateList(b));
+    EXPECT_TRUE(InUpdateList(c));
+    second->Deactivate(0);
+    EXPECT_FALSE(InUpdateList(b));
+    EXPECT_EQ(nullptr, b->GetEvaluationData().memory) << "no evaluation data while inactive";
+    EXPECT_TRUE(InUpdateList(c));
+    c->SetRuntimeAnimatorController(nullptr);
+    EXPECT_FALSE(InUpdateList(c));
+    EXPECT_FALSE(c->IsReady());
+}
+
+TEST_F(AnimatorTest, IdleHandsOverToWalkByExitTimeAndThePoseFollows)
+{
+    Animator* animator = AddAnimator(figure, WalkController());
+    ASSERT_TRUE(animator->IsReady());
+    EXPECT_EQ(kIdle, CurrentState(animator));
+
+    Advance(animator, 0.5f);
+    EXPECT_EQ(kIdle, CurrentState(animator));
+    EXPECT_NEAR(0.5f, CurrentTime(animator), 1e-4f);
+    EXPECT_NEAR(1.0f, arm->GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(1.0f, arm->GetPosition().x, 1e-5f) << "the children heard of the change";
+    EXPECT_FALSE(animator->GetEvaluationData().memory->m_FirstEval);
+
+    // At 0.9 the hand-over starts; within 0.1 it ends in Walk.
+    Advance(animator, 0.45f);
+    EXPECT_TRUE(IsInTransition(animator->GetStateTarget(), 0));
+    const float blended = arm->GetLocalPosition().x;
+    EXPECT_GT(blended, 1.0f);
+    EXPECT_LT(blended, 2.0f);
+    Advance(animator, 0.2f);
+    EXPECT_FALSE(IsInTransition(animator->GetStateTarget(), 0));
+    EXPECT_EQ(kWalk, CurrentState(animator));
+    EXPECT_NEAR(2.0f, arm->GetLocalPosition().x, 1e-5f);
+
+    // And back to Idle after Walk's exit time.
+    Advance(animator, 1.0f);
+    EXPECT_EQ(kIdle, CurrentState(animator));
+    EXPECT_NEAR(1.0f, arm->GetLocalPosition().x, 1e-5f);
+}
+
+TEST_F(AnimatorTest, SpeedScalesTimeAndAZeroStepKeepsTheFirstEvaluation)
+{
+    Animator* animator = AddAnimator(figure, WalkController());
+    animator->SetSpeed(0.5f);
+    Animator* list[] = { animator };
+    Animator::UpdateAnimators(list, 1, 0.0f, true, true, 0.0f);
+    EXPECT_TRUE(animator->GetEvaluationData().memory->m_FirstEval) << "an update of 0 evaluates without leaving the first evaluation";
+    EXPECT_NEAR(1.0f, arm->GetLocalPosition().x, 1e-5f) << "but writes the pose";
+    Animator::UpdateAnimators(list, 1, 0.4f, true, true, 0.4f);
+    EXPECT_FALSE(animator->GetEvaluationData().memory->m_FirstEval);
+    EXPECT_NEAR(0.2f, CurrentTime(animator), 1e-4f);
+}
+
+TEST_F(AnimatorTest, UnscaledAnimatorsUseTheRealStepAndTheFixedListItsOwnLoop)
+{
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    time->SetFixedDeltaTime(0.02f);
+    AnimatorController* controller = WalkController();
+    Animator* scaled = AddAnimator(figure, controller);
+    Animator* unscaled = AddAnimator(MakeGameObject("unscaled"), controller);
+    unscaled->SetUpdateMode(Animator::kUpdateUnscaledTime);
+    Animator* fixed = AddAnimator(MakeGameObject("fixed"), controller);
+    fixed->SetUpdateMode(Animator::kUpdateAnimatePhysics);
+
+    // The process clock moves only when told.
+    static double now = 0.0;
+    SetTimeSinceStartupSource([] { return now; });
+    time->ResetTime();
+    time->SetTimeScale(0.0f);
+    time->Update();
+    time->Update();
+    now = 0.25;
+    time->Update();
+    ASSERT_EQ(0.0f, time->GetDeltaTime());
+    const float real = (float)time->GetUnscaledDeltaTime();
+    ASSERT_GT(real, 0.0f);
+    AnimatorUpdateCallbackA();
+    AnimatorUpdateCallbackB();
+    EXPECT_EQ(0.0f, CurrentTime(scaled)) << "a stopped clock gives the per-frame animators a step of 0";
+    EXPECT_NEAR(real, CurrentTime(unscaled), 1e-5f);
+    EXPECT_EQ(0.0f, CurrentTime(fixed)) << "the fixed list waits for its loop";
+
+    AnimatorFixedCallbackA();
+    AnimatorFixedCallbackB();
+    EXPECT_NEAR(0.02f, CurrentTime(fixed), 1e-5f);
+    EXPECT_NEAR(real, CurrentTime(unscaled), 1e-5f);
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+    SetTimeSinceStartupSource(nullptr);
+}
+
+TEST_F(AnimatorTest, CulledAnimatorsAdvanceButWriteNothingUntilARendererIsSeen)
+{
+    Animator* animator = AddAnimator(figure, WalkController());
+    animator->SetCullingMode(Animator::kCullingBasedOnRenderers);
+    EXPECT_FALSE(animator->IsVisible());
+    arm->SetLocalPosition(Vector3f(5, 5, 5));
+    Advance(animator, 1.2f);
+    EXPECT_EQ(kWalk, CurrentState(animator)) << "the state machine runs";
+    EXPECT_EQ(Vector3f(5, 5, 5), arm->GetLocalPosition()) << "the pose is not written";
+
+    // A renderer added to the animator's object is found without a rebind.
+    AddRenderer(figure);
+    ASSERT_EQ(1u, animator->GetContainedRenderers().size());
+    EXPECT_FALSE(animator->IsVisible());
+    Renderer* renderer = animator->GetContainedRenderers().front();
+    renderer->InvokeEvent(kObjectEventBecameVisible);
+    EXPECT_TRUE(animator->IsVisible());
+    Advance(animator, 0.05f);
+    EXPECT_NEAR(2.0f, arm->GetLocalPosition().x, 1e-5f);
+    renderer->InvokeEvent(kObjectEventBecameInvisible);
+    EXPECT_FALSE(animator->IsVisible());
+
+    animator->SetCullingMode(Animator::kCullingAlwaysAnimate);
+    EXPECT_TRUE(animator->IsVisible());
+    EXPECT_TRUE(animator->GetContainedRenderers().empty());
+}
+
+TEST_F(AnimatorTest, ModificationMessagesReleaseTheDataAndTheNextUpdateRebuildsIt)
+{
+    AnimatorController* controller = WalkController();
+    Animator* first = AddAnimator(figure, controller);
+    Animator* second = AddAnimator(MakeGameObject("second"), controller);
+    Advance(first, 0.5f);
+    ASSERT_NE(nullptr, first->GetEvaluationData().memory);
+
+    for (const MessageIdentifier* message : { &kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidModifyAvatar })
+    {
+        SCOPED_TRACE(message->messageName);
+        MessageData none;
+        for (Animator* animator : { first, second })
+        {
+            GetMessageHandler().HandleMessage(animator, animator->GetClassID(), message->messageID, &none);
+            EXPECT_EQ(nullptr, animator->GetEvaluationData().memory);
+        }
+        Animator* both[] = { first, second };
+        Animator::UpdateAnimators(both, 2, 0.05f, true, true, 0.05f);
+        EXPECT_NE(nullptr, first->GetEvaluationData().memory);
+        EXPECT_NE(nullptr, second->GetEvaluationData().memory);
+    }
+    EXPECT_NEAR(0.05f, CurrentTime(first), 1e-4f) << "a rebuilt animator starts over";
+}
+
+TEST_F(AnimatorTest, TransformChangesReachOnlyTheStoredPartsTheMaskNames)
+{
+    Animator* animator = AddAnimator(figure, WalkController());
+    Transform* root = TransformOf(figure);
+    vavizav::animation::AnimatorMemory* memory = animator->GetEvaluationData().memory;
+    ASSERT_NE(nullptr, memory);
+    // The transform tells the animator itself.
+    root->SetPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ(3.0f, memory->m_AvatarX.t.z);
+    EXPECT_EQ(0.0f, memory->m_AvatarX.t.w);
+
+    root->SetLocalScale(Vector3f(2, 2, 2));
+    const vavizav::math::float4 marker(7.0f, 7.0f, 7.0f, 7.0f);
+    memory->m_AvatarX.t = marker;
+    memory->m_AvatarX.q = marker;
+    memory->m_AvatarX.s = marker;
+    animator->OnTransformChanged(kScaleChanged);
+    EXPECT_EQ(2.0f, memory->m_AvatarX.s.x);
+    EXPECT_EQ(1.0f, memory->m_AvatarX.s.w);
+    EXPECT_EQ(7.0f, memory->m_AvatarX.t.x) << "position untouched";
+    EXPECT_EQ(7.0f, memory->m_AvatarX.q.w) << "rotation untouched";
+}
+
+TEST_F(AnimatorTest, ParameterAndStateOperationsReachTheBoundController)
+{
+    Animator* animator = AddAnimator(figure, WalkController());
+    Animator* unbound = AddAnimator(MakeGameObject("unbound"));
+    EXPECT_EQ(3, SetFloatID(unbound->GetParameterTarget(), AnimatorStringToHash("Speed"), 1.0f)) << "no controller memory";
+
+    const AnimatorParameterTarget target = animator->GetParameterTarget();
+    EXPECT_EQ(0, SetFloatID(target, AnimatorStringToHash("Speed"), 1.5f));
+    float speed = 0.0f;
+    EXPECT_EQ(0, GetFloatID(target, AnimatorStringToHash("Speed"), speed));
+    EXPECT_EQ(1.5f, speed);
+    EXPECT_EQ(1, SetFloatID(target, AnimatorStringToHash("Count"), 1.0f));
+    EXPECT_EQ(0, SetTriggerID(target, AnimatorStringToHash("Rest")));
+    bool rest = false;
+    EXPECT_EQ(0, GetBoolID(target, AnimatorStringToHash("Rest"), rest));
+    EXPECT_TRUE(rest);
+
+    // A jump to Walk lands with the next update.
+    GotoState(animator->GetStateTarget(), 0, kWalk, 0.25f, 0.0f, 0.0f);
+    Advance(animator, 0.05f);
+    EXPECT_EQ(kWalk, CurrentState(animator));
+    EXPECT_NEAR(0.3f, CurrentTime(animator), 1e-4f);
+    Advance(animator, 0.05f);
+    EXPECT_NEAR(2.0f, arm->GetLocalPosition().x, 1e-5f);
+    EXPECT_EQ(1, GetLayerCount(animator->GetStateTarget()));
+}
+
+namespace
+{
+    // Scripts of the test: the behaviour bridge's hooks answer "OnAnimatorMove" alone.
+    struct ScriptedMove
+    {
+        int calls = 0;
+        Vector3f moveTo = Vector3f(9.0f, 0.0f, 0.0f);
+        GameObject* destroy = nullptr;
+    };
+    ScriptedMove& Scripted()
+    {
+        static ScriptedMove scripted;
+        return scripted;
+    }
+
+    void HandleScripted(Object* receiver, int messageID, MessageData*)
+    {
+        if (messageID != kOnAnimatorMove.messageID)
+            return;
+        ScriptedMove& scripted = Scripted();
+        scripted.calls++;
+        GameObject* owner = static_cast<Duroz::Component*>(receiver)->GetGameObject();
+        owner->QueryComponent<Transform>()->SetPosition(scripted.moveTo);
+        if (scripted.destroy != nullptr)
+            DestroyObjectImmediate(scripted.destroy);
+    }
+
+    bool CanHandleScripted(Object*, int messageID, MessageData*)
+    {
+        return messageID == kOnAnimatorMove.messageID;
+    }
+}
+
+TEST_F(AnimatorTest, AScriptTakesOverRootMotionAndCannotFreeAListedAnimator)
+{
+    const ScriptBehaviourMessageHooks saved = GetScriptBehaviourMessageHooks();
+    SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ &HandleScripted, &CanHandleScripted });
+    Scripted() = ScriptedMove();
+    AnimatorController* controller = WalkController();
+    Animator* first = AddAnimator(figure, controller);
+    AddComponent(*figure, kClassID_MonoBehaviour, nullptr);
+    GameObject* other = MakeGameObject("other");
+    Animator* second = AddAnimator(other, controller);
+    Scripted().destroy = other;
+
+    ScopedLogCapture log;
+    Animator* both[] = { first, second };
+    Animator::UpdateAnimators(both, 2, 0.1f, true, true, 0.1f);
+    EXPECT_EQ(1, Scripted().calls) << "only the scripted object hears it";
+    EXPECT_EQ(Vector3f(9, 0, 0), TransformOf(figure)->GetPosition());
+    EXPECT_EQ(9.0f, first->GetEvaluationData().memory->m_AvatarX.t.x) << "the root is read back after the script";
+    EXPECT_EQ(1, log.Count("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or "
+                           "OnValidate. You must use Destroy instead."));
+    ASSERT_EQ(other, FindObjectByInstanceID(other->GetInstanceID())) << "the listed animator lives on";
+    EXPECT_NEAR(0.1f, CurrentTime(second), 1e-4f);
+    EXPECT_FALSE(GetDisableImmediateDestruction());
+
+    SetScriptBehaviourMessageHooks(saved);
+}
