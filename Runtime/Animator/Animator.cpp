@@ -157,6 +157,7 @@ AnimatorManager* GetAnimatorManagerPtr()
 
 Animator::Animator(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
+    , m_SamplingAllocator(262144)
     , m_AvatarNode(this)
     , m_ControllerNode(this)
 {
@@ -164,6 +165,8 @@ Animator::Animator(MemoryLabel label, CreationMode mode)
 
 Animator::~Animator()
 {
+    // An object deleted without being deactivated first must not stay listed.
+    RemoveFromManager();
     ClearRenderers();
     ReleaseEvaluationData();
 }
@@ -605,6 +608,104 @@ void Animator::ReleaseEvaluationData()
     data = AnimatorEvaluationData();
     m_ControllerNode.Clear();
     m_AvatarNode.Clear();
+    ReleaseSamplingData();
+}
+
+void Animator::ReleaseSamplingData()
+{
+    DestroyAnimatorBindings(m_SamplingData.clipBindings);
+    DestroyAnimationSetBindings(m_SamplingSet);
+    m_SamplingSet = nullptr;
+    m_SamplingData = AnimatorEvaluationData();
+    m_SamplingAllocator.Release();
+}
+
+int Animator::SampleClip(AnimationClip& clip, float time)
+{
+    if (!clip.IsAnimatorMotion())
+        return 0;
+    ReleaseSamplingData();
+    Transform* transform = TransformOf(*this);
+    const ClipMuscleConstant* muscle = clip.GetMuscleClip();
+    if (transform == nullptr || muscle == nullptr)
+        return 0;
+    namespace sm = vavizav::statemachine;
+    vavizav::memory::ChainedAllocator& allocator = m_SamplingAllocator;
+    AnimatorEvaluationData& data = m_SamplingData;
+    Avatar* avatar = m_Avatar;
+    data.avatarConstant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    if (data.avatarConstant == nullptr)
+        data.avatarConstant = animation::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xform(), allocator);
+
+    // One layer playing one state of this clip, named by the clip.
+    const uint32_t stateID = AnimatorStringToHash(clip.GetName());
+    vavizav::blendtree::BlendTreeConstant* tree = vavizav::blendtree::CreateSingleClipBlendTree(0, allocator);
+    sm::StateConstant* state = tree != nullptr ? sm::CreateStateConstant(nullptr, 0, 1.0f, true, false, 0.0f, &tree, 1, stateID, stateID, 0, false, allocator) : nullptr;
+    sm::StateMachineConstant* machine = state != nullptr ? sm::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 1, allocator) : nullptr;
+    animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, allocator);
+    vavizav::ValueArrayConstant* parameters = vavizav::CreateValueArrayConstant(nullptr, 0, allocator);
+    vavizav::ValueArray* defaults = parameters != nullptr ? vavizav::CreateValueArray(parameters, allocator) : nullptr;
+    animation::ControllerConstant* controller =
+        machine != nullptr && layer != nullptr && defaults != nullptr
+            ? animation::CreateControllerConstant(&layer, 1, &machine, 1, parameters, defaults, allocator)
+            : nullptr;
+    if (data.avatarConstant == nullptr || controller == nullptr)
+    {
+        ReleaseSamplingData();
+        return 0;
+    }
+    const dynamic_array<GenericBinding>& generic = clip.GetBindingConstant().genericBindings;
+    m_SamplingSet = CreateAnimationSetBindings(controller, { AnimationSetClipSource{ muscle, generic.data(), generic.size() } });
+    data.animationSet = m_SamplingSet;
+    data.controllerConstant = controller;
+    data.clipBindings = m_SamplingSet != nullptr ? BindAnimatorHierarchy(*m_SamplingSet, *transform, nullptr, controller, false) : nullptr;
+    if (data.clipBindings == nullptr)
+    {
+        ReleaseSamplingData();
+        return 0;
+    }
+    const vavizav::ValueArrayConstant* values = data.clipBindings->evaluation.layout;
+    data.input = animation::CreateAnimatorInput(data.avatarConstant, allocator);
+    data.memory = animation::CreateAnimatorMemory(data.avatarConstant, allocator);
+    data.workspace = animation::CreateAvatarWorkspace(data.avatarConstant, allocator);
+    data.output = animation::CreateAnimatorOutput(data.avatarConstant, true, allocator);
+    animation::ControllerMemory* controllerMemory = animation::CreateControllerMemory(controller, data.avatarConstant, values, allocator);
+    data.clipSetMemory = animation::CreateClipSetMemory(m_SamplingSet->clipSet, 0, allocator);
+    if (data.input == nullptr || data.memory == nullptr || data.workspace == nullptr || data.output == nullptr || controllerMemory == nullptr ||
+        data.clipSetMemory == nullptr)
+    {
+        ReleaseSamplingData();
+        return 0;
+    }
+    data.workspace->m_ControllerWorkspace = animation::CreateControllerWorkspace(controller, data.avatarConstant, values, allocator);
+    data.output->m_DynamicValues = values != nullptr ? vavizav::CreateValueArray(values, allocator) : nullptr;
+    data.memory->m_ControllerMemory = controllerMemory;
+    if (data.workspace->m_ControllerWorkspace == nullptr || data.output->m_DynamicValues == nullptr)
+    {
+        ReleaseSamplingData();
+        return 0;
+    }
+
+    // The state stands at the clip's time; a step of 0 samples it there.
+    const float length = muscle->m_StopTime - muscle->m_StartTime;
+    controllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime = length > 0.0f ? (time - muscle->m_StartTime) / length : 0.0f;
+    data.input->m_DeltaTime = 0.0f;
+    animation::EvaluateControllerStateMachines(*data.input, *controllerMemory, *data.workspace->m_ControllerWorkspace, controller, m_SamplingSet->clipSet);
+    animation::ControllerEvaluationConstants constants;
+    constants.m_Avatar = data.avatarConstant;
+    constants.m_Controller = controller;
+    constants.m_ClipSet = m_SamplingSet->clipSet;
+    constants.m_DefaultValues = data.clipBindings->evaluation.defaults;
+    animation::EvaluateController(constants, *data.input, *data.output, *data.memory, *data.workspace, *data.clipSetMemory);
+
+    const vavizav::ValueArray& sampled = *data.output->m_DynamicValues;
+    WriteTransformCurves(*data.clipBindings, sampled, *transform);
+    if (HasRootTransformCurve(*data.clipBindings))
+        WriteRootTransform(*data.clipBindings, sampled, *transform);
+    SendTransformChanges(*transform, *data.clipBindings, nullptr, false);
+    WriteGenericCurves(*data.clipBindings, sampled);
+    WriteObjectReferenceCurves(*data.clipBindings, sampled);
+    return 1;
 }
 
 // The update.

@@ -102,6 +102,9 @@ public:
     void SetVisible(bool visible);
     const std::vector<Renderer*>& GetContainedRenderers() const { return m_Renderers; }
     void Rebind();
+    // Poses the hierarchy with the clip at the time: 1 when done here, 0 when the clip is no
+    // animator clip (or has no muscle data) and the legacy sampling must do it.
+    int SampleClip(AnimationClip& clip, float time);
 
     // Both phases over the animators; mode-2 animators advance by unscaledDeltaTime.
     static void UpdateAnimators(Animator* const* animators, int count, float deltaTime, bool runPhase1, bool runPhase2, float unscaledDeltaTime);
@@ -157,6 +160,7 @@ public:
 
 private:
     void RebuildForChangedReference();
+    void ReleaseSamplingData();
     bool IsInTheListOfItsMode() const;
     void ClearRenderers();
     static void RendererEvent(void* userData, Object* sender, int eventType);
@@ -191,6 +195,10 @@ private:
 
     vavizav::memory::VavizavAllocator m_Allocator;
     AnimatorEvaluationData m_EvaluationData;
+    // Clip sampling builds into its own allocator, freed as a whole.
+    vavizav::memory::ChainedAllocator m_SamplingAllocator;
+    AnimatorEvaluationData m_SamplingData;
+    AnimationSetBindings* m_SamplingSet = nullptr;
 
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Quaternionf m_DeltaRotation = Quaternionf::identity;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include "Runtime/Animation/AnimationBlending.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetTestClips.h"
 #include "Runtime/Animator/Animator.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
@@ -45,20 +48,26 @@ namespace
             arm = MakeTransform("arm", TransformOf(figure));
         }
 
-        // A one-second clip that holds the arm's local position at (x, 0, 0).
-        AnimationClip* ArmClip(const char* name, float x)
+        // A one-second clip that holds the arm's local position at (x, 0, 0), or moves it from x
+        // to the end's x.
+        AnimationClip* ArmClip(const char* name, float x, float end = NAN)
         {
             AnimationClip* clip = Create<AnimationClip>();
             clip->SetName(name);
             vavizav::memory::ChainedAllocator& allocator = clip->GetClipAllocator();
-            float* values = static_cast<float*>(allocator.Allocate(3 * sizeof(float), 16));
-            values[0] = x;
-            values[1] = 0.0f;
-            values[2] = 0.0f;
+            const bool moves = !std::isnan(end);
+            float* values = static_cast<float*>(allocator.Allocate(6 * sizeof(float), 16));
+            const float frames[6] = { x, 0.0f, 0.0f, end, 0.0f, 0.0f };
+            std::copy(frames, frames + 6, values);
             auto* constant = new (allocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16)) vavizav::animation::ClipConstant();
             constant->m_StreamedClip = { 0, nullptr, 0 };
             constant->m_DenseClip = {};
             constant->m_ConstantClip = { 3, values };
+            if (moves)
+            {
+                constant->m_DenseClip = { 2, 3, 1.0f, 0.0f, 6, values };
+                constant->m_ConstantClip = { 0, nullptr };
+            }
             constant->m_Binding = nullptr;
             auto* muscle = new (allocator.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
             muscle->m_Clip = constant;
@@ -211,6 +220,15 @@ TEST_F(AnimatorTest, ManagerMembershipFollowsControllerEnabledStateAndUpdateMode
     c->SetRuntimeAnimatorController(nullptr);
     EXPECT_FALSE(InUpdateList(c));
     EXPECT_FALSE(c->IsReady());
+
+    // Deleted while listed, without a deactivation first: it leaves the list.
+    Animator* d = AddAnimator(MakeGameObject("fourth"), controller);
+    ASSERT_TRUE(InUpdateList(d));
+    const size_t listed = GetAnimatorManagerPtr()->GetUpdateList().size();
+    DeleteObjectInternal(d);
+    const dynamic_array<Animator*>& list = GetAnimatorManagerPtr()->GetUpdateList();
+    EXPECT_EQ(listed - 1, list.size());
+    EXPECT_EQ(list.end(), std::find(list.begin(), list.end(), d));
 }
 
 TEST_F(AnimatorTest, IdleHandsOverToWalkByExitTimeAndThePoseFollows)
@@ -454,4 +472,65 @@ TEST_F(AnimatorTest, AScriptTakesOverRootMotionAndCannotFreeAListedAnimator)
     EXPECT_FALSE(GetDisableImmediateDestruction());
 
     SetScriptBehaviourMessageHooks(saved);
+}
+
+TEST_F(AnimatorTest, WorkerJobsGiveEveryAnimatorTheSamePoseAsThisThread)
+{
+    // Two sets of eight figures, each starting at its own time; one set runs on this thread,
+    // the other on the workers.
+    AnimatorController* controller = WalkController();
+    struct Set
+    {
+        std::vector<Animator*> animators;
+        std::vector<Transform*> arms;
+    } sets[2];
+    for (Set& set : sets)
+    {
+        for (int i = 0; i < 8; i++)
+        {
+            const std::string name = "figure" + std::to_string(i);
+            GameObject* owner = MakeGameObject(name.c_str());
+            set.arms.push_back(MakeTransform("arm", TransformOf(owner)));
+            set.animators.push_back(AddAnimator(owner, controller));
+            GotoState(set.animators.back()->GetStateTarget(), 0, i % 2 == 0 ? kIdle : kWalk, 0.1f * float(i), 0.0f, 0.0f);
+        }
+    }
+    for (int frame = 0; frame < 25; frame++)
+        Animator::UpdateAnimators(sets[0].animators.data(), 8, 0.05f, true, true, 0.05f);
+    CreateJobScheduler();
+    ASSERT_NE(nullptr, GetJobScheduler());
+    for (int frame = 0; frame < 25; frame++)
+        Animator::UpdateAnimators(sets[1].animators.data(), 8, 0.05f, true, true, 0.05f);
+    DestroyJobScheduler();
+    std::vector<uint32_t> states;
+    for (size_t i = 0; i < 8; i++)
+    {
+        SCOPED_TRACE(i);
+        states.push_back(CurrentState(sets[0].animators[i]));
+        EXPECT_EQ(states.back(), CurrentState(sets[1].animators[i]));
+        EXPECT_EQ(CurrentTime(sets[0].animators[i]), CurrentTime(sets[1].animators[i]));
+        EXPECT_EQ(sets[0].arms[i]->GetLocalPosition().x, sets[1].arms[i]->GetLocalPosition().x);
+        EXPECT_GE(sets[1].arms[i]->GetLocalPosition().x, 1.0f) << "posed";
+    }
+    EXPECT_NE(states.end(), std::find(states.begin(), states.end(), kIdle));
+    EXPECT_NE(states.end(), std::find(states.begin(), states.end(), kWalk));
+}
+
+TEST_F(AnimatorTest, SamplingAnAnimatorClipPosesTheHierarchyAtItsTime)
+{
+    Animator* animator = AddAnimator(figure);
+    AnimationClip* reach = ArmClip("Reach", 1.0f, 3.0f);
+    SampleAnimation(*figure, *reach, 0.25f, reach->GetWrapMode());
+    EXPECT_NEAR(1.5f, arm->GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(1.5f, arm->GetPosition().x, 1e-5f) << "announced to the hierarchy";
+    EXPECT_EQ(1, animator->SampleClip(*reach, 1.0f));
+    EXPECT_NEAR(3.0f, arm->GetLocalPosition().x, 1e-5f);
+
+    // A legacy clip is left to the legacy sampling.
+    AnimationClip* legacy = Create<AnimationClip>();
+    EXPECT_FALSE(legacy->IsAnimatorMotion());
+    EXPECT_EQ(0, animator->SampleClip(*legacy, 0.5f));
+    animator->ReleaseEvaluationData();
+    EXPECT_EQ(1, animator->SampleClip(*reach, 0.5f)) << "sampling builds again after a release";
+    EXPECT_NEAR(2.0f, arm->GetLocalPosition().x, 1e-5f);
 }
