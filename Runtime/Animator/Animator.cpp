@@ -690,13 +690,7 @@ int Animator::SampleClip(AnimationClip& clip, float time)
     const float length = muscle->m_StopTime - muscle->m_StartTime;
     controllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime = length > 0.0f ? (time - muscle->m_StartTime) / length : 0.0f;
     data.input->m_DeltaTime = 0.0f;
-    animation::EvaluateControllerStateMachines(*data.input, *controllerMemory, *data.workspace->m_ControllerWorkspace, controller, m_SamplingSet->clipSet);
-    animation::ControllerEvaluationConstants constants;
-    constants.m_Avatar = data.avatarConstant;
-    constants.m_Controller = controller;
-    constants.m_ClipSet = m_SamplingSet->clipSet;
-    constants.m_DefaultValues = data.clipBindings->evaluation.defaults;
-    animation::EvaluateController(constants, *data.input, *data.output, *data.memory, *data.workspace, *data.clipSetMemory);
+    EvaluateAnimatorController(data);
 
     const vavizav::ValueArray& sampled = *data.output->m_DynamicValues;
     WriteTransformCurves(*data.clipBindings, sampled, *transform);
@@ -709,6 +703,18 @@ int Animator::SampleClip(AnimationClip& clip, float time)
 }
 
 // The update.
+
+void EvaluateAnimatorController(const AnimatorEvaluationData& data)
+{
+    animation::EvaluateControllerStateMachines(*data.input, *data.memory->m_ControllerMemory, *data.workspace->m_ControllerWorkspace,
+                                               data.controllerConstant, data.animationSet->clipSet);
+    animation::ControllerEvaluationConstants constants;
+    constants.m_Avatar = data.avatarConstant;
+    constants.m_Controller = data.controllerConstant;
+    constants.m_ClipSet = data.animationSet->clipSet;
+    constants.m_DefaultValues = data.clipBindings->evaluation.defaults;
+    animation::EvaluateController(constants, *data.input, *data.output, *data.memory, *data.workspace, *data.clipSetMemory);
+}
 
 void Animator::PrepareDeltaTime(float deltaTime)
 {
@@ -728,17 +734,7 @@ int Animator::UpdateControllerJob(void* userData)
     animator.m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
     animator.m_DeltaRotation = Quaternionf::identity;
     animation::AnimatorMemory& memory = *data.memory;
-    animation::ControllerMemory& controllerMemory = *memory.m_ControllerMemory;
-    animation::AvatarWorkspace& workspace = *data.workspace;
-    animation::EvaluateControllerStateMachines(*data.input, controllerMemory, *workspace.m_ControllerWorkspace, data.controllerConstant,
-                                               data.animationSet->clipSet);
-
-    animation::ControllerEvaluationConstants constants;
-    constants.m_Avatar = data.avatarConstant;
-    constants.m_Controller = data.controllerConstant;
-    constants.m_ClipSet = data.animationSet->clipSet;
-    constants.m_DefaultValues = data.clipBindings->evaluation.defaults;
-    animation::EvaluateController(constants, *data.input, *data.output, memory, workspace, *data.clipSetMemory);
+    EvaluateAnimatorController(data);
 
     const animation::AvatarConstant* avatar = data.avatarConstant;
     const bool human = avatar != nullptr && avatar->IsHuman() && !avatar->m_Human->m_Skeleton.IsNull();

@@ -54,6 +54,10 @@ struct AnimatorEvaluationData
     bool ownsAvatarConstant = false;
 };
 
+// One step of complete evaluation data: its state machines advance by the input's delta time,
+// then the controller's layers are sampled and blended into the output.
+void EvaluateAnimatorController(const AnimatorEvaluationData& data);
+
 class Animator : public Behaviour
 {
     DUROZ_DECLARE_OBJECT_CLASS(Animator, Behaviour)
