@@ -575,6 +575,11 @@ void Animator::CreateEvaluationData()
         return;
     }
     data.memory->m_ControllerMemory = controllerMemory;
+    for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
+    {
+        const AnimationClip* clip = reference;
+        data.clipsHaveEvents = data.clipsHaveEvents || (clip != nullptr && clip->HasEvents());
+    }
 }
 
 void Animator::ReleaseEvaluationData()
@@ -834,7 +839,7 @@ void Animator::MatchTarget()
 
 void Animator::FireEvents()
 {
-    if (!m_FireEvents || !HasControllerMemory())
+    if (!m_FireEvents || !HasControllerMemory() || !m_EvaluationData.clipsHaveEvents)
         return;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
@@ -895,8 +900,11 @@ void Animator::ApplyRootMotion()
     // The script may have destroyed the data or the transform.
     if (!HasControllerMemory() || (transform = TransformOf(*this)) == nullptr)
         return;
-    m_EvaluationData.memory->m_AvatarX.t = Position(transform->GetPosition());
-    m_EvaluationData.memory->m_AvatarX.q = Rotation(transform->GetRotation());
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    m_EvaluationData.memory->m_AvatarX.t = Position(position);
+    m_EvaluationData.memory->m_AvatarX.q = Rotation(rotation);
 }
 
 void Animator::ApplyBuiltinRootMotion()

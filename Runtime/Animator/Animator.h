@@ -52,6 +52,9 @@ struct AnimatorEvaluationData
     // What the bindings read of the avatar; kept as long as they are.
     AnimatorAvatarRecord* avatarRecord = nullptr;
     bool ownsAvatarConstant = false;
+    // A clip of the controller has animation events (a clip that gains one tells its users,
+    // which rebuild this data).
+    bool clipsHaveEvents = false;
 };
 
 // One step of complete evaluation data: its state machines advance by the input's delta time,

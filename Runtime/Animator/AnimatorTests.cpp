@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include "Runtime/Animation/AnimationBlending.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetTestClips.h"
@@ -25,6 +26,7 @@
 #include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 #include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/VavizavChecks.h"
 
@@ -533,4 +535,33 @@ TEST_F(AnimatorTest, SamplingAnAnimatorClipPosesTheHierarchyAtItsTime)
     animator->ReleaseEvaluationData();
     EXPECT_EQ(1, animator->SampleClip(*reach, 0.5f)) << "sampling builds again after a release";
     EXPECT_NEAR(2.0f, arm->GetLocalPosition().x, 1e-5f);
+}
+
+TEST_F(AnimatorTest, StoredAnimatorsOfAnotherWriterLoadAndWriteBackTheirBytes)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_animators", objects, error)) << error;
+    ASSERT_EQ(2u, objects.size());
+    for (const SerializedFixtureObject& object : objects)
+    {
+        SCOPED_TRACE(object.note);
+        Animator* loaded = Create<Animator>();
+        ReadObjectFromBuffer(*loaded, object.bytes);
+        const nlohmann::json expected = nlohmann::json::parse(object.entry)["animator"];
+        EXPECT_EQ(expected["culling"].get<int>(), loaded->GetCullingMode());
+        EXPECT_EQ(expected["update"].get<int>(), loaded->GetUpdateMode());
+        const std::vector<bool> flags = expected["flags"].get<std::vector<bool>>();
+        EXPECT_EQ(flags, (std::vector<bool>{ loaded->GetApplyRootMotion(), loaded->GetHasTransformHierarchy(),
+                                             loaded->GetAllowConstantClipSamplingOptimization() }));
+        dynamic_array<uint8_t> written(kMemTempAlloc);
+        WriteObjectToBuffer(*loaded, written);
+        EXPECT_EQ(std::vector<uint8_t>(object.bytes.begin(), object.bytes.end()), std::vector<uint8_t>(written.begin(), written.end()));
+    }
+    // A reset animator writes the first object's bytes.
+    Animator* reset = Create<Animator>();
+    reset->Reset();
+    dynamic_array<uint8_t> fresh(kMemTempAlloc);
+    WriteObjectToBuffer(*reset, fresh);
+    EXPECT_EQ(std::vector<uint8_t>(objects[0].bytes.begin(), objects[0].bytes.end()), std::vector<uint8_t>(fresh.begin(), fresh.end()));
 }
