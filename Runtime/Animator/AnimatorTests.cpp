@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationSetTestClips.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/AnimatorStateControl.h"
@@ -564,4 +565,57 @@ TEST_F(AnimatorTest, StoredAnimatorsOfAnotherWriterLoadAndWriteBackTheirBytes)
     dynamic_array<uint8_t> fresh(kMemTempAlloc);
     WriteObjectToBuffer(*reset, fresh);
     EXPECT_EQ(std::vector<uint8_t>(objects[0].bytes.begin(), objects[0].bytes.end()), std::vector<uint8_t>(fresh.begin(), fresh.end()));
+}
+
+namespace
+{
+    std::vector<std::pair<Object*, int>>& HeardIK()
+    {
+        static std::vector<std::pair<Object*, int>> heard;
+        return heard;
+    }
+
+    void HandleIK(Object* receiver, int messageID, MessageData* data)
+    {
+        if (messageID == kOnAnimatorIK.messageID)
+            HeardIK().push_back({ static_cast<Duroz::Component*>(receiver)->GetGameObject(), data != nullptr ? data->GetInt() : -1 });
+    }
+
+    bool CanHandleIK(Object*, int messageID, MessageData*)
+    {
+        return messageID == kOnAnimatorIK.messageID;
+    }
+}
+
+TEST_F(AnimatorTest, HumanAnimatorsHearOnAnimatorIKForTheirOwnLayersWithAnIKPass)
+{
+    const ScriptBehaviourMessageHooks saved = GetScriptBehaviourMessageHooks();
+    SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ &HandleIK, &CanHandleIK });
+    HeardIK().clear();
+    Avatar* human = Create<Avatar>();
+    ReadObjectFromBuffer(*human, VavizavChecks::ReadAvatarFixture("asset_human.bytes"));
+    human->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    ASSERT_TRUE(human->IsValid());
+
+    // One layer, and two layers of which the second has no IK pass.
+    Animator* single = AddAnimator(figure, WalkController());
+    single->SetAvatar(human);
+    AddComponent(*figure, kClassID_MonoBehaviour, nullptr);
+    GameObject* other = MakeGameObject("other");
+    AnimatorController* layered = Create<AnimatorController>();
+    dynamic_array<uint8_t> bytes = VavizavChecks::ReadFixtureFile(ControllerConstantFixtureFolder() + "/asset.bytes");
+    ReadObjectFromBuffer(*layered, bytes);
+    layered->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    ASSERT_EQ(2u, layered->GetAsset()->m_LayerCount);
+    Animator* two = AddAnimator(other, layered);
+    two->SetAvatar(human);
+    AddComponent(*other, kClassID_MonoBehaviour, nullptr);
+    ASSERT_TRUE(single->IsReady());
+    ASSERT_TRUE(two->IsReady());
+    ASSERT_TRUE(single->IsHuman());
+
+    Animator* both[] = { single, two };
+    Animator::UpdateAnimators(both, 2, 0.1f, true, true, 0.1f);
+    EXPECT_EQ((std::vector<std::pair<Object*, int>>{ { figure, 0 }, { other, 0 } }), HeardIK());
+    SetScriptBehaviourMessageHooks(saved);
 }
