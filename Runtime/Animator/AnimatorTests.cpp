@@ -17,6 +17,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
@@ -618,4 +619,63 @@ TEST_F(AnimatorTest, HumanAnimatorsHearOnAnimatorIKForTheirOwnLayersWithAnIKPass
     Animator::UpdateAnimators(both, 2, 0.1f, true, true, 0.1f);
     EXPECT_EQ((std::vector<std::pair<Object*, int>>{ { figure, 0 }, { other, 0 } }), HeardIK());
     SetScriptBehaviourMessageHooks(saved);
+}
+
+namespace
+{
+    struct BuiltinMove
+    {
+        int calls = 0;
+        bool apply = false;
+        Vector3f delta;
+    };
+    BuiltinMove& Builtin()
+    {
+        static BuiltinMove builtin;
+        return builtin;
+    }
+}
+
+TEST_F(AnimatorTest, ABodyThatAppliesTheBuiltInRootMotionKeepsTheAnimatorFromSettingTheTransform)
+{
+    // The rigid body's answer stands in for the physics: it marks the motion applied or not.
+    MessageForwarder& forwarder = const_cast<MessageForwarder&>(*GetMessageHandler().GetForwarder(kClassID_Rigidbody));
+    const MessageCallback original = forwarder.GetHandler(kOnAnimatorMoveBuiltin.messageID);
+    ASSERT_NE(nullptr, original);
+    forwarder.RegisterMessageCallback(
+        kOnAnimatorMoveBuiltin.messageID,
+        [](Object*, int, MessageData* data) {
+            RootMotionData& motion = *data->GetObject<RootMotionData>();
+            Builtin().calls++;
+            Builtin().delta = motion.deltaPosition;
+            motion.didApply = Builtin().apply ? 1 : 0;
+        },
+        kMessageParameterAnimatorMove);
+    Builtin() = BuiltinMove();
+
+    Avatar* generic = Create<Avatar>();
+    ReadObjectFromBuffer(*generic, VavizavChecks::ReadAvatarFixture("asset_generic.bytes"));
+    generic->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    Animator* animator = AddAnimator(figure, WalkController());
+    animator->SetAvatar(generic);
+    ASSERT_TRUE(animator->IsReady());
+    ASSERT_TRUE(animator->HasRootMotion()) << "the generic fixture names a root-motion bone";
+    AddComponent(*figure, kClassID_Rigidbody, nullptr);
+    Transform* root = TransformOf(figure);
+
+    for (const bool applies : { true, false })
+    {
+        SCOPED_TRACE(applies);
+        Builtin().apply = applies;
+        root->SetPosition(Vector3f(0, 0, 0));
+        // Where the animator believes the root is, unlike the transform.
+        animator->GetEvaluationData().memory->m_AvatarX.t = vavizav::math::float4(5.0f, 0.0f, 0.0f, 0.0f);
+        const int before = Builtin().calls;
+        Animator* list[] = { animator };
+        Animator::UpdateAnimators(list, 1, 0.1f, true, false, 0.1f);
+        EXPECT_EQ(before + 1, Builtin().calls);
+        EXPECT_EQ(applies ? 0.0f : 5.0f, root->GetPosition().x) << "the animator sets the transform only when nobody applied the motion";
+        EXPECT_EQ(root->GetPosition().x, animator->GetEvaluationData().memory->m_AvatarX.t.x) << "and reads the root back either way";
+    }
+    forwarder.RegisterMessageCallback(kOnAnimatorMoveBuiltin.messageID, original, kMessageParameterAnimatorMove);
 }
