@@ -679,3 +679,31 @@ TEST_F(AnimatorTest, ABodyThatAppliesTheBuiltInRootMotionKeepsTheAnimatorFromSet
     }
     forwarder.RegisterMessageCallback(kOnAnimatorMoveBuiltin.messageID, original, kMessageParameterAnimatorMove);
 }
+
+TEST_F(AnimatorTest, AReloadedSharedAvatarReleasesEveryUsersDataAndEachRebuildsOnItsNextUpdate)
+{
+    Avatar* shared = Create<Avatar>();
+    const dynamic_array<uint8_t> bytes = VavizavChecks::ReadAvatarFixture("asset_generic.bytes");
+    ReadObjectFromBuffer(*shared, bytes);
+    shared->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    AnimatorController* controller = WalkController();
+    Animator* first = AddAnimator(figure, controller);
+    Animator* second = AddAnimator(MakeGameObject("second"), controller);
+    Animator* unrelated = AddAnimator(MakeGameObject("unrelated"), controller);
+    first->SetAvatar(shared);
+    second->SetAvatar(shared);
+    ASSERT_TRUE(first->IsReady() && second->IsReady() && unrelated->IsReady());
+    EXPECT_EQ(shared->GetAsset(), first->GetEvaluationData().avatarConstant) << "the avatar's constant is borrowed";
+
+    ReadObjectFromBuffer(*shared, bytes);
+    shared->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    EXPECT_EQ(nullptr, first->GetEvaluationData().memory);
+    EXPECT_EQ(nullptr, second->GetEvaluationData().memory);
+    EXPECT_NE(nullptr, unrelated->GetEvaluationData().memory) << "an animator without the avatar keeps its data";
+
+    Animator* all[] = { first, second, unrelated };
+    Animator::UpdateAnimators(all, 3, 0.05f, true, true, 0.05f);
+    EXPECT_EQ(shared->GetAsset(), first->GetEvaluationData().avatarConstant);
+    EXPECT_EQ(shared->GetAsset(), second->GetEvaluationData().avatarConstant);
+    EXPECT_NEAR(0.05f, CurrentTime(second), 1e-4f);
+}
