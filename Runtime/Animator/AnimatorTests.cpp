@@ -707,3 +707,31 @@ TEST_F(AnimatorTest, AReloadedSharedAvatarReleasesEveryUsersDataAndEachRebuildsO
     EXPECT_EQ(shared->GetAsset(), second->GetEvaluationData().avatarConstant);
     EXPECT_NEAR(0.05f, CurrentTime(second), 1e-4f);
 }
+
+TEST_F(AnimatorTest, AMatchedTargetBringsAHumanRootToItsPositionByTheTargetTime)
+{
+    Avatar* human = Create<Avatar>();
+    ReadObjectFromBuffer(*human, VavizavChecks::ReadAvatarFixture("asset_human.bytes"));
+    human->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    Animator* animator = AddAnimator(figure, WalkController());
+    animator->SetAvatar(human);
+    ASSERT_TRUE(animator->IsReady());
+    ASSERT_TRUE(animator->IsHuman());
+    Animator* list[] = { animator };
+    Animator::UpdateAnimators(list, 1, 0.05f, true, true, 0.05f);
+
+    MatchTarget(animator->GetStateTarget(), animator->GetMatch(), Vector3f(1.0f, 0.0f, 2.0f), Quaternionf::identity, 0, Vector3f(1.0f, 1.0f, 1.0f),
+                0.0f, 0.1f, 0.5f);
+    ASSERT_GE(animator->GetMatch().startTime, 0.0f) << "the match runs";
+    for (int frame = 0; frame < 6; frame++)
+        Animator::UpdateAnimators(list, 1, 0.05f, true, true, 0.05f);
+    const Vector3f halfway = TransformOf(figure)->GetPosition();
+    EXPECT_GT(halfway.z, 0.0f) << "on its way at 0.35";
+    EXPECT_LT(halfway.z, 2.0f);
+    for (int frame = 0; frame < 4; frame++)
+        Animator::UpdateAnimators(list, 1, 0.05f, true, true, 0.05f);
+    const Vector3f reached = TransformOf(figure)->GetPosition();
+    EXPECT_NEAR(1.0f, reached.x, 1e-3f);
+    EXPECT_NEAR(2.0f, reached.z, 1e-3f);
+    EXPECT_LT(animator->GetMatch().startTime, 0.0f) << "the match ends once reached";
+}
