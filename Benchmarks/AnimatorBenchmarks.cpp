@@ -1,12 +1,18 @@
 // Skeleton pose conversion, the value-array blend, a state machine step over a 2D freeform
 // tree, a streamed clip played forward, and limb twist with a full human IK solve, each against
 // a plain loop of the same arithmetic; and a two-layer generic controller evaluated against a
-// plain loop that samples the same curves and lerps them.
+// plain loop that samples the same curves and lerps them; and the animator update over 200
+// generic animators against the same evaluation calls made directly.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 #include <cstring>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/ClipEvaluation.h"
 #include "Runtime/Animator/vavizav/ClipSet.h"
@@ -15,6 +21,11 @@
 #include "Runtime/Animator/vavizav/Skeleton.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
+#include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/StartEngineOnce.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/ComponentRequirement.h"
 #include "Tests/Support/ControllerBuilder.h"
 #include "Tests/Support/HumanRig.h"
 
@@ -1228,3 +1239,125 @@ namespace
 
 BENCHMARK(HumanTwistAndIK_Vavizav);
 BENCHMARK(HumanTwistAndIK_PlainLoop);
+
+// ---------------------------------------------------------------------------------------------
+// The animator update: 200 generic animators, each moving one child along a dense clip, through
+// Animator::UpdateAnimators (both phases, no workers) against a loop that calls the same
+// evaluation functions directly on one thread.
+
+namespace
+{
+    using Duroz::GameObject;
+
+    enum
+    {
+        kUpdatedAnimators = 200
+    };
+
+    // One clip moving "arm" from x 0 to x 1 over a second, in 31 frames.
+    AnimationClip* MakeArmClip()
+    {
+        AnimationClip* clip = static_cast<AnimationClip*>(CreateObjectFromClassID(kClassID_AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName("Reach");
+        Vector3Curve curve;
+        curve.path = "arm";
+        for (int k = 0; k < 2; k++)
+        {
+            KeyframeTpl<Vector3f> key;
+            key.time = float(k);
+            key.value = Vector3f(float(k), 0.5f, 0.0f);
+            key.inSlope = key.outSlope = Vector3f(1.0f, 0.0f, 0.0f);
+            curve.curve.GetKeys().push_back(key);
+        }
+        curve.curve.InvalidateCache();
+        clip->GetPositionCurves().push_back(curve);
+        clip->SetWrapMode(2);
+        clip->BuildDenseMuscleClip(30.0f);
+        return clip;
+    }
+
+    // One layer, one looping state playing clip 0.
+    AnimatorController* MakeController(AnimationClip* clip)
+    {
+        AnimatorController* controller =
+            static_cast<AnimatorController*>(CreateObjectFromClassID(kClassID_AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
+        vavizav::memory::ChainedAllocator& allocator = controller->BeginBuild();
+        statemachine::StateConstant* state = ControllerBuilder::ClipState(0, AnimatorStringToHash("Reach"), {}, allocator);
+        statemachine::StateMachineConstant* machine = statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 1, allocator);
+        animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, allocator);
+        const ControllerBuilder::Parameters parameters = ControllerBuilder::MakeParameters({}, allocator);
+        animation::ControllerConstant* constant = animation::CreateControllerConstant(&layer, 1, &machine, 1, parameters.constant, parameters.defaults, allocator);
+        controller->SetBuiltController(constant, vavizav::TOSMap(), { PPtr<AnimationClip>::FromInstanceID(clip->GetInstanceID()) });
+        controller->AwakeFromLoad(kAwakeLoadedOnMainThread);
+        return controller;
+    }
+
+    struct UpdateScene
+    {
+        std::vector<GameObject*> owners;
+        std::vector<Animator*> animators;
+        AnimationClip* clip = nullptr;
+        AnimatorController* controller = nullptr;
+
+        UpdateScene()
+        {
+            StartEngineOnce();
+            clip = MakeArmClip();
+            controller = MakeController(clip);
+            for (int i = 0; i < kUpdatedAnimators; i++)
+            {
+                GameObject* owner = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*owner, kClassID_Transform, nullptr);
+                owner->Activate();
+                GameObject* arm = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                arm->SetName("arm");
+                AddComponent(*arm, kClassID_Transform, nullptr);
+                arm->Activate();
+                arm->QueryComponentExact<Transform>()->SetParent(owner->QueryComponentExact<Transform>(), kWorldPositionStays);
+                Animator* animator = static_cast<Animator*>(AddComponent(*owner, kClassID_Animator, nullptr));
+                animator->SetRuntimeAnimatorController(controller);
+                owners.push_back(owner);
+                animators.push_back(animator);
+            }
+        }
+        ~UpdateScene()
+        {
+            DestroyGameObjects(owners);
+            DestroyObjectImmediate(controller);
+            DestroyObjectImmediate(clip);
+        }
+    };
+
+    void UpdateAnimators_Animator(benchmark::State& state)
+    {
+        UpdateScene scene;
+        for (auto _ : state)
+            Animator::UpdateAnimators(scene.animators.data(), kUpdatedAnimators, 1.0f / 30.0f, true, true, 1.0f / 30.0f);
+        benchmark::ClobberMemory();
+    }
+
+    // The same steps per animator: state machines and controller, transform values and their
+    // notification.
+    void UpdateAnimators_DirectCalls(benchmark::State& state)
+    {
+        UpdateScene scene;
+        for (Animator* animator : scene.animators)
+            animator->IsReady();
+        for (auto _ : state)
+        {
+            for (Animator* animator : scene.animators)
+            {
+                const AnimatorEvaluationData& data = animator->GetEvaluationData();
+                data.input->m_DeltaTime = 1.0f / 30.0f;
+                EvaluateAnimatorController(data);
+                Transform& root = *animator->GetGameObject()->QueryComponentExact<Transform>();
+                WriteTransformCurves(*data.clipBindings, *data.output->m_DynamicValues, root);
+                SendTransformChanges(root, *data.clipBindings, nullptr, true);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(UpdateAnimators_Animator);
+BENCHMARK(UpdateAnimators_DirectCalls);

@@ -245,8 +245,9 @@ def axis_angle_x(degrees):
 
 
 def write_figure():
-    """A figure of boxes, 2.1 tall, each box bound to one joint, and "Walk": one second of
-    walking in place (legs and arms swing about x, the hips sink and rise)."""
+    """A figure of boxes, 2.1 tall, each box bound to one joint, "Walk": one second of walking
+    in place (legs and arms swing about x, the hips sink and rise), and "Idle": one second of
+    standing (the arms sway a little, the hips rise and fall)."""
     writer = GltfWriter("Figure")
     index = {name: i for i, (name, _, _) in enumerate(JOINTS)}
     body = new_mesh()
@@ -290,6 +291,19 @@ def write_figure():
     animate("RightArm", "rotation", [axis_angle_x(a * 0.8) for a in swing])
     animate("Hips", "translation", [(0.0, 1.0 - leg * (1.0 - math.cos(math.radians(a))), 0.0) for a in swing])
 
+    # "Idle": one second of standing; the arms sway a little, the hips rise and fall.
+    idle_samplers, idle_channels = [], []
+
+    def idle(joint, path, values):
+        idle_samplers.append({"input": time_accessor, "output": writer.floats(values, "VEC4" if path == "rotation" else "VEC3"),
+                              "interpolation": "LINEAR"})
+        idle_channels.append({"sampler": len(idle_samplers) - 1, "target": {"node": 1 + index[joint], "path": path}})
+
+    sway = [6.0 * math.sin(math.pi * 2 * t) for t in times]
+    idle("LeftArm", "rotation", [axis_angle_x(a) for a in sway])
+    idle("RightArm", "rotation", [axis_angle_x(-a) for a in sway])
+    idle("Hips", "translation", [(0.0, 1.0 + 0.03 * math.cos(math.pi * 2 * t), 0.0) for t in times])
+
     writer.write({
         "scene": 0,
         "scenes": [{"nodes": [0, 1]}],
@@ -297,7 +311,8 @@ def write_figure():
         "meshes": [{"name": "Figure", "primitives": [primitive(writer, body)]}],
         "skins": [{"name": "Figure", "joints": [1 + i for i in range(len(JOINTS))], "skeleton": 1,
                    "inverseBindMatrices": writer.floats(inverse_binds, "MAT4")}],
-        "animations": [{"name": "Walk", "samplers": samplers, "channels": channels}],
+        "animations": [{"name": "Walk", "samplers": samplers, "channels": channels},
+                       {"name": "Idle", "samplers": idle_samplers, "channels": idle_channels}],
     })
 
 

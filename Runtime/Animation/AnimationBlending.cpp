@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animator/Animator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -488,6 +489,12 @@ void SampleAnimation(Duroz::GameObject& gameObject, AnimationClip& clip, float t
     Transform* root = static_cast<Transform*>(gameObject.QueryComponentExactType(4));
     if (root == nullptr)
         return;
+    // An animator samples its own clips.
+    if (Animator* animator = static_cast<Animator*>(gameObject.QueryComponentExactType(kClassID_Animator)))
+    {
+        if (animator->SampleClip(clip, time) == 1)
+            return;
+    }
     const float t = WrapTime(time, clip.GetRange(), wrapMode);
     // Rotations, positions, scales, then float curves; a curve of one key holds no animation.
     // Each transform write is followed by the transform's own update, which tells its users.

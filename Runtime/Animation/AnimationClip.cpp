@@ -95,6 +95,101 @@ void AnimationClip::SetClipChangedHook(ClipChangedHook hook)
     gClipChangedHook = hook;
 }
 
+bool AnimationClip::BuildDenseMuscleClip(float sampleRate)
+{
+    DropMuscleClipAndBindings();
+    const size_t curveCount = 3 * m_PositionCurves.size() + 4 * m_RotationCurves.size() + 3 * m_ScaleCurves.size();
+    if (curveCount == 0 || !(sampleRate > 0.0f) || !std::isfinite(sampleRate))
+        return false;
+    // The keys' own range: the cached one may predate the curves.
+    std::pair<float, float> range(INFINITY, -INFINITY);
+    auto widen = [&](auto& curve) {
+        const int keys = curve.GetKeyCount();
+        if (keys == 0)
+            return;
+        range.first = std::min(range.first, curve.GetKey(0).time);
+        range.second = std::max(range.second, curve.GetKey(keys - 1).time);
+    };
+    for (Vector3Curve& record : m_PositionCurves)
+        widen(record.curve);
+    for (QuaternionCurve& record : m_RotationCurves)
+        widen(record.curve);
+    for (Vector3Curve& record : m_ScaleCurves)
+        widen(record.curve);
+    if (!(range.first <= range.second))
+        range = std::make_pair(0.0f, 0.0f);
+    const float length = std::max(range.second - range.first, 0.0f);
+    const int frames = int(std::floor(length * sampleRate + 0.5f)) + 1;
+    float* samples = static_cast<float*>(m_ClipAllocator.Allocate(sizeof(float) * curveCount * size_t(frames), 16));
+    void* constantMemory = m_ClipAllocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16);
+    void* muscleMemory = m_ClipAllocator.Allocate(sizeof(ClipMuscleConstant), 16);
+    if (samples == nullptr || constantMemory == nullptr || muscleMemory == nullptr)
+    {
+        DropMuscleClipAndBindings();
+        return false;
+    }
+    // Positions, then rotations, then scales, each in the clip's curve order.
+    dynamic_array<GenericBinding>& bindings = m_ClipBindingConstant.genericBindings;
+    auto bind = [&](const core::string& path, uint32_t attribute) {
+        GenericBinding binding;
+        binding.path = AnimationNameHash(path.c_str());
+        binding.attribute = attribute;
+        binding.classID = kClassID_Transform;
+        bindings.push_back(binding);
+    };
+    for (const Vector3Curve& record : m_PositionCurves)
+        bind(record.path, 1);
+    for (const QuaternionCurve& record : m_RotationCurves)
+        bind(record.path, 2);
+    for (const Vector3Curve& record : m_ScaleCurves)
+        bind(record.path, 3);
+    for (int frame = 0; frame < frames; frame++)
+    {
+        const float time = std::min(range.first + float(frame) / sampleRate, range.first + length);
+        float* out = samples + size_t(frame) * curveCount;
+        for (Vector3Curve& record : m_PositionCurves)
+        {
+            const Vector3f v = record.curve.Evaluate(time);
+            *out++ = v.x;
+            *out++ = v.y;
+            *out++ = v.z;
+        }
+        for (QuaternionCurve& record : m_RotationCurves)
+        {
+            const Quaternionf q = Normalize(record.curve.Evaluate(time));
+            *out++ = q.x;
+            *out++ = q.y;
+            *out++ = q.z;
+            *out++ = q.w;
+        }
+        for (Vector3Curve& record : m_ScaleCurves)
+        {
+            const Vector3f v = record.curve.Evaluate(time);
+            *out++ = v.x;
+            *out++ = v.y;
+            *out++ = v.z;
+        }
+    }
+    auto* constant = new (constantMemory) vavizav::animation::ClipConstant();
+    constant->m_StreamedClip = { 0, nullptr, 0 };
+    constant->m_DenseClip.m_FrameCount = frames;
+    constant->m_DenseClip.m_CurveCount = uint32_t(curveCount);
+    constant->m_DenseClip.m_SampleRate = sampleRate;
+    constant->m_DenseClip.m_BeginTime = range.first;
+    constant->m_DenseClip.m_SampleArraySize = uint32_t(curveCount * size_t(frames));
+    constant->m_DenseClip.m_SampleArray = samples;
+    constant->m_ConstantClip = { 0, nullptr };
+    constant->m_Binding = nullptr;
+    auto* muscle = new (muscleMemory) ClipMuscleConstant();
+    muscle->m_Clip = constant;
+    muscle->m_StartTime = range.first;
+    muscle->m_StopTime = range.first + length;
+    muscle->m_LoopTime = m_WrapMode == 2;
+    m_MuscleClip = muscle;
+    m_MuscleClipSize = uint32_t(sizeof(ClipMuscleConstant) + sizeof(vavizav::animation::ClipConstant) + sizeof(float) * curveCount * size_t(frames));
+    return true;
+}
+
 void AnimationClip::DropMuscleClipAndBindings()
 {
     m_MuscleClip = nullptr;

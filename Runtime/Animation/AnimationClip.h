@@ -85,6 +85,10 @@ public:
     void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
     int GetAnimationType() const { return m_AnimationType; }
 
+    // Replaces the muscle clip with the transform curves sampled at the rate over the clip's
+    // range (a generic clip, each curve bound by path and attribute); looping follows the wrap
+    // mode. False, with no muscle clip, when there is nothing to sample or no memory.
+    bool BuildDenseMuscleClip(float sampleRate);
     ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
     void GetStats(AnimationClipStats& stats) const;
 

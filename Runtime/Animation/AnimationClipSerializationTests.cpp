@@ -516,7 +516,7 @@ TEST_F(AnimationClipSerializationTest, ReadingSizesRecordArraysExactly)
 
 TEST_F(AnimationClipSerializationTest, UsersHearOfChangesLastFirst)
 {
-    // The Animator placeholder handles the message without a trace: record in its place.
+    // Record in the animator's place.
     MessageForwarder& forwarder = const_cast<MessageForwarder&>(*GetMessageHandler().GetForwarder(kClassID_Animator));
     const MessageCallback original = forwarder.GetHandler(kOnDidModifyMotion.messageID);
     ASSERT_NE(nullptr, original);

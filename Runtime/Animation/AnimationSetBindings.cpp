@@ -182,7 +182,8 @@ namespace
     bool LayerLetsThrough(const animation::LayerConstant& layer, const ValueConstant& value)
     {
         const vavizav::skeleton::SkeletonMask* mask = layer.m_SkeletonMask.Get();
-        if (mask == nullptr || value.m_Type == kAnimatorValueFloat)
+        // A stored layer always has the mask's list; an empty one means no mask.
+        if (mask == nullptr || mask->m_Count == 0 || value.m_Type == kAnimatorValueFloat)
             return true;
         for (uint32_t i = 0; i < mask->m_Count; i++)
             if (mask->m_Data[i].m_PathHash == value.m_ID && mask->m_Data[i].m_Weight > 0.0f)

@@ -83,6 +83,21 @@ void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
     m_AnimationSetBindings = BuildAnimationSetBindings(m_Controller, GetAnimationClips());
 }
 
+vavizav::memory::ChainedAllocator& AnimatorController::BeginBuild()
+{
+    ReleaseConstant();
+    return m_Allocator;
+}
+
+void AnimatorController::SetBuiltController(vavizav::animation::ControllerConstant* constant, const vavizav::TOSMap& names, const Clips& clips)
+{
+    DestroyAnimationSetBindings(m_AnimationSetBindings);
+    m_AnimationSetBindings = nullptr;
+    m_Controller = constant;
+    m_TOS = names;
+    m_AnimationClips = clips;
+}
+
 const core::string& AnimatorController::StringFromID(uint32_t id)
 {
     return vavizav::FindName(m_TOS, id);

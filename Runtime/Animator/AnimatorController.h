@@ -25,6 +25,10 @@ public:
     Clips GetAnimationClipsToRegister() override { return GetAnimationClips(); }
 
     const vavizav::memory::ChainedAllocator& GetAllocator() const { return m_Allocator; }
+    // For the data builder: drops the constant and hands out the allocator a new one is built
+    // in, which SetBuiltController then adopts with its names and clips.
+    vavizav::memory::ChainedAllocator& BeginBuild();
+    void SetBuiltController(vavizav::animation::ControllerConstant* constant, const vavizav::TOSMap& names, const Clips& clips);
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     const vavizav::TOSMap& GetTOS() const { return m_TOS; }
 

@@ -1,5 +1,5 @@
 // Shared by the controller tests: the stored controller assets the fixture generator writes,
-// placeholder animators that count what their controller tells them, and clips with names.
+// animators whose handler counts what their controller tells them, and clips with names.
 #pragma once
 
 #include <cstring>
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        // The Animator placeholder handles the message without a trace: count in its place.
+        // Count in the animator's place.
         m_Forwarder = const_cast<MessageForwarder*>(GetMessageHandler().GetForwarder(kClassID_Animator));
         m_Original = m_Forwarder->GetHandler(kOnDidModifyAnimatorController.messageID);
         Told().clear();

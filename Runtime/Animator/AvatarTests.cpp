@@ -33,7 +33,7 @@ namespace
         void SetUp() override
         {
             ObjectModelTest::SetUp();
-            // The Animator placeholder handles the message without a trace: count in its place.
+            // Count in the animator's place.
             m_Forwarder = const_cast<MessageForwarder*>(GetMessageHandler().GetForwarder(kClassID_Animator));
             m_Original = m_Forwarder->GetHandler(kOnDidModifyAvatar.messageID);
             Told() = 0;

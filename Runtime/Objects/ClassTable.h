@@ -63,7 +63,7 @@
     X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Defined)                       \
     X(92, GUILayer, Global, Behaviour, 0, Defined)                                        \
     X(94, ScriptMapper, Global, GlobalGameManager, 0, Defined)                            \
-    X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \
+    X(95, Animator, Global, Behaviour, 0, Defined)                                        \
     X(96, TrailRenderer, Global, Renderer, 0, Defined)                                    \
     X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined)                      \
     X(102, TextMesh, Global, Component, 0, Defined)                                       \

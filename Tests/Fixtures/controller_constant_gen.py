@@ -6,7 +6,8 @@ first motion set is empty, 1D and 2D freeform trees, exit-time, trigger and any-
 transitions. Broken variants break one index each. <out>/<name>.bytes, listed in manifest.json.
 The same folder holds AnimatorController objects around the base constant ("assets"): the name,
 "m_ControllerSize", the constant, "m_TOS" and "m_AnimationClips" (references outside a file are
-an instance ID and a zero word), with corrupt variants.
+an instance ID and a zero word), with corrupt variants, and "asset_walk.bytes", two clip states
+handing over by exit time.
 """
 
 import argparse
@@ -245,6 +246,30 @@ def asset(name, constant, size=None, names=NAMES, clips=2):
     return bytes(out.data)
 
 
+# One layer, Idle (clip 0) and Walk (clip 1) handing over by exit time; a float "Speed", an int
+# "Count" and a bool "Rest" for the animator's own tests.
+REST = crc("Rest")
+WALK_NAMES = ["Base Layer", "Idle", "Walk", "Base Layer.Idle", "Base Layer.Walk", "Speed", "Count", "Rest"]
+WALK = {
+    "layers": [{"machine": 0, "motion_set": 0, "binding": crc("Base Layer"), "weight": 1.0}],
+    "machines": [{
+        "states": [
+            {"name": crc("Idle"), "path": crc("Base Layer.Idle"), "tree_index": [0], "leaf_infos": [{"ids": [0], "offset": 0}],
+             "trees": [[leaf(0)]], "transitions": [{"conditions": [{"mode": 5, "exit": 0.9}], "destination": 1, "duration": 0.1}],
+             "loop": True},
+            {"name": crc("Walk"), "path": crc("Base Layer.Walk"), "tree_index": [0], "leaf_infos": [{"ids": [1], "offset": 1}],
+             "trees": [[leaf(1)]], "transitions": [{"conditions": [{"mode": 5, "exit": 0.9}], "destination": 0, "duration": 0.1}],
+             "loop": True},
+        ],
+        "any": [],
+        "default": 0,
+        "motion_sets": 1,
+    }],
+    "values": [[SPEED, FLOAT, 0], [COUNT, INT, 0], [REST, BOOL, 0]],
+    "defaults": {"bools": [False], "ints": [0], "floats": [0.0]},
+}
+
+
 def asset_cases():
     base = controller(BASE)
     whole = asset("Locomotion", base)
@@ -288,6 +313,9 @@ def main():
         entry = {"name": name, "file": name + ".bytes", "size": len(data)}
         entry.update(expected)
         manifest["assets"].append(entry)
+    # Not listed: the animator's tests load it by name.
+    with open(os.path.join(arguments.out, "asset_walk.bytes"), "wb") as f:
+        f.write(asset("Walking", controller(WALK), names=WALK_NAMES))
     with open(os.path.join(arguments.out, "manifest.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
 

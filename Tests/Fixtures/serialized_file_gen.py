@@ -267,7 +267,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
     ]
 
 
-CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
+CLASS_IDS = {"GameObject": 1, "Animator": 95, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
              "Sprite": 213, "SpriteRenderer": 212, "Flare": 121, "LensFlare": 123, "Halo": 122, "Projector": 119,
@@ -990,6 +990,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["audio"] = o["audio"]
         if "physics" in o:
             item["physics"] = o["physics"]
+        if "animator" in o:
+            item["animator"] = o["animator"]
         if "navigation" in o:
             item["navigation"] = o["navigation"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
@@ -1689,6 +1691,27 @@ def _v9_le_physics_settings():
             physics={"bounciness": 1.5, "restitution": 1.0}),
     ]
     return ok("v9_le_physics_settings.assets", serialized_file(objects))
+
+
+def animator(culling=0, update=0, root_motion=True, hierarchy=True, constant_sampling=True, enabled=1):
+    """Animator: the behaviour's fields, the avatar and controller references, the two modes and
+    the three flags, the first of them aligned."""
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Enabled", "UInt8", enabled), ("(align)", "align", None),
+            ("m_Avatar", "PPtr<Avatar>", [0, 0]), ("m_Controller", "PPtr<RuntimeAnimatorController>", [0, 0]),
+            ("m_CullingMode", "int", culling), ("m_UpdateMode", "int", update), ("m_ApplyRootMotion", "bool", root_motion),
+            ("(align)", "align", None), ("m_HasTransformHierarchy", "bool", hierarchy),
+            ("m_AllowConstantClipSamplingOptimization", "bool", constant_sampling)]
+
+
+@case("v9_le_animators", "Version 9, little-endian: animators laid out field by field, reset and with every mode and "
+      "flag turned (\"animator\": what each object must load as)")
+def _v9_le_animators():
+    objects = [
+        obj(1, "Animator", animator(), note="reset animator", animator={"culling": 0, "update": 0, "flags": [True, True, True]}),
+        obj(2, "Animator", animator(culling=1, update=2, root_motion=False, hierarchy=False, constant_sampling=False, enabled=0),
+            note="animator with every field turned", animator={"culling": 1, "update": 2, "flags": [False, False, False]}),
+    ]
+    return ok("v9_le_animators.assets", serialized_file(objects))
 
 
 def collider_part(material=(0, 0), trigger=False, enabled=True):

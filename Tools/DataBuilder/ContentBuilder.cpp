@@ -31,6 +31,10 @@
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorParameters.h"
+#include "Runtime/Animator/vavizav/ControllerConstant.h"
+#include "Runtime/Animator/vavizav/ValueArray.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
@@ -1192,6 +1196,16 @@ namespace
             }
         }
 
+        // "/gameObjects/N (name)" of a path inside a scene's game objects, else empty.
+        static std::string SceneRootOf(const std::string& jsonPath)
+        {
+            static const std::string prefix = "/gameObjects/";
+            if (jsonPath.compare(0, prefix.size(), prefix) != 0)
+                return std::string();
+            const size_t end = jsonPath.find('/', prefix.size());
+            return jsonPath.substr(0, end);
+        }
+
         // "name" in the referring file, "file#name" in another source file.
         int Resolve(const std::string& reference, const std::string& type, const std::string& file,
                     const std::string& path, OutputFile* referrer)
@@ -1222,19 +1236,28 @@ namespace
             std::pair<std::multimap<std::string, Entry*>::iterator, std::multimap<std::string, Entry*>::iterator> named = source->byName.equal_range(name);
             if (named.first == named.second)
                 Fail(file, path, "reference '" + reference + "' names no object");
-            // Objects of one name are told apart by the class the field wants.
-            Entry* target = nullptr;
-            Object* object = nullptr;
+            // Objects of one name are told apart by the class the field wants, then by the scene
+            // root they are under: one in the referrer's own root wins.
+            std::vector<std::pair<Entry*, Object*>> candidates;
             for (std::multimap<std::string, Entry*>::iterator it = named.first; it != named.second; ++it)
             {
-                Object* picked = Pick(*it->second, type);
-                if (picked == nullptr)
-                    continue;
-                if (object != nullptr)
-                    Fail(file, path, "reference '" + reference + "' names more than one " + (type.empty() ? std::string("object") : type));
-                target = it->second;
-                object = picked;
+                if (Object* picked = Pick(*it->second, type))
+                    candidates.push_back({ it->second, picked });
             }
+            if (candidates.size() > 1)
+            {
+                std::vector<std::pair<Entry*, Object*>> sameRoot;
+                for (const std::pair<Entry*, Object*>& candidate : candidates)
+                {
+                    if (!SceneRootOf(path).empty() && SceneRootOf(candidate.first->jsonPath) == SceneRootOf(path))
+                        sameRoot.push_back(candidate);
+                }
+                if (sameRoot.size() != 1)
+                    Fail(file, path, "reference '" + reference + "' names more than one " + (type.empty() ? std::string("object") : type));
+                candidates = sameRoot;
+            }
+            Entry* target = candidates.empty() ? nullptr : candidates.front().first;
+            Object* object = candidates.empty() ? nullptr : candidates.front().second;
             if (object == nullptr)
                 Fail(file, path, "reference '" + reference + "' names no " + type);
             if (referrer != nullptr && referrer != target->file)
@@ -1536,6 +1559,11 @@ namespace
                     FillSprite(static_cast<Sprite&>(object), entry, source, fields, reserved, className);
                     return true;
                 }
+                if (object.GetClassID() == kClassID_AnimatorController)
+                {
+                    FillAnimatorController(static_cast<AnimatorController&>(object), entry, source, fields, reserved, className);
+                    return true;
+                }
                 if (!entry.source->contains("file"))
                     return false;
                 std::string shown;
@@ -1694,6 +1722,228 @@ namespace
 
         // A sprite names its texture, and the pivot and mesh kind it is made with; the builder
         // makes its mesh, UVs and offset as the engine's own sprite code does.
+        // Layers of clip states with their transitions, and the parameters they test, built
+        // through the controller's creation functions. Each layer runs a state machine of its own.
+        void FillAnimatorController(AnimatorController& controller, Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved,
+                                    const std::string& className)
+        {
+            namespace sm = vavizav::statemachine;
+            Reserve(reserved, { "m_ControllerSize", "m_Controller", "m_TOS", "m_AnimationClips" });
+            const std::string& file = source.path;
+            const std::string at = entry.jsonPath;
+            json parameters = fields.contains("parameters") ? fields["parameters"] : json::array();
+            json layers = fields.contains("layers") ? fields["layers"] : json();
+            fields.erase("parameters");
+            fields.erase("layers");
+            Fill(controller, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            if (!parameters.is_array())
+                throw ContentError(at + "/parameters", "the parameters are not a list");
+            if (!layers.is_array() || layers.empty())
+                throw ContentError(at + "/layers", "a controller needs a list of at least one layer");
+
+            auto number = [&](const json& object, const char* key, float fallback, const std::string& path) {
+                if (!object.contains(key))
+                    return fallback;
+                if (!object[key].is_number())
+                    throw ContentError(path + "/" + key, "value '" + object[key].dump() + "' is not a number");
+                return object[key].get<float>();
+            };
+            auto text = [&](const json& object, const char* key, const std::string& path) -> std::string {
+                if (!object.is_object() || !object.contains(key))
+                    throw ContentError(path, std::string("an entry needs its '") + key + "'");
+                return NeedString(object[key], file, path + "/" + key);
+            };
+
+            vavizav::TOSMap names;
+            // Parameters: name, type and default.
+            struct Parameter
+            {
+                uint32_t id;
+                uint32_t kind;
+            };
+            std::map<std::string, Parameter> byName;
+            std::vector<uint32_t> kinds;
+            std::vector<std::pair<uint32_t, json>> defaults;
+            for (size_t i = 0; i < parameters.size(); i++)
+            {
+                const std::string path = at + "/parameters/" + std::to_string(i);
+                const std::string name = text(parameters[i], "name", path);
+                const std::string type = text(parameters[i], "type", path);
+                uint32_t kind = 0;
+                if (type == "Float")
+                    kind = vavizav::kFloatType;
+                else if (type == "Int")
+                    kind = vavizav::kIntType;
+                else if (type == "Bool")
+                    kind = vavizav::kBoolType;
+                else if (type == "Trigger")
+                    kind = vavizav::kTriggerType;
+                else
+                    throw ContentError(path + "/type", "value '" + type + "' is not one of Float, Int, Bool, Trigger");
+                if (byName.count(name) != 0)
+                    throw ContentError(path + "/name", "parameter '" + name + "' is listed twice");
+                byName[name] = { vavizav::AddName(names, name.c_str()), kind };
+                kinds.push_back(kind);
+                defaults.push_back({ kind, parameters[i].contains("default") ? parameters[i]["default"] : json() });
+            }
+
+            vavizav::memory::ChainedAllocator& allocator = controller.BeginBuild();
+            vavizav::ValueArrayConstant* values = vavizav::CreateValueArrayConstant(kinds.data(), uint32_t(kinds.size()), allocator);
+            vavizav::ValueArray* defaultValues = values != nullptr ? vavizav::CreateValueArray(values, allocator) : nullptr;
+            if (values == nullptr || defaultValues == nullptr)
+                throw ContentError(at, "the controller's parameters cannot be made");
+            for (size_t i = 0; i < parameters.size(); i++)
+            {
+                const std::string path = at + "/parameters/" + std::to_string(i) + "/default";
+                vavizav::ValueConstant& value = values->m_ValueArray[i];
+                value.m_ID = byName[parameters[i]["name"].get<std::string>()].id;
+                const json& given = defaults[i].second;
+                const uint32_t kind = defaults[i].first;
+                if (given.is_null())
+                    continue;
+                if (kind == vavizav::kFloatType && given.is_number())
+                    defaultValues->m_FloatValues[value.m_Index] = given.get<float>();
+                else if (kind == vavizav::kIntType && given.is_number_integer())
+                    defaultValues->m_IntValues[value.m_Index] = given.get<int32_t>();
+                else if ((kind == vavizav::kBoolType || kind == vavizav::kTriggerType) && given.is_boolean())
+                    defaultValues->m_BoolValues[value.m_Index] = given.get<bool>();
+                else
+                    throw ContentError(path, "value '" + given.dump() + "' does not suit the parameter's type");
+            }
+
+            // Clips: one list for the controller, in order of first use.
+            AnimatorController::Clips clips;
+            std::map<int, uint32_t> clipIndex;
+            std::vector<sm::StateMachineConstant*> machines;
+            std::vector<vavizav::animation::LayerConstant*> layerConstants;
+            for (size_t l = 0; l < layers.size(); l++)
+            {
+                const json& layer = layers[l];
+                const std::string layerPath = at + "/layers/" + std::to_string(l);
+                const std::string layerName = text(layer, "name", layerPath);
+                const uint32_t layerID = vavizav::AddName(names, layerName.c_str());
+                if (!layer.contains("states") || !layer["states"].is_array() || layer["states"].empty())
+                    throw ContentError(layerPath + "/states", "a layer needs a list of at least one state");
+                const json& states = layer["states"];
+                std::map<std::string, uint32_t> stateIndex;
+                for (size_t i = 0; i < states.size(); i++)
+                {
+                    const std::string name = text(states[i], "name", layerPath + "/states/" + std::to_string(i));
+                    if (stateIndex.count(name) != 0)
+                        throw ContentError(layerPath + "/states/" + std::to_string(i) + "/name", "state '" + name + "' is listed twice");
+                    stateIndex[name] = uint32_t(i);
+                }
+                auto transitions = [&](const json& list, const std::string& path) {
+                    std::vector<sm::TransitionConstant*> made;
+                    if (list.is_null())
+                        return made;
+                    if (!list.is_array())
+                        throw ContentError(path, "the transitions are not a list");
+                    for (size_t t = 0; t < list.size(); t++)
+                    {
+                        const json& transition = list[t];
+                        const std::string tp = path + "/" + std::to_string(t);
+                        const std::string to = text(transition, "to", tp);
+                        std::map<std::string, uint32_t>::const_iterator destination = stateIndex.find(to);
+                        if (destination == stateIndex.end())
+                            throw ContentError(tp + "/to", "state '" + to + "' is not a state of layer '" + layerName + "'");
+                        std::vector<sm::ConditionConstant*> conditions;
+                        if (transition.contains("exitTime"))
+                            conditions.push_back(sm::CreateConditionConstant(sm::kConditionExitTime, 0, 0.0f, number(transition, "exitTime", 0.0f, tp), allocator));
+                        const json list = transition.contains("conditions") ? transition["conditions"] : json::array();
+                        if (!list.is_array())
+                            throw ContentError(tp + "/conditions", "the conditions are not a list");
+                        for (size_t c = 0; c < list.size(); c++)
+                        {
+                            const std::string cp = tp + "/conditions/" + std::to_string(c);
+                            const std::string parameter = text(list[c], "parameter", cp);
+                            const std::string mode = text(list[c], "mode", cp);
+                            std::map<std::string, Parameter>::const_iterator found = byName.find(parameter);
+                            if (found == byName.end())
+                                throw ContentError(cp + "/parameter", "parameter '" + parameter + "' is not a parameter of the controller");
+                            const uint32_t kind = found->second.kind;
+                            const bool flag = kind == vavizav::kBoolType || kind == vavizav::kTriggerType;
+                            const bool numeric = kind == vavizav::kFloatType || kind == vavizav::kIntType;
+                            uint32_t code = 0;
+                            bool fits = false;
+                            if (mode == "If" || mode == "IfNot")
+                            {
+                                code = mode == "If" ? sm::kConditionIf : sm::kConditionIfNot;
+                                fits = flag;
+                            }
+                            else if (mode == "Greater" || mode == "Less")
+                            {
+                                code = mode == "Greater" ? sm::kConditionGreater : sm::kConditionLess;
+                                fits = numeric;
+                            }
+                            else if (mode == "Equals" || mode == "NotEqual")
+                            {
+                                code = mode == "Equals" ? sm::kConditionEquals : sm::kConditionNotEqual;
+                                fits = kind == vavizav::kIntType;
+                            }
+                            else
+                                throw ContentError(cp + "/mode", "value '" + mode + "' is not one of If, IfNot, Greater, Less, Equals, NotEqual");
+                            if (!fits)
+                                throw ContentError(cp + "/mode", "mode '" + mode + "' does not test parameter '" + parameter + "' of its type");
+                            conditions.push_back(sm::CreateConditionConstant(code, found->second.id, number(list[c], "threshold", 0.0f, cp), 0.0f, allocator));
+                        }
+                        made.push_back(sm::CreateTransitionConstant(conditions.data(), uint32_t(conditions.size()), number(transition, "duration", 0.0f, tp),
+                                                                    number(transition, "offset", 0.0f, tp), false, destination->second, 0, 0, allocator));
+                    }
+                    return made;
+                };
+
+                std::vector<sm::StateConstant*> stateConstants;
+                for (size_t i = 0; i < states.size(); i++)
+                {
+                    const json& state = states[i];
+                    const std::string sp = layerPath + "/states/" + std::to_string(i);
+                    const std::string name = state["name"].get<std::string>();
+                    const std::string reference = text(state, "clip", sp);
+                    const int clipID = Resolve(reference, "AnimationClip", file, sp + "/clip", entry.file);
+                    if (clipIndex.count(clipID) == 0)
+                    {
+                        clipIndex[clipID] = uint32_t(clips.size());
+                        clips.push_back(PPtr<AnimationClip>::FromInstanceID(clipID));
+                    }
+                    vavizav::blendtree::BlendTreeConstant* tree = vavizav::blendtree::CreateSingleClipBlendTree(clipIndex[clipID], allocator);
+                    const std::vector<sm::TransitionConstant*> own = transitions(state.contains("transitions") ? state["transitions"] : json(), sp + "/transitions");
+                    const std::string tag = state.contains("tag") ? NeedString(state["tag"], file, sp + "/tag") : std::string();
+                    const uint32_t tagID = tag.empty() ? 0 : vavizav::AddName(names, tag.c_str());
+                    const uint32_t nameID = vavizav::AddName(names, name.c_str());
+                    const uint32_t pathID = vavizav::AddName(names, (layerName + "." + name).c_str());
+                    stateConstants.push_back(sm::CreateStateConstant(own.data(), uint32_t(own.size()), number(state, "speed", 1.0f, sp), true, false, 0.0f,
+                                                                     &tree, 1, nameID, pathID, tagID, true, allocator));
+                }
+                uint32_t defaultState = 0;
+                if (layer.contains("defaultState"))
+                {
+                    const std::string name = NeedString(layer["defaultState"], file, layerPath + "/defaultState");
+                    if (stateIndex.count(name) == 0)
+                        throw ContentError(layerPath + "/defaultState", "state '" + name + "' is not a state of layer '" + layerName + "'");
+                    defaultState = stateIndex[name];
+                }
+                const std::vector<sm::TransitionConstant*> any = transitions(layer.contains("anyState") ? layer["anyState"] : json(), layerPath + "/anyState");
+                machines.push_back(sm::CreateStateMachineConstant(stateConstants.data(), uint32_t(stateConstants.size()), defaultState, any.data(),
+                                                                  uint32_t(any.size()), 1, allocator));
+                vavizav::animation::LayerConstant* layerConstant = vavizav::animation::CreateLayerConstant(uint32_t(l), 0, allocator);
+                if (layerConstant == nullptr)
+                    throw ContentError(layerPath, "the layer cannot be made");
+                layerConstant->m_Binding = layerID;
+                layerConstant->m_DefaultWeight = l == 0 ? 1.0f : number(layer, "weight", 0.0f, layerPath);
+                const std::string blending = layer.contains("blending") ? NeedString(layer["blending"], file, layerPath + "/blending") : "Override";
+                if (blending != "Override" && blending != "Additive")
+                    throw ContentError(layerPath + "/blending", "value '" + blending + "' is not one of Override, Additive");
+                layerConstant->m_LayerBlendingMode = blending == "Additive" ? 1 : 0;
+                layerConstants.push_back(layerConstant);
+            }
+            vavizav::animation::ControllerConstant* constant = vavizav::animation::CreateControllerConstant(
+                layerConstants.data(), uint32_t(layerConstants.size()), machines.data(), uint32_t(machines.size()), values, defaultValues, allocator);
+            if (constant == nullptr)
+                throw ContentError(at, "the controller cannot be made");
+            controller.SetBuiltController(constant, names, clips);
+        }
+
         void FillSprite(Sprite& sprite, Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved, const std::string& className)
         {
             Reserve(reserved, { "m_Offset", "m_RD" });
@@ -1798,6 +2048,8 @@ namespace
             const GltfSelector selector = Selector(fields, "animation", entry.jsonPath);
             GltfSource(path.string(), shown, RootOf(path).string(), filePath).ReadClip(selector, clip);
             Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            // The animator plays the same curves, sampled.
+            clip.BuildDenseMuscleClip(30.0f);
         }
 
         void FillFont(Font& font, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,

@@ -10,6 +10,10 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorParameters.h"
+#include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/IMGUI/GUIDefaultResources.h"
 #include "Runtime/IMGUI/Style/GUIStyle.h"
@@ -333,6 +337,51 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     EXPECT_FLOAT_EQ(1.0f, grow.curve.GetKey(0).outSlope.x) << "cubic-spline tangents as given";
     EXPECT_FLOAT_EQ(2.0f, grow.curve.GetKey(1).value.z);
     EXPECT_FLOAT_EQ(1.0f, walk->GetLength());
+
+    // The same curves sampled for animators: 31 frames of 3 + 4 + 3 values, each curve bound
+    // by its path and attribute.
+    const ClipMuscleConstant* muscle = walk->GetMuscleClip();
+    ASSERT_NE(nullptr, muscle);
+    EXPECT_TRUE(muscle->m_LoopTime);
+    EXPECT_FLOAT_EQ(0.0f, muscle->m_StartTime);
+    EXPECT_FLOAT_EQ(1.0f, muscle->m_StopTime);
+    const vavizav::animation::DenseClip& dense = muscle->m_Clip->m_DenseClip;
+    EXPECT_EQ(31, dense.m_FrameCount);
+    ASSERT_EQ(10u, dense.m_CurveCount);
+    EXPECT_FLOAT_EQ(30.0f, dense.m_SampleRate);
+    ASSERT_EQ(310u, dense.m_SampleArraySize);
+    const float* half = dense.m_SampleArray + 15 * 10;
+    EXPECT_FLOAT_EQ(-0.5f, half[0]) << "the hips' x at 0.5";
+    EXPECT_FLOAT_EQ(1.0f, half[1]);
+    const dynamic_array<GenericBinding>& bindings = walk->GetBindingConstant().genericBindings;
+    ASSERT_EQ(3u, bindings.size());
+    EXPECT_EQ(AnimationNameHash("Figure/Hips"), bindings[0].path);
+    EXPECT_EQ(1u, bindings[0].attribute);
+    EXPECT_EQ(AnimationNameHash("Figure/Hips/Spine"), bindings[1].path);
+    EXPECT_EQ(2u, bindings[1].attribute);
+    EXPECT_EQ(3u, bindings[2].attribute);
+
+    // The controller: its states, names, clips and parameter defaults.
+    AnimatorController* moves = Find<AnimatorController>("Moves");
+    ASSERT_NE(nullptr, moves);
+    const vavizav::animation::ControllerConstant* constant = moves->GetAsset();
+    ASSERT_NE(nullptr, constant);
+    ASSERT_EQ(1u, constant->m_LayerCount);
+    const vavizav::statemachine::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+    ASSERT_EQ(2u, machine.m_StateConstantCount);
+    const vavizav::statemachine::StateConstant& walking = *machine.m_StateConstantArray[1];
+    EXPECT_EQ(AnimatorStringToHash("Walk"), walking.m_NameID);
+    EXPECT_EQ(AnimatorStringToHash("Base Layer.Walk"), walking.m_PathID);
+    EXPECT_FLOAT_EQ(2.0f, walking.m_Speed);
+    ASSERT_EQ(1u, walking.m_TransitionConstantCount);
+    EXPECT_EQ(0u, walking.m_TransitionConstantArray[0]->m_DestinationState);
+    EXPECT_EQ("Base Layer.Idle", std::string(moves->StringFromID(AnimatorStringToHash("Base Layer.Idle")).c_str()));
+    ASSERT_EQ(1u, moves->GetAnimationClips().size());
+    EXPECT_EQ(walk, (AnimationClip*)moves->GetAnimationClips()[0]);
+    EXPECT_NE(nullptr, moves->GetAnimationSetBindings()) << "the clips bind";
+    const vavizav::ValueArray& defaults = *constant->m_DefaultValues;
+    ASSERT_EQ(1u, defaults.m_FloatCount);
+    EXPECT_FLOAT_EQ(0.5f, defaults.m_FloatValues[0]);
 
     Font* sans = Find<Font>("Sans");
     ASSERT_NE(nullptr, sans);

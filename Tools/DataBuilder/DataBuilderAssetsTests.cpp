@@ -122,6 +122,15 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/11 (Pattern)/m_Offset: field 'm_Offset' of class Sprite is set by the builder" } },
         { "two textures of one name", "Art/Art.json", Replaced(art, "\"name\": \"Odd\"", "\"name\": \"Pattern\""),
           { "/objects/6 (Quad)/m_SavedProperties/m_TexEnvs", "reference 'Pattern' names more than one Texture" } },
+        { "a transition to a state the layer lacks", "Art/Art.json", Replaced(art, "\"to\": \"Idle\"", "\"to\": \"Sit\""),
+          { "/objects/13 (Moves)/layers/0/states/1/transitions/0/to: state 'Sit' is not a state of layer 'Base Layer'" } },
+        { "a state playing a clip the content lacks", "Art/Art.json", Replaced(art, "\"clip\": \"Walk\", \"speed\"", "\"clip\": \"Run\", \"speed\""),
+          { "/objects/13 (Moves)/layers/0/states/1/clip: reference 'Run' names no object" } },
+        { "a condition that does not fit its parameter's type", "Art/Art.json",
+          Replaced(art, "\"parameter\": \"Rest\", \"mode\": \"If\"", "\"parameter\": \"Speed\", \"mode\": \"If\""),
+          { "/objects/13 (Moves)/layers/0/states/1/transitions/0/conditions/0/mode: mode 'If' does not test parameter 'Speed' of its type" } },
+        { "a condition on a parameter the controller lacks", "Art/Art.json", Replaced(art, "\"parameter\": \"Rest\"", "\"parameter\": \"Sleep\""),
+          { "/objects/13 (Moves)/layers/0/states/1/transitions/0/conditions/0/parameter: parameter 'Sleep' is not a parameter of the controller" } },
     };
     for (const BadSource& bad : cases)
     {

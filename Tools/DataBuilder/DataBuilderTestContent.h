@@ -243,7 +243,13 @@ namespace DataBuilderContent
   { "class": "Font", "name": "Sans", "file": "DejaVuSans.ttf", "m_FontSize": 20 },
   { "class": "Sprite", "name": "Pattern", "texture": "Pattern", "pivot": { "x": 0, "y": 0 }, "m_PixelsToUnits": 4,
     "m_Rect": { "x": 2, "y": 0, "width": 6, "height": 4 } },
-  { "class": "Sprite", "name": "Whole", "texture": "Odd", "meshType": "Tight", "m_Extrude": 2 }
+  { "class": "Sprite", "name": "Whole", "texture": "Odd", "meshType": "Tight", "m_Extrude": 2 },
+  { "class": "AnimatorController", "name": "Moves",
+    "parameters": [{ "name": "Rest", "type": "Bool" }, { "name": "Speed", "type": "Float", "default": 0.5 }],
+    "layers": [{ "name": "Base Layer", "states": [
+      { "name": "Idle", "clip": "Walk", "transitions": [{ "to": "Walk", "exitTime": 0.9, "duration": 0.1 }] },
+      { "name": "Walk", "clip": "Walk", "speed": 2,
+        "transitions": [{ "to": "Idle", "duration": 0.1, "conditions": [{ "parameter": "Rest", "mode": "If" }] }] }] }] }
 ] })";
 
     const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -3,6 +3,7 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Player/Main/EngineModules.h"
 #include "Runtime/Player/Main/PlayerLoop.h"
 
@@ -64,14 +65,19 @@ TEST(LegacyAnimationModuleTest, TheDefaultRegistrarPutsAnimationIntoThePlayerLoo
 {
     const PlayerLoopCallbacks saved = GetPlayerLoopCallbacks();
     ClearEngineModulesForTests();
-    GetPlayerLoopCallbacks().animationUpdate = nullptr;
+    GetPlayerLoopCallbacks() = PlayerLoopCallbacks{};
     EngineModuleRegistrars defaults = GetEngineModuleRegistrars();
     ASSERT_EQ(&RegisterLegacyAnimationModule, defaults.animation);
     GetEngineModuleRegistrars() = EngineModuleRegistrars{};
     GetEngineModuleRegistrars().animation = defaults.animation;
     RegisterEngineModules();
     EXPECT_EQ(1, GetEngineModuleCount());
-    EXPECT_EQ(&AnimationUpdateCallback, GetPlayerLoopCallbacks().animationUpdate);
+    const PlayerLoopCallbacks& filled = GetPlayerLoopCallbacks();
+    EXPECT_EQ(&AnimationUpdateCallback, filled.animationUpdate);
+    EXPECT_EQ(&AnimatorFixedCallbackA, filled.animatorFixed);
+    EXPECT_EQ(&AnimatorFixedCallbackB, filled.animatorFixedLate);
+    EXPECT_EQ(&AnimatorUpdateCallbackA, filled.animatorUpdate);
+    EXPECT_EQ(&AnimatorUpdateCallbackB, filled.animatorUpdateLate);
     GetEngineModuleRegistrars() = defaults;
     GetPlayerLoopCallbacks() = saved;
     ClearEngineModulesForTests();
