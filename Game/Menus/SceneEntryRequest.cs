@@ -71,7 +71,11 @@ public class SceneEntryRequest : MonoBehaviour
             LumRequestManager manager = LumRequestManager.Instance;
             int n = manager != null ? manager.QueueCount : 0;
             if (n < 1)
+            {
+                // The last one sent counts too, or the bar would stop a step short of its end.
+                QueueDrained = QueueTotal;
                 break;
+            }
             if (QueueTotal == 0)
                 QueueTotal = n;
             QueueDrained = QueueTotal - n;
