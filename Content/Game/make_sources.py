@@ -1291,6 +1291,87 @@ def write_tone(path, hz, seconds):
         out.writeframes(bytes(samples))
 
 
+# --- Scene entry, data sync and the visited town ---------------------------------------------
+
+def scene_flow_bar(names, key):
+    """A loading bar: only its x scale moves."""
+    return {"name": names.get("objects", key), "components": [transform(0, -120, 0, (0, 1, 1))]}
+
+
+def scene_entry_scene(names):
+    """The road into the own town: the entry sequence with its command list and bar."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("SceneEntryRoot"), "components": [transform()], "children": [
+        {"name": o("SceneEntryCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.25, 0.3)), behaviour("UICamera")]},
+        {"name": o("SceneEntrySequence"),
+         "components": [transform(), behaviour("NetCommandHolder"), behaviour("SceneEntryRequest", ProgressBar=o("SceneEntryBar"))],
+         "children": [scene_flow_bar(names, "SceneEntryBar")]},
+    ]}]}
+
+
+def data_sync_scene(names):
+    """The road into another player's town: the seven fetches behind a bar."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("DataSyncRoot"), "components": [transform()], "children": [
+        {"name": o("DataSyncCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.2)), behaviour("UICamera")]},
+        {"name": o("DataSyncSequence"), "components": [transform(), behaviour("DataSyncSequence", ProgressBar=o("DataSyncBar"))],
+         "children": [scene_flow_bar(names, "DataSyncBar")]},
+    ]}]}
+
+
+FRIEND_AREAS = 3
+
+
+def friend_town_scene(names):
+    """The visited town's panel: the player's name, level and experience, the area buttons, the
+    friend action, the gift, the random visit and the way back."""
+    o = lambda key: names.get("objects", key)
+
+    def panel_button(key, x, y, message, widget=False):
+        components = [transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": 96, "y": 40, "z": 1}},
+                      behaviour("ButtonMessageSender", target=o("FriendPanel"), functionName=message)]
+        if widget:
+            components.append(behaviour("UIAtlasWidget", pivot=4))
+        return {"name": o(key), "components": components}
+
+    areas = []
+    for n in range(FRIEND_AREAS):
+        areas.append({"name": o("FriendArea%d" % n), "components": [
+            transform(-240 + 60 * n, 120, -3), {"class": "BoxCollider", "m_Size": {"x": 48, "y": 48, "z": 1}},
+            behaviour("UIAtlasWidget", pivot=4),
+            behaviour("AreaButton", notice=o("FriendAreaNotice%d" % n), sprite=o("FriendArea%d" % n), area=n),
+            behaviour("ButtonMessageSender", functionName="OnClick")],
+            "children": [{"name": o("FriendAreaNotice%d" % n), "components": [transform(16, 16, -1), behaviour("UIAtlasWidget", pivot=4)]}]})
+    panel = {"name": o("FriendPanel"), "components": [
+        transform(),
+        behaviour("FriendMenuPanel", areaSelector=o("FriendAreas"), nameLabel=o("FriendName"), levelLabel=o("FriendLevel"),
+                  expLabel=o("FriendExp"), expBar=o("FriendExpBar"), giftSprite=o("FriendGiftButton"),
+                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"))],
+        "children": [
+            quest_label(names, "FriendName", -200, 140), quest_label(names, "FriendLevel", -60, 140),
+            quest_label(names, "FriendExp", 60, 140),
+            {"name": o("FriendExpBar"), "components": [transform(160, 140, -2, (120, 6, 1)), behaviour("UIPositionControl")]},
+            {"name": o("FriendAreas"), "components": [transform(), behaviour("AreaSelector", buttons=[o("FriendArea%d" % n) for n in range(FRIEND_AREAS)])],
+             "children": areas},
+            panel_button("FriendGiftButton", -180, -130, "OnGiftButton", widget=True),
+            panel_button("FriendActionButton", -60, -130, "OnInfoAction", widget=True),
+            panel_button("FriendVisitButton", 60, -130, "OnRandomVisitButton"),
+            panel_button("FriendLeaveButton", 180, -130, "OnLeaveButton"),
+        ]}
+    return {"gameObjects": [{"name": o("FriendTownRoot"), "components": [transform()], "children": [
+        {"name": o("FriendTownCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.5, 0.35)), behaviour("UICamera")]},
+        panel,
+    ]}]}
+
+
+def scene_flow_documents(names):
+    return {
+        "Scenes/%s.json" % names.get("scenes", "SceneEntry"): scene_entry_scene(names),
+        "Scenes/%s.json" % names.get("scenes", "DataSync"): data_sync_scene(names),
+        "Scenes/%s.json" % names.get("scenes", "FriendTown"): friend_town_scene(names),
+    }
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -1339,6 +1420,7 @@ def main():
         documents["Assets/ScrollListRows.json"] = list_rows
         documents.update(dialogs(names))
         documents.update(loading(names))
+        documents.update(scene_flow_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
