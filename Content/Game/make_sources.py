@@ -138,7 +138,7 @@ def town_scene(names):
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
-            {"name": names.get("objects", "TownMenu"), "components": [transform()]},
+            {"name": names.get("objects", "TownMenu"), "components": [transform()], "children": [status_bar(names)]},
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
              "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
@@ -1320,6 +1320,20 @@ def data_sync_scene(names):
 
 
 FRIEND_AREAS = 3
+
+
+def status_bar(names):
+    """The town menu's strip: name, level, progress and the two currencies."""
+    o = lambda key: names.get("objects", key)
+    return {"name": o("StatusBar"), "components": [
+        transform(0, 140, 0),
+        behaviour("PlayerStatusBar", levelLabel=o("StatusLevel"), expBar=o("StatusExpBar"), nameLabel=o("StatusName"),
+                  expLabel=o("StatusExp"), countALabel=o("StatusCountA"), countBLabel=o("StatusCountB"))],
+        "children": [
+            quest_label(names, "StatusName", -220, 0), quest_label(names, "StatusLevel", -120, 0),
+            {"name": o("StatusExpBar"), "components": [transform(-20, 0, -2, (120, 6, 1)), behaviour("UIPositionControl")]},
+            quest_label(names, "StatusExp", 70, 0), quest_label(names, "StatusCountA", 150, 0),
+            quest_label(names, "StatusCountB", 230, 0)]}
 
 
 def friend_town_scene(names):
