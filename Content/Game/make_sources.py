@@ -1320,6 +1320,21 @@ def data_sync_scene(names):
 
 
 FRIEND_AREAS = 3
+# The area buttons' pictures: each area in its colour, the shown one lighter.
+AREA_ICON_COLOURS = [(110, 170, 90), (90, 140, 200), (200, 150, 80)]
+AREA_ICON_SPRITES = [("area_%02d%s" % (n, suffix), tuple(min(255, c + lift) for c in colour))
+                     for n, colour in enumerate(AREA_ICON_COLOURS) for suffix, lift in (("", 0), ("_on", 50))]
+AREA_ICON_ASSET = "AreaIcons"
+
+
+def area_icons(names):
+    objects, atlas = quest_atlas(AREA_ICON_ASSET, "../Textures/AreaIcons.png", AREA_ICON_SPRITES)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "AreaIcons"), "components": [transform(), atlas]}]}
+
+
+def write_area_icons(folder):
+    rows, _ = cell_atlas(AREA_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)
+    write_png(os.path.join(folder, "Textures", AREA_ICON_ASSET + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, rows)
 
 
 def status_bar(names):
@@ -1352,7 +1367,7 @@ def friend_town_scene(names):
     for n in range(FRIEND_AREAS):
         areas.append({"name": o("FriendArea%d" % n), "components": [
             transform(-240 + 60 * n, 120, -3), {"class": "BoxCollider", "m_Size": {"x": 48, "y": 48, "z": 1}},
-            behaviour("UIAtlasWidget", pivot=4),
+            behaviour("UIAtlasWidget", atlas=AREA_ICON_ASSET + "#" + o("AreaIcons"), spriteName="area_%02d" % n, pivot=4),
             behaviour("AreaButton", notice=o("FriendAreaNotice%d" % n), sprite=o("FriendArea%d" % n), area=n),
             behaviour("ButtonMessageSender", functionName="OnClick")],
             "children": [{"name": o("FriendAreaNotice%d" % n), "components": [transform(16, 16, -1), behaviour("UIAtlasWidget", pivot=4)]}]})
@@ -1383,6 +1398,7 @@ def scene_flow_documents(names):
         "Scenes/%s.json" % names.get("scenes", "SceneEntry"): scene_entry_scene(names),
         "Scenes/%s.json" % names.get("scenes", "DataSync"): data_sync_scene(names),
         "Scenes/%s.json" % names.get("scenes", "FriendTown"): friend_town_scene(names),
+        "Assets/%s.json" % AREA_ICON_ASSET: area_icons(names),
     }
 
 
@@ -1444,6 +1460,7 @@ def main():
         write_json(os.path.join(args.out, path), document)
     os.makedirs(os.path.join(args.out, "Textures"), exist_ok=True)
     write_png(os.path.join(args.out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
+    write_area_icons(args.out)
     write_png(os.path.join(args.out, "Textures", "NumberSheet.png"), SHEET_SIZE, SHEET_SIZE, number_sheet_rows())
     os.makedirs(os.path.join(args.out, "Models"), exist_ok=True)
     gltf, buffer = parts_figure_model()
