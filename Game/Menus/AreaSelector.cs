@@ -18,7 +18,7 @@ public class AreaSelector : MonoBehaviour
 
     public static bool ShowsButton(int area, int currentArea, uint mask)
     {
-        return area == 0 || area == currentArea || (area >= 1 && (mask >> ((area - 1) & 31) & 1u) != 0);
+        return area == currentArea || SceneSwitchController.IsOpen(mask, area);
     }
 
     public void Refresh()
