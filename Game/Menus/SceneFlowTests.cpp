@@ -13,6 +13,10 @@ namespace SceneFlowTests
     protected:
         void SetUp() override
         {
+            // The toolkit's assemblies too: whichever case of the binary starts the runtime
+            // must bring what every other case hosts.
+            AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
+            AddHostedAssembly(FixtureManagedFolder() + "/TestUI.dll");
             GameQueueTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;

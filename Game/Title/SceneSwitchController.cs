@@ -144,7 +144,7 @@ public class SceneSwitchController : MonoBehaviour
         UICamera.inputEnabled = false;
         int previous = MapManager.CurrentArea;
         MapManager.CurrentArea = area;
-        string scene = NeedsStartScene(area) ? SceneEntryRequest.SceneName : Application.loadedLevelName;
+        string scene = NeedsStartScene(area) ? SceneEntryRequest.SceneName : MapManager.SceneName();
         AnimatedSceneChanger.ChangeArea(scene, previous, area, direct);
     }
 }
