@@ -169,7 +169,9 @@ TEST_F(TownStripsTest, ClickingTheShownAreaDoesNothingAndAnotherSwitchesTheTown)
     Probe("TownStripsProbe", "ClickArea", { &zero });
     EXPECT_EQ("0 input=True scenes=", Strips("Area"));
     Probe("TownStripsProbe", "ClickArea", { &one });
-    EXPECT_EQ("1 input=False scenes=Town", Strips("Area"));
+    EXPECT_EQ("1 input=False scenes=", Strips("Area"));
+    // The change goes on after its fade, through the transition scene.
+    EXPECT_TRUE(FramesUntil([&]() { return Strips("Area") == "1 input=False scenes=AreaChangeScene"; }, 10.0)) << Strips("Area");
 }
 
 TEST_F(TownStripsTest, ThePanelShowsTheVisitedPlayerAndTheActionOfTheRelation)

@@ -41,6 +41,7 @@ namespace DurozTests
             MapManager.CurrentArea = 0;
             MapObjectPutList.Items = new List<MapObjectPutList.Item>();
             FriendMenuPanel.ReturnScene = "";
+            AnimatedSceneChanger.ResetForTesting();
             CharaProfileTable.Clear();
             s_Scene = "MyTownScene";
             MapManager.SceneName = () => s_Scene;
