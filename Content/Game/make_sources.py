@@ -1402,6 +1402,118 @@ def scene_flow_documents(names):
     }
 
 
+# --- Area change -----------------------------------------------------------------------------
+
+AREA_CHANGE_ASSETS = "AreaChangeAssets"
+AREA_WALKERS = [(0x600000, (230, 120, 90)), (0x600001, (90, 130, 230))]
+AREA_MODEL_COLOURS = [(120, 180, 100), (110, 150, 210), (210, 170, 90)]
+# (name, node channels): the walkers bob, the finale and the stage swell.
+AREA_CHANGE_CLIPS = [
+    ("idle", [(0, "scale", [0.0, 0.5, 1.0], [(1, 1, 1), (1, 1.1, 1), (1, 1, 1)])]),
+    ("walk", [(0, "translation", [0.0, 0.25, 0.5], [(0, 0, 0), (0, 6, 0), (0, 0, 0)])]),
+    ("finale", [(0, "scale", [0.0, 2.0], [(1, 1, 1), (1.6, 1.6, 1)])]),
+    ("stage", [(0, "scale", [0.0, 6.0], [(1, 1, 1), (1.05, 1.05, 1)])]),
+]
+
+
+def area_change_clips_gltf():
+    return animation_gltf([("", [])], AREA_CHANGE_CLIPS)
+
+
+def area_change_clip(name, model_path):
+    return {"class": "AnimationClip", "name": name, "file": model_path, "animation": name, "m_WrapMode": 2}
+
+
+def flat_material(name, texture):
+    return [{"class": "Texture2D", "name": name + "Texture", "file": "../Textures/%s.png" % texture,
+             "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+            {"class": "Material", "name": name, "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": name + "Texture"}}}}]
+
+
+def animated_quad(names, key, asset, material, size, clip, z=0.0, x=0.0, y=0.0):
+    value = quad(names, key, asset + "#" + material, size, z, names.get("layers", MAP_LAYER_KEY))
+    value["components"][0] = transform(x, y, z)
+    value["components"][1:] = []
+    value["components"].append({"class": "Animation", "m_Animation": asset + "#" + clip, "m_Animations": [asset + "#" + clip],
+                                "m_PlayAutomatically": True})
+    shape = quad(names, "AreaChangeShape", asset + "#" + material, size, 0, names.get("layers", MAP_LAYER_KEY))
+    # Standing on its origin, so the walk's bob lifts it from the ground.
+    shape["components"][0] = transform(0, size[1] / 2, 0, (size[0], size[1], 1))
+    value["children"] = [shape]
+    return value
+
+
+def area_walker(names, n):
+    """A character for the transition: an idle and a walking child, each with its clip."""
+    asset = "AreaWalker%d" % n
+    objects = flat_material("WalkerMaterial", "AreaWalker%d" % n)
+    objects += [area_change_clip(c, "../Models/AreaChange.gltf") for c in ("idle", "walk")]
+    return {"objects": objects, "gameObjects": [{
+        "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [transform()],
+        "children": [animated_quad(names, "AreaWalkerIdle", asset, "WalkerMaterial", (40, 64), "idle"),
+                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]}]}
+
+
+def area_model(names, n):
+    """An area's ground in the transition."""
+    asset = "AreaModel%d" % n
+    ground = quad(names, "AreaGround", asset + "#GroundMaterial", (560, 260), 0, names.get("layers", MAP_LAYER_KEY))
+    return {"objects": flat_material("GroundMaterial", asset), "gameObjects": [ground]}
+
+
+def area_change_assets(names):
+    """The transition's clips and its two effects."""
+    objects = [area_change_clip(c, "../Models/AreaChange.gltf") for c, _ in AREA_CHANGE_CLIPS]
+    objects += flat_material("EffectMaterial", "AreaEffect")
+    effects = [quad(names, key, AREA_CHANGE_ASSETS + "#EffectMaterial", size, -5, names.get("layers", MAP_LAYER_KEY))
+               for key, size in (("AreaEffectA", (24, 24)), ("AreaEffectB", (12, 12)))]
+    return {"objects": objects, "gameObjects": effects}
+
+
+def area_change_scene(names):
+    """The transition: the stage, the changer with its markers, the area anchor and the finale,
+    and the full-screen catcher that skips it."""
+    o = lambda key: names.get("objects", key)
+    layer = names.get("layers", MAP_LAYER_KEY)
+    marker = lambda key, x, y: {"name": o(key), "components": [transform(x, y, -10)]}
+    finale = quad(names, "AreaFinale", AREA_CHANGE_ASSETS + "#EffectMaterial", (80, 80), -20, layer)
+    finale["components"].append({"class": "Animation", "m_Animation": AREA_CHANGE_ASSETS + "#finale",
+                                 "m_Animations": [AREA_CHANGE_ASSETS + "#finale"], "m_PlayAutomatically": False})
+    finale["components"][0] = transform(0, 80, -20, (80, 80, 1))
+    changer = {"name": o("AreaChanger"), "components": [transform(), behaviour(
+        "AnimatedSceneChanger", effectPrefabA=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"),
+        effectPrefabB=AREA_CHANGE_ASSETS + "#" + o("AreaEffectB"), stageClip=AREA_CHANGE_ASSETS + "#stage")],
+        "children": [marker("AreaMarkerStart", -250, -60), marker("AreaMarkerPath1", -90, -70), marker("AreaMarkerPath2", 60, -30),
+                     marker("AreaMarkerPath3", 220, -60), {"name": o("AreaAnchor"), "components": [transform(0, 0, 20)]}, finale]}
+    stage = {"name": o("AreaStage"), "layer": layer, "components": [transform(), {"class": "Animation", "m_Animations": [],
+                                                                                   "m_PlayAutomatically": False}]}
+    catcher = {"name": o("AreaSkipCatcher"), "components": [
+        transform(0, 0, -100), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}, behaviour("SceneChangeButton")]}
+    return {"gameObjects": [{"name": o("AreaChangeRoot"), "components": [transform()], "children": [
+        {"name": o("AreaChangeCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.45, 0.7, 0.9)), behaviour("UICamera")]},
+        stage, changer, catcher]}]}
+
+
+def area_change_documents(names):
+    documents = {"Scenes/%s.json" % names.get("scenes", "AreaChange"): area_change_scene(names),
+                 "Assets/%s.json" % AREA_CHANGE_ASSETS: area_change_assets(names)}
+    for n in range(len(AREA_WALKERS)):
+        documents["Bundles/AreaWalker%d.json" % n] = area_walker(names, n)
+    for n in range(len(AREA_MODEL_COLOURS)):
+        documents["Bundles/AreaModel%d.json" % n] = area_model(names, n)
+    return documents
+
+
+def write_area_change_files(folder):
+    write_json(os.path.join(folder, "Models", "AreaChange.gltf"), area_change_clips_gltf())
+    for n, (_, colour) in enumerate(AREA_WALKERS):
+        write_png(os.path.join(folder, "Textures", "AreaWalker%d.png" % n), 4, 4, flat_png_rows(colour))
+    for n, colour in enumerate(AREA_MODEL_COLOURS):
+        write_png(os.path.join(folder, "Textures", "AreaModel%d.png" % n), 4, 4, flat_png_rows(colour))
+    write_png(os.path.join(folder, "Textures", "AreaEffect.png"), 4, 4, flat_png_rows((250, 240, 150)))
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -1451,6 +1563,7 @@ def main():
         documents.update(dialogs(names))
         documents.update(loading(names))
         documents.update(scene_flow_documents(names))
+        documents.update(area_change_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -1461,6 +1574,7 @@ def main():
     os.makedirs(os.path.join(args.out, "Textures"), exist_ok=True)
     write_png(os.path.join(args.out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
     write_area_icons(args.out)
+    write_area_change_files(args.out)
     write_png(os.path.join(args.out, "Textures", "NumberSheet.png"), SHEET_SIZE, SHEET_SIZE, number_sheet_rows())
     os.makedirs(os.path.join(args.out, "Models"), exist_ok=True)
     gltf, buffer = parts_figure_model()

@@ -175,7 +175,9 @@ public class AnimatedSceneChanger : MonoBehaviour
 
     void OnModelLoaded(int slot, Object asset, bool failed)
     {
-        if (!failed && asset != null && this != null)
+        if (failed || !(asset is GameObject))
+            LogUtil.LogError("AnimatedSceneChanger: the character " + ModelAsset(slot) + " did not load; its slot stays empty");
+        else if (this != null)
         {
             GameObject model = (GameObject)Instantiate(asset);
             model.transform.parent = transform;
@@ -202,7 +204,12 @@ public class AnimatedSceneChanger : MonoBehaviour
     void OnAreaLoaded(Object asset, bool failed)
     {
         areaLoading = false;
-        if (failed || asset == null || this == null)
+        if (failed || !(asset is GameObject))
+        {
+            LogUtil.LogError("AnimatedSceneChanger: an area model did not load; the stage goes on without it");
+            return;
+        }
+        if (this == null)
             return;
         Transform anchor = transform.Find(AreaAnchorName);
         GameObject model = (GameObject)Instantiate(asset);

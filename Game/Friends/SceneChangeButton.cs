@@ -6,7 +6,7 @@ public class SceneChangeButton : MonoBehaviour
     void Start()
     {
         BoxCollider box = GetComponent<BoxCollider>();
-        Vector2 screen = ScreenSetup.DesignSize;
+        Vector2 screen = ScreenSetup.EffectiveDesignSize();
         if (box != null)
             box.size = new Vector3(screen.x, screen.y, 0.0f);
     }

@@ -57,8 +57,9 @@ public class SceneSwitchController : MonoBehaviour
     {
         status = MapManager.IsVisitedTown() ? LumNetDataStore.Instance.GetObject(ServerClassCode.PlayerLevel) as LumNetMsg91 : UserData.Code2Data;
         BoxCollider box = GetComponent<BoxCollider>();
+        Vector2 screen = ScreenSetup.EffectiveDesignSize();
         if (box != null)
-            box.size = new Vector3(ScreenSetup.DesignSize.x, ScreenSetup.DesignSize.y, 0.0f);
+            box.size = new Vector3(screen.x, screen.y, 0.0f);
         StartCoroutine(OpeningRoutine());
         if (menuObject == null)
             menuObject = GameObject.Find(MenuObjectName);
