@@ -1459,13 +1459,18 @@ def area_model(names, n):
     """An area's ground in the transition."""
     asset = "AreaModel%d" % n
     ground = quad(names, "AreaGround", asset + "#GroundMaterial", (560, 260), 0, names.get("layers", MAP_LAYER_KEY))
-    return {"objects": flat_material("GroundMaterial", asset), "gameObjects": [ground]}
+    # The picture lies in the player's data beside the transition's clips, which the material finds.
+    material = {"class": "Material", "name": "GroundMaterial", "m_Shader": "UI#Widgets",
+                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": AREA_CHANGE_ASSETS + "#" + asset + "Texture"}}}}
+    return {"objects": [material], "gameObjects": [ground]}
 
 
 def area_change_assets(names):
     """The transition's clips and its two effects."""
     objects = [area_change_clip(c, "../Models/AreaChange.gltf") for c, _ in AREA_CHANGE_CLIPS]
     objects += flat_material("EffectMaterial", "AreaEffect")
+    objects += [{"class": "Texture2D", "name": "AreaModel%dTexture" % n, "file": "../Textures/AreaModel%d.png" % n,
+                 "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}} for n in range(len(AREA_MODEL_COLOURS))]
     effects = [quad(names, key, AREA_CHANGE_ASSETS + "#EffectMaterial", size, -5, names.get("layers", MAP_LAYER_KEY))
                for key, size in (("AreaEffectA", (24, 24)), ("AreaEffectB", (12, 12)))]
     return {"objects": objects, "gameObjects": effects}

@@ -304,10 +304,14 @@ public class AnimatedSceneChanger : MonoBehaviour
             yield return null;
     }
 
+    // A wait of whole frames on a fixed clock ends on the same frame wherever it starts: the
+    // clock's rounding is kept out of the comparison.
+    const float ClockSlack = 0.001f;
+
     static IEnumerator Wait(float seconds)
     {
         float end = Time.time + seconds;
-        while (Time.time < end)
+        while (Time.time + ClockSlack < end)
             yield return null;
     }
 

@@ -4,23 +4,18 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "Tests/Support/GameQueueTestFixture.h"
+#include "Tests/Support/GameSessionTestFixture.h"
 
 namespace SceneFlowTests
 {
-    class SceneFlowTest : public GameQueueTest
+    class SceneFlowTest : public GameSessionTest
     {
     protected:
         void SetUp() override
         {
-            // The toolkit's assemblies too: whichever case of the binary starts the runtime
-            // must bring what every other case hosts.
-            AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
-            AddHostedAssembly(FixtureManagedFolder() + "/TestUI.dll");
-            GameQueueTest::SetUp();
+            GameSessionTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
             Probe("SceneFlowProbe", "Reset");
         }
         void TearDown() override
@@ -28,14 +23,7 @@ namespace SceneFlowTests
             if (ProbeImage() != nullptr)
                 Probe("SceneFlowProbe", "Reset");
             StopRoutinesAndDestroy({ "SceneFlowTestObject" });
-            GameQueueTest::TearDown();
-        }
-        void Scenario(nlohmann::json replies)
-        {
-            // The settings of the versions QueueProbe.SetServer gives the client.
-            const nlohmann::json row = { 30, 17, "", "", "", "", 11, 12, 13, 14, 15, 16, 18, 0, 0 };
-            const nlohmann::json scenario = { { "settings", { { "rows", { row } } } }, { "replies", replies } };
-            ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
+            GameSessionTest::TearDown();
         }
         static nlohmann::json Failure(int command) { return { { "command", command }, { "header", { { "position", 146 } } } }; }
         static nlohmann::json Stalled(int command, double seconds)

@@ -5,23 +5,18 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "Tests/Support/GameQueueTestFixture.h"
+#include "Tests/Support/GameSessionTestFixture.h"
 
 namespace TownStripsTests
 {
-    class TownStripsTest : public GameQueueTest
+    class TownStripsTest : public GameSessionTest
     {
     protected:
         void SetUp() override
         {
-            // The toolkit's assemblies too: whichever case of the binary starts the runtime
-            // must bring what every other case hosts.
-            AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
-            AddHostedAssembly(FixtureManagedFolder() + "/TestUI.dll");
-            GameQueueTest::SetUp();
+            GameSessionTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
             Probe("TownStripsProbe", "Reset");
         }
         void TearDown() override
@@ -29,13 +24,7 @@ namespace TownStripsTests
             if (ProbeImage() != nullptr)
                 Probe("TownStripsProbe", "Drop");
             StopRoutinesAndDestroy({ "TownStripsTestRoot" });
-            GameQueueTest::TearDown();
-        }
-        void Scenario(nlohmann::json replies)
-        {
-            const nlohmann::json row = { 30, 17, "", "", "", "", 11, 12, 13, 14, 15, 16, 18, 0, 0 };
-            const nlohmann::json scenario = { { "settings", { { "rows", { row } } } }, { "replies", replies } };
-            ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
+            GameSessionTest::TearDown();
         }
         static std::string Strips(const char* method) { return ProbeText("TownStripsProbe", method); }
         void Status(const char* name, int level, int exp, int levelExp, int next, int a, int b)

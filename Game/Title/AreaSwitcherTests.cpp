@@ -5,23 +5,18 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "Tests/Support/GameQueueTestFixture.h"
+#include "Tests/Support/GameSessionTestFixture.h"
 
 namespace AreaSwitcherTests
 {
-    class AreaSwitcherTest : public GameQueueTest
+    class AreaSwitcherTest : public GameSessionTest
     {
     protected:
         void SetUp() override
         {
-            // The toolkit's assemblies too: whichever case of the binary starts the runtime
-            // must bring what every other case hosts.
-            AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
-            AddHostedAssembly(FixtureManagedFolder() + "/TestUI.dll");
-            GameQueueTest::SetUp();
+            GameSessionTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
             Probe("AreaChangeProbe", "Reset");
             Scenario(nlohmann::json::array());
         }
@@ -30,13 +25,7 @@ namespace AreaSwitcherTests
             if (ProbeImage() != nullptr)
                 Probe("AreaChangeProbe", "Drop");
             StopRoutinesAndDestroy({ "AreaChangeTestRoot", "Changer" });
-            GameQueueTest::TearDown();
-        }
-        void Scenario(nlohmann::json replies)
-        {
-            const nlohmann::json row = { 30, 17, "", "", "", "", 11, 12, 13, 14, 15, 16, 18, 0, 0 };
-            const nlohmann::json scenario = { { "settings", { { "rows", { row } } } }, { "replies", replies } };
-            ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
+            GameSessionTest::TearDown();
         }
         void Status(int level, int mask, int building, int start, int end, int a, int b)
         {
@@ -59,6 +48,18 @@ namespace AreaSwitcherTests
         static inline MonoBoolean s_Yes = 1;
         std::string Change() { return ProbeText("AreaChangeProbe", "Change"); }
         int Now() { return std::stoi(ProbeText("AreaChangeProbe", "Now")); }
+        // From area 0 to area 1, where something stands: through the transition to the town.
+        bool SwitchToPlacedArea()
+        {
+            Status(5, 0x1, 0, 0, 0, 0, 0);
+            int one = 1;
+            Probe("AreaChangeProbe", "AddPlaced", { &one });
+            MonoBoolean direct = 0;
+            Probe("AreaChangeProbe", "SwitchArea", { &one, &direct });
+            const bool changed = FramesUntil([&]() { return Change().find("scenes=AreaChangeScene") != std::string::npos; }, 10.0);
+            EXPECT_TRUE(changed) << Change();
+            return changed;
+        }
         std::string Taken(std::string& all)
         {
             const std::string taken = ReceivedCommands();
@@ -213,12 +214,7 @@ TEST_F(AreaSwitcherTest, AnAreaWithNothingPlacedIsEnteredThroughTheEntrySceneByW
 
 TEST_F(AreaSwitcherTest, TwoSkipsFadeOnceAndChangeOnceWithTheEntryModeOfAnAreaChange)
 {
-    Status(5, 0x1, 0, 0, 0, 0, 0);
-    int one = 1;
-    Probe("AreaChangeProbe", "AddPlaced", { &one });
-    MonoBoolean direct = 0;
-    Probe("AreaChangeProbe", "SwitchArea", { &one, &direct });
-    ASSERT_TRUE(FramesUntil([&]() { return Change().find("scenes=AreaChangeScene") != std::string::npos; }, 10.0)) << Change();
+    ASSERT_TRUE(SwitchToPlacedArea());
     Probe("AreaChangeProbe", "Skip");
     Probe("AreaChangeProbe", "Skip");
     for (int i = 0; i < 40; i++)
@@ -229,20 +225,16 @@ TEST_F(AreaSwitcherTest, TwoSkipsFadeOnceAndChangeOnceWithTheEntryModeOfAnAreaCh
 
 TEST_F(AreaSwitcherTest, AnUnskippedTransitionStagesForTwelvePointTwoSecondsThenEntersTheTarget)
 {
-    Status(5, 0x1, 0, 0, 0, 0, 0);
-    int one = 1;
-    Probe("AreaChangeProbe", "AddPlaced", { &one });
-    MonoBoolean direct = 0;
-    Probe("AreaChangeProbe", "SwitchArea", { &one, &direct });
-    ASSERT_TRUE(FramesUntil([&]() { return Change().find("scenes=AreaChangeScene") != std::string::npos; }, 10.0)) << Change();
+    ASSERT_TRUE(SwitchToPlacedArea());
     // The changer as the transition scene holds it, without models to load: its slots stay empty
     // and the staging goes on.
     Probe("AreaChangeProbe", "MakeChanger");
     const double began = std::stod(ProbeText("AreaChangeProbe", "Time"));
     ASSERT_TRUE(FramesUntil([&]() { return Change().find("scenes=AreaChangeScene,Town") != std::string::npos; }, 30.0, 0.05)) << Change();
     const double staged = std::stod(ProbeText("AreaChangeProbe", "Time")) - began;
-    EXPECT_GE(staged, 12.2);
-    EXPECT_LT(staged, 12.6);
+    // 12.2 s of waits and fades, give or take the frames (of 0.05 s) a fade ends on.
+    EXPECT_GE(staged, 12.1);
+    EXPECT_LT(staged, 12.7);
     EXPECT_EQ("entry_mode=1", ProbeText("AreaChangeProbe", "PassedArgument"));
     // A skip after the change starts nothing more.
     Probe("AreaChangeProbe", "Skip");
