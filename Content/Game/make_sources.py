@@ -1444,6 +1444,13 @@ def animated_quad(names, key, asset, material, size, clip, z=0.0, x=0.0, y=0.0):
     return value
 
 
+def scaled_shape(names, key, material, size, z):
+    """A prefab whose root keeps scale 1 (the transition sets it so) over its sized quad."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    return {"name": names.get("objects", key), "layer": layer, "components": [transform(0, 0, z)],
+            "children": [quad(names, "AreaChangeShape", material, size, 0, layer)]}
+
+
 def area_walker(names, n):
     """A character for the transition: an idle and a walking child, each with its clip."""
     asset = "AreaWalker%d" % n
@@ -1458,7 +1465,7 @@ def area_walker(names, n):
 def area_model(names, n):
     """An area's ground in the transition."""
     asset = "AreaModel%d" % n
-    ground = quad(names, "AreaGround", asset + "#GroundMaterial", (560, 260), 0, names.get("layers", MAP_LAYER_KEY))
+    ground = scaled_shape(names, "AreaGround", asset + "#GroundMaterial", (560, 260), 0)
     # The picture lies in the player's data beside the transition's clips, which the material finds.
     material = {"class": "Material", "name": "GroundMaterial", "m_Shader": "UI#Widgets",
                 "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": AREA_CHANGE_ASSETS + "#" + asset + "Texture"}}}}
@@ -1471,7 +1478,7 @@ def area_change_assets(names):
     objects += flat_material("EffectMaterial", "AreaEffect")
     objects += [{"class": "Texture2D", "name": "AreaModel%dTexture" % n, "file": "../Textures/AreaModel%d.png" % n,
                  "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}} for n in range(len(AREA_MODEL_COLOURS))]
-    effects = [quad(names, key, AREA_CHANGE_ASSETS + "#EffectMaterial", size, -5, names.get("layers", MAP_LAYER_KEY))
+    effects = [scaled_shape(names, key, AREA_CHANGE_ASSETS + "#EffectMaterial", size, -5)
                for key, size in (("AreaEffectA", (24, 24)), ("AreaEffectB", (12, 12)))]
     return {"objects": objects, "gameObjects": effects}
 
