@@ -1,49 +1,53 @@
 using System.Collections;
 using RivizAdudiv;
 
-// Loads the player's server data with one fixed series of parameterless commands, each waited
-// for before the next; the entry screens poll Running, Done of Total and FailedRequest.
+// Loads the player's server data: a fixed list of parameterless commands, each sent once the one
+// before it succeeded. The first failure ends the load and leaves the store as it was.
 public class NetCommandHolder : MonoBehaviour
 {
     public const int QueueFlag = 1000;
-    // Players still in the tutorial's first steps have no data for command 23.
-    public const int TutorialDataStep = 7;
+    // Below this tutorial stage the tutorial's end is not asked for.
+    public const int TutorialDoneStage = 7;
 
-    public LumNetCommand[] commands =
-    {
-        LumNetCommand.DataLoad13, LumNetCommand.DataLoad25, LumNetCommand.DataLoad37, LumNetCommand.DataLoad36,
-        LumNetCommand.DataLoad32, LumNetCommand.DataLoad33, LumNetCommand.DataLoad35, LumNetCommand.DataLoad34,
-        LumNetCommand.Command61, LumNetCommand.Command62, LumNetCommand.Command63, LumNetCommand.Command66,
-        LumNetCommand.DataLoad38, LumNetCommand.Command94, LumNetCommand.Command95, LumNetCommand.FetchFriendList,
-        LumNetCommand.FetchFriendActions, LumNetCommand.MiniGameStatus, LumNetCommand.TutorialData,
-    };
+    public LumNetCommand[] commands;
 
     public LumNetRequest FailedRequest { get; set; }
     public bool Running { get; set; }
     public int Total { get; set; }
     public int Done { get; set; }
 
+    public NetCommandHolder()
+    {
+        commands = new LumNetCommand[] {
+            LumNetCommand.DataLoad13, LumNetCommand.DataLoad25, LumNetCommand.DataLoad37, LumNetCommand.DataLoad36,
+            LumNetCommand.DataLoad32, LumNetCommand.DataLoad33, LumNetCommand.DataLoad35, LumNetCommand.DataLoad34,
+            LumNetCommand.Command61, LumNetCommand.Command62, LumNetCommand.Command63, LumNetCommand.Command66, LumNetCommand.DataLoad38,
+            LumNetCommand.Command94, LumNetCommand.Command95, LumNetCommand.FetchFriendList, LumNetCommand.FetchFriendActions,
+            LumNetCommand.MiniGameStatus,
+            LumNetCommand.TutorialData,
+        };
+    }
+
     void Awake()
     {
-        Total = commands != null ? commands.Length : 0;
+        Total = commands.Length;
     }
 
     public void StartLoad()
     {
-        StopCoroutine("LoadAll");
         Running = true;
         FailedRequest = null;
-        StartCoroutine("LoadAll");
+        StartCoroutine(LoadAll());
     }
 
-    IEnumerator LoadAll()
+    public IEnumerator LoadAll()
     {
         Done = 0;
         foreach (LumNetCommand command in commands)
         {
-            if (command == LumNetCommand.TutorialData && UserData.Code35Data != null && UserData.TutorialStep < TutorialDataStep)
+            if (command == LumNetCommand.TutorialData && SkipsTutorialData())
             {
-                Done++;
+                Done += 1;
                 continue;
             }
             LumNetRequest request = LumNetRequestTable.Create((int)command);
@@ -56,13 +60,19 @@ public class NetCommandHolder : MonoBehaviour
                 Running = false;
                 yield break;
             }
-            Done++;
+            Done += 1;
         }
         UserData.RefreshFromStore();
         Running = false;
     }
 
-    static IEnumerator SendAndWait(LumNetRequest request)
+    static bool SkipsTutorialData()
+    {
+        LumNetMsg52 progress = UserData.Code12Data;
+        return progress != null && progress.value_2 < TutorialDoneStage;
+    }
+
+    public IEnumerator SendAndWait(LumNetRequest request)
     {
         request.Send(null, QueueFlag);
         while (request.busy)

@@ -65,13 +65,13 @@ namespace DurozTests
         {
             SaveDataStore.Data.IntB = lastArea;
             MapManager.CurrentArea = lastArea + 1;
-            FriendTownLoader.TappedIds.Add(12);
+            FriendTownLoader.tappedIds.Add(12);
             CharaProfileTable.GetOrAdd(5, 1.0f, 2.0f);
         }
 
         public static string TownState()
         {
-            return "area=" + MapManager.CurrentArea + " tapped=" + FriendTownLoader.TappedIds.Count + " profiles=" + CharaProfileTable.Profiles().Count;
+            return "area=" + MapManager.CurrentArea + " tapped=" + FriendTownLoader.tappedIds.Count + " profiles=" + CharaProfileTable.Profiles().Count;
         }
 
         static GameObject Holder(out GameObject bar)
