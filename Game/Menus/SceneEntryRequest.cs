@@ -16,7 +16,6 @@ public class SceneEntryRequest : MonoBehaviour
     public static readonly string EntryModeKey = "entry_mode";
     public const string ReportCategory = "scene_entry";
     public const string ReportEvent = "town";
-    public const string TokenSeparator = "-";
     public const float FadeSeconds = 0.5f;
     public const int QueueFlag = 1000;
     // Steps the bar counts for the notice registration.
@@ -157,23 +156,10 @@ public class SceneEntryRequest : MonoBehaviour
         return !ReferenceEquals(root, null) ? root.ModelLoader : null;
     }
 
-    IEnumerator RegisterRoutine()
+    // Command 128 with the push token, as the restart loader registers it.
+    static IEnumerator RegisterRoutine()
     {
-        string token = TokenText(NotificationServices.deviceToken);
-        LogUtil.Log("SceneEntryRequest: device token " + token + ", registration error " + (NotificationServices.registrationError ?? ""));
-        DeviceTokenRequest request = (DeviceTokenRequest)LumNetRequestTable.Create((int)LumNetCommand.DeviceToken);
-        request.device_token = token;
-        request.language = AppLanguage.FromSystemLanguage();
-        request.notify_enabled = PlayerPrefs.GetInt(NotificationScheduler.OffKey, 0) == 1 ? 0u : 1u;
-        request.Send(null, QueueFlag);
-        while (request.busy)
-            yield return null;
-    }
-
-    // The token's bytes as hexadecimal pairs with nothing between them; "" without a token.
-    public static string TokenText(byte[] token)
-    {
-        return token == null || token.Length == 0 ? "" : BitConverter.ToString(token).Replace(TokenSeparator, "");
+        return RestartLoader.RegisterPushToken();
     }
 
     IEnumerator ProgressRoutine()

@@ -116,7 +116,7 @@ TEST_F(SceneFlowTest, TheEntryRunsItsListAfterTheQueueThenRegistersAndLoadsTheTo
     Scenario({ Stalled(61, 0.3), Stalled(62, 0.3) });
     int area = 0, off = 0, first = 61, second = 62, flag = 1000;
     Probe("SceneFlowProbe", "AddPlacedObject", { &area });
-    Probe("SceneFlowProbe", "SetPreference", { String("NotificationsOff"), &off });
+    Probe("SceneFlowProbe", "SetPreference", { String("PushNotificationsOff"), &off });
     Probe("QueueProbe", "Send", { String("first"), &first, &flag });
     Probe("QueueProbe", "Send", { String("second"), &second, &flag });
     Probe("SceneFlowProbe", "BeginEntry", { String("13,25") });
@@ -141,7 +141,7 @@ TEST_F(SceneFlowTest, AnEmptyQueueAddsNothingToTheBarAndTheNoticeSwitchTurnsNoti
 {
     Scenario({ Stalled(128, 0.3) });
     int off = 1;
-    Probe("SceneFlowProbe", "SetPreference", { String("NotificationsOff"), &off });
+    Probe("SceneFlowProbe", "SetPreference", { String("PushNotificationsOff"), &off });
     Probe("SceneFlowProbe", "BeginEntry", { String("13,25") });
     std::string sent;
     ASSERT_TRUE(FramesUntil([&]() {

@@ -4,7 +4,7 @@ using NUnit.Framework;
 using RivizAdudiv;
 
 // The scene-entry and data-sync sequences' rules apart from their scenes: the arguments they
-// read, the token text, the scene chosen and the bars' step.
+// read, the scene chosen and the bars' step.
 [TestFixture]
 public class SceneFlowUnitTests
 {
@@ -65,14 +65,6 @@ public class SceneFlowUnitTests
         Assert.AreEqual(2, asked);
         Assert.AreEqual(SceneEntryRequest.TownScene, SceneEntryRequest.NextScene(1, () => { asked++; return true; }));
         Assert.AreEqual(2, asked);
-    }
-
-    [Test]
-    public void TheTokenIsItsHexPairsWithoutSeparators()
-    {
-        Assert.AreEqual("", SceneEntryRequest.TokenText(null));
-        Assert.AreEqual("", SceneEntryRequest.TokenText(new byte[0]));
-        Assert.AreEqual("00AB7F10FF", SceneEntryRequest.TokenText(new byte[] { 0x00, 0xab, 0x7f, 0x10, 0xff }));
     }
 
     [Test]
