@@ -138,7 +138,7 @@ def town_scene(names):
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
-            {"name": names.get("objects", "TownMenu"), "components": [transform()]},
+            {"name": names.get("objects", "TownMenu"), "components": [transform()], "children": [status_bar(names)]},
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
              "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
@@ -1607,6 +1607,241 @@ def write_tone(path, hz, seconds):
         out.writeframes(bytes(samples))
 
 
+# --- Scene entry, data sync and the visited town ---------------------------------------------
+
+def scene_flow_bar(names, key):
+    """A loading bar: only its x scale moves."""
+    return {"name": names.get("objects", key), "components": [transform(0, -120, 0, (0, 1, 1))]}
+
+
+def scene_entry_scene(names):
+    """The road into the own town: the entry sequence with its command list and bar."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("SceneEntryRoot"), "components": [transform()], "children": [
+        {"name": o("SceneEntryCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.25, 0.3)), behaviour("UICamera")]},
+        {"name": o("SceneEntrySequence"),
+         "components": [transform(), behaviour("NetCommandHolder"), behaviour("SceneEntryRequest", ProgressBar=o("SceneEntryBar"))],
+         "children": [scene_flow_bar(names, "SceneEntryBar")]},
+    ]}]}
+
+
+def data_sync_scene(names):
+    """The road into another player's town: the seven fetches behind a bar."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("DataSyncRoot"), "components": [transform()], "children": [
+        {"name": o("DataSyncCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.2)), behaviour("UICamera")]},
+        {"name": o("DataSyncSequence"), "components": [transform(), behaviour("DataSyncSequence", ProgressBar=o("DataSyncBar"))],
+         "children": [scene_flow_bar(names, "DataSyncBar")]},
+    ]}]}
+
+
+FRIEND_AREAS = 3
+# The area buttons' pictures: each area in its colour, the shown one lighter.
+AREA_ICON_COLOURS = [(110, 170, 90), (90, 140, 200), (200, 150, 80)]
+AREA_ICON_SPRITES = [("area_%02d%s" % (n, suffix), tuple(min(255, c + lift) for c in colour))
+                     for n, colour in enumerate(AREA_ICON_COLOURS) for suffix, lift in (("", 0), ("_on", 50))]
+AREA_ICON_ASSET = "AreaIcons"
+
+
+def area_icons(names):
+    objects, atlas = quest_atlas(AREA_ICON_ASSET, "../Textures/AreaIcons.png", AREA_ICON_SPRITES)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "AreaIcons"), "components": [transform(), atlas]}]}
+
+
+def write_area_icons(folder):
+    rows, _ = cell_atlas(AREA_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)
+    write_png(os.path.join(folder, "Textures", AREA_ICON_ASSET + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, rows)
+
+
+def status_bar(names):
+    """The town menu's strip: name, level, progress and the two currencies."""
+    o = lambda key: names.get("objects", key)
+    return {"name": o("StatusBar"), "components": [
+        transform(0, 140, 0),
+        behaviour("PlayerStatusBar", levelLabel=o("StatusLevel"), expBar=o("StatusExpBar"), nameLabel=o("StatusName"),
+                  expLabel=o("StatusExp"), countALabel=o("StatusCountA"), countBLabel=o("StatusCountB"))],
+        "children": [
+            quest_label(names, "StatusName", -220, 0), quest_label(names, "StatusLevel", -120, 0),
+            {"name": o("StatusExpBar"), "components": [transform(-20, 0, -2, (120, 6, 1)), behaviour("UIPositionControl")]},
+            quest_label(names, "StatusExp", 70, 0), quest_label(names, "StatusCountA", 150, 0),
+            quest_label(names, "StatusCountB", 230, 0)]}
+
+
+def friend_town_scene(names):
+    """The visited town's panel: the player's name, level and experience, the area buttons, the
+    friend action, the gift, the random visit and the way back."""
+    o = lambda key: names.get("objects", key)
+
+    def panel_button(key, x, y, message, widget=False):
+        components = [transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": 96, "y": 40, "z": 1}},
+                      behaviour("ButtonMessageSender", target=o("FriendPanel"), functionName=message)]
+        if widget:
+            components.append(behaviour("UIAtlasWidget", pivot=4))
+        return {"name": o(key), "components": components}
+
+    areas = []
+    for n in range(FRIEND_AREAS):
+        areas.append({"name": o("FriendArea%d" % n), "components": [
+            transform(-240 + 60 * n, 120, -3), {"class": "BoxCollider", "m_Size": {"x": 48, "y": 48, "z": 1}},
+            behaviour("UIAtlasWidget", atlas=AREA_ICON_ASSET + "#" + o("AreaIcons"), spriteName="area_%02d" % n, pivot=4),
+            behaviour("AreaButton", notice=o("FriendAreaNotice%d" % n), sprite=o("FriendArea%d" % n), area=n),
+            behaviour("ButtonMessageSender", functionName="OnClick")],
+            "children": [{"name": o("FriendAreaNotice%d" % n), "components": [transform(16, 16, -1), behaviour("UIAtlasWidget", pivot=4)]}]})
+    panel = {"name": o("FriendPanel"), "components": [
+        transform(),
+        behaviour("FriendMenuPanel", areaSelector=o("FriendAreas"), nameLabel=o("FriendName"), levelLabel=o("FriendLevel"),
+                  expLabel=o("FriendExp"), expBar=o("FriendExpBar"), giftSprite=o("FriendGiftButton"),
+                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"))],
+        "children": [
+            quest_label(names, "FriendName", -200, 140), quest_label(names, "FriendLevel", -60, 140),
+            quest_label(names, "FriendExp", 60, 140),
+            {"name": o("FriendExpBar"), "components": [transform(160, 140, -2, (120, 6, 1)), behaviour("UIPositionControl")]},
+            {"name": o("FriendAreas"), "components": [transform(), behaviour("AreaSelector", buttons=[o("FriendArea%d" % n) for n in range(FRIEND_AREAS)])],
+             "children": areas},
+            panel_button("FriendGiftButton", -180, -130, "OnGiftButton", widget=True),
+            panel_button("FriendActionButton", -60, -130, "OnInfoAction", widget=True),
+            panel_button("FriendVisitButton", 60, -130, "OnRandomVisitButton"),
+            panel_button("FriendLeaveButton", 180, -130, "OnLeaveButton"),
+        ]}
+    return {"gameObjects": [{"name": o("FriendTownRoot"), "components": [transform()], "children": [
+        {"name": o("FriendTownCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.5, 0.35)), behaviour("UICamera")]},
+        panel,
+    ]}]}
+
+
+def scene_flow_documents(names):
+    return {
+        "Scenes/%s.json" % names.get("scenes", "SceneEntry"): scene_entry_scene(names),
+        "Scenes/%s.json" % names.get("scenes", "DataSync"): data_sync_scene(names),
+        "Scenes/%s.json" % names.get("scenes", "FriendTown"): friend_town_scene(names),
+        "Assets/%s.json" % AREA_ICON_ASSET: area_icons(names),
+    }
+
+
+# --- Area change -----------------------------------------------------------------------------
+
+AREA_CHANGE_ASSETS = "AreaChangeAssets"
+AREA_WALKERS = [(0x600000, (230, 120, 90)), (0x600001, (90, 130, 230))]
+AREA_MODEL_COLOURS = [(120, 180, 100), (110, 150, 210), (210, 170, 90)]
+# (name, node channels): the walkers bob, the finale and the stage swell.
+AREA_CHANGE_CLIPS = [
+    ("idle", [(0, "scale", [0.0, 0.5, 1.0], [(1, 1, 1), (1, 1.1, 1), (1, 1, 1)])]),
+    ("walk", [(0, "translation", [0.0, 0.25, 0.5], [(0, 0, 0), (0, 6, 0), (0, 0, 0)])]),
+    ("finale", [(0, "scale", [0.0, 2.0], [(1, 1, 1), (1.6, 1.6, 1)])]),
+    ("stage", [(0, "scale", [0.0, 6.0], [(1, 1, 1), (1.05, 1.05, 1)])]),
+]
+
+
+def area_change_clips_gltf():
+    return animation_gltf([("", [])], AREA_CHANGE_CLIPS)
+
+
+def area_change_clip(name, model_path):
+    return {"class": "AnimationClip", "name": name, "file": model_path, "animation": name, "m_WrapMode": 2}
+
+
+def flat_material(name, texture):
+    return [{"class": "Texture2D", "name": name + "Texture", "file": "../Textures/%s.png" % texture,
+             "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+            {"class": "Material", "name": name, "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": name + "Texture"}}}}]
+
+
+def animated_quad(names, key, asset, material, size, clip, z=0.0, x=0.0, y=0.0):
+    value = quad(names, key, asset + "#" + material, size, z, names.get("layers", MAP_LAYER_KEY))
+    value["components"][0] = transform(x, y, z)
+    value["components"][1:] = []
+    value["components"].append({"class": "Animation", "m_Animation": asset + "#" + clip, "m_Animations": [asset + "#" + clip],
+                                "m_PlayAutomatically": True})
+    shape = quad(names, "AreaChangeShape", asset + "#" + material, size, 0, names.get("layers", MAP_LAYER_KEY))
+    # Standing on its origin, so the walk's bob lifts it from the ground.
+    shape["components"][0] = transform(0, size[1] / 2, 0, (size[0], size[1], 1))
+    value["children"] = [shape]
+    return value
+
+
+def scaled_shape(names, key, material, size, z):
+    """A prefab whose root keeps scale 1 (the transition sets it so) over its sized quad."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    return {"name": names.get("objects", key), "layer": layer, "components": [transform(0, 0, z)],
+            "children": [quad(names, "AreaChangeShape", material, size, 0, layer)]}
+
+
+def area_walker(names, n):
+    """A character for the transition: an idle and a walking child, each with its clip."""
+    asset = "AreaWalker%d" % n
+    objects = flat_material("WalkerMaterial", "AreaWalker%d" % n)
+    objects += [area_change_clip(c, "../Models/AreaChange.gltf") for c in ("idle", "walk")]
+    return {"objects": objects, "gameObjects": [{
+        "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [transform()],
+        "children": [animated_quad(names, "AreaWalkerIdle", asset, "WalkerMaterial", (40, 64), "idle"),
+                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]}]}
+
+
+def area_model(names, n):
+    """An area's ground in the transition."""
+    asset = "AreaModel%d" % n
+    ground = scaled_shape(names, "AreaGround", asset + "#GroundMaterial", (560, 260), 0)
+    # The picture lies in the player's data beside the transition's clips, which the material finds.
+    material = {"class": "Material", "name": "GroundMaterial", "m_Shader": "UI#Widgets",
+                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": AREA_CHANGE_ASSETS + "#" + asset + "Texture"}}}}
+    return {"objects": [material], "gameObjects": [ground]}
+
+
+def area_change_assets(names):
+    """The transition's clips and its two effects."""
+    objects = [area_change_clip(c, "../Models/AreaChange.gltf") for c, _ in AREA_CHANGE_CLIPS]
+    objects += flat_material("EffectMaterial", "AreaEffect")
+    objects += [{"class": "Texture2D", "name": "AreaModel%dTexture" % n, "file": "../Textures/AreaModel%d.png" % n,
+                 "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}} for n in range(len(AREA_MODEL_COLOURS))]
+    effects = [scaled_shape(names, key, AREA_CHANGE_ASSETS + "#EffectMaterial", size, -5)
+               for key, size in (("AreaEffectA", (24, 24)), ("AreaEffectB", (12, 12)))]
+    return {"objects": objects, "gameObjects": effects}
+
+
+def area_change_scene(names):
+    """The transition: the stage, the changer with its markers, the area anchor and the finale,
+    and the full-screen catcher that skips it."""
+    o = lambda key: names.get("objects", key)
+    layer = names.get("layers", MAP_LAYER_KEY)
+    marker = lambda key, x, y: {"name": o(key), "components": [transform(x, y, -10)]}
+    finale = quad(names, "AreaFinale", AREA_CHANGE_ASSETS + "#EffectMaterial", (80, 80), -20, layer)
+    finale["components"].append({"class": "Animation", "m_Animation": AREA_CHANGE_ASSETS + "#finale",
+                                 "m_Animations": [AREA_CHANGE_ASSETS + "#finale"], "m_PlayAutomatically": False})
+    finale["components"][0] = transform(0, 80, -20, (80, 80, 1))
+    changer = {"name": o("AreaChanger"), "components": [transform(), behaviour(
+        "AnimatedSceneChanger", effectPrefabA=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"),
+        effectPrefabB=AREA_CHANGE_ASSETS + "#" + o("AreaEffectB"), stageClip=AREA_CHANGE_ASSETS + "#stage")],
+        "children": [marker("AreaMarkerStart", -250, -60), marker("AreaMarkerPath1", -90, -70), marker("AreaMarkerPath2", 60, -30),
+                     marker("AreaMarkerPath3", 220, -60), {"name": o("AreaAnchor"), "components": [transform(0, 0, 20)]}, finale]}
+    stage = {"name": o("AreaStage"), "layer": layer, "components": [transform(), {"class": "Animation", "m_Animations": [],
+                                                                                   "m_PlayAutomatically": False}]}
+    catcher = {"name": o("AreaSkipCatcher"), "components": [
+        transform(0, 0, -100), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}, behaviour("SceneChangeButton")]}
+    return {"gameObjects": [{"name": o("AreaChangeRoot"), "components": [transform()], "children": [
+        {"name": o("AreaChangeCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.45, 0.7, 0.9)), behaviour("UICamera")]},
+        stage, changer, catcher]}]}
+
+
+def area_change_documents(names):
+    documents = {"Scenes/%s.json" % names.get("scenes", "AreaChange"): area_change_scene(names),
+                 "Assets/%s.json" % AREA_CHANGE_ASSETS: area_change_assets(names)}
+    for n in range(len(AREA_WALKERS)):
+        documents["Bundles/AreaWalker%d.json" % n] = area_walker(names, n)
+    for n in range(len(AREA_MODEL_COLOURS)):
+        documents["Bundles/AreaModel%d.json" % n] = area_model(names, n)
+    return documents
+
+
+def write_area_change_files(folder):
+    write_json(os.path.join(folder, "Models", "AreaChange.gltf"), area_change_clips_gltf())
+    for n, (_, colour) in enumerate(AREA_WALKERS):
+        write_png(os.path.join(folder, "Textures", "AreaWalker%d.png" % n), 4, 4, flat_png_rows(colour))
+    for n, colour in enumerate(AREA_MODEL_COLOURS):
+        write_png(os.path.join(folder, "Textures", "AreaModel%d.png" % n), 4, 4, flat_png_rows(colour))
+    write_png(os.path.join(folder, "Textures", "AreaEffect.png"), 4, 4, flat_png_rows((250, 240, 150)))
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -1656,6 +1891,8 @@ def main():
         documents.update(boot_screen_documents(names))
         documents.update(dialogs(names))
         documents.update(loading(names))
+        documents.update(scene_flow_documents(names))
+        documents.update(area_change_documents(names))
         documents.update(friend_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
@@ -1666,6 +1903,8 @@ def main():
         write_json(os.path.join(args.out, path), document)
     os.makedirs(os.path.join(args.out, "Textures"), exist_ok=True)
     write_png(os.path.join(args.out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
+    write_area_icons(args.out)
+    write_area_change_files(args.out)
     write_png(os.path.join(args.out, "Textures", "NumberSheet.png"), SHEET_SIZE, SHEET_SIZE, number_sheet_rows())
     os.makedirs(os.path.join(args.out, "Models"), exist_ok=True)
     gltf, buffer = parts_figure_model()

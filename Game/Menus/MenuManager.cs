@@ -10,6 +10,9 @@ public class MenuManager : MonoBehaviour
     // The argument-table key under which a scene asks the town for a screen (a boxed ScreenKind).
     public static readonly string NavigatorKey = "MenuScreen";
 
+    // Set by the area switcher: the next area change loads its scene without the transition.
+    public static bool DirectChange;
+
     public enum ScreenKind { None = 0, Shop = 1, ShopCoins = 2, ShopExchange = 3 }
     public List<string> Opened = new List<string>();
     public MapObject LastObject;

@@ -52,7 +52,7 @@ public partial class MapManager : MonoBehaviour
     }
 
     public const int TownLayer = 9;
-    public const string VisitedTownScene = "FriendTownScene";
+    public const string VisitedTownScene = GameNames.Scenes.FriendTown;
     public const string LayoutAssetPrefix = "map_area";
     public const string AreaNumberFormat = "D2";
     const string MapObjectClass = "MapObject";
