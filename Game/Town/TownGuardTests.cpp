@@ -6,37 +6,11 @@
 
 namespace
 {
-    class TownGuardTest : public StartedTownTest
+    class TownGuardTest : public TownPartProbeTest
     {
     protected:
-        void SetUp() override
-        {
-            StartedTownTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            Guard("Reset");
-        }
-        void TearDown() override
-        {
-            if (GameProbes() != nullptr)
-                Guard("Drop");
-            StartedTownTest::TearDown();
-        }
+        TownGuardTest() : TownPartProbeTest("TownGuardProbe") {}
 
-        static MonoObject* Guard(const char* method, std::vector<void*> arguments = {})
-        {
-            return ProbeIn(GameProbes(), "TownGuardProbe", method, std::move(arguments));
-        }
-        static std::string GuardText(const char* method, std::vector<void*> arguments = {})
-        {
-            MonoObject* result = Guard(method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
-        }
-        static bool GuardFlag(const char* method)
-        {
-            MonoObject* result = Guard(method);
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
-        }
         void Frames(int n)
         {
             for (int i = 0; i < n; i++)
@@ -45,71 +19,71 @@ namespace
         // A guard whose start-up has run to its end.
         void StartedGuard()
         {
-            Guard("Guard");
+            Part("Guard");
             Frames(1);
-            Guard("Allow");
+            Part("Allow");
             Frames(1);
-            ASSERT_TRUE(GuardFlag("AnswerMap"));
+            ASSERT_TRUE(PartFlag("AnswerMap"));
             Frames(3);
         }
-        static void Login(int age) { Guard("Login", { &age }); }
+        static void Login(int age) { Part("Login", { &age }); }
     };
 }
 
 TEST_F(TownGuardTest, TheTownStaysCoveredUntilTheMenusAllowTheStartThenComesUpOnce)
 {
     bool busy = true;
-    Guard("MasterBusy", { &busy });
-    Guard("Guard");
-    EXPECT_TRUE(GuardFlag("IsInstance"));
-    EXPECT_EQ("cover 1 loop 0 ready 0 asked ", GuardText("State")) << "covered at once, the town music on";
-    Guard("Allow");
+    Part("MasterBusy", { &busy });
+    Part("Guard");
+    EXPECT_TRUE(PartFlag("IsInstance"));
+    EXPECT_EQ("cover 1 loop 0 ready 0 asked ", PartText("State")) << "covered at once, the town music on";
+    Part("Allow");
     Frames(10);
-    EXPECT_EQ("cover 1 loop 0 ready 0 asked ", GuardText("State")) << "the master data comes first";
+    EXPECT_EQ("cover 1 loop 0 ready 0 asked ", PartText("State")) << "the master data comes first";
     busy = false;
-    Guard("MasterBusy", { &busy });
+    Part("MasterBusy", { &busy });
     Frames(2);
-    EXPECT_EQ("cover 1 loop 0 ready 0 asked map_area01.asset", GuardText("State"));
+    EXPECT_EQ("cover 1 loop 0 ready 0 asked map_area01.asset", PartText("State"));
     Frames(10);
-    EXPECT_EQ("cover 1 loop 0 ready 0 asked map_area01.asset", GuardText("State")) << "the layout comes before the fade";
-    ASSERT_TRUE(GuardFlag("AnswerMap"));
+    EXPECT_EQ("cover 1 loop 0 ready 0 asked map_area01.asset", PartText("State")) << "the layout comes before the fade";
+    ASSERT_TRUE(PartFlag("AnswerMap"));
     Frames(3);
-    EXPECT_EQ("cover 0 loop 0 ready 1 asked map_area01.asset", GuardText("State"));
+    EXPECT_EQ("cover 0 loop 0 ready 1 asked map_area01.asset", PartText("State"));
     Frames(5);
-    EXPECT_EQ("cover 0 loop 0 ready 1 asked map_area01.asset", GuardText("State")) << "ready is announced once";
+    EXPECT_EQ("cover 0 loop 0 ready 1 asked map_area01.asset", PartText("State")) << "ready is announced once";
 
-    Guard("DropGuard");
-    EXPECT_FALSE(GuardFlag("IsInstance"));
+    Part("DropGuard");
+    EXPECT_FALSE(PartFlag("IsInstance"));
 }
 
 TEST_F(TownGuardTest, WithoutTheMenusGoTheScreenStaysCovered)
 {
-    Guard("Guard");
+    Part("Guard");
     Frames(40);
-    EXPECT_EQ("cover 1 loop 0 ready 0 asked ", GuardText("State"));
+    EXPECT_EQ("cover 1 loop 0 ready 0 asked ", PartText("State"));
 }
 
 TEST_F(TownGuardTest, WithoutATownGridTheStartSkipsTheLayout)
 {
-    Guard("DropGrid");
-    Guard("Guard");
-    Guard("Allow");
+    Part("DropGrid");
+    Part("Guard");
+    Part("Allow");
     Frames(4);
-    EXPECT_EQ("cover 0 loop 0 ready 1 asked ", GuardText("State"));
+    EXPECT_EQ("cover 0 loop 0 ready 1 asked ", PartText("State"));
 }
 
 TEST_F(TownGuardTest, AResumeKeepsTheSessionAliveOrLeavesForTheStartWhenItExpired)
 {
     ASSERT_NO_FATAL_FAILURE(StartedGuard());
     Login(21599);
-    EXPECT_EQ("scenes  commands  busy False input True saves 0", GuardText("Pause")) << "a pause does nothing";
-    EXPECT_EQ("scenes  commands 12 busy True input True saves 0", GuardText("Resume"))
+    EXPECT_EQ("scenes  commands  busy False input True saves 0", PartText("Pause")) << "a pause does nothing";
+    EXPECT_EQ("scenes  commands 12 busy True input True saves 0", PartText("Resume"))
         << "one second before the session ends: a keep-alive";
-    EXPECT_EQ("scenes  commands 12 busy True input True saves 0", GuardText("Resume"))
+    EXPECT_EQ("scenes  commands 12 busy True input True saves 0", PartText("Resume"))
         << "a second resume while it runs sends nothing";
 
     Login(21600);
-    EXPECT_EQ("scenes Start commands  busy False input False saves 1", GuardText("Resume"))
+    EXPECT_EQ("scenes Start commands  busy False input False saves 1", PartText("Resume"))
         << "an expired session: input off, saved, the queue restarted (the keep-alive dropped), the start scene";
 }
 
@@ -117,23 +91,23 @@ TEST_F(TownGuardTest, EachLevelUpIsReportedAndShown)
 {
     ASSERT_NO_FATAL_FAILURE(StartedGuard());
     int levels = 2;
-    Guard("LevelUp", { &levels });
-    EXPECT_EQ("", GuardText("Scenes"));
+    Part("LevelUp", { &levels });
+    EXPECT_EQ("", PartText("Scenes"));
     EXPECT_EQ("", Text("Commands")) << "a second passes before the report";
     FrameOf(0.6);
     FrameOf(0.6);
     EXPECT_EQ("26 | 26", Text("Commands")) << "both level-ups report";
-    EXPECT_EQ("", GuardText("Scenes"));
+    EXPECT_EQ("", PartText("Scenes"));
     FrameOf(0.6);
     FrameOf(0.6);
-    EXPECT_EQ("LevelUp,LevelUp", GuardText("Scenes"));
+    EXPECT_EQ("LevelUp,LevelUp", PartText("Scenes"));
     EXPECT_EQ("26 | 26", Text("Commands"));
 }
 
 TEST_F(TownGuardTest, TheTownCollidersAreSwitchedOffAtEveryDepth)
 {
     bool withTown = true;
-    EXPECT_EQ("off,off", GuardText("DisableColliders", { &withTown }));
+    EXPECT_EQ("off,off", PartText("DisableColliders", { &withTown }));
     withTown = false;
-    EXPECT_EQ("on,on", GuardText("DisableColliders", { &withTown })) << "another object keeps its colliders";
+    EXPECT_EQ("on,on", PartText("DisableColliders", { &withTown })) << "another object keeps its colliders";
 }
