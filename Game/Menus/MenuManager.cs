@@ -17,6 +17,22 @@ public class MenuManager : MonoBehaviour
     public const string NoticeSuppressionKey = "notice_suppressed";
     public const string NoticeDayKey = "notice_day";
 
+    // Set by screens that return to the town, so that the next entry may show the notice page.
+    public static bool NoticeArmed;
+    // What the town's overlay object is told while a menu covers the town, and after.
+    public const string OverlayPauseMessage = "OnOverlayPause";
+    public const string OverlayResumeMessage = "OnOverlayResume";
+
+    // Sends a message to the town's named overlay object, when the scene has one.
+    public static void SendToOverlay(string message)
+    {
+        GameObject overlay = GameObject.Find(GameNames.Objects.TownOverlay);
+        if (overlay != null)
+            overlay.SendMessage(message, SendMessageOptions.DontRequireReceiver);
+    }
+
+    public void OpenShop() { Opened.Add("Shop"); }
+
     public GameObject MenuRoot;
     public GameObject PendingListPrefab;
     public bool CollectAllStarted;
