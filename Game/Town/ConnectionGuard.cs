@@ -110,7 +110,7 @@ public class ConnectionGuard : MonoBehaviour
         report.time = unchecked((uint)TimeUtil.GetServerNow());
         report.Send(null, QueueOrder);
         yield return new WaitForSeconds(LevelUpWait);
-        SceneNavigator.Instance.PushScene(QuestScreen.LevelUpScene, null);
+        SceneNavigator.Instance.PushScene(GameNames.Scenes.LevelUp, null);
     }
 
     public static void DisableTownColliders()
