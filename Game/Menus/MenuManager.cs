@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Collections.Generic;
 using RivizAdudiv;
 
@@ -132,7 +133,7 @@ public class MenuManager : MonoBehaviour
             mode.Shops = shops;
     }
     // The message after a product was chosen from the hub's menu.
-    public void ShowDelayedMessageA() { Opened.Add("DelayedMessageA"); }
+    public void ShowDelayedMessageA() { StartCoroutine(DelayedMessage(DelayedMessageAKey)); }
     public void OpenModeDPanel(MapObject o)
     {
         Record("ModeDPanel", o);
@@ -260,5 +261,113 @@ public class MenuManager : MonoBehaviour
             }
         }
         return count;
+    }
+
+    // The collect-all buttons over the town's shops.
+    public const int ShopCategory = 4;
+    public const int StateIdle = 5;
+    public const string NoIdleShopsKey = "menu_no_idle_shops";
+    public const string NoFinishedProductsKey = "menu_no_finished_products";
+    public const string CollectProductsConfirmKey = "menu_collect_products_confirm";
+    public const string NothingToCollectKey = "menu_nothing_to_collect";
+    // {0} the rush total, {1} the number of shops.
+    public const string RushAllConfirmKey = "menu_rush_all_confirm";
+    // {0} the number of shops collected.
+    public const string RushAllDoneKey = "menu_rush_all_done";
+    public const string DelayedMessageAKey = "menu_delayed_message_a";
+    public const string DelayedMessageBKey = "menu_delayed_message_b";
+    public const float DelayedMessageSeconds = 2f;
+
+    // Set when the player's level rose while the town is shown; its scene replaces the messages.
+    public bool LevelUpSeen;
+
+    public void OpenBatchForStateFive()
+    {
+        MapObject[] idle = MapManager.FindObjectsOfCategoryInState(ShopCategory, StateIdle);
+        if (idle.Length == 0)
+        {
+            ResourceDialogs.ShowMessageByKey(NoIdleShopsKey, null, false);
+            return;
+        }
+        TownModeFPanel.OpenedFromMenu = true;
+        OpenBatchScreen(idle);
+    }
+
+    public void CollectAllStateSeven()
+    {
+        MapObject[] finished = MapManager.FindObjectsOfCategoryInState(ShopCategory, StateFinished);
+        if (finished.Length == 0)
+        {
+            ResourceDialogs.ShowMessageByKey(NoFinishedProductsKey, null, false);
+            return;
+        }
+        ResourceDialogs.ShowConfirmByKey(CollectProductsConfirmKey, () =>
+        {
+            if (MapManager.Instance != null)
+                MapManager.Instance.StartCoroutine(MapManager.Instance.CollectAllProducts());
+            CollectAllStarted = true;
+            if (!LevelUpSeen && this != null)
+                StartCoroutine(DelayedMessage(DelayedMessageBKey));
+        }, () => LogUtil.Log("MenuManager: collecting the finished products declined"), false);
+    }
+
+    public void CollectAllReady()
+    {
+        // The tutorial's own steps collect by themselves.
+        if (UserData.Code35Data != null && UserData.TutorialStep <= 6)
+            return;
+        MapManager grid = MapManager.Instance;
+        if (grid != null)
+            grid.RushAllDone = false;
+        long total = 0;
+        int count = 0;
+        if (grid != null && MapManager.SceneName() == GameNames.Scenes.Town)
+        {
+            MapObject[] shops = MapManager.FindObjectsOfCategory(ShopCategory);
+            var states = new List<int>();
+            var costs = new List<int>();
+            foreach (MapObject o in shops)
+            {
+                states.Add(o.State);
+                costs.Add(o.State == StateRushable ? o.GetRushCost() : 0);
+            }
+            long balance = UserData.Code1Data != null ? (long)UserData.Code1Data.count_b : 0;
+            count = CountCollectable(states, costs, balance, out total);
+        }
+        SendToOverlay(OverlayPauseMessage);
+        if (count == 0)
+        {
+            ResourceDialogs.ShowMessageByKey(NothingToCollectKey, () => SendToOverlay(OverlayResumeMessage), false);
+            return;
+        }
+        LogUtil.Log("MenuManager: collect all for " + total + ", " + count + " shops");
+        int collected = count;
+        ResourceDialogs.ShowConfirm(TextFormat.Of(RushAllConfirmKey, total, count), () =>
+        {
+            if (MapManager.Instance != null)
+                CoroutineHost.Run(MapManager.Instance.RushAndCollectAll());
+            if (this != null)
+                StartCoroutine(CollectResult(collected));
+        }, () => SendToOverlay(OverlayResumeMessage), false);
+    }
+
+    IEnumerator CollectResult(int count)
+    {
+        UICamera.inputEnabled = false;
+        while (MapManager.Instance != null && !MapManager.Instance.RushAllDone)
+            yield return null;
+        if (MapManager.Instance != null)
+            MapManager.Instance.RushAllDone = false;
+        if (!LevelUpSeen)
+            ResourceDialogs.ShowMessage(TextFormat.Of(RushAllDoneKey, count), () => SendToOverlay(OverlayResumeMessage), false);
+        UICamera.inputEnabled = true;
+    }
+
+    IEnumerator DelayedMessage(string key)
+    {
+        UICamera.inputEnabled = false;
+        yield return new WaitForSeconds(DelayedMessageSeconds);
+        ResourceDialogs.ShowMessageByKey(key, null, false);
+        UICamera.inputEnabled = true;
     }
 }

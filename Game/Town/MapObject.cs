@@ -147,7 +147,7 @@ public class MapObject : MonoBehaviour
         UpdatePosition();
         if (Info != null && Info.Category == 4)
         {
-            MapObjectAttachment companion = MapObjectAttachment.Create(this);
+            MapObjectAttachment companion = MapObjectAttachment.Create(transform, this);
             if (companion != null)
                 Attachment = companion.gameObject;
         }

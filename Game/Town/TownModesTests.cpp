@@ -934,8 +934,12 @@ TEST_F(TownProductTest, OneShopStartsAtOnceAndTheMenusChoiceIsAnnounced)
     Answer(kYes);
     Frame();
     EXPECT_EQ("46 401 " + PackedCell(64, 60) + " 7 0 0 | 46 400 " + PackedCell(60, 60) + " 7 0 0", Commands());
-    EXPECT_EQ("MenuState,DelayedMessageA,MenuState", ModesText("Hub"));
+    EXPECT_EQ("MenuState,MenuState", ModesText("Hub"));
     EXPECT_FALSE(ModesFlag("IsFromMenu"));
+    EXPECT_EQ("<none>", ModesText("Dialog")) << "the hub's announcement comes two seconds later";
+    FrameOf(1.0);
+    FrameOf(1.1);
+    EXPECT_EQ("Message:menu_delayed_message_a", ModesText("Dialog"));
 }
 
 TEST_F(TownProductTest, SeveralShopsAtHalfTimeAskHowManyTicketsAndRestartTogether)

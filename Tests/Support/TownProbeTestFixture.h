@@ -41,3 +41,43 @@ protected:
         Frame();
     }
 };
+
+// The started town with a second probe of the town's parts, whose static Reset() and Drop()
+// frame each case around the town's own.
+class TownPartProbeTest : public StartedTownTest
+{
+protected:
+    explicit TownPartProbeTest(const char* partProbe) { s_PartProbe = partProbe; }
+
+    void SetUp() override
+    {
+        StartedTownTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Part("Reset");
+    }
+    void TearDown() override
+    {
+        if (GameProbes() != nullptr)
+            Part("Drop");
+        StartedTownTest::TearDown();
+    }
+
+    static MonoObject* Part(const char* method, std::vector<void*> arguments = {})
+    {
+        return ProbeIn(GameProbes(), s_PartProbe, method, std::move(arguments));
+    }
+    static std::string PartText(const char* method, std::vector<void*> arguments = {})
+    {
+        MonoObject* result = Part(method, std::move(arguments));
+        return result != nullptr ? ToText(result) : "";
+    }
+    static bool PartFlag(const char* method, std::vector<void*> arguments = {})
+    {
+        MonoObject* result = Part(method, std::move(arguments));
+        return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+    }
+
+private:
+    static inline const char* s_PartProbe = "";
+};

@@ -162,6 +162,22 @@ namespace DurozTests
             Tap(which == "same" ? first : second);
         }
 
+        // Bare message and confirm templates under a parent of the case, used for the families.
+        public static void UseTemplates(GameObject parent)
+        {
+            GameObject message = ProbeSupport.Child("message", parent);
+            MessageDialog m = message.AddComponent<MessageDialog>();
+            m.Button = ProbeSupport.Child("ok", message).AddComponent<UIMessageOnNotify>();
+            m.Label = ProbeSupport.Child("label", message).AddComponent<SysFontLabel>();
+            GameObject confirm = ProbeSupport.Child("confirm", parent);
+            ConfirmDialog c = confirm.AddComponent<ConfirmDialog>();
+            c.YesButton = ProbeSupport.Child("yes", confirm).AddComponent<UIMessageOnNotify>();
+            c.NoButton = ProbeSupport.Child("no", confirm).AddComponent<UIMessageOnNotify>();
+            c.Label = ProbeSupport.Child("label", confirm).AddComponent<SysFontLabel>();
+            ResourceDialogs.MessagePrefab = message;
+            ResourceDialogs.ConfirmPrefab = confirm;
+        }
+
         // The family's prefab assigned from another kind's resource, or cleared.
         public static void AssignPrefab(string family, string path)
         {

@@ -85,17 +85,7 @@ namespace DurozTests
             s_Spawner = null;
             s_Templates = Make("mode templates");
             s_Templates.SetActive(false);
-            GameObject message = Child("message", s_Templates);
-            MessageDialog m = message.AddComponent<MessageDialog>();
-            m.Button = Child("ok", message).AddComponent<UIMessageOnNotify>();
-            m.Label = Child("label", message).AddComponent<SysFontLabel>();
-            GameObject confirm = Child("confirm", s_Templates);
-            ConfirmDialog c = confirm.AddComponent<ConfirmDialog>();
-            c.YesButton = Child("yes", confirm).AddComponent<UIMessageOnNotify>();
-            c.NoButton = Child("no", confirm).AddComponent<UIMessageOnNotify>();
-            c.Label = Child("label", confirm).AddComponent<SysFontLabel>();
-            ResourceDialogs.MessagePrefab = message;
-            ResourceDialogs.ConfirmPrefab = confirm;
+            DialogProbe.UseTemplates(s_Templates);
 
             s_MapCamera = Make("map camera");
             s_MapCamera.SetActive(false);

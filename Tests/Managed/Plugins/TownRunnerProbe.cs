@@ -28,6 +28,24 @@ namespace DurozTests
             s_Menus.transform.parent = s_Scene.transform;
             s_Effects = new GameObject("effects").AddComponent<MapObjectTimer>();
             s_Effects.transform.parent = s_Scene.transform;
+            s_Effects.effect0 = LastingEffect("collect", MapObjectTimer.CollectChildName);
+            s_Effects.effect1 = LastingEffect("complete", MapObjectTimer.CompleteChildName);
+        }
+
+        // An effect whose animation outlasts any case, so its copies can be counted.
+        static GameObject LastingEffect(string name, string child)
+        {
+            GameObject prefab = new GameObject(name);
+            prefab.transform.parent = s_Scene.transform;
+            GameObject animated = new GameObject(child);
+            animated.transform.parent = prefab.transform;
+            Animation animation = animated.AddComponent<Animation>();
+            AnimationClip clip = new AnimationClip();
+            clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", AnimationCurve.Linear(0f, 0f, 100000f, 1f));
+            animation.AddClip(clip, "effect");
+            animation.clip = animation["effect"].clip;
+            animation.playAutomatically = true;
+            return prefab;
         }
 
         public static void Drop()
@@ -128,7 +146,15 @@ namespace DurozTests
         public static bool InputOn() { return UICamera.inputEnabled; }
         public static bool RunnerGone() { return s_Runner == null; }
         public static string Menus() { return string.Join(",", s_Menus.Opened.ToArray()); }
-        public static string Effects() { return string.Join(",", s_Effects.Played.Select(e => e.ToString()).ToArray()); }
+        // The effects playing under the grid, oldest first: 0 collection, 1 completion.
+        public static string Effects()
+        {
+            var played = new System.Collections.Generic.List<string>();
+            foreach (Transform t in MapManager.Instance.transform)
+                if (t.name == "collect(Clone)" || t.name == "complete(Clone)")
+                    played.Add(t.name == "collect(Clone)" ? "0" : "1");
+            return string.Join(",", played.ToArray());
+        }
 
         // The popups shown so far, "open" or "closed" each, with the text of the last.
         public static string Popups()
