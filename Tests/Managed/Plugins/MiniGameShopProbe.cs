@@ -42,7 +42,7 @@ namespace DurozTests
             Random.seed = 5;
             ScreenSetup.DesignSize = new Vector2(1136, 640);
             UICamera.inputEnabled = true;
-            TutorialController.IsRunning = false;
+            TutorialController.instance = null;
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };
             MiniGameData.Discard();
             MiniGameData.GameId = Game;
