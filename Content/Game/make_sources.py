@@ -789,7 +789,7 @@ def minigame_dialogs(names):
     def tapped(key, script, **fields):
         return {"name": mg(names, key), "components": [transform(), full_screen_collider(), behaviour(script, **fields)]}
 
-    message = tapped("Message", "MiniGameButtonBase", messageLabel=mg(names, "MessageText"))
+    message = tapped("Message", "MiniGameButtonBase", label=mg(names, "MessageText"))
     message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
     pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
     return {"gameObjects": [caption("Caption"), caption("StageClear"), message, tapped("PauseMenu", "MiniGameMenuButton"),
@@ -865,7 +865,7 @@ def minigame_chara_message(names):
     """A message that shows the character reacting beside its text."""
     return {"name": mg(names, "CharaMessage"),
             "components": [transform(), full_screen_collider(), behaviour(
-                "MiniGameCharaButton", messageLabel=mg(names, "CharaMessageText"), charaRoot=mg(names, "CharaRoot"))],
+                "MiniGameCharaButton", label=mg(names, "CharaMessageText"), charaRoot=mg(names, "CharaRoot"))],
             "children": [minigame_text(names, "CharaMessageText", 60, 0),
                          {"name": mg(names, "CharaRoot"), "components": [transform(-200, -80, -1, scale=(2, 2, 1))]}]}
 

@@ -21,7 +21,8 @@ public static class MiniGameDataStatics
 }
 
 // Where the mini game's values stand in the master tables' columns, named once:
-// game setting (MasterTable298): column_1 time bonus per match, column_2 time limit;
+// game setting (MasterTable298): column_1 time bonus per match, column_2 time limit, column_3
+// the boosters each bonus adds to a rank's cap;
 // stage (MasterTable304, id = stage): column_1 colours in play, column_2 time drain rate,
 // column_3 clear quota, column_4 time percent, column_5 score rate;
 // rank (tm_minigame_rank_info_list, id = game): column_1 rank, rank_order minimum score
@@ -36,6 +37,7 @@ public static class MiniGameRows
 {
     public static int TimeBonusPerMatch(this MasterTable298 row) { return row.column_1; }
     public static int TimeLimit(this MasterTable298 row) { return row.column_2; }
+    public static int BoosterCapPerBonus(this MasterTable298 row) { return row.column_3; }
 
     public static int ColourCount(this MasterTable304 row) { return row.column_1; }
     public static int TimeDrainRate(this MasterTable304 row) { return row.column_2; }

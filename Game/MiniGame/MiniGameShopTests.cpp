@@ -384,3 +384,193 @@ TEST_F(MiniGameShopTest, TheNoticeNamesTheItemAndClosesOnATap)
     Frame();
     EXPECT_EQ("got Item77 x1|<hidden>", Text("NoticeState"));
 }
+
+namespace
+{
+    const int kShopContinue = 2424836;
+
+    class MiniGamePopupTest : public MiniGameShopTest
+    {
+    protected:
+        static void RankTables(int topMinScore, int cap, int perBonus, const char* missing = "")
+        {
+            Call("RankTables", { &topMinScore, &cap, &perBonus, String(missing) });
+        }
+        static void Play(int boosters, int score, int bonusCount) { Call("Play", { &boosters, &score, &bonusCount }); }
+        static void Wallet(int a, int b) { Call("SetWallet", { &a, &b }); }
+        // A continue row of the game at these prices, and the offer opened over it.
+        void OpenOffer(int priceB, int priceA)
+        {
+            std::string row = std::to_string(kShopContinue) + ":1:0:" + std::to_string(priceB) + ":" + std::to_string(priceA);
+            Call("Shop", { String(row.c_str()) });
+            Call("Offer");
+            Frame();
+        }
+    };
+}
+
+TEST_F(MiniGamePopupTest, TheContinueIsBoughtInTheCurrencyItsRowNames)
+{
+    RankTables(500, 3, 1);
+    Play(0, 0, 0);
+    struct Case
+    {
+        int priceB, priceA;
+        const char* price;
+        const char* command;
+        const char* wallet;
+    } cases[] = {
+        { 50, 0, "B 50", "136 2424836 0 1 limit", "1000 0" },
+        { 0, 300, "A 300", "135 2424836 0 1 limit", "700 50" },
+    };
+    for (const Case& c : cases)
+    {
+        Wallet(1000, 50);
+        OpenOffer(c.priceB, c.priceA);
+        EXPECT_EQ(std::string("no booster|") + c.price + "|1136x640x0 closed  input True", Text("OfferState"));
+        Call("BuyOffer");
+        EXPECT_EQ(std::string("Confirm:") + c.price, Text("Dialog"));
+        EXPECT_FALSE(Flag("InputOn"));
+        Answer(true);
+        EXPECT_EQ(c.command, Text("Commands"));
+        EXPECT_EQ(c.wallet, Text("Wallet")) << "booked before the reply";
+        Frame();
+        EXPECT_EQ("gone closed bought input False", Text("OfferState"));
+        Call("Reset");
+        RankTables(500, 3, 1);
+        Play(0, 0, 0);
+    }
+}
+
+TEST_F(MiniGamePopupTest, TooLittleMoneyOrANoKeepsTheOfferOpen)
+{
+    RankTables(500, 3, 1);
+    Play(0, 0, 0);
+    Wallet(1000, 49);
+    OpenOffer(50, 0);
+    Call("BuyOffer");
+    EXPECT_EQ("Message:MiniGameShortOfB", Text("Dialog"));
+    EXPECT_FALSE(Flag("InputOn"));
+    Call("Close");
+    EXPECT_EQ("no booster|B 50|1136x640x0 closed  input True", Text("OfferState"));
+    Wallet(1000, 50);
+    Call("BuyOffer");
+    Answer(false);
+    EXPECT_EQ("no booster|B 50|1136x640x0 closed  input True", Text("OfferState"));
+    EXPECT_EQ("", Text("Commands"));
+    EXPECT_EQ("1000 50", Text("Wallet"));
+
+    Call("CloseOffer");
+    Frame();
+    EXPECT_EQ("gone closed declined input True", Text("OfferState"));
+}
+
+TEST_F(MiniGamePopupTest, WithoutTheShopTableTheOfferKeepsItsTextsAndSellsNothing)
+{
+    Call("Shop", { String("none") });
+    Call("Offer");
+    Frame();
+    EXPECT_EQ("prefab info|prefab price|1136x640x0 closed  input True", Text("OfferState"));
+    Call("BuyOffer");
+    EXPECT_EQ("<none>", Text("Dialog"));
+    EXPECT_EQ("", Text("Commands"));
+    EXPECT_TRUE(Flag("InputOn"));
+}
+
+TEST_F(MiniGamePopupTest, TheInfoLineCountsTheBoostersUpToTheTopRanksCap)
+{
+    struct Case
+    {
+        int boosters, score, bonusCount, cap, perBonus;
+        const char* missing;
+        const char* text;
+    } cases[] = {
+        { 0, 0, 0, 3, 1, "", "no booster" },
+        { 0, 0, 0, 3, 1, "info ranks top", "no booster" },
+        { 5, 120, 0, 3, 1, "", "need 380 boosters 3" },
+        { 5, 120, 2, 3, 1, "", "need 380 boosters 5" },
+        { 2, 120, 0, 3, 1, "", "need 380 boosters 2" },
+        { 5, 900, 0, 3, 1, "", "need 0 boosters 3" },
+        { 5, 120, 0, 3, 1, "info", "" },
+        { 5, 120, 0, 3, 1, "ranks", "" },
+        { 5, 120, 0, 3, 1, "top", "" },
+    };
+    for (const Case& c : cases)
+    {
+        RankTables(500, c.cap, c.perBonus, c.missing);
+        Play(c.boosters, c.score, c.bonusCount);
+        Call("Offer");
+        EXPECT_EQ(c.text, Text("InfoText")) << c.boosters << " boosters, score " << c.score << ", missing " << c.missing;
+    }
+}
+
+TEST_F(MiniGamePopupTest, AMessageClosesOnItsFirstTapUnlessItStaysOpen)
+{
+    Call("Message", { &kShopNo });
+    EXPECT_EQ(" handled False 1136x640x0", Text("MessageState"));
+    Call("TapMessage");
+    Frame();
+    EXPECT_EQ("gone", Text("MessageState"));
+
+    Call("Message", { &kShopYes });
+    Call("MessageText", { String("one") });
+    Call("TapMessage");
+    Call("TapMessage");
+    Frame();
+    EXPECT_EQ("one handled True 1136x640x0", Text("MessageState")) << "the second tap does nothing";
+    Call("MessageText", { String("two") });
+    EXPECT_EQ("two handled False 1136x640x0", Text("MessageState")) << "a new text re-arms it";
+}
+
+TEST_F(MiniGamePopupTest, ThePauseMenuTellsTheNextStageAndQuitsToTheTopScene)
+{
+    struct Case
+    {
+        int stage;
+        const char* text;
+    } cases[] = { { 1, "next at 10" }, { 2, "last stage" } };
+    for (const Case& c : cases)
+    {
+        Call("Stages", { String("4 5"), &(const_cast<int&>(c.stage)) });
+        Call("SetInput", { &kShopNo });
+        Call("PauseMenu");
+        Frame();
+        EXPECT_EQ(std::string(c.text) + " 1136x640x0 resumed 0 input True scenes ", Text("MenuState"));
+        Call("MenuButton", { String("close") });
+        Frame();
+        EXPECT_EQ("gone resumed 1 input True scenes ", Text("MenuState"));
+    }
+
+    Call("PauseMenu");
+    Frame();
+    Call("MenuButton", { String("quit") });
+    EXPECT_EQ("Confirm:quit?", Text("Dialog"));
+    Answer(true);
+    EXPECT_FALSE(Flag("InputOn"));
+    FrameOf(0.3);
+    EXPECT_EQ(std::string::npos, Text("MenuState").find("MiniGameTop")) << "not before the fade ends";
+    FrameOf(0.3);
+    FrameOf(0.1);
+    EXPECT_NE(std::string::npos, Text("MenuState").find("scenes MiniGameTop")) << Text("MenuState");
+}
+
+TEST_F(MiniGamePopupTest, TheStagePopupMarksAChangeOfColoursOnly)
+{
+    struct Case
+    {
+        const char* colours;
+        int stage;
+        const char* markers;
+    } cases[] = { { "4 5", 2, "shown shown" }, { "4 4", 2, "hidden hidden" }, { "4 5", 1, "hidden hidden" } };
+    for (const Case& c : cases)
+    {
+        Call("Stages", { String(c.colours), &(const_cast<int&>(c.stage)) });
+        Call("SetInput", { &kShopNo });
+        Call("StagePopup");
+        Frame();
+        EXPECT_EQ(std::string(c.markers) + " input True", Text("StagePopupState")) << c.colours << " at stage " << c.stage;
+        Call("TapStagePopup");
+        Frame();
+        EXPECT_EQ("gone input False", Text("StagePopupState"));
+    }
+}

@@ -369,5 +369,152 @@ namespace DurozTests
         }
 
         public static void TapNotice() { s_Notice.OnTap(); }
+
+        // --- the continue offer and the popups ---
+
+        static MiniGameEntryPanel s_Offer;
+        static readonly List<string> s_Closed = new List<string>();
+
+        // The rank and info rows: the top rank's minimum score and booster cap, the boosters each
+        // bonus adds; "info", "ranks" or "top" in missing leaves that out.
+        public static void RankTables(int topMinScore, int cap, int perBonus, string missing)
+        {
+            MiniGameBoardProbe.SetTable("MasterTable295", missing.Contains("info") ? null
+                : new MasterTable295 { rows = new[] { new MasterTable296 { id = Game, column_1 = 5 } } });
+            MiniGameBoardProbe.SetTable("MasterTable305", missing.Contains("ranks") ? null : new MasterTable305 { rows = new[] {
+                new tm_minigame_rank_info_list { id = Game, column_1 = 3, rank_order = 100, column_3 = 1 },
+                new tm_minigame_rank_info_list { id = Game, column_1 = missing.Contains("top") ? 4 : 5, rank_order = topMinScore, column_3 = cap } } });
+            MiniGameBoardProbe.SetTable("MasterTable297", new MasterTable297 { rows = new[] { new MasterTable298 { id = Game, column_1 = 5, column_2 = 90, column_3 = perBonus } } });
+            MiniGameData.Discard();
+            MiniGameData.GameId = Game;
+            MiniGameData.StartGame();
+        }
+
+        // Placed boosters (category 6) still running, and the play's score and bonuses.
+        public static void Play(int boosters, int score, int bonusCount)
+        {
+            MapObjectInfo.Items = new List<MapObjectInfo.Item> { new MapObjectInfo.Item { Id = 0x170000, Category = 6 } };
+            MapObjectPutList.Items.Clear();
+            for (int i = 0; i < boosters; i++)
+                MapObjectPutList.Items.Add(new MapObjectPutList.Item { Id = 0x170000, EndTime = TimeUtil.GetServerNow() + 100 });
+            MiniGameData.Score = (uint)score;
+            MiniGameData.BonusCount = bonusCount;
+            TextTable.Instance.Set(MiniGameEntryPanel.NoBoosterKey, "no booster");
+            TextTable.Instance.Set(MiniGameEntryPanel.InfoKey, "need {0} boosters {1}");
+            TextTable.Instance.Set(MiniGameEntryPanel.PriceBKey, "B {0}");
+            TextTable.Instance.Set(MiniGameEntryPanel.PriceAKey, "A {0}");
+        }
+
+        public static void Offer()
+        {
+            GameObject go = Child(s_Root, "offer");
+            go.SetActive(false);
+            go.AddComponent<BoxCollider>();
+            s_Offer = go.AddComponent<MiniGameEntryPanel>();
+            s_Offer.infoLabel = Child(go, "info").AddComponent<SysFontLabel>();
+            s_Offer.infoLabel.SetText("prefab info");
+            s_Offer.priceLabel = Child(go, "price").AddComponent<SysFontLabel>();
+            s_Offer.priceLabel.SetText("prefab price");
+            s_Closed.Clear();
+            s_Offer.SetOnClosed(bought => s_Closed.Add(bought ? "bought" : "declined"));
+            go.SetActive(true);
+        }
+
+        public static void BuyOffer() { s_Offer.OnBuyButton(); }
+        public static void CloseOffer() { s_Offer.OnCloseButton(); }
+        public static string InfoText() { return s_Offer.BuildInfoText(); }
+
+        public static string OfferState()
+        {
+            string texts = s_Offer != null ? s_Offer.infoLabel.GetText() + "|" + s_Offer.priceLabel.GetText() + "|" + Size(s_Offer.GetComponent<BoxCollider>()) : "gone";
+            return texts + " closed " + string.Join(",", s_Closed.ToArray()) + " input " + UICamera.inputEnabled;
+        }
+
+        static string Size(BoxCollider c)
+        {
+            Vector3 s = c.size;
+            return s.x + "x" + s.y + "x" + s.z;
+        }
+
+        static MiniGameButtonBase s_Message;
+
+        public static void Message(bool keepOpen)
+        {
+            GameObject go = Child(s_Root, "message");
+            go.AddComponent<BoxCollider>();
+            s_Message = go.AddComponent<MiniGameButtonBase>();
+            s_Message.label = Child(go, "text").AddComponent<SysFontLabel>();
+            s_Message.keepOpen = keepOpen;
+        }
+
+        public static void TapMessage() { s_Message.SendMessage("Tapped"); }
+        public static void MessageText(string text) { s_Message.SetText(text); }
+        public static string MessageState()
+        {
+            return s_Message == null ? "gone" : s_Message.GetText() + " handled " + s_Message.handled + " " + Size(s_Message.GetComponent<BoxCollider>());
+        }
+
+        // Stages with these colour counts (ids from 1) and the stage in play.
+        public static void Stages(string colours, int stage)
+        {
+            int[] counts = colours.Split(' ').Select(c => int.Parse(c, CultureInfo.InvariantCulture)).ToArray();
+            MiniGameBoardProbe.SetTable("MasterTable303", new MasterTable303 { rows = counts.Select((c, i) =>
+                new MasterTable304 { id = i + 1, column_1 = c, column_3 = 10 * (i + 1), column_4 = 100 }).ToArray() });
+            MiniGameData.Discard();
+            MiniGameData.GameId = Game;
+            MiniGameData.StartGame();
+            MiniGameData.Stage = stage;
+            MiniGameData.ApplyStage();
+            TextTable.Instance.Set(MiniGameMenuButton.LastStageKey, "last stage");
+            TextTable.Instance.Set(MiniGameMenuButton.NextStageKey, "next at {0}");
+            TextTable.Instance.Set(MiniGameMenuButton.QuitConfirmKey, "quit?");
+        }
+
+        static MiniGameMenuButton s_Menu;
+        static int s_Resumed;
+
+        public static void PauseMenu()
+        {
+            GameObject go = Child(s_Root, "menu");
+            go.AddComponent<BoxCollider>();
+            s_Menu = go.AddComponent<MiniGameMenuButton>();
+            s_Menu.label = Child(go, "text").AddComponent<SysFontLabel>();
+            s_Resumed = 0;
+            s_Menu.SetOnClosed(() => s_Resumed++);
+        }
+
+        public static void MenuButton(string which)
+        {
+            if (which == "close") s_Menu.OnCloseButton();
+            else if (which == "quit") s_Menu.OnQuitButton();
+            else s_Menu.OnShopButton();
+        }
+
+        public static string MenuState()
+        {
+            return (s_Menu == null ? "gone" : s_Menu.label.GetText() + " " + Size(s_Menu.GetComponent<BoxCollider>())) + " resumed " + s_Resumed
+                + " input " + UICamera.inputEnabled + " scenes " + string.Join(",", SceneNavigator.Instance.Changes.ToArray());
+        }
+
+        public static string StagePopup()
+        {
+            GameObject go = Child(s_Root, "stage start");
+            go.SetActive(false);
+            go.AddComponent<BoxCollider>();
+            MiniGameButton popup = go.AddComponent<MiniGameButton>();
+            popup.markers = new[] { Child(go, "a"), Child(go, "b") };
+            go.SetActive(true);
+            return "";
+        }
+
+        public static string StagePopupState()
+        {
+            MiniGameButton popup = s_Root.GetComponentInChildren<MiniGameButton>();
+            if (popup == null)
+                return "gone input " + UICamera.inputEnabled;
+            return string.Join(" ", popup.markers.Select(m => m.activeSelf ? "shown" : "hidden").ToArray()) + " input " + UICamera.inputEnabled;
+        }
+
+        public static void TapStagePopup() { s_Root.GetComponentInChildren<MiniGameButton>().SendMessage("Tapped"); }
     }
 }
