@@ -531,7 +531,8 @@ TEST_F(MiniGamePopupTest, ThePauseMenuTellsTheNextStageAndQuitsToTheTopScene)
     } cases[] = { { 1, "next at 10" }, { 2, "last stage" } };
     for (const Case& c : cases)
     {
-        Call("Stages", { String("4 5"), &(const_cast<int&>(c.stage)) });
+        int stage = c.stage;
+        Call("Stages", { String("4 5"), &stage });
         Call("SetInput", { &kShopNo });
         Call("PauseMenu");
         Frame();
@@ -564,7 +565,8 @@ TEST_F(MiniGamePopupTest, TheStagePopupMarksAChangeOfColoursOnly)
     } cases[] = { { "4 5", 2, "shown shown" }, { "4 4", 2, "hidden hidden" }, { "4 5", 1, "hidden hidden" } };
     for (const Case& c : cases)
     {
-        Call("Stages", { String(c.colours), &(const_cast<int&>(c.stage)) });
+        int stage = c.stage;
+        Call("Stages", { String(c.colours), &stage });
         Call("SetInput", { &kShopNo });
         Call("StagePopup");
         Frame();
@@ -573,4 +575,148 @@ TEST_F(MiniGamePopupTest, TheStagePopupMarksAChangeOfColoursOnly)
         Frame();
         EXPECT_EQ("gone input False", Text("StagePopupState"));
     }
+}
+
+namespace
+{
+    class MiniGameResultTest : public MiniGameShopTest
+    {
+    protected:
+        static void Tables(int topRank, int rewardLimit = 9, int perBonus = 2, const char* missing = "")
+        {
+            Call("ResultTables", { &topRank, &rewardLimit, &perBonus, String(missing) });
+        }
+        static void Played(int score, int bonusCount = 0, long long stored = -1, int refreshUses = 0)
+        {
+            Call("Played", { &score, &bonusCount, &stored, &refreshUses });
+        }
+        // The oldest request answered with a play's reward.
+        static void Reward(int objects, int b, int a, int exp = 0, int c = 0, int item = 0, int itemCount = 0, int plays = 1)
+        {
+            MonoBoolean ok = 1;
+            Call("Finish", { &ok, &objects, &b, &a, &exp, &c, &item, &itemCount, &plays });
+        }
+        static void Fail()
+        {
+            MonoBoolean ok = 0;
+            int zero = 0;
+            Call("Finish", { &ok, &zero, &zero, &zero, &zero, &zero, &zero, &zero, &zero });
+        }
+        void Open()
+        {
+            Call("OpenResult");
+            Frames(3);
+        }
+    };
+}
+
+TEST_F(MiniGameResultTest, TheScoreIsReportedAndItsRewardAppliedAndListed)
+{
+    Tables(5);
+    Played(320, 1, 200, 0);
+    Open();
+    EXPECT_EQ("134 160000 3 320 0", Text("Requests")) << "rank 3 of 5: no bonus; no uses, no 137";
+    EXPECT_FALSE(Flag("InputOn"));
+    Reward(0, 0, 300);
+    Frames(2);
+    EXPECT_EQ("C|320|plays 1: gems 50|new|rank_badge|kind3 300 @reward_3 input True", Text("ResultState"));
+    EXPECT_EQ("a 1300 b 50 c 5 exp 0 objects 0 stocks 4 0 0 0 fetched False applied True scenes ", Text("Counters"));
+    EXPECT_EQ("", Text("Requests"));
+}
+
+TEST_F(MiniGameResultTest, ItemsObjectsAndTheTopRankBringTheirOwnSteps)
+{
+    Tables(3);
+    Played(350, 2, 400, 2);
+    Items(4, 0, 0, 0, 2);
+    Open();
+    EXPECT_EQ("137 2424834 2 | 134 160000 3 350 4", Text("Requests")) << "uses first; the top rank's bonus is 2 x 2";
+    Fail();
+    Reward(1, 2, 0, 5, 3, 2424833, 2);
+    Frames(2);
+    EXPECT_EQ("33 1", Text("Requests")) << "an object came: the town is loaded again";
+    Fail();
+    Frames(2);
+    EXPECT_EQ("A|350|plays 1: gems 50|old|rank_badge_top|kind1 1 @reward_1; kind2 2 @reward_2; kind4 5 @reward_4; "
+              "got tickets x3 @reward_5; got Item2424833 x2 @ItemColourClear input True", Text("ResultState"));
+    EXPECT_EQ("a 1000 b 52 c 8 exp 5 objects 1 stocks 4 2 0 0 fetched False applied True scenes ", Text("Counters"));
+}
+
+TEST_F(MiniGameResultTest, AHintRewardIsListedButAddsNoHintAndTheLimitHasItsText)
+{
+    Tables(5, 4);
+    Played(150);
+    Open();
+    Reward(0, 0, 0, 0, 0, 2424832, 1, 4);
+    Frames(2);
+    EXPECT_EQ("E|150|MiniGameRewardLimit|new|rank_badge|got Item2424832 x1 @ItemHint input True", Text("ResultState")) << "rank 1 of 5";
+    EXPECT_EQ(0u, Text("Counters").find("a 1000 b 50 c 5 exp 0 objects 0 stocks 4 0 0 0")) << Text("Counters");
+}
+
+TEST_F(MiniGameResultTest, TheNewRecordMarkerComparesUnsigned)
+{
+    struct Case
+    {
+        long long stored;
+        const char* marker;
+    } cases[] = { { -1, "new" }, { 319, "new" }, { 320, "old" }, { 3000000000LL, "old" } };
+    for (const Case& c : cases)
+    {
+        Call("Reset");
+        Tables(5);
+        Played(320, 0, c.stored);
+        Open();
+        const std::string state = Text("ResultState");
+        EXPECT_NE(std::string::npos, state.find("|" + std::string(c.marker) + "|")) << c.stored << ": " << state;
+    }
+}
+
+TEST_F(MiniGameResultTest, ASecondShowingReportsNothingAndListsTheSameRows)
+{
+    Tables(5);
+    Played(320);
+    Open();
+    Reward(0, 0, 300);
+    Frames(2);
+    const std::string first = Text("ResultState");
+    Call("DropResult");
+    Frame();
+    Played(320);
+    Open();
+    EXPECT_EQ("", Text("Requests"));
+    EXPECT_EQ(first, Text("ResultState"));
+    EXPECT_EQ(0u, Text("Counters").find("a 1300 b 50")) << "applied once only: " << Text("Counters");
+}
+
+TEST_F(MiniGameResultTest, AFailedReportLeavesTheResultToReportAgainAndTheCloseWorking)
+{
+    Tables(5, 9, 2, "ranks");
+    Played(320);
+    Open();
+    EXPECT_EQ("134 160000 0 320 0", Text("Requests")) << "no rank row: rank 0, no bonus";
+    Fail();
+    Frames(2);
+    EXPECT_TRUE(Flag("InputOn"));
+    EXPECT_EQ("|320||new|| input True", Text("ResultState"));
+    EXPECT_NE(std::string::npos, Text("Counters").find("applied False"));
+    Call("CloseResult");
+    EXPECT_FALSE(Flag("InputOn")) << "the close works: it fades out to go back";
+}
+
+TEST_F(MiniGameResultTest, APendingLevelUpKeepsTheCloseInertAndReportsBeforeTheLevelUpScene)
+{
+    Tables(5);
+    Played(320);
+    Open();
+    Call("PendLevelUp");
+    Reward(0, 0, 300);
+    Frames(2);
+    Call("CloseResult");
+    EXPECT_TRUE(Flag("InputOn")) << "the close does nothing";
+    EXPECT_EQ("26", Text("Requests"));
+    FrameOf(0.5);
+    EXPECT_EQ(std::string::npos, Text("Counters").find("LevelUp"));
+    FrameOf(0.6);
+    Frame();
+    EXPECT_NE(std::string::npos, Text("Counters").find("scenes LevelUp")) << Text("Counters");
 }

@@ -18,6 +18,8 @@ public static class UserData
     public static LumNetMsg47 Code7Data;
     public static LumNetMsg33 Code10Data;
     public static LumNetMsg52 Code12Data;
+    // Town objects received since the town menu last announced them.
+    public static int ReceivedObjects;
     public static LumNetMsg82 Code19Data;
     public static LumNetMsg90 Code20Data;
     public static LumNetMsg67 Code21Data;

@@ -516,5 +516,136 @@ namespace DurozTests
         }
 
         public static void TapStagePopup() { s_Root.GetComponentInChildren<MiniGameButton>().SendMessage("Tapped"); }
+
+        // --- the result screen ---
+
+        static MiniGameResultScreen s_Result;
+
+        // The info row (top rank, rewarded plays a day), ranks 1 to 5 at 100 points each, and the
+        // boosters a bonus adds; "info" or "ranks" in missing leaves that table out.
+        public static void ResultTables(int topRank, int rewardLimit, int perBonus, string missing)
+        {
+            MiniGameBoardProbe.SetTable("MasterTable295", missing.Contains("info") ? null
+                : new MasterTable295 { rows = new[] { new MasterTable296 { id = Game, column_1 = topRank, column_2 = rewardLimit } } });
+            MiniGameBoardProbe.SetTable("MasterTable305", missing.Contains("ranks") ? null : new MasterTable305 { rows =
+                Enumerable.Range(1, 5).Select(r => new tm_minigame_rank_info_list { id = Game, column_1 = r, rank_order = 100 * r }).ToArray() });
+            MiniGameBoardProbe.SetTable("MasterTable297", new MasterTable297 { rows = new[] { new MasterTable298 { id = Game, column_1 = 5, column_2 = 90, column_3 = perBonus } } });
+            MiniGameBoardProbe.SetTable("MasterTable293", new MasterTable293 { rows = new[] { new MasterTable294 { id = Game, column_5 = 50 } } });
+            TextTable.Instance.Set(MiniGameData.RewardPatternKeys[1], "gems {0}");
+            bool applied = MiniGameData.ResultApplied;
+            LumNetMsg57 last = MiniGameData.LastResult;
+            MiniGameData.Discard();
+            MiniGameData.GameId = Game;
+            MiniGameData.StartGame();
+            MiniGameData.ResultApplied = applied;
+            MiniGameData.LastResult = last;
+            UserData.Code2Data = new LumNetMsg91 { level = 1, exp = 0, level_exp = 0, next_level_exp = 100000 };
+            UserData.Code1Data.count_c = 5;
+            UserData.ReceivedObjects = 0;
+            foreach (string key in new[] { MiniGameResultScreen.TitleKey, MiniGameResultScreen.RewardLimitKey })
+                TextTable.Instance.Set(key, key);
+            TextTable.Instance.Set(MiniGameResultScreen.RewardLineKey, "plays {0}: {1}");
+            for (int kind = 1; kind <= 4; kind++)
+                TextTable.Instance.Set(MiniGameRewardRow.PatternKeyPrefix + kind, "kind" + kind + " {0}");
+            TextTable.Instance.Set(MiniGameRewardRow.CounterCNameKey, "tickets");
+        }
+
+        // The play: its score, bonuses, the stored score (negative: no entry) and the uses.
+        public static void Played(int score, int bonusCount, long stored, int refreshUses)
+        {
+            MiniGameData.Score = (uint)score;
+            MiniGameData.BonusCount = bonusCount;
+            MiniGameData.RefreshUses = refreshUses;
+            UserData.Code40Data = new LumNetMsg60 { entries = stored < 0 ? new LumNetMsg61[0]
+                : new[] { new LumNetMsg61 { daily_id = (uint)Game, daily_value_1 = (uint)stored } } };
+        }
+
+        public static void OpenResult()
+        {
+            GameObject row = Child(s_Templates, "reward row");
+            MiniGameRewardRow template = row.AddComponent<MiniGameRewardRow>();
+            template.icon = Child(row, "icon").AddComponent<UIAtlasWidget>();
+            template.label = Child(row, "label").AddComponent<SysFontLabel>();
+            GameObject go = Child(s_Root, "result");
+            go.SetActive(false);
+            s_Result = go.AddComponent<MiniGameResultScreen>();
+            s_Result.rankLabel = Child(go, "rank").AddComponent<SysFontLabel>();
+            s_Result.scoreLabel = Child(go, "score").AddComponent<SysFontLabel>();
+            s_Result.titleLabel = Child(go, "title").AddComponent<SysFontLabel>();
+            s_Result.rewardLabel = Child(go, "reward").AddComponent<SysFontLabel>();
+            s_Result.rowGrid = Child(go, "rows").AddComponent<UIGridLayout>();
+            s_Result.newRecordMarker = Child(go, "new record");
+            s_Result.rankBadge = Child(go, "badge").AddComponent<UIAtlasWidget>();
+            s_Result.rowPrefab = row;
+            go.SetActive(true);
+        }
+
+        public static void DropResult() { Object.Destroy(s_Result.gameObject); }
+        public static void PendLevelUp() { s_Result.levelUpPending = true; }
+        public static void CloseResult() { s_Result.OnCloseButton(); }
+
+        public static string ResultState()
+        {
+            List<string> rows = new List<string>();
+            foreach (Transform t in s_Result.rowGrid.transform)
+            {
+                MiniGameRewardRow r = t.GetComponent<MiniGameRewardRow>();
+                rows.Add(r.label.GetText() + (r.icon.enabled ? " @" + r.icon.GetSpriteName() : ""));
+            }
+            return s_Result.rankLabel.GetText() + "|" + s_Result.scoreLabel.GetText() + "|" + s_Result.rewardLabel.GetText() + "|"
+                + (s_Result.newRecordMarker.activeSelf ? "new" : "old") + "|" + s_Result.rankBadge.GetSpriteName() + "|" + string.Join("; ", rows.ToArray())
+                + " input " + UICamera.inputEnabled;
+        }
+
+        public static string Counters()
+        {
+            return "a " + UserData.Code1Data.count_a + " b " + UserData.Code1Data.count_b + " c " + UserData.Code1Data.count_c + " exp " + UserData.Code2Data.exp
+                + " objects " + UserData.ReceivedObjects + " stocks " + MiniGameData.Hints + " " + MiniGameData.ColourClearStock + " " + MiniGameData.RefreshStock
+                + " " + MiniGameData.TimePlusStock + " fetched " + MiniGameData.PresentsFetched + " applied " + MiniGameData.ResultApplied
+                + " scenes " + string.Join(",", SceneNavigator.Instance.Changes.ToArray());
+        }
+
+        // The queued requests with their parameters.
+        public static string Requests()
+        {
+            return string.Join(" | ", s_Queue.main_queue.Concat(s_Queue.pending_queue).Select(e => Describe(e.request)).ToArray());
+        }
+
+        static string Describe(LumNetRequest r)
+        {
+            MiniGameScoreRequest score = r as MiniGameScoreRequest;
+            MiniGameClaimRequest claim = r as MiniGameClaimRequest;
+            DataLoad33Request load = r as DataLoad33Request;
+            string text = ((int)r.command).ToString(CultureInfo.InvariantCulture);
+            if (score != null)
+                text += " " + score.minigame_id.ToString("X") + " " + score.entry_count + " " + score.level_index + " " + score.bonus_value;
+            else if (claim != null)
+                text += " " + claim.object_id + " " + claim.carry_value;
+            else if (load != null)
+                text += " " + load.mode_flag;
+            return text;
+        }
+
+        // The oldest queued request ends: failed, or with a reward record of a play (objects,
+        // B, A, experience, C, item, item count, rewarded plays; objects -1: no record).
+        public static void Finish(bool succeeded, int objects, int b, int a, int exp, int c, int item, int itemCount, int plays)
+        {
+            ReqInfo first = s_Queue.main_queue.Concat(s_Queue.pending_queue).First();
+            s_Queue.main_queue.Remove(first);
+            s_Queue.pending_queue.Remove(first);
+            if (!succeeded)
+            {
+                first.request.FinishAsDropped();
+                return;
+            }
+            LumNetResponse reply = (LumNetResponse)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(LumNetResponse));
+            reply.objects = new Dictionary<ServerClassCode, IMsgPack>();
+            if (objects >= 0)
+                reply.objects[ServerClassCode.MiniGameRanking] = new LumNetMsg57 { rank_value_2 = (uint)plays, rank_value_3 = (uint)objects,
+                    rank_value_4 = (uint)b, rank_value_5 = (uint)a, rank_value_6 = (uint)exp, rank_value_7 = (uint)c, rank_value_8 = (uint)item, rank_value_9 = (short)itemCount };
+            first.request.response = reply;
+            MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
+            finish.Invoke(first.request, new object[] { reply, null });
+        }
     }
 }
