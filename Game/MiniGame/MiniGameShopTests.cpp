@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <gtest/gtest.h>
+#include "Platform/WebView/WebView.h"
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 namespace
@@ -719,4 +720,239 @@ TEST_F(MiniGameResultTest, APendingLevelUpKeepsTheCloseInertAndReportsBeforeTheL
     FrameOf(0.6);
     Frame();
     EXPECT_NE(std::string::npos, Text("Counters").find("scenes LevelUp")) << Text("Counters");
+}
+
+namespace
+{
+    class MiniGameTopTest : public MiniGameShopTest
+    {
+    protected:
+        static void Tables(int priceB, int priceA, int plays, long long endIn = 0, bool withInfo = true)
+        {
+            MonoBoolean info = withInfo ? 1 : 0;
+            Call("TopTables", { &priceB, &priceA, &plays, &endIn, &info });
+        }
+        static void Entry(int score, long long ago, int playsA = 0, int flag = 0, int playsB = 0)
+        {
+            Call("TopEntry", { &score, &ago, &playsA, &flag, &playsB });
+        }
+        static void Finish(bool ok, int code = 0, int freeFlag = 0, const char* stocks = "")
+        {
+            MonoBoolean value = ok ? 1 : 0;
+            Call("FinishTop", { &value, &code, &freeFlag, String(stocks) });
+        }
+        static void Button(const char* which) { Call("TopButton", { String(which) }); }
+        std::string State() { return Text("TopState"); }
+        // The scene opened and its three requests answered.
+        void OpenAndLoad(const char* stocks = "")
+        {
+            Call("OpenTop");
+            Frames(2);
+            Finish(true, 41, 0, stocks);
+            Frames(2);
+            if (Text("Requests") == "67")
+            {
+                Finish(true);
+                Frames(2);
+            }
+            Finish(true);
+            Frames(2);
+        }
+    };
+}
+
+TEST_F(MiniGameTopTest, TheFirstVisitFetchesTheStateInOrderAndTheNextWelcomesBack)
+{
+    Tables(0, 100, 3);
+    Entry(0, -1);
+    Call("OpenTop");
+    Frames(2);
+    EXPECT_EQ("132 160000", Text("Requests"));
+    EXPECT_EQ("||no icon|hidden hidden input False rate 60 fetched False", State()) << "the first visit hides the played-only objects";
+    Finish(true, 41, 0, "2424834:3");
+    Frames(2);
+    EXPECT_EQ("67", Text("Requests"));
+    Finish(true);
+    Frames(2);
+    EXPECT_EQ("131", Text("Requests"));
+    Finish(true);
+    Frames(2);
+    EXPECT_EQ("3 plays for gems 50|MiniGameNoRecord|reward_2|hidden hidden input True rate 60 fetched True", State());
+    EXPECT_EQ("3", Text("Stocks").substr(4, 1)) << "the refresh stock from 132's record: " << Text("Stocks");
+
+    Call("DropTop");
+    Frame();
+    Call("OpenTop");
+    Frames(2);
+    Finish(true, 41);
+    Frames(2);
+    EXPECT_EQ("131", Text("Requests")) << "the presents were fetched already";
+    Finish(true);
+    Frames(2);
+    EXPECT_EQ("Message:MiniGameWelcomeBack", Text("Dialog"));
+    EXPECT_EQ(0u, State().find("3 plays for gems 50|MiniGameNoRecord|reward_2|played played")) << "left as the scene has them: " << State();
+    Call("Close");
+    Frames(2);
+    EXPECT_NE(std::string::npos, State().find("input True")) << State();
+}
+
+TEST_F(MiniGameTopTest, AFailedRequestEndsTheSetupWithoutInput)
+{
+    for (int failing = 0; failing < 3; failing++)
+    {
+        Call("Reset");
+        Tables(0, 100, 3);
+        Entry(0, -1);
+        Call("OpenTop");
+        Frames(2);
+        for (int answered = 0; answered < failing; answered++)
+        {
+            Finish(true, 41);
+            Frames(2);
+        }
+        Finish(false);
+        Frames(3);
+        EXPECT_EQ("", Text("Requests")) << "request " << failing << " failed";
+        EXPECT_NE(std::string::npos, State().find("input False")) << State();
+    }
+}
+
+TEST_F(MiniGameTopTest, TheInfoLineCountsTodaysPlaysAndTheDeadline)
+{
+    struct Case
+    {
+        int flag;
+        long long endIn;
+        const char* info;
+    } cases[] = {
+        { 0, 0, "2 plays for gems 50|500|" },
+        { 1, 0, "1 plays for gems 50|500|" },
+        { 0, 30 * 3600, "gems 50 until 1 days, 2 plays|500|" },
+    };
+    for (const Case& c : cases)
+    {
+        Call("Reset");
+        Tables(0, 100, 3, c.endIn);
+        Entry(500, 60, 1, c.flag, 2);
+        OpenAndLoad();
+        EXPECT_EQ(0u, State().find(c.info)) << State();
+    }
+    struct Deadline
+    {
+        long long endIn;
+        const char* text;
+    } deadlines[] = { { 30 * 3600, "1 days" }, { 24 * 3600, "1 days" }, { 23 * 3600 + 59, "23 hours" }, { -3600, "0 hours" } };
+    for (const Deadline& d : deadlines)
+        EXPECT_EQ(d.text, Text("Deadline", { const_cast<long long*>(&d.endIn) })) << d.endIn;
+
+    Call("Reset");
+    Tables(0, 100, 3, 0, false);
+    Entry(500, 60);
+    OpenAndLoad();
+    EXPECT_EQ("|500|no icon|played played input False rate 60 fetched True", State()) << "no info row: no line, no input";
+}
+
+TEST_F(MiniGameTopTest, ASameDayReplayIsPaidInTheInfoRowsCurrency)
+{
+    Tables(0, 100, 3);
+    Entry(500, 1);
+    OpenAndLoad();
+    int poor = 50;
+    Call("SetWallet", { &poor, &poor });
+    Button("play");
+    EXPECT_EQ("Confirm:replay for 100 A", Text("Dialog"));
+    Answer(true);
+    Frame();
+    EXPECT_EQ("Message:MiniGameShortOfA", Text("Dialog"));
+    EXPECT_EQ("", Text("Requests"));
+    Call("Close");
+    EXPECT_TRUE(Flag("InputOn"));
+
+    int a = 1000, b = 50;
+    Call("SetWallet", { &a, &b });
+    Button("play");
+    Answer(true);
+    Frame();
+    EXPECT_EQ("133 160000", Text("Requests"));
+    Finish(true, 42, 0);
+    Frames(2);
+    EXPECT_EQ("900 50", Text("Wallet")) << "A only";
+    FrameOf(0.6);
+    Frame();
+    EXPECT_EQ("MiniGamePlay", Text("Scenes"));
+}
+
+TEST_F(MiniGameTopTest, TheFirstPlayOfTheDayAnnouncesTheStocksThatRose)
+{
+    Tables(5, 0, 3);
+    Entry(500, 2 * 86400);
+    int one = 1, zero = 0;
+    Call("Play", { &one, &zero, &zero });
+    OpenAndLoad("2424834:3 2424835:5");
+    Button("play");
+    EXPECT_EQ("<none>", Text("Dialog")) << "with boosters no confirmation";
+    EXPECT_EQ("133 160000", Text("Requests"));
+    Finish(true, 42, 0, "2424834:1 2424835:7 2424833:2");
+    Frames(2);
+    EXPECT_EQ("notice 2424835 x2 at 0,0,-100", Text("TopPopups")) << "the lowered stock brings none";
+    EXPECT_EQ("1000 45", Text("Wallet")) << "a play that is not free costs the info row's prices";
+    Call("ClosePopups");
+    Frames(2);
+    EXPECT_EQ("notice 2424833 x2 at 0,0,-100", Text("TopPopups"));
+    Call("ClosePopups");
+    Frames(2);
+    EXPECT_EQ("", Text("TopPopups"));
+}
+
+TEST_F(MiniGameTopTest, AFreePlayShowsTheFirstPlayNoticeAndAnEmptyReplyGivesInputBack)
+{
+    Tables(5, 0, 3);
+    Entry(0, 0);
+    OpenAndLoad();
+    Button("play");
+    EXPECT_EQ("Confirm:MiniGamePlayConfirm", Text("Dialog"));
+    Answer(true);
+    Frame();
+    Finish(true, 0);
+    Frames(2);
+    EXPECT_TRUE(Flag("InputOn")) << "no play-start record";
+    EXPECT_EQ("", Text("TopPopups"));
+
+    Button("play");
+    Answer(true);
+    Frame();
+    Finish(true, 42, 1);
+    Frames(2);
+    EXPECT_EQ("first play at 0,0,-100", Text("TopPopups"));
+    EXPECT_EQ("1000 50", Text("Wallet")) << "free";
+}
+
+TEST_F(MiniGameTopTest, TheShopHowToPlayAndBackButtons)
+{
+    Tables(0, 100, 3);
+    Entry(500, 60);
+    OpenAndLoad();
+    Button("shop");
+    EXPECT_EQ("shop 2424833,2424834,2424835 at 0,0,-200", Text("TopPopups"));
+
+    int language1 = 1, language2 = 2;
+    EXPECT_EQ("/app/HowToPlay/page_1.html", Text("PageUrl", { String("/app/Data"), &language1 }));
+    EXPECT_EQ("/app/HowToPlay/page.html", Text("PageUrl", { String("/app/Data"), &language2 }));
+    Button("howto");
+    EXPECT_EQ("page visible=True button=True input False", Text("Page"));
+    std::vector<WebView*> views = WebView::GetLiveForTesting();
+    ASSERT_EQ(1u, views.size());
+    ASSERT_EQ(1u, views[0]->GetEvaluatedScripts().size()) << "the page's script on this platform";
+    EXPECT_EQ("document.body.classList.add('app');", std::string(views[0]->GetEvaluatedScripts()[0].c_str()));
+    Button("something else");
+    EXPECT_EQ("page visible=True button=True input False", Text("Page"));
+    Button("close");
+    Frame();
+    EXPECT_EQ("no page input True", Text("Page"));
+
+    Button("back");
+    EXPECT_NE(std::string::npos, State().find("input False rate -1")) << State();
+    FrameOf(0.6);
+    Frame();
+    EXPECT_EQ("Town", Text("Scenes"));
 }

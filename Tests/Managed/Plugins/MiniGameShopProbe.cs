@@ -614,6 +614,7 @@ namespace DurozTests
         static string Describe(LumNetRequest r)
         {
             MiniGameScoreRequest score = r as MiniGameScoreRequest;
+            MiniGameParams game = r as MiniGameParams;
             MiniGameClaimRequest claim = r as MiniGameClaimRequest;
             DataLoad33Request load = r as DataLoad33Request;
             string text = ((int)r.command).ToString(CultureInfo.InvariantCulture);
@@ -623,6 +624,8 @@ namespace DurozTests
                 text += " " + claim.object_id + " " + claim.carry_value;
             else if (load != null)
                 text += " " + load.mode_flag;
+            else if (game != null)
+                text += " " + game.minigame_id.ToString("X");
             return text;
         }
 
@@ -646,6 +649,161 @@ namespace DurozTests
             first.request.response = reply;
             MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
             finish.Invoke(first.request, new object[] { reply, null });
+        }
+
+        // --- the top scene ---
+
+        static MiniGameTop s_Top;
+
+        // The info row (replay prices, rewarded plays a day) and a reward of 50 in counter B,
+        // limited until endIn seconds from now when endIn is not 0.
+        public static void TopTables(int priceB, int priceA, int plays, long endIn, bool withInfo)
+        {
+            MiniGameBoardProbe.SetTable("MasterTable295", !withInfo ? null
+                : new MasterTable295 { rows = new[] { new MasterTable296 { id = Game, column_1 = 5, column_2 = plays, column_10 = priceB, column_11 = priceA } } });
+            long now = TimeUtil.GetServerNow();
+            MiniGameBoardProbe.SetTable("MasterTable293", new MasterTable293 { rows = new[] { endIn == 0
+                ? new MasterTable294 { id = Game, column_5 = 50 }
+                : new MasterTable294 { id = Game, has_period = 1, start = (int)(now - 10), end = (int)(now + endIn), column_5 = 50 } } });
+            MiniGameData.Discard();
+            MiniGameData.GameId = Game;
+            SaveDataStore.Data = new SaveData();
+            LumNetDataStore.Instance.Clear();
+            UserData.Code40Data = null;
+            MapObjectPutList.Items.Clear();
+            SceneNavigator.Instance.Changes.Clear();
+            TextTable.Instance.Set(MiniGameData.RewardPatternKeys[1], "gems {0}");
+            TextTable.Instance.Set(MiniGameTop.PlaysKey, "{0} plays for {1}");
+            TextTable.Instance.Set(MiniGameTop.DeadlineKey, "{0} until {1}, {2} plays");
+            TextTable.Instance.Set(MiniGameTop.DaysKey, "{0} days");
+            TextTable.Instance.Set(MiniGameTop.HoursKey, "{0} hours");
+            foreach (string key in new[] { MiniGameTop.NoRecordKey, MiniGameTop.WelcomeBackKey, MiniGameTop.PlayConfirmKey })
+                TextTable.Instance.Set(key, key);
+            TextTable.Instance.Set(MiniGameTop.ReplayAKey, "replay for {0} A");
+            TextTable.Instance.Set(MiniGameTop.ReplayBKey, "replay for {0} B");
+            TextTable.Instance.Set(MiniGameTop.ReplayABoostedKey, "boosted replay for {0} A");
+        }
+
+        // The player's entry as the server keeps it: stored score, last play seconds ago (-1: no
+        // entry, 0 with never: lastPlayTime 0), plays A, the flag and plays B.
+        public static void TopEntry(int score, long ago, int playsA, int flag, int playsB)
+        {
+            LumNetMsg60 record = new LumNetMsg60 { entries = ago < 0 ? new LumNetMsg61[0] : new[] { new LumNetMsg61 {
+                daily_id = (uint)Game, daily_value_1 = (uint)score, stamp = ago == 0 ? 0 : (int)(TimeUtil.GetServerNow() - ago),
+                daily_value_4 = (uint)playsA, daily_value_5 = (uint)flag, daily_value_6 = (uint)playsB } } };
+            LumNetDataStore.Instance.latest[ServerClassCode.DailyRecords] = record;
+            UserData.Code40Data = record;
+        }
+
+        public static void SeenHowToPlay() { SaveDataStore.Data.Flags.Set(MiniGameController.HowToPlaySeenFlag); }
+
+        public static void OpenTop()
+        {
+            GameObject notice = Child(s_Templates, "notice");
+            notice.AddComponent<MiniGameItemNotice>();
+            GameObject first = Child(s_Templates, "first play");
+            first.AddComponent<MiniGameButtonBase>();
+            GameObject shop = Child(s_Templates, "top shop");
+            shop.AddComponent<MiniGameItemShopPanel>();
+            GameObject go = Child(s_Root, "top");
+            go.SetActive(false);
+            s_Top = go.AddComponent<MiniGameTop>();
+            s_Top.infoLabel = Child(go, "info").AddComponent<SysFontLabel>();
+            s_Top.recordLabel = Child(go, "record").AddComponent<SysFontLabel>();
+            s_Top.rewardIcon = Child(go, "reward").AddComponent<UIAtlasWidget>();
+            s_Top.itemNoticePrefab = notice;
+            s_Top.firstPlayNoticePrefab = first;
+            s_Top.itemShopPrefab = shop;
+            s_Top.playedOnlyObject1 = Child(go, "played 1");
+            s_Top.playedOnlyObject2 = Child(go, "played 2");
+            go.SetActive(true);
+        }
+
+        public static string Scenes() { return string.Join(",", SceneNavigator.Instance.Changes.ToArray()); }
+        public static void DropTop() { Object.Destroy(s_Top.gameObject); }
+
+        public static string TopState()
+        {
+            return s_Top.infoLabel.GetText() + "|" + s_Top.recordLabel.GetText() + "|" + (s_Top.rewardIcon.enabled ? s_Top.rewardIcon.GetSpriteName() : "no icon")
+                + "|" + (s_Top.playedOnlyObject1.activeSelf ? "played" : "hidden") + (s_Top.playedOnlyObject2.activeSelf ? " played" : " hidden")
+                + " input " + UICamera.inputEnabled + " rate " + Application.targetFrameRate + " fetched " + MiniGameData.PresentsFetched;
+        }
+
+        public static void TopButton(string which)
+        {
+            if (which == "play") s_Top.OnPlayButton();
+            else if (which == "shop") s_Top.OnItemShopButton();
+            else if (which == "back") s_Top.OnBackButton();
+            else if (which == "howto") s_Top.OnHowToPlayButton();
+            else s_Top.OnWebViewMessage(which);
+        }
+
+        // The oldest request ends with one record: 41 the stocks, 42 the play start (its free
+        // flag), 0 none; stocks "item:count ...".
+        public static void FinishTop(bool succeeded, int code, int freeFlag, string stocks)
+        {
+            ReqInfo first = s_Queue.main_queue.Concat(s_Queue.pending_queue).First();
+            s_Queue.main_queue.Remove(first);
+            s_Queue.pending_queue.Remove(first);
+            if (!succeeded)
+            {
+                first.request.FinishAsDropped();
+                return;
+            }
+            LumNetMsg59[] list = stocks.Split(' ').Where(t => t.Length > 0).Select(t => {
+                int[] v = t.Split(':').Select(x => int.Parse(x, CultureInfo.InvariantCulture)).ToArray();
+                return new LumNetMsg59 { game_value_0 = (uint)Game, game_value_1 = (uint)v[0], game_value_2 = v[1] };
+            }).ToArray();
+            LumNetResponse reply = (LumNetResponse)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(LumNetResponse));
+            reply.objects = new Dictionary<ServerClassCode, IMsgPack>();
+            if (code == 41)
+                reply.objects[ServerClassCode.MiniGameEntries] = new LumNetMsg58 { entries = list };
+            else if (code == 42)
+                reply.objects[ServerClassCode.MiniGameResult] = new LumNetMsg62 { result_value_2 = (uint)freeFlag, entries = list };
+            first.request.response = reply;
+            MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
+            finish.Invoke(first.request, new object[] { reply, null });
+        }
+
+        // The popups over the top scene: notices with their item and count, first-play notices,
+        // shops with their ids, each with its local position.
+        public static string TopPopups()
+        {
+            List<string> found = new List<string>();
+            foreach (Transform t in s_Top.transform)
+            {
+                Vector3 p = t.localPosition;
+                string at = " at " + p.x + "," + p.y + "," + p.z;
+                MiniGameItemNotice n = t.GetComponent<MiniGameItemNotice>();
+                MiniGameItemShopPanel shop = t.GetComponent<MiniGameItemShopPanel>();
+                if (n != null)
+                    found.Add("notice " + n.itemId + " x" + n.count + at);
+                else if (shop != null)
+                    found.Add("shop " + string.Join(",", shop.itemIds.Select(i => i.ToString(CultureInfo.InvariantCulture)).ToArray()) + at);
+                else if (t.GetComponent<MiniGameButtonBase>() != null)
+                    found.Add("first play" + at);
+            }
+            return string.Join("; ", found.ToArray());
+        }
+
+        public static void ClosePopups()
+        {
+            foreach (Transform t in s_Top.transform)
+                if (t.GetComponent<MiniGameItemNotice>() != null || t.GetComponent<MiniGameButtonBase>() != null)
+                    Object.Destroy(t.gameObject);
+        }
+
+        public static string Deadline(long endIn) { long now = TimeUtil.GetServerNow(); return MiniGameTop.DeadlineText(now + endIn, now); }
+        public static string PageUrl(string dataPath, int language) { return MiniGameTop.HowToPlayUrl(dataPath, language); }
+
+        public static string Page()
+        {
+            if (s_Top.webView == null)
+                return "no page input " + UICamera.inputEnabled;
+            System.Type type = typeof(WebViewObject);
+            BindingFlags flags = BindingFlags.Instance | BindingFlags.NonPublic;
+            return "page visible=" + type.GetField("visibility", flags).GetValue(s_Top.webView) + " button=" + type.GetField("visibilityButton", flags).GetValue(s_Top.webView)
+                + " input " + UICamera.inputEnabled;
         }
     }
 }
