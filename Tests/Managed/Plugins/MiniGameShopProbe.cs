@@ -633,6 +633,15 @@ namespace DurozTests
         // B, A, experience, C, item, item count, rewarded plays; objects -1: no record).
         public static void Finish(bool succeeded, int objects, int b, int a, int exp, int c, int item, int itemCount, int plays)
         {
+            FinishOldest(succeeded, objects < 0 ? (ServerClassCode?)null : ServerClassCode.MiniGameRanking, new LumNetMsg57 { rank_value_2 = (uint)plays,
+                rank_value_3 = (uint)objects, rank_value_4 = (uint)b, rank_value_5 = (uint)a, rank_value_6 = (uint)exp, rank_value_7 = (uint)c,
+                rank_value_8 = (uint)item, rank_value_9 = (short)itemCount });
+        }
+
+        // The oldest queued request ends: dropped, or answered with a reply of one record (none
+        // without a code) that stays on the request.
+        static void FinishOldest(bool succeeded, ServerClassCode? code, IMsgPack record)
+        {
             ReqInfo first = s_Queue.main_queue.Concat(s_Queue.pending_queue).First();
             s_Queue.main_queue.Remove(first);
             s_Queue.pending_queue.Remove(first);
@@ -643,9 +652,8 @@ namespace DurozTests
             }
             LumNetResponse reply = (LumNetResponse)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(LumNetResponse));
             reply.objects = new Dictionary<ServerClassCode, IMsgPack>();
-            if (objects >= 0)
-                reply.objects[ServerClassCode.MiniGameRanking] = new LumNetMsg57 { rank_value_2 = (uint)plays, rank_value_3 = (uint)objects,
-                    rank_value_4 = (uint)b, rank_value_5 = (uint)a, rank_value_6 = (uint)exp, rank_value_7 = (uint)c, rank_value_8 = (uint)item, rank_value_9 = (short)itemCount };
+            if (code.HasValue)
+                reply.objects[code.Value] = record;
             first.request.response = reply;
             MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
             finish.Invoke(first.request, new object[] { reply, null });
@@ -742,27 +750,16 @@ namespace DurozTests
         // flag), 0 none; stocks "item:count ...".
         public static void FinishTop(bool succeeded, int code, int freeFlag, string stocks)
         {
-            ReqInfo first = s_Queue.main_queue.Concat(s_Queue.pending_queue).First();
-            s_Queue.main_queue.Remove(first);
-            s_Queue.pending_queue.Remove(first);
-            if (!succeeded)
-            {
-                first.request.FinishAsDropped();
-                return;
-            }
             LumNetMsg59[] list = stocks.Split(' ').Where(t => t.Length > 0).Select(t => {
                 int[] v = t.Split(':').Select(x => int.Parse(x, CultureInfo.InvariantCulture)).ToArray();
                 return new LumNetMsg59 { game_value_0 = (uint)Game, game_value_1 = (uint)v[0], game_value_2 = v[1] };
             }).ToArray();
-            LumNetResponse reply = (LumNetResponse)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(LumNetResponse));
-            reply.objects = new Dictionary<ServerClassCode, IMsgPack>();
             if (code == 41)
-                reply.objects[ServerClassCode.MiniGameEntries] = new LumNetMsg58 { entries = list };
+                FinishOldest(succeeded, ServerClassCode.MiniGameEntries, new LumNetMsg58 { entries = list });
             else if (code == 42)
-                reply.objects[ServerClassCode.MiniGameResult] = new LumNetMsg62 { result_value_2 = (uint)freeFlag, entries = list };
-            first.request.response = reply;
-            MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
-            finish.Invoke(first.request, new object[] { reply, null });
+                FinishOldest(succeeded, ServerClassCode.MiniGameResult, new LumNetMsg62 { result_value_2 = (uint)freeFlag, entries = list });
+            else
+                FinishOldest(succeeded, null, null);
         }
 
         // The popups over the top scene: notices with their item and count, first-play notices,
