@@ -792,9 +792,36 @@ def minigame_dialogs(names):
     message = tapped("Message", "MiniGameButtonBase", label=mg(names, "MessageText"))
     message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
     pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
-    return {"gameObjects": [caption("Caption"), caption("StageClear"), message, tapped("PauseMenu", "MiniGameMenuButton"),
-                            tapped("Continue", "MiniGameEntryPanel"), minigame_item_shop(names), minigame_shop_cell(names),
+    return {"gameObjects": [caption("Caption"), caption("StageClear"), message, minigame_pause_menu(names),
+                            minigame_continue_offer(names), minigame_item_shop(names), minigame_shop_cell(names),
                             minigame_item_notice(names), minigame_chara_message(names)] + pages}
+
+
+def minigame_button(names, key, owner, message, x, y):
+    """A button of a popup: a tap on its collider sends the popup the message."""
+    return {"name": mg(names, key), "components": [
+        transform(x, y, -2), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 56, "z": 1}},
+        behaviour("ButtonMessageSender", target=mg(names, owner), functionName=message)]}
+
+
+def minigame_continue_offer(names):
+    """The continue offer at time up: what the top rank needs, the price, buy and close."""
+    return {"name": mg(names, "Continue"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameEntryPanel", infoLabel=mg(names, "ContinueInfo"), priceLabel=mg(names, "ContinuePrice"))],
+            "children": [minigame_text(names, "ContinueInfo", 0, 80), minigame_text(names, "ContinuePrice", 0, 20),
+                         minigame_button(names, "ContinueBuy", "Continue", "OnBuyButton", -120, -80),
+                         minigame_button(names, "ContinueClose", "Continue", "OnCloseButton", 120, -80)]}
+
+
+def minigame_pause_menu(names):
+    """The pause menu: the next stage's line, resume, quit and the item shop."""
+    return {"name": mg(names, "PauseMenu"),
+            "components": [transform(), full_screen_collider(), behaviour("MiniGameMenuButton", label=mg(names, "PauseText"))],
+            "children": [minigame_text(names, "PauseText", 0, 120),
+                         minigame_button(names, "PauseClose", "PauseMenu", "OnCloseButton", 0, 40),
+                         minigame_button(names, "PauseQuit", "PauseMenu", "OnQuitButton", 0, -40),
+                         minigame_button(names, "PauseShop", "PauseMenu", "OnShopButton", 0, -120)]}
 
 
 def minigame_icon(names, key, x, y, sprite, side=48):
