@@ -793,7 +793,7 @@ def minigame_dialogs(names):
     message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
     pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
     return {"gameObjects": [caption("Caption"), caption("StageClear"), message, minigame_pause_menu(names),
-                            minigame_continue_offer(names), minigame_item_shop(names), minigame_shop_cell(names),
+                            minigame_continue_offer(names), minigame_item_shop(names), minigame_shop_cell(names), minigame_reward_row(names),
                             minigame_item_notice(names), minigame_chara_message(names)] + pages}
 
 
@@ -969,6 +969,48 @@ def minigame_scene(names):
             minigame_hud(names),
         ],
     }]}
+
+
+def minigame_reward_row(names):
+    """One reward of a play on the result screen: its icon and its line."""
+    return {"name": mg(names, "RewardRow"),
+            "components": [transform(), edit_aid(), behaviour("MiniGameRewardRow", icon=mg(names, "RewardRowIcon"), label=mg(names, "RewardRowText"))],
+            "children": [minigame_icon(names, "RewardRowIcon", -120, 0, ICON_SPRITES[0][0], 40), minigame_text(names, "RewardRowText", 40, 0)]}
+
+
+def minigame_top_scene(names):
+    """The mini game's entry scene: the reward line, the stored score, two objects for players
+    who played before, and the play, how-to-play, shop and back buttons."""
+    dialogs = "MiniGameDialogs#"
+    top = behaviour("MiniGameTop", infoLabel=mg(names, "TopInfo"), recordLabel=mg(names, "TopRecord"), rewardIcon=mg(names, "TopReward"),
+                    itemShopPrefab=dialogs + mg(names, "ItemShop"), itemNoticePrefab=dialogs + mg(names, "ItemNotice"),
+                    firstPlayNoticePrefab=dialogs + mg(names, "Message"),
+                    playedOnlyObject1=mg(names, "TopPlayed1"), playedOnlyObject2=mg(names, "TopPlayed2"))
+    return {"gameObjects": [{"name": mg(names, "TopRoot"), "components": [transform(), top], "children": [
+        {"name": mg(names, "TopCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.35, 0.5)), behaviour("UICamera")]},
+        minigame_text(names, "TopInfo", 0, 200), minigame_text(names, "TopRecord", 0, 150),
+        minigame_icon(names, "TopReward", -220, 200, ICON_SPRITES[0][0], 48),
+        minigame_text(names, "TopPlayed1", -300, 60), minigame_text(names, "TopPlayed2", 300, 60),
+        minigame_button(names, "TopPlay", "TopRoot", "OnPlayButton", 0, -60),
+        minigame_button(names, "TopHowToPlay", "TopRoot", "OnHowToPlayButton", -240, -200),
+        minigame_button(names, "TopShop", "TopRoot", "OnItemShopButton", 0, -200),
+        minigame_button(names, "TopBack", "TopRoot", "OnBackButton", 240, -200)]}]}
+
+
+def minigame_result_scene(names):
+    """The screen after a play: rank letter and badge, score, new-record marker, the reward line
+    and rows, and the close button."""
+    result = behaviour("MiniGameResultScreen", rankLabel=mg(names, "ResultRank"), scoreLabel=mg(names, "ResultScore"),
+                       titleLabel=mg(names, "ResultTitle"), rewardLabel=mg(names, "ResultReward"), rowGrid=mg(names, "ResultRows"),
+                       newRecordMarker=mg(names, "ResultNewRecord"), rankBadge=mg(names, "ResultBadge"),
+                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"))
+    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), result], "children": [
+        {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.45)), behaviour("UICamera")]},
+        minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
+        minigame_icon(names, "ResultBadge", -200, 160, ICON_SPRITES[0][0], 96), minigame_text(names, "ResultScore", 100, 160),
+        minigame_text(names, "ResultNewRecord", 100, 110), minigame_text(names, "ResultReward", 0, 60),
+        {"name": mg(names, "ResultRows"), "components": [transform(0, 0, -1), behaviour("UIGridLayout", flow=1, rowHeight=48)]},
+        minigame_button(names, "ResultClose", "ResultRoot", "OnCloseButton", 0, -250)]}]}
 
 
 # --- Story scenes -------------------------------------------------------------------------
@@ -1477,6 +1519,8 @@ def main():
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "MiniGameTop"): minigame_top_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "MiniGameResult"): minigame_result_scene(names),
             "Scenes/%s.json" % names.get("scenes", "Scenario"): scenario_scene(names),
             "Assets/Scenario/ScenarioAssets.json": scenario_assets(names),
         }

@@ -956,3 +956,31 @@ TEST_F(MiniGameTopTest, TheShopHowToPlayAndBackButtons)
     Frame();
     EXPECT_EQ("Town", Text("Scenes"));
 }
+
+TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
+{
+    struct Case
+    {
+        const char* scene;
+        const char* shape;
+        const char* requests;
+    } cases[] = {
+        { "MiniGameTop", "info record icon shop notice first played played OnBackButton OnHowToPlayButton OnItemShopButton OnPlayButton input False",
+          "132 160000" },
+        { "MiniGameResult", "rank score title reward rows new badge row OnCloseButton input False", "134 160000 0 0 0" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        Call("LoadLevel", { String(c.scene) });
+        for (int i = 0; i < 200 && Text("SceneShape", { String(c.scene) }).empty(); ++i)
+        {
+            m_Levels.PreloadStep();
+            FrameOf(0.02);
+        }
+        Frames(3);
+        EXPECT_EQ(c.shape, Text("SceneShape", { String(c.scene) }));
+        EXPECT_EQ(c.requests, Text("Requests")) << "the screen's first request";
+        Call("Reset");
+    }
+}

@@ -86,6 +86,7 @@ namespace DurozTests
             MiniGameController.Instance = null;
             MiniGameBoard.Instance = null;
             DialogProbe.Reset();
+            DropKeptQueue();
         }
 
         public static void Characters(bool leading)
@@ -801,6 +802,55 @@ namespace DurozTests
             BindingFlags flags = BindingFlags.Instance | BindingFlags.NonPublic;
             return "page visible=" + type.GetField("visibility", flags).GetValue(s_Top.webView) + " button=" + type.GetField("visibilityButton", flags).GetValue(s_Top.webView)
                 + " input " + UICamera.inputEnabled;
+        }
+
+        // --- the content's scenes ---
+
+        static GameObject s_KeptQueue;
+
+        // The request queue outlives the level load, so the scene's first requests stay in it.
+        public static void LoadLevel(string name)
+        {
+            s_KeptQueue = s_Queue.gameObject;
+            s_KeptQueue.transform.parent = null;
+            Object.DontDestroyOnLoad(s_KeptQueue);
+            Application.LoadLevel(name);
+        }
+
+        public static void DropKeptQueue()
+        {
+            if (s_KeptQueue != null)
+                Object.DestroyImmediate(s_KeptQueue);
+            s_KeptQueue = null;
+        }
+
+        static string Set(string name, object value)
+        {
+            return name + ((value is Object) ? ((Object)value != null ? "" : "!") : (value != null ? "" : "!"));
+        }
+
+        // What the loaded scene wires of its screen; "" before it is loaded.
+        public static string SceneShape(string name)
+        {
+            if (Application.loadedLevelName != name)
+                return "";
+            List<string> parts = new List<string>();
+            MiniGameTop top = (MiniGameTop)Object.FindObjectOfType(typeof(MiniGameTop));
+            if (top != null)
+                parts.AddRange(new[] { Set("info", top.infoLabel), Set("record", top.recordLabel), Set("icon", top.rewardIcon),
+                    Set("shop", top.itemShopPrefab), Set("notice", top.itemNoticePrefab), Set("first", top.firstPlayNoticePrefab),
+                    Set("played", top.playedOnlyObject1), Set("played", top.playedOnlyObject2) });
+            MiniGameResultScreen result = (MiniGameResultScreen)Object.FindObjectOfType(typeof(MiniGameResultScreen));
+            if (result != null)
+            {
+                parts.AddRange(new[] { Set("rank", result.rankLabel), Set("score", result.scoreLabel), Set("title", result.titleLabel),
+                    Set("reward", result.rewardLabel), Set("rows", result.rowGrid), Set("new", result.newRecordMarker), Set("badge", result.rankBadge) });
+                parts.Add(result.rowPrefab != null && result.rowPrefab.GetComponent<MiniGameRewardRow>() != null ? "row" : "row!");
+            }
+            foreach (ButtonMessageSender button in Object.FindObjectsOfType(typeof(ButtonMessageSender)).Cast<ButtonMessageSender>().OrderBy(b => b.functionName))
+                parts.Add(button.functionName + (button.target != null && button.target.transform.parent == null ? "" : "?"));
+            parts.Add("input " + UICamera.inputEnabled);
+            return string.Join(" ", parts.ToArray());
         }
     }
 }
