@@ -394,6 +394,26 @@ def resource_file(names, key, stem, root):
     return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
+def tutorial_parts(names):
+    """The tutorial's arrow and its message window (the window's tap goes to whoever set its
+    text; its collider is on only while a tap is awaited)."""
+    o = lambda key: names.get("objects", key)
+    arrow = quad(names, "TutorialArrow", "TutorialParts#TutorialArrowMaterial", (24, 40))
+    window = {"name": o("TutorialWindow"), "components": [
+        transform(0, -220, -50), {"class": "BoxCollider", "m_Size": {"x": 960, "y": 160, "z": 1}},
+        behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender")],
+        "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
+    return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
+
+
+def tutorial_director(names):
+    """The director the menu hub makes while the tutorial is not done."""
+    o = lambda key: names.get("objects", key)
+    director = {"name": o("TutorialDirector"), "components": [transform(), behaviour(
+        "TutorialController", arrowPrefab="TutorialParts#" + o("TutorialArrow"), messagePrefab="TutorialParts#" + o("TutorialWindow"))]}
+    return {resource_file(names, "TutorialDirector", "TutorialDirector", director): {"gameObjects": [director]}}
+
+
 def figures(names):
     """The two character figures. Their behaviours live in Game.dll, so this bundle source is
     listed by the content folders whose assemblies reference it, not by this folder's own list."""
@@ -1530,6 +1550,8 @@ def main():
         documents.update(quest_assets(names))
         documents["Assets/PresentRows.json"] = present_rows(names)
         documents.update(present_box(names))
+        documents["Assets/TutorialParts.json"] = tutorial_parts(names)
+        documents.update(tutorial_director(names))
         documents["Scenes/%s.json" % names.get("scenes", "OfferPage")] = offer_page_scene(names)
         documents["Bundles/QuestIcons.json"] = quest_icons(names)
         list_scene, list_rows = scroll_list_test(names)

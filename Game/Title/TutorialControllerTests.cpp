@@ -2,6 +2,7 @@
 // stage loop on a director that runs, over a small town and a request queue the case answers.
 #include <string>
 #include <gtest/gtest.h>
+#include "Tests/Support/GameLevelsProbeTestFixture.h"
 #include "Tests/Support/GameProbeTestFixture.h"
 
 namespace
@@ -424,4 +425,31 @@ TEST_F(TutorialTest, StageThreeRestartsWhenTheModeIsLeftAndEndsWithFiveTaps)
     }
     ASSERT_TRUE(FramesUntil("no window"));
     EXPECT_EQ(4, Int("RecordStage"));
+}
+
+namespace
+{
+    class TutorialContentTest : public GameLevelsProbeTest
+    {
+    protected:
+        TutorialContentTest() : GameLevelsProbeTest("TutorialProbe") {}
+    };
+}
+
+TEST_F(TutorialContentTest, TheGamesDirectorShowsItsWindowTakesTheTapAndPointsAtTheObjects)
+{
+    int stage = 1, state = 0, item = kProductionItem;
+    MonoBoolean reported = 0;
+    float x = 0, y = 0;
+    Call("Progress", { &stage, &reported });
+    Call("Place", { &item, &state, &x, &y });
+    Call("ContentDirector");
+    std::string shown;
+    for (int i = 0; i < 20 && (shown = Text("State")).find("tappable") == std::string::npos; i++)
+        Frame();
+    EXPECT_EQ("window \"tutorial_message_01\" tappable | no arrow | targets 0 0", shown);
+    Call("TapWindow");
+    for (int i = 0; i < 120 && (shown = Text("State")).find("arrows") == std::string::npos; i++)
+        Frame();
+    EXPECT_EQ("window \"tutorial_message_02\" | arrows object0(0,0,-1) town | targets 110000 5", shown);
 }

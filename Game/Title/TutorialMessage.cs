@@ -7,6 +7,11 @@ public class TutorialMessage : MonoBehaviour
     public ButtonMessageSender tapSender;
     bool hasMessage;
 
+    void Awake()
+    {
+        SetTappable(false);
+    }
+
     // The prefab's own text goes; a message set before the window's first frame stays.
     void Start()
     {

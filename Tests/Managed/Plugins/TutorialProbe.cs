@@ -103,6 +103,13 @@ namespace DurozTests
             }
         }
 
+        // The game content's director, as the hub makes it.
+        public static void ContentDirector()
+        {
+            GameObject made = GameObjectUtil.InstantiateResource(GameNames.Resources.TutorialDirector);
+            made.transform.parent = s_Root.transform;
+        }
+
         static TutorialController Running() { return Object.FindObjectsOfType(typeof(TutorialController)).Cast<TutorialController>().FirstOrDefault(); }
         static TutorialController Live() { return TutorialController.instance; }
 
@@ -245,7 +252,7 @@ namespace DurozTests
                 parts.Add("window \"" + m.label.GetText() + "\"" + (m.GetComponent<Collider>().enabled ? " tappable" : ""));
             List<string> pointed = new List<string>();
             foreach (Transform t in s_Root.GetComponentsInChildren<Transform>(true))
-                if (t.name.StartsWith("arrow"))
+                if (t.name.StartsWith("arrow") || t.name.StartsWith(GameNames.Objects.TutorialArrow))
                     pointed.Add(t.parent.name + Position(t.localPosition) + (t.localEulerAngles.z != 0f ? " turned " + Mathf.RoundToInt(t.localEulerAngles.z) : "") + (t.gameObject.layer == MapManager.TownLayer ? " town" : ""));
             parts.Add(pointed.Count == 0 ? "no arrow" : "arrows " + string.Join(" ", pointed.ToArray()));
             parts.Add("targets " + TutorialController.targetA.ToString("X", CultureInfo.InvariantCulture) + " " + TutorialController.targetB);
