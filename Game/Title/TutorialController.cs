@@ -587,7 +587,7 @@ public class TutorialController : MonoBehaviour
                     TownModeB mode = TownModeBase.Current as TownModeB;
                     if (mode != null)
                     {
-                        Transform anchor = mode.tutorialAnchor != null ? mode.tutorialAnchor : mode.transform;
+                        Transform anchor = mode.TutorialAnchor != null ? mode.TutorialAnchor : mode.transform;
                         yield return StartCoroutine(ShowArrow(anchor, new Vector3(0f, 60f, -1f), 0));
                         step = 3;
                     }

@@ -31,7 +31,7 @@ namespace DurozTests
             MapManager.FarClip = 900f;
             MapObjectInfo.Items = new List<MapObjectInfo.Item>();
             MapObjectPutList.Items.Clear();
-            TutorialController.instance = null;
+            ProbeObjects.Tutorial(false);
             TutorialController.actionFlags = 0;
             TutorialController.targetA = TutorialController.targetB = 0;
             AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
@@ -741,17 +741,7 @@ namespace DurozTests
             return string.Join(",", menus.Opened.ToArray());
         }
         public static void Visited() { MapManager.SceneName = delegate { return MapManager.VisitedTownScene; }; }
-        // A director that runs no stage: its object stays inactive, so it never wakes.
-        public static void Tutorial(bool running)
-        {
-            TutorialController.instance = null;
-            if (!running)
-                return;
-            GameObject holder = new GameObject("tutorial");
-            holder.SetActive(false);
-            holder.transform.parent = s_Root.transform;
-            TutorialController.instance = holder.AddComponent<TutorialController>();
-        }
+        public static void Tutorial(bool running) { ProbeObjects.Tutorial(running); }
         public static void AllowTarget(int target) { TutorialController.targetB = target; }
         public static int ActionFlags() { return TutorialController.actionFlags; }
 

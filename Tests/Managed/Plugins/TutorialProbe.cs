@@ -154,25 +154,32 @@ namespace DurozTests
             row.transform.localPosition = new Vector3(5f, 6f, 0f);
         }
 
+        // The modes stay inactive (they load no atlas and list no master rows); each stands as
+        // the current mode as an open one would.
         public static void OpenProductList(int itemId)
         {
             GameObject mode = ProbeObjects.Child("products", s_Root);
+            mode.SetActive(false);
             TownModeF list = mode.AddComponent<TownModeF>();
-            list.grid = ProbeObjects.Child("grid", mode).transform;
             if (itemId != 0)
-                ProbeObjects.Child(TextFormat.ItemKey((uint)itemId), list.grid.gameObject);
+                ProbeObjects.Child(TextFormat.ItemKey((uint)itemId), mode).AddComponent<TownModeFPanel>().ProductId = itemId;
+            TownModeBase.Current = list;
         }
 
         public static void OpenConstruction()
         {
             GameObject mode = ProbeObjects.Child("construction", s_Root);
-            mode.AddComponent<TownModeB>().tutorialAnchor = ProbeObjects.Child("finish", mode).transform;
+            mode.SetActive(false);
+            TownModeB construction = mode.AddComponent<TownModeB>();
+            construction.TutorialAnchor = ProbeObjects.Child("finish", mode).transform;
+            TownModeBase.Current = construction;
         }
 
         public static void CloseMode()
         {
             if (TownModeBase.Current != null)
                 Object.DestroyImmediate(TownModeBase.Current.gameObject);
+            TownModeBase.Current = null;
         }
 
         // A placed object of an item in a state at a local position; inactive, so it loads no visual.
