@@ -394,6 +394,26 @@ def resource_file(names, key, stem, root):
     return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
+def tutorial_parts(names):
+    """The tutorial's arrow and its message window (the window's tap goes to whoever set its
+    text; its collider is on only while a tap is awaited)."""
+    o = lambda key: names.get("objects", key)
+    arrow = quad(names, "TutorialArrow", "TutorialParts#TutorialArrowMaterial", (24, 40))
+    window = {"name": o("TutorialWindow"), "components": [
+        transform(0, -220, -50), {"class": "BoxCollider", "m_Size": {"x": 960, "y": 160, "z": 1}},
+        behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender")],
+        "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
+    return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
+
+
+def tutorial_director(names):
+    """The director the menu hub makes while the tutorial is not done."""
+    o = lambda key: names.get("objects", key)
+    director = {"name": o("TutorialDirector"), "components": [transform(), behaviour(
+        "TutorialController", arrowPrefab="TutorialParts#" + o("TutorialArrow"), messagePrefab="TutorialParts#" + o("TutorialWindow"))]}
+    return {resource_file(names, "TutorialDirector", "TutorialDirector", director): {"gameObjects": [director]}}
+
+
 def figures(names):
     """The two character figures. Their behaviours live in Game.dll, so this bundle source is
     listed by the content folders whose assemblies reference it, not by this folder's own list."""
@@ -789,12 +809,39 @@ def minigame_dialogs(names):
     def tapped(key, script, **fields):
         return {"name": mg(names, key), "components": [transform(), full_screen_collider(), behaviour(script, **fields)]}
 
-    message = tapped("Message", "MiniGameButtonBase", messageLabel=mg(names, "MessageText"))
+    message = tapped("Message", "MiniGameButtonBase", label=mg(names, "MessageText"))
     message["children"] = [{"name": mg(names, "MessageText"), "components": [transform(), behaviour("SysFontLabel")]}]
     pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
-    return {"gameObjects": [caption("Caption"), caption("StageClear"), message, tapped("PauseMenu", "MiniGameMenuButton"),
-                            tapped("Continue", "MiniGameEntryPanel"), minigame_item_shop(names), minigame_shop_cell(names),
+    return {"gameObjects": [caption("Caption"), caption("StageClear"), message, minigame_pause_menu(names),
+                            minigame_continue_offer(names), minigame_item_shop(names), minigame_shop_cell(names), minigame_reward_row(names),
                             minigame_item_notice(names), minigame_chara_message(names)] + pages}
+
+
+def minigame_button(names, key, owner, message, x, y):
+    """A button of a popup: a tap on its collider sends the popup the message."""
+    return {"name": mg(names, key), "components": [
+        transform(x, y, -2), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 56, "z": 1}},
+        behaviour("ButtonMessageSender", target=mg(names, owner), functionName=message)]}
+
+
+def minigame_continue_offer(names):
+    """The continue offer at time up: what the top rank needs, the price, buy and close."""
+    return {"name": mg(names, "Continue"),
+            "components": [transform(), full_screen_collider(), behaviour(
+                "MiniGameEntryPanel", infoLabel=mg(names, "ContinueInfo"), priceLabel=mg(names, "ContinuePrice"))],
+            "children": [minigame_text(names, "ContinueInfo", 0, 80), minigame_text(names, "ContinuePrice", 0, 20),
+                         minigame_button(names, "ContinueBuy", "Continue", "OnBuyButton", -120, -80),
+                         minigame_button(names, "ContinueClose", "Continue", "OnCloseButton", 120, -80)]}
+
+
+def minigame_pause_menu(names):
+    """The pause menu: the next stage's line, resume, quit and the item shop."""
+    return {"name": mg(names, "PauseMenu"),
+            "components": [transform(), full_screen_collider(), behaviour("MiniGameMenuButton", label=mg(names, "PauseText"))],
+            "children": [minigame_text(names, "PauseText", 0, 120),
+                         minigame_button(names, "PauseClose", "PauseMenu", "OnCloseButton", 0, 40),
+                         minigame_button(names, "PauseQuit", "PauseMenu", "OnQuitButton", 0, -40),
+                         minigame_button(names, "PauseShop", "PauseMenu", "OnShopButton", 0, -120)]}
 
 
 def minigame_icon(names, key, x, y, sprite, side=48):
@@ -865,7 +912,7 @@ def minigame_chara_message(names):
     """A message that shows the character reacting beside its text."""
     return {"name": mg(names, "CharaMessage"),
             "components": [transform(), full_screen_collider(), behaviour(
-                "MiniGameCharaButton", messageLabel=mg(names, "CharaMessageText"), charaRoot=mg(names, "CharaRoot"))],
+                "MiniGameCharaButton", label=mg(names, "CharaMessageText"), charaRoot=mg(names, "CharaRoot"))],
             "children": [minigame_text(names, "CharaMessageText", 60, 0),
                          {"name": mg(names, "CharaRoot"), "components": [transform(-200, -80, -1, scale=(2, 2, 1))]}]}
 
@@ -942,6 +989,48 @@ def minigame_scene(names):
             minigame_hud(names),
         ],
     }]}
+
+
+def minigame_reward_row(names):
+    """One reward of a play on the result screen: its icon and its line."""
+    return {"name": mg(names, "RewardRow"),
+            "components": [transform(), edit_aid(), behaviour("MiniGameRewardRow", icon=mg(names, "RewardRowIcon"), label=mg(names, "RewardRowText"))],
+            "children": [minigame_icon(names, "RewardRowIcon", -120, 0, ICON_SPRITES[0][0], 40), minigame_text(names, "RewardRowText", 40, 0)]}
+
+
+def minigame_top_scene(names):
+    """The mini game's entry scene: the reward line, the stored score, two objects for players
+    who played before, and the play, how-to-play, shop and back buttons."""
+    dialogs = "MiniGameDialogs#"
+    top = behaviour("MiniGameTop", infoLabel=mg(names, "TopInfo"), recordLabel=mg(names, "TopRecord"), rewardIcon=mg(names, "TopReward"),
+                    itemShopPrefab=dialogs + mg(names, "ItemShop"), itemNoticePrefab=dialogs + mg(names, "ItemNotice"),
+                    firstPlayNoticePrefab=dialogs + mg(names, "Message"),
+                    playedOnlyObject1=mg(names, "TopPlayed1"), playedOnlyObject2=mg(names, "TopPlayed2"))
+    return {"gameObjects": [{"name": mg(names, "TopRoot"), "components": [transform(), top], "children": [
+        {"name": mg(names, "TopCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.35, 0.5)), behaviour("UICamera")]},
+        minigame_text(names, "TopInfo", 0, 200), minigame_text(names, "TopRecord", 0, 150),
+        minigame_icon(names, "TopReward", -220, 200, ICON_SPRITES[0][0], 48),
+        minigame_text(names, "TopPlayed1", -300, 60), minigame_text(names, "TopPlayed2", 300, 60),
+        minigame_button(names, "TopPlay", "TopRoot", "OnPlayButton", 0, -60),
+        minigame_button(names, "TopHowToPlay", "TopRoot", "OnHowToPlayButton", -240, -200),
+        minigame_button(names, "TopShop", "TopRoot", "OnItemShopButton", 0, -200),
+        minigame_button(names, "TopBack", "TopRoot", "OnBackButton", 240, -200)]}]}
+
+
+def minigame_result_scene(names):
+    """The screen after a play: rank letter and badge, score, new-record marker, the reward line
+    and rows, and the close button."""
+    result = behaviour("MiniGameResultScreen", rankLabel=mg(names, "ResultRank"), scoreLabel=mg(names, "ResultScore"),
+                       titleLabel=mg(names, "ResultTitle"), rewardLabel=mg(names, "ResultReward"), rowGrid=mg(names, "ResultRows"),
+                       newRecordMarker=mg(names, "ResultNewRecord"), rankBadge=mg(names, "ResultBadge"),
+                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"))
+    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), result], "children": [
+        {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.45)), behaviour("UICamera")]},
+        minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
+        minigame_icon(names, "ResultBadge", -200, 160, ICON_SPRITES[0][0], 96), minigame_text(names, "ResultScore", 100, 160),
+        minigame_text(names, "ResultNewRecord", 100, 110), minigame_text(names, "ResultReward", 0, 60),
+        {"name": mg(names, "ResultRows"), "components": [transform(0, 0, -1), behaviour("UIGridLayout", flow=1, rowHeight=48)]},
+        minigame_button(names, "ResultClose", "ResultRoot", "OnCloseButton", 0, -250)]}]}
 
 
 # --- Story scenes -------------------------------------------------------------------------
@@ -1874,6 +1963,8 @@ def main():
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "MiniGameTop"): minigame_top_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "MiniGameResult"): minigame_result_scene(names),
             "Scenes/%s.json" % names.get("scenes", "Scenario"): scenario_scene(names),
             "Assets/Scenario/ScenarioAssets.json": scenario_assets(names),
         }
@@ -1883,6 +1974,8 @@ def main():
         documents.update(quest_assets(names))
         documents["Assets/PresentRows.json"] = present_rows(names)
         documents.update(present_box(names))
+        documents["Assets/TutorialParts.json"] = tutorial_parts(names)
+        documents.update(tutorial_director(names))
         documents["Scenes/%s.json" % names.get("scenes", "OfferPage")] = offer_page_scene(names)
         documents["Bundles/QuestIcons.json"] = quest_icons(names)
         list_scene, list_rows = scroll_list_test(names)

@@ -191,7 +191,11 @@ public class MenuManager : MonoBehaviour
     }
 
     // The hub's panels and its state refresh after a town change.
-    public void UpdateMenuState() { Opened.Add("MenuState"); }
+    public void UpdateMenuState()
+    {
+        TutorialController.currentScreen = 0;
+        Opened.Add("MenuState");
+    }
     public void OpenPanelQ() { Opened.Add("PanelQ"); }
     public void OpenPanelR() { Opened.Add("PanelR"); }
 

@@ -1,14 +1,15 @@
 using RivizAdudiv;
 
-// A message of the mini game: its text, and a tap that closes it unless it is to stay open.
+// A message of the mini game: its text, and a first tap that closes it unless it is to stay
+// open for its opener; later taps wait for a new text.
 public class MiniGameButtonBase : MonoBehaviour
 {
-    public SysFontLabel messageLabel;
-    // Left open after the tap, for the opener to close.
-    public bool stayOpen;
+    public SysFontLabel label;
+    bool stayOpen;
     bool tapped;
 
-    public bool Tapped { get { return tapped; } }
+    public bool keepOpen { get { return stayOpen; } set { stayOpen = value; } }
+    public bool handled { get { return tapped; } set { tapped = value; } }
 
     void Awake()
     {
@@ -29,20 +30,28 @@ public class MiniGameButtonBase : MonoBehaviour
 
     public void SetText(string text)
     {
-        if (messageLabel != null)
-            messageLabel.SetText(text);
+        tapped = false;
+        if (label != null)
+            label.SetText(text);
     }
 
     public string GetText()
     {
-        return messageLabel != null ? messageLabel.GetText() : null;
+        return label != null ? label.GetText() : null;
     }
 
-    // The toolkit's click notification.
-    public void OnClick()
+    public void OnTap()
     {
+        if (tapped)
+            return;
         tapped = true;
         if (!stayOpen)
             Destroy(gameObject);
+    }
+
+    // The toolkit's click on the full-screen collider.
+    void Tapped()
+    {
+        OnTap();
     }
 }

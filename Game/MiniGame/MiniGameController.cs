@@ -395,7 +395,7 @@ public class MiniGameController : MonoBehaviour
             GameObject offer = Open(continuePrefab, DialogPosition, "continue offer");
             MiniGameEntryPanel panel = offer != null ? offer.GetComponent<MiniGameEntryPanel>() : null;
             if (panel != null)
-                panel.SetCallback(chosen => continueChosen = chosen);
+                panel.SetOnClosed(chosen => continueChosen = chosen);
             yield return StartCoroutine(WaitGone(offer));
             if (continueChosen)
             {
@@ -427,8 +427,8 @@ public class MiniGameController : MonoBehaviour
         if (message == null)
             yield break;
         message.SetText(text);
-        message.stayOpen = true;
-        while (message != null && !message.Tapped)
+        message.keepOpen = true;
+        while (message != null && !message.handled)
             yield return null;
     }
 
@@ -483,7 +483,7 @@ public class MiniGameController : MonoBehaviour
         GameObject menu = Open(pauseMenuPrefab, DialogPosition, "pause menu");
         MiniGameMenuButton button = menu != null ? menu.GetComponent<MiniGameMenuButton>() : null;
         if (button != null)
-            button.SetCloseCallback(Resume);
+            button.SetOnClosed(Resume);
         else
             Resume();
     }

@@ -21,12 +21,14 @@ public static class MiniGameDataStatics
 }
 
 // Where the mini game's values stand in the master tables' columns, named once:
-// game setting (MasterTable298): column_1 time bonus per match, column_2 time limit;
+// game setting (MasterTable298): column_1 time bonus per match, column_2 time limit, column_3
+// the boosters each bonus adds to a rank's cap;
 // stage (MasterTable304, id = stage): column_1 colours in play, column_2 time drain rate,
 // column_3 clear quota, column_4 time percent, column_5 score rate;
 // rank (tm_minigame_rank_info_list, id = game): column_1 rank, rank_order minimum score
 // (the table sorts by it), column_3 booster cap;
-// game info (MasterTable296): column_1 top rank, column_5 to column_8 the alternative rewards
+// game info (MasterTable296): column_1 top rank, column_2 rewarded plays a day, column_10 and
+// column_11 a same-day replay's price in counter B and in counter A, column_5 to column_8 the alternative rewards
 // A to D, column_9 the alternative item;
 // reward (MasterTable294): has_period the limited flag, column_4 to column_7 rewards A to D,
 // column_8 the reward item;
@@ -36,6 +38,7 @@ public static class MiniGameRows
 {
     public static int TimeBonusPerMatch(this MasterTable298 row) { return row.column_1; }
     public static int TimeLimit(this MasterTable298 row) { return row.column_2; }
+    public static int BoosterCapPerBonus(this MasterTable298 row) { return row.column_3; }
 
     public static int ColourCount(this MasterTable304 row) { return row.column_1; }
     public static int TimeDrainRate(this MasterTable304 row) { return row.column_2; }
@@ -48,6 +51,9 @@ public static class MiniGameRows
     public static int BoosterCap(this tm_minigame_rank_info_list row) { return row.column_3; }
 
     public static int TopRank(this MasterTable296 row) { return row.column_1; }
+    public static int RewardLimit(this MasterTable296 row) { return row.column_2; }
+    public static int ReplayPriceB(this MasterTable296 row) { return row.column_10; }
+    public static int ReplayPriceA(this MasterTable296 row) { return row.column_11; }
     public static int[] AltRewards(this MasterTable296 row) { return new[] { row.column_5, row.column_6, row.column_7, row.column_8 }; }
     public static int AltRewardItem(this MasterTable296 row) { return row.column_9; }
 

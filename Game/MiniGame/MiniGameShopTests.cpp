@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <gtest/gtest.h>
+#include "Platform/WebView/WebView.h"
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 namespace
@@ -383,4 +384,603 @@ TEST_F(MiniGameShopTest, TheNoticeNamesTheItemAndClosesOnATap)
     Call("Notice", { &other, &one });
     Frame();
     EXPECT_EQ("got Item77 x1|<hidden>", Text("NoticeState"));
+}
+
+namespace
+{
+    const int kShopContinue = 2424836;
+
+    class MiniGamePopupTest : public MiniGameShopTest
+    {
+    protected:
+        static void RankTables(int topMinScore, int cap, int perBonus, const char* missing = "")
+        {
+            Call("RankTables", { &topMinScore, &cap, &perBonus, String(missing) });
+        }
+        static void Play(int boosters, int score, int bonusCount) { Call("Play", { &boosters, &score, &bonusCount }); }
+        static void Wallet(int a, int b) { Call("SetWallet", { &a, &b }); }
+        // A continue row of the game at these prices, and the offer opened over it.
+        void OpenOffer(int priceB, int priceA)
+        {
+            std::string row = std::to_string(kShopContinue) + ":1:0:" + std::to_string(priceB) + ":" + std::to_string(priceA);
+            Call("Shop", { String(row.c_str()) });
+            Call("Offer");
+            Frame();
+        }
+    };
+}
+
+TEST_F(MiniGamePopupTest, TheContinueIsBoughtInTheCurrencyItsRowNames)
+{
+    RankTables(500, 3, 1);
+    Play(0, 0, 0);
+    struct Case
+    {
+        int priceB, priceA;
+        const char* price;
+        const char* command;
+        const char* wallet;
+    } cases[] = {
+        { 50, 0, "B 50", "136 2424836 0 1 limit", "1000 0" },
+        { 0, 300, "A 300", "135 2424836 0 1 limit", "700 50" },
+    };
+    for (const Case& c : cases)
+    {
+        Wallet(1000, 50);
+        OpenOffer(c.priceB, c.priceA);
+        EXPECT_EQ(std::string("no booster|") + c.price + "|1136x640x0 closed  input True", Text("OfferState"));
+        Call("BuyOffer");
+        EXPECT_EQ(std::string("Confirm:") + c.price, Text("Dialog"));
+        EXPECT_FALSE(Flag("InputOn"));
+        Answer(true);
+        EXPECT_EQ(c.command, Text("Commands"));
+        EXPECT_EQ(c.wallet, Text("Wallet")) << "booked before the reply";
+        Frame();
+        EXPECT_EQ("gone closed bought input False", Text("OfferState"));
+        Call("Reset");
+        RankTables(500, 3, 1);
+        Play(0, 0, 0);
+    }
+}
+
+TEST_F(MiniGamePopupTest, TooLittleMoneyOrANoKeepsTheOfferOpen)
+{
+    RankTables(500, 3, 1);
+    Play(0, 0, 0);
+    Wallet(1000, 49);
+    OpenOffer(50, 0);
+    Call("BuyOffer");
+    EXPECT_EQ("Message:MiniGameShortOfB", Text("Dialog"));
+    EXPECT_FALSE(Flag("InputOn"));
+    Call("Close");
+    EXPECT_EQ("no booster|B 50|1136x640x0 closed  input True", Text("OfferState"));
+    Wallet(1000, 50);
+    Call("BuyOffer");
+    Answer(false);
+    EXPECT_EQ("no booster|B 50|1136x640x0 closed  input True", Text("OfferState"));
+    EXPECT_EQ("", Text("Commands"));
+    EXPECT_EQ("1000 50", Text("Wallet"));
+
+    Call("CloseOffer");
+    Frame();
+    EXPECT_EQ("gone closed declined input True", Text("OfferState"));
+}
+
+TEST_F(MiniGamePopupTest, WithoutTheShopTableTheOfferKeepsItsTextsAndSellsNothing)
+{
+    Call("Shop", { String("none") });
+    Call("Offer");
+    Frame();
+    EXPECT_EQ("prefab info|prefab price|1136x640x0 closed  input True", Text("OfferState"));
+    Call("BuyOffer");
+    EXPECT_EQ("<none>", Text("Dialog"));
+    EXPECT_EQ("", Text("Commands"));
+    EXPECT_TRUE(Flag("InputOn"));
+}
+
+TEST_F(MiniGamePopupTest, TheInfoLineCountsTheBoostersUpToTheTopRanksCap)
+{
+    struct Case
+    {
+        int boosters, score, bonusCount, cap, perBonus;
+        const char* missing;
+        const char* text;
+    } cases[] = {
+        { 0, 0, 0, 3, 1, "", "no booster" },
+        { 0, 0, 0, 3, 1, "info ranks top", "no booster" },
+        { 5, 120, 0, 3, 1, "", "need 380 boosters 3" },
+        { 5, 120, 2, 3, 1, "", "need 380 boosters 5" },
+        { 2, 120, 0, 3, 1, "", "need 380 boosters 2" },
+        { 5, 900, 0, 3, 1, "", "need 0 boosters 3" },
+        { 5, 120, 0, 3, 1, "info", "" },
+        { 5, 120, 0, 3, 1, "ranks", "" },
+        { 5, 120, 0, 3, 1, "top", "" },
+    };
+    for (const Case& c : cases)
+    {
+        RankTables(500, c.cap, c.perBonus, c.missing);
+        Play(c.boosters, c.score, c.bonusCount);
+        Call("Offer");
+        EXPECT_EQ(c.text, Text("InfoText")) << c.boosters << " boosters, score " << c.score << ", missing " << c.missing;
+    }
+}
+
+TEST_F(MiniGamePopupTest, AMessageClosesOnItsFirstTapUnlessItStaysOpen)
+{
+    Call("Message", { &kShopNo });
+    EXPECT_EQ(" handled False 1136x640x0", Text("MessageState"));
+    Call("TapMessage");
+    Frame();
+    EXPECT_EQ("gone", Text("MessageState"));
+
+    Call("Message", { &kShopYes });
+    Call("MessageText", { String("one") });
+    Call("TapMessage");
+    Call("TapMessage");
+    Frame();
+    EXPECT_EQ("one handled True 1136x640x0", Text("MessageState")) << "the second tap does nothing";
+    Call("MessageText", { String("two") });
+    EXPECT_EQ("two handled False 1136x640x0", Text("MessageState")) << "a new text re-arms it";
+}
+
+TEST_F(MiniGamePopupTest, ThePauseMenuTellsTheNextStageAndQuitsToTheTopScene)
+{
+    struct Case
+    {
+        int stage;
+        const char* text;
+    } cases[] = { { 1, "next at 10" }, { 2, "last stage" } };
+    for (const Case& c : cases)
+    {
+        int stage = c.stage;
+        Call("Stages", { String("4 5"), &stage });
+        Call("SetInput", { &kShopNo });
+        Call("PauseMenu");
+        Frame();
+        EXPECT_EQ(std::string(c.text) + " 1136x640x0 resumed 0 input True scenes ", Text("MenuState"));
+        Call("MenuButton", { String("close") });
+        Frame();
+        EXPECT_EQ("gone resumed 1 input True scenes ", Text("MenuState"));
+    }
+
+    Call("PauseMenu");
+    Frame();
+    Call("MenuButton", { String("quit") });
+    EXPECT_EQ("Confirm:quit?", Text("Dialog"));
+    Answer(true);
+    EXPECT_FALSE(Flag("InputOn"));
+    FrameOf(0.3);
+    EXPECT_EQ(std::string::npos, Text("MenuState").find("MiniGameTop")) << "not before the fade ends";
+    FrameOf(0.3);
+    FrameOf(0.1);
+    EXPECT_NE(std::string::npos, Text("MenuState").find("scenes MiniGameTop")) << Text("MenuState");
+}
+
+TEST_F(MiniGamePopupTest, TheStagePopupMarksAChangeOfColoursOnly)
+{
+    struct Case
+    {
+        const char* colours;
+        int stage;
+        const char* markers;
+    } cases[] = { { "4 5", 2, "shown shown" }, { "4 4", 2, "hidden hidden" }, { "4 5", 1, "hidden hidden" } };
+    for (const Case& c : cases)
+    {
+        int stage = c.stage;
+        Call("Stages", { String(c.colours), &stage });
+        Call("SetInput", { &kShopNo });
+        Call("StagePopup");
+        Frame();
+        EXPECT_EQ(std::string(c.markers) + " input True", Text("StagePopupState")) << c.colours << " at stage " << c.stage;
+        Call("TapStagePopup");
+        Frame();
+        EXPECT_EQ("gone input False", Text("StagePopupState"));
+    }
+}
+
+namespace
+{
+    class MiniGameResultTest : public MiniGameShopTest
+    {
+    protected:
+        static void Tables(int topRank, int rewardLimit = 9, int perBonus = 2, const char* missing = "")
+        {
+            Call("ResultTables", { &topRank, &rewardLimit, &perBonus, String(missing) });
+        }
+        static void Played(int score, int bonusCount = 0, long long stored = -1, int refreshUses = 0)
+        {
+            Call("Played", { &score, &bonusCount, &stored, &refreshUses });
+        }
+        // The oldest request answered with a play's reward.
+        static void Reward(int objects, int b, int a, int exp = 0, int c = 0, int item = 0, int itemCount = 0, int plays = 1)
+        {
+            MonoBoolean ok = 1;
+            Call("Finish", { &ok, &objects, &b, &a, &exp, &c, &item, &itemCount, &plays });
+        }
+        static void Fail()
+        {
+            MonoBoolean ok = 0;
+            int zero = 0;
+            Call("Finish", { &ok, &zero, &zero, &zero, &zero, &zero, &zero, &zero, &zero });
+        }
+        void Open()
+        {
+            Call("OpenResult");
+            Frames(3);
+        }
+    };
+}
+
+TEST_F(MiniGameResultTest, TheScoreIsReportedAndItsRewardAppliedAndListed)
+{
+    Tables(5);
+    Played(320, 1, 200, 0);
+    Open();
+    EXPECT_EQ("134 160000 3 320 0", Text("Requests")) << "rank 3 of 5: no bonus; no uses, no 137";
+    EXPECT_FALSE(Flag("InputOn"));
+    Reward(0, 0, 300);
+    Frames(2);
+    EXPECT_EQ("C|320|plays 1: gems 50|new|rank_badge|kind3 300 @reward_3 input True", Text("ResultState"));
+    EXPECT_EQ("a 1300 b 50 c 5 exp 0 objects 0 stocks 4 0 0 0 fetched False applied True scenes ", Text("Counters"));
+    EXPECT_EQ("", Text("Requests"));
+}
+
+TEST_F(MiniGameResultTest, ItemsObjectsAndTheTopRankBringTheirOwnSteps)
+{
+    Tables(3);
+    Played(350, 2, 400, 2);
+    Items(4, 0, 0, 0, 2);
+    Open();
+    EXPECT_EQ("137 2424834 2 | 134 160000 3 350 4", Text("Requests")) << "uses first; the top rank's bonus is 2 x 2";
+    Fail();
+    Reward(1, 2, 0, 5, 3, 2424833, 2);
+    Frames(2);
+    EXPECT_EQ("33 1", Text("Requests")) << "an object came: the town is loaded again";
+    Fail();
+    Frames(2);
+    EXPECT_EQ("A|350|plays 1: gems 50|old|rank_badge_top|kind1 1 @reward_1; kind2 2 @reward_2; kind4 5 @reward_4; "
+              "got tickets x3 @reward_5; got Item2424833 x2 @ItemColourClear input True", Text("ResultState"));
+    EXPECT_EQ("a 1000 b 52 c 8 exp 5 objects 1 stocks 4 2 0 0 fetched False applied True scenes ", Text("Counters"));
+}
+
+TEST_F(MiniGameResultTest, AHintRewardIsListedButAddsNoHintAndTheLimitHasItsText)
+{
+    Tables(5, 4);
+    Played(150);
+    Open();
+    Reward(0, 0, 0, 0, 0, 2424832, 1, 4);
+    Frames(2);
+    EXPECT_EQ("E|150|MiniGameRewardLimit|new|rank_badge|got Item2424832 x1 @ItemHint input True", Text("ResultState")) << "rank 1 of 5";
+    EXPECT_EQ(0u, Text("Counters").find("a 1000 b 50 c 5 exp 0 objects 0 stocks 4 0 0 0")) << Text("Counters");
+}
+
+TEST_F(MiniGameResultTest, TheNewRecordMarkerComparesUnsigned)
+{
+    struct Case
+    {
+        long long stored;
+        const char* marker;
+    } cases[] = { { -1, "new" }, { 319, "new" }, { 320, "old" }, { 3000000000LL, "old" } };
+    for (const Case& c : cases)
+    {
+        Call("Reset");
+        Tables(5);
+        Played(320, 0, c.stored);
+        Open();
+        const std::string state = Text("ResultState");
+        EXPECT_NE(std::string::npos, state.find("|" + std::string(c.marker) + "|")) << c.stored << ": " << state;
+    }
+}
+
+TEST_F(MiniGameResultTest, ASecondShowingReportsNothingAndListsTheSameRows)
+{
+    Tables(5);
+    Played(320);
+    Open();
+    Reward(0, 0, 300);
+    Frames(2);
+    const std::string first = Text("ResultState");
+    Call("DropResult");
+    Frame();
+    Played(320);
+    Open();
+    EXPECT_EQ("", Text("Requests"));
+    EXPECT_EQ(first, Text("ResultState"));
+    EXPECT_EQ(0u, Text("Counters").find("a 1300 b 50")) << "applied once only: " << Text("Counters");
+}
+
+TEST_F(MiniGameResultTest, AFailedReportLeavesTheResultToReportAgainAndTheCloseWorking)
+{
+    Tables(5, 9, 2, "ranks");
+    Played(320);
+    Open();
+    EXPECT_EQ("134 160000 0 320 0", Text("Requests")) << "no rank row: rank 0, no bonus";
+    Fail();
+    Frames(2);
+    EXPECT_TRUE(Flag("InputOn"));
+    EXPECT_EQ("|320||new|| input True", Text("ResultState"));
+    EXPECT_NE(std::string::npos, Text("Counters").find("applied False"));
+    Call("CloseResult");
+    EXPECT_FALSE(Flag("InputOn")) << "the close works: it fades out to go back";
+}
+
+TEST_F(MiniGameResultTest, APendingLevelUpKeepsTheCloseInertAndReportsBeforeTheLevelUpScene)
+{
+    Tables(5);
+    Played(320);
+    Open();
+    Call("PendLevelUp");
+    Reward(0, 0, 300);
+    Frames(2);
+    Call("CloseResult");
+    EXPECT_TRUE(Flag("InputOn")) << "the close does nothing";
+    EXPECT_EQ("26", Text("Requests"));
+    FrameOf(0.5);
+    EXPECT_EQ(std::string::npos, Text("Counters").find("LevelUp"));
+    FrameOf(0.6);
+    Frame();
+    EXPECT_NE(std::string::npos, Text("Counters").find("scenes LevelUp")) << Text("Counters");
+}
+
+namespace
+{
+    class MiniGameTopTest : public MiniGameShopTest
+    {
+    protected:
+        static void Tables(int priceB, int priceA, int plays, long long endIn = 0, bool withInfo = true)
+        {
+            MonoBoolean info = withInfo ? 1 : 0;
+            Call("TopTables", { &priceB, &priceA, &plays, &endIn, &info });
+        }
+        static void Entry(int score, long long ago, int playsA = 0, int flag = 0, int playsB = 0)
+        {
+            Call("TopEntry", { &score, &ago, &playsA, &flag, &playsB });
+        }
+        static void Finish(bool ok, int code = 0, int freeFlag = 0, const char* stocks = "")
+        {
+            MonoBoolean value = ok ? 1 : 0;
+            Call("FinishTop", { &value, &code, &freeFlag, String(stocks) });
+        }
+        static void Button(const char* which) { Call("TopButton", { String(which) }); }
+        std::string State() { return Text("TopState"); }
+        // The scene opened and its three requests answered.
+        void OpenAndLoad(const char* stocks = "")
+        {
+            Call("OpenTop");
+            Frames(2);
+            Finish(true, 41, 0, stocks);
+            Frames(2);
+            if (Text("Requests") == "67")
+            {
+                Finish(true);
+                Frames(2);
+            }
+            Finish(true);
+            Frames(2);
+        }
+    };
+}
+
+TEST_F(MiniGameTopTest, TheFirstVisitFetchesTheStateInOrderAndTheNextWelcomesBack)
+{
+    Tables(0, 100, 3);
+    Entry(0, -1);
+    Call("OpenTop");
+    Frames(2);
+    EXPECT_EQ("132 160000", Text("Requests"));
+    EXPECT_EQ("||no icon|hidden hidden input False rate 60 fetched False", State()) << "the first visit hides the played-only objects";
+    Finish(true, 41, 0, "2424834:3");
+    Frames(2);
+    EXPECT_EQ("67", Text("Requests"));
+    Finish(true);
+    Frames(2);
+    EXPECT_EQ("131", Text("Requests"));
+    Finish(true);
+    Frames(2);
+    EXPECT_EQ("3 plays for gems 50|MiniGameNoRecord|reward_2|hidden hidden input True rate 60 fetched True", State());
+    EXPECT_EQ("3", Text("Stocks").substr(4, 1)) << "the refresh stock from 132's record: " << Text("Stocks");
+
+    Call("DropTop");
+    Frame();
+    Call("OpenTop");
+    Frames(2);
+    Finish(true, 41);
+    Frames(2);
+    EXPECT_EQ("131", Text("Requests")) << "the presents were fetched already";
+    Finish(true);
+    Frames(2);
+    EXPECT_EQ("Message:MiniGameWelcomeBack", Text("Dialog"));
+    EXPECT_EQ(0u, State().find("3 plays for gems 50|MiniGameNoRecord|reward_2|played played")) << "left as the scene has them: " << State();
+    Call("Close");
+    Frames(2);
+    EXPECT_NE(std::string::npos, State().find("input True")) << State();
+}
+
+TEST_F(MiniGameTopTest, AFailedRequestEndsTheSetupWithoutInput)
+{
+    for (int failing = 0; failing < 3; failing++)
+    {
+        Call("Reset");
+        Tables(0, 100, 3);
+        Entry(0, -1);
+        Call("OpenTop");
+        Frames(2);
+        for (int answered = 0; answered < failing; answered++)
+        {
+            Finish(true, 41);
+            Frames(2);
+        }
+        Finish(false);
+        Frames(3);
+        EXPECT_EQ("", Text("Requests")) << "request " << failing << " failed";
+        EXPECT_NE(std::string::npos, State().find("input False")) << State();
+    }
+}
+
+TEST_F(MiniGameTopTest, TheInfoLineCountsTodaysPlaysAndTheDeadline)
+{
+    struct Case
+    {
+        int flag;
+        long long endIn;
+        const char* info;
+    } cases[] = {
+        { 0, 0, "2 plays for gems 50|500|" },
+        { 1, 0, "1 plays for gems 50|500|" },
+        { 0, 30 * 3600, "gems 50 until 1 days, 2 plays|500|" },
+    };
+    for (const Case& c : cases)
+    {
+        Call("Reset");
+        Tables(0, 100, 3, c.endIn);
+        Entry(500, 60, 1, c.flag, 2);
+        OpenAndLoad();
+        EXPECT_EQ(0u, State().find(c.info)) << State();
+    }
+    struct Deadline
+    {
+        long long endIn;
+        const char* text;
+    } deadlines[] = { { 30 * 3600, "1 days" }, { 24 * 3600, "1 days" }, { 23 * 3600 + 59, "23 hours" }, { -3600, "0 hours" } };
+    for (const Deadline& d : deadlines)
+        EXPECT_EQ(d.text, Text("Deadline", { const_cast<long long*>(&d.endIn) })) << d.endIn;
+
+    Call("Reset");
+    Tables(0, 100, 3, 0, false);
+    Entry(500, 60);
+    OpenAndLoad();
+    EXPECT_EQ("|500|no icon|played played input False rate 60 fetched True", State()) << "no info row: no line, no input";
+}
+
+TEST_F(MiniGameTopTest, ASameDayReplayIsPaidInTheInfoRowsCurrency)
+{
+    Tables(0, 100, 3);
+    Entry(500, 1);
+    OpenAndLoad();
+    int poor = 50;
+    Call("SetWallet", { &poor, &poor });
+    Button("play");
+    EXPECT_EQ("Confirm:replay for 100 A", Text("Dialog"));
+    Answer(true);
+    Frame();
+    EXPECT_EQ("Message:MiniGameShortOfA", Text("Dialog"));
+    EXPECT_EQ("", Text("Requests"));
+    Call("Close");
+    EXPECT_TRUE(Flag("InputOn"));
+
+    int a = 1000, b = 50;
+    Call("SetWallet", { &a, &b });
+    Button("play");
+    Answer(true);
+    Frame();
+    EXPECT_EQ("133 160000", Text("Requests"));
+    Finish(true, 42, 0);
+    Frames(2);
+    EXPECT_EQ("900 50", Text("Wallet")) << "A only";
+    FrameOf(0.6);
+    Frame();
+    EXPECT_EQ("MiniGamePlay", Text("Scenes"));
+}
+
+TEST_F(MiniGameTopTest, TheFirstPlayOfTheDayAnnouncesTheStocksThatRose)
+{
+    Tables(5, 0, 3);
+    Entry(500, 2 * 86400);
+    int one = 1, zero = 0;
+    Call("Play", { &one, &zero, &zero });
+    OpenAndLoad("2424834:3 2424835:5");
+    Button("play");
+    EXPECT_EQ("<none>", Text("Dialog")) << "with boosters no confirmation";
+    EXPECT_EQ("133 160000", Text("Requests"));
+    Finish(true, 42, 0, "2424834:1 2424835:7 2424833:2");
+    Frames(2);
+    EXPECT_EQ("notice 2424835 x2 at 0,0,-100", Text("TopPopups")) << "the lowered stock brings none";
+    EXPECT_EQ("1000 45", Text("Wallet")) << "a play that is not free costs the info row's prices";
+    Call("ClosePopups");
+    Frames(2);
+    EXPECT_EQ("notice 2424833 x2 at 0,0,-100", Text("TopPopups"));
+    Call("ClosePopups");
+    Frames(2);
+    EXPECT_EQ("", Text("TopPopups"));
+}
+
+TEST_F(MiniGameTopTest, AFreePlayShowsTheFirstPlayNoticeAndAnEmptyReplyGivesInputBack)
+{
+    Tables(5, 0, 3);
+    Entry(0, 0);
+    OpenAndLoad();
+    Button("play");
+    EXPECT_EQ("Confirm:MiniGamePlayConfirm", Text("Dialog"));
+    Answer(true);
+    Frame();
+    Finish(true, 0);
+    Frames(2);
+    EXPECT_TRUE(Flag("InputOn")) << "no play-start record";
+    EXPECT_EQ("", Text("TopPopups"));
+
+    Button("play");
+    Answer(true);
+    Frame();
+    Finish(true, 42, 1);
+    Frames(2);
+    EXPECT_EQ("first play at 0,0,-100", Text("TopPopups"));
+    EXPECT_EQ("1000 50", Text("Wallet")) << "free";
+}
+
+TEST_F(MiniGameTopTest, TheShopHowToPlayAndBackButtons)
+{
+    Tables(0, 100, 3);
+    Entry(500, 60);
+    OpenAndLoad();
+    Button("shop");
+    EXPECT_EQ("shop 2424833,2424834,2424835 at 0,0,-200", Text("TopPopups"));
+
+    int language1 = 1, language2 = 2;
+    EXPECT_EQ("/app/HowToPlay/page_1.html", Text("PageUrl", { String("/app/Data"), &language1 }));
+    EXPECT_EQ("/app/HowToPlay/page.html", Text("PageUrl", { String("/app/Data"), &language2 }));
+    Button("howto");
+    EXPECT_EQ("page visible=True button=True input False", Text("Page"));
+    std::vector<WebView*> views = WebView::GetLiveForTesting();
+    ASSERT_EQ(1u, views.size());
+    ASSERT_EQ(1u, views[0]->GetEvaluatedScripts().size()) << "the page's script on this platform";
+    EXPECT_EQ("document.body.classList.add('app');", std::string(views[0]->GetEvaluatedScripts()[0].c_str()));
+    Button("something else");
+    EXPECT_EQ("page visible=True button=True input False", Text("Page"));
+    Button("close");
+    Frame();
+    EXPECT_EQ("no page input True", Text("Page"));
+
+    Button("back");
+    EXPECT_NE(std::string::npos, State().find("input False rate -1")) << State();
+    FrameOf(0.6);
+    Frame();
+    EXPECT_EQ("Town", Text("Scenes"));
+}
+
+TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
+{
+    struct Case
+    {
+        const char* scene;
+        const char* shape;
+        const char* requests;
+    } cases[] = {
+        { "MiniGameTop", "info record icon shop notice first played played OnBackButton OnHowToPlayButton OnItemShopButton OnPlayButton input False",
+          "132 160000" },
+        { "MiniGameResult", "rank score title reward rows new badge row OnCloseButton input False", "134 160000 0 0 0" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        Call("LoadLevel", { String(c.scene) });
+        for (int i = 0; i < 200 && Text("SceneShape", { String(c.scene) }).empty(); ++i)
+        {
+            m_Levels.PreloadStep();
+            FrameOf(0.02);
+        }
+        Frames(3);
+        EXPECT_EQ(c.shape, Text("SceneShape", { String(c.scene) }));
+        EXPECT_EQ(c.requests, Text("Requests")) << "the screen's first request";
+        Call("Reset");
+    }
 }

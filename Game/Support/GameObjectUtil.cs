@@ -26,8 +26,6 @@ public static class GameObjectUtil
             SetActiveRecursive(child.gameObject, active);
     }
 
-    // A copy of the game object prefab at a resource path; a missing or wrong prefab logs its
-    // path and makes nothing.
     // The first object of that name below the root, depth first.
     public static Transform FindDescendant(Transform root, string name)
     {
@@ -42,6 +40,17 @@ public static class GameObjectUtil
         return null;
     }
 
+    // The row of an item among a list's children, named by the item's id text.
+    public static GameObject FindItemRow(Transform list, int itemId)
+    {
+        if (list == null)
+            return null;
+        Transform row = list.Find(TextFormat.ItemKey((uint)itemId));
+        return row != null ? row.gameObject : null;
+    }
+
+    // A copy of the game object prefab at a resource path; a missing or wrong prefab logs its
+    // path and makes nothing.
     public static GameObject InstantiateResource(string path)
     {
         GameObject prefab = Resources.Load(path) as GameObject;

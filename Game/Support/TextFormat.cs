@@ -12,7 +12,12 @@ public static class TextFormat
 
     public static string ItemName(uint id)
     {
-        return Text(ItemNamePrefix + id.ToString(ItemIdFormat, CultureInfo.InvariantCulture));
+        return Text(ItemNamePrefix + ItemKey(id));
+    }
+
+    public static string ItemKey(uint id)
+    {
+        return id.ToString(ItemIdFormat, CultureInfo.InvariantCulture);
     }
 
     public static string Text(string key)

@@ -20,6 +20,8 @@ public static class UserData
     public static LumNetMsg80 Code6Data;
     public static LumNetMsg47 Code7Data;
     public static LumNetMsg33 Code10Data;
+    // Town objects received since the town menu last announced them.
+    public static int ReceivedObjects;
     public static LumNetMsg82 Code19Data;
     public static LumNetMsg90 Code20Data;
     public static LumNetMsg67 Code21Data;
@@ -72,6 +74,20 @@ public static class UserData
         }
     }
 
+    // The tutorial stage of the progress record (class code 12, its third number); 7 and above
+    // is a finished tutorial, and so is a player without the record: there is nothing to teach.
+    public const int TutorialDone = 7;
+
+    public static int TutorialStage
+    {
+        get { return Code12Data != null ? Code12Data.value_2 : TutorialDone; }
+        set
+        {
+            if (Code12Data != null)
+                Code12Data.value_2 = value;
+        }
+    }
+
     // The signed-in player's id, empty when none is signed in.
     public static void GetGameCenterId()
     {
@@ -96,6 +112,7 @@ public static class UserData
         Code1Data = Expected<LumNetMsg73>(ServerClassCode.PlayerStatus);
         Code2Data = Expected<LumNetMsg91>(ServerClassCode.PlayerLevel);
         Code10Data = Expected<LumNetMsg33>(ServerClassCode.ItemBytes);
+        Code12Data = Latest<LumNetMsg52>(ServerClassCode.TitleNumbers);
         Code7Data = Expected<LumNetMsg47>(ServerClassCode.TownVariantObjects);
         Code3Data = Expected<LumNetMsg63>(ServerClassCode.TownTimedObjects);
         Code6Data = Expected<LumNetMsg80>(ServerClassCode.TownPlainObjects);

@@ -281,11 +281,18 @@ TEST_F(TownGridTest, TheTutorialRefusesTapsItDoesNotAllow)
 {
     KindWith(92, 0, 1, 0, 300, 0);
     Put(92, 3, 3, 4);
+    KindWith(90, 4, 1, 0, 0, 0);
+    Product(505, -1, 0, 100, 100, 40, 70, 8);
+    Put(90, 1, 1, 7, 0, 1, 0, 505);
     Call("Build");
     Call("Tutorial", { &kOn });
     Tap(3, 3);
-    EXPECT_EQ("92@3,3:4", Text("Objects"));
+    int production = 5;
+    Call("AllowTarget", { &production });
+    Tap(1, 1);
+    EXPECT_EQ("92@3,3:4 90@1,1:7", Text("Objects"));
     EXPECT_EQ("", Text("Commands"));
+    EXPECT_EQ(0, Int("ActionFlags")) << "a finished product while only action 5 is allowed";
 }
 
 TEST_F(TownGridTest, ProgressAndItsScaledShare)

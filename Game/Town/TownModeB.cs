@@ -16,6 +16,8 @@ public class TownModeB : TownModeBase
     public MapObject Target;
     public MapObjectInfo.Item TargetItem;
     public int Price;
+    // Where the tutorial points at the finish-now button.
+    public Transform TutorialAnchor;
 
     void Start()
     {

@@ -59,7 +59,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = 2000000;
             TimeUtil.SetServerOffset(0);
             UICamera.inputEnabled = false;
-            TutorialController.IsRunning = false;
+            ProbeObjects.Tutorial(false);
             SaveDataStore.Data = new SaveData();
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50 };
             UserData.Code2Data = new LumNetMsg91 { level = 12 };

@@ -37,7 +37,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = Now;
             TimeUtil.SetServerOffset(0);
             UICamera.inputEnabled = true;
-            TutorialController.IsRunning = false;
+            ProbeObjects.Tutorial(false);
             MenuManager.NoticeArmed = false;
             SaveDataStore.Data = new SaveData();
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };

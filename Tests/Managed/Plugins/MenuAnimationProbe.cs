@@ -53,7 +53,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = 2000000;
             TimeUtil.SetServerOffset(0);
             UICamera.inputEnabled = true;
-            TutorialController.IsRunning = false;
+            ProbeObjects.Tutorial(false);
             SaveDataStore.Data = new SaveData();
             UserData.Code2Data = new LumNetMsg91 { level = 19 };
             UserData.Code19Data = null;
@@ -100,7 +100,7 @@ namespace DurozTests
 
         public static void QuestState(int state) { Menu().ShowQuestState(state); }
 
-        public static void Tutorial(bool on) { TutorialController.IsRunning = on; }
+        public static void Tutorial(bool on) { ProbeObjects.Tutorial(on); }
 
         // Open gacha rows of these ids; the seen set holds the second argument's ids.
         public static void Gacha(int first, int second, bool bothSeen)

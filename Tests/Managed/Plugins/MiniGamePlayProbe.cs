@@ -87,7 +87,7 @@ namespace DurozTests
             popup.comboLabel = Label(popup.gameObject, "Text");
             MiniGameTimedCaption caption = Template<MiniGameTimedCaption>("Caption");
             MiniGameButtonBase message = Template<MiniGameButtonBase>("Message");
-            message.messageLabel = Child(message.gameObject, "Text").AddComponent<SysFontLabel>();
+            message.label = Child(message.gameObject, "Text").AddComponent<SysFontLabel>();
             MiniGameEntryPanel offer = Template<MiniGameEntryPanel>("Continue");
             MiniGameMenuButton menu = Template<MiniGameMenuButton>("PauseMenu");
             MiniGameItemShopPanel shop = Template<MiniGameItemShopPanel>("ItemShop");
@@ -284,7 +284,7 @@ namespace DurozTests
         public static string MessageText()
         {
             MiniGameButtonBase message = s_Controller.GetComponentInChildren<MiniGameButtonBase>();
-            return message == null ? "none" : message.GetText() + (message.stayOpen ? " stays" : "");
+            return message == null ? "none" : message.GetText() + (message.keepOpen ? " stays" : "");
         }
 
         // A tap on the dialog of that kind.
@@ -294,11 +294,17 @@ namespace DurozTests
             {
                 case "continue":
                     MiniGameEntryPanel offer = s_Controller.GetComponentInChildren<MiniGameEntryPanel>();
-                    offer.continueOnTap = choose;
-                    offer.OnClick();
+                    // A bought continue answers as the purchase does.
+                    if (choose)
+                    {
+                        offer.onClosed(true);
+                        Object.Destroy(offer.gameObject);
+                    }
+                    else
+                        offer.OnCloseButton();
                     break;
-                case "message": s_Controller.GetComponentInChildren<MiniGameButtonBase>().OnClick(); break;
-                case "menu": s_Controller.GetComponentInChildren<MiniGameMenuButton>().OnClick(); break;
+                case "message": s_Controller.GetComponentInChildren<MiniGameButtonBase>().OnTap(); break;
+                case "menu": s_Controller.GetComponentInChildren<MiniGameMenuButton>().OnCloseButton(); break;
             }
         }
 

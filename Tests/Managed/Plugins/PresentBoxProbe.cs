@@ -29,7 +29,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = 2000000;
             TimeUtil.SetServerOffset(0);
             UICamera.inputEnabled = true;
-            TutorialController.IsRunning = false;
+            TutorialController.instance = null;
             SaveDataStore.Data = new SaveData();
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };
             UserData.Code2Data = new LumNetMsg91 { level = 1, exp = 0, level_exp = 0, next_level_exp = 100000 };

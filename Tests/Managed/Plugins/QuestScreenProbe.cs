@@ -43,7 +43,7 @@ namespace DurozTests
             TimeUtil.SetServerOffset(0);
             QuestScreen.filter = 0;
             UICamera.inputEnabled = true;
-            TutorialController.IsRunning = false;
+            TutorialController.instance = null;
             SaveDataStore.Data = new SaveData();
             SaveDataStore.Data.IntA = 4;
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };

@@ -28,14 +28,6 @@ namespace DurozTests
         static AnsweringLoader s_Loader;
         static BundleSetLoader s_SavedLoader;
 
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject go = new GameObject(name);
-            if (parent != null)
-                go.transform.parent = parent.transform;
-            return go;
-        }
-
         public static void Reset()
         {
             Drop();
@@ -47,19 +39,19 @@ namespace DurozTests
             SceneNavigator.Instance.Argument = null;
             TutorialController.currentScreen = 0;
             s_Root = new GameObject("ScenarioRoot");
-            GameObject pictures = Child("pics", s_Root);
-            Child("a", pictures);
-            Child("b", pictures);
+            GameObject pictures = ProbeObjects.Child("pics", s_Root);
+            ProbeObjects.Child("a", pictures);
+            ProbeObjects.Child("b", pictures);
             s_Loader = new AnsweringLoader { answer = pictures };
             s_SavedLoader = AppRoot.Instance.IconLoader;
             AppRoot.Instance.IconLoader = s_Loader;
-            GameObject window = Child("window", s_Root);
+            GameObject window = ProbeObjects.Child("window", s_Root);
             window.AddComponent<BoxCollider>();
             window.AddComponent<ButtonMessageSender>();
-            GameObject label = Child(ScenarioPlayer.WindowLabelChild, window);
+            GameObject label = ProbeObjects.Child(ScenarioPlayer.WindowLabelChild, window);
             label.AddComponent<SysFontLabel>().SetText("prefab text");
             label.AddComponent<TimedLabel>().typing = true;
-            GameObject camera = Child(ScenarioPlayer.CameraName, s_Root);
+            GameObject camera = ProbeObjects.Child(ScenarioPlayer.CameraName, s_Root);
             camera.AddComponent<Camera>().orthographicSize = 100f;
         }
 

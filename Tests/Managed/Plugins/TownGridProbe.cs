@@ -31,9 +31,9 @@ namespace DurozTests
             MapManager.FarClip = 900f;
             MapObjectInfo.Items = new List<MapObjectInfo.Item>();
             MapObjectPutList.Items.Clear();
-            TutorialController.IsRunning = false;
+            ProbeObjects.Tutorial(false);
             TutorialController.actionFlags = 0;
-            TutorialController.AllowedTargetsB.Clear();
+            TutorialController.targetA = TutorialController.targetB = 0;
             AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 50, count_c = 5 };
             UserData.Code20Data = null;
@@ -606,7 +606,7 @@ namespace DurozTests
         public static string IconsMade(string scene, bool tutorial, bool withSpawner)
         {
             MapManager.SceneName = delegate { return scene; };
-            TutorialController.IsRunning = tutorial;
+            Tutorial(tutorial);
             LayeredPrefabLoader keep = LayeredPrefabLoader.Instance;
             Transform templates = keep.ReadyIconPrefab.transform.parent;
             keep.CharacterIconPrefab = new GameObject("character");
@@ -741,8 +741,8 @@ namespace DurozTests
             return string.Join(",", menus.Opened.ToArray());
         }
         public static void Visited() { MapManager.SceneName = delegate { return MapManager.VisitedTownScene; }; }
-        public static void Tutorial(bool running) { TutorialController.IsRunning = running; }
-        public static void AllowTarget(int target) { TutorialController.AllowedTargetsB.Add(target); }
+        public static void Tutorial(bool running) { ProbeObjects.Tutorial(running); }
+        public static void AllowTarget(int target) { TutorialController.targetB = target; }
         public static int ActionFlags() { return TutorialController.actionFlags; }
 
         // A camera drawing the town one unit to a pixel, centred on a cell.

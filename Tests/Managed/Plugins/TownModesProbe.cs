@@ -279,7 +279,7 @@ namespace DurozTests
         public static void Close(int i) { Mode(i).Close(); }
         public static void CloseButton(int i) { Mode(i).OnCloseButton(); }
         public static void CloseAndOpenShop(int i) { Mode(i).CloseAndOpenShop(); }
-        public static void Tutorial(bool running) { TutorialController.IsRunning = running; }
+        public static void Tutorial(bool running) { ProbeObjects.Tutorial(running); }
         public static string Hub() { return string.Join(",", s_Hub.Opened.ToArray()); }
         public static string Shop() { return string.Join(",", ShopController.Opened.ToArray()); }
         public static bool MenuRootShown() { return s_Hub.MenuRoot.activeSelf; }
