@@ -245,7 +245,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -1467,6 +1467,133 @@ def write_friend_models(out):
     write_json(os.path.join(out, "Models", "FriendTapEffect.gltf"), friend_tap_clip_gltf())
 
 
+# --- Settings, restart and service test scenes --------------------------------------------------
+
+SETTINGS_TOGGLES = [("SettingsMusic", "musicToggle", "OnMusicToggle", 60), ("SettingsSound", "soundEffectToggle", "OnSoundEffectToggle", 20),
+                    ("SettingsLocal", "localNotificationToggle", "OnLocalNotificationToggle", -20),
+                    ("SettingsPush", "pushToggle", "OnPushToggle", -60), ("SettingsFacebook", "facebookToggle", "OnFacebookToggle", -100),
+                    ("SettingsTwitter", "twitterToggle", "OnTwitterToggle", -140)]
+SETTINGS_LABELS = [("SettingsMusicLabel", "musicLabel", 60), ("SettingsSoundLabel", "soundEffectLabel", 20),
+                   ("SettingsLocalLabel", "localNotificationLabel", -20), ("SettingsPushLabel", "pushLabel", -60)]
+SETTINGS_CAPTIONS = [("SettingsCaptionA", "captionA", 100), ("SettingsCaptionB", "captionB", -80), ("SettingsCaptionC", "captionC", -120)]
+SERVICE_TEST_HANDLERS = ["TestTwitterSignIn", "TestTwitterMode0", "TestTwitterMode1", "TestTwitterMode2", "TestTwitterPost",
+                         "TestFacebookMode0", "TestFacebookMode1", "TestFacebookMode2", "TestFacebookShare", "TestGameCenter",
+                         "TestGameCenterPost", "TestMessage", "TestConfirm", "TestDialog4", "TestConfirmByKey", "TestRequestRunner",
+                         "TestRequestRunnerWithCallback", "TestSaveWrite", "TestSaveRead", "TestSceneA", "TestSceneB", "Close"]
+# The name entry screen's help, refusals and question.
+NAME_ENTRY_TEXTS = [
+    ("name_entry_help", "Choose the name other players will see."),
+    ("name_entry_empty", "Please enter a name."),
+    ("name_entry_confirm", "Is \"{0}\" right?"),
+    ("name_entry_forbidden", "This name cannot be used. Please choose another."),
+]
+# The texts of the settings screen's captions, states, messages and question.
+SETTINGS_TEXTS = [
+    ("settings_caption_a", "Sound"), ("settings_caption_b", "Notifications"), ("settings_caption_c", "Accounts"),
+    ("settings_music_on", "Music on"), ("settings_music_off", "Music off"),
+    ("settings_sound_on", "Sound effects on"), ("settings_sound_off", "Sound effects off"),
+    ("settings_local_on", "Reminders on"), ("settings_local_off", "Reminders off"),
+    ("settings_push_on", "News on"), ("settings_push_off", "News off"),
+    ("settings_facebook_unlinked", "The Facebook account is no longer linked."),
+    ("settings_twitter_unlinked", "The Twitter account is no longer linked."),
+    ("settings_reset_question", "Delete the data on this device and start again?"),
+]
+
+
+def settings_button(names, key, x, y, message, target):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": 120, "y": 36, "z": 1}},
+        behaviour("ButtonMessageSender", target=target, functionName=message)]}
+
+
+def boot_screen_assets(names):
+    """The two badges the settings screen's spawners place (one for a player the server marks)
+    and the restart gauge's material."""
+    o = lambda key: names.get("objects", key)
+    return {"objects": [white_material("RestartGaugeMaterial")], "gameObjects": [{"name": o(key), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4)]}
+                            for key in ("SettingsBadgeDefault", "SettingsBadgeVariant")]}
+
+
+def settings_scene(names):
+    """The settings screen: six toggles, four state labels, three captions, the close and reset
+    buttons, the window's opening clip, and the two spawners' places."""
+    o = lambda key: names.get("objects", key)
+    root = o("SettingsRoot")
+    fields = {field: o(key) for key, field, _, _ in SETTINGS_TOGGLES}
+    fields.update({field: o(key) for key, field, _ in SETTINGS_LABELS + SETTINGS_CAPTIONS})
+    fields["openingAnimation"] = o("SettingsWindow")
+    toggles = [{"name": o(key), "components": [transform(160, y, -3), {"class": "BoxCollider", "m_Size": {"x": 80, "y": 32, "z": 1}},
+                                                behaviour("UIToggleControl", receiver=root, messageName=handler)]}
+               for key, _, handler, y in SETTINGS_TOGGLES]
+    labels = [quest_label(names, key, 0, y) for key, _, y in SETTINGS_LABELS + SETTINGS_CAPTIONS]
+    badges = "BootScreens#"
+    window = {"name": o("SettingsWindow"), "components": [
+        transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
+                      "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
+        "children": toggles + labels + [
+            settings_button(names, "SettingsClose", 230, 140, "OnCloseButton", root),
+            settings_button(names, "SettingsReset", -200, -140, "OnDataResetButton", root),
+            {"name": o("SettingsStatusBadge"), "components": [transform(-220, 140, -2), behaviour(
+                "StatusVariantSpawner", defaultPrefab=badges + o("SettingsBadgeDefault"), variantPrefab=badges + o("SettingsBadgeVariant"))]},
+            {"name": o("SettingsFrameBadge"), "components": [transform(-220, 110, -2), behaviour(
+                "ChildPrefabSpawner", prefab=badges + o("SettingsBadgeDefault"))]}]}
+    return {"gameObjects": [{"name": root, "components": [transform(), behaviour("SettingsScreen", **fields)], "children": [
+        {"name": o("SettingsCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.32, 0.35)), behaviour("UICamera")]},
+        window]}]}
+
+
+def restart_scene(names):
+    """The restart: the loader and the player-data loader on one object, its gauge a white bar
+    whose x scale is the share done."""
+    o = lambda key: names.get("objects", key)
+    gauge = quad(names, "RestartGauge", "BootScreens#RestartGaugeMaterial", (1, 1), -2)
+    return {"gameObjects": [{"name": o("RestartRoot"), "components": [
+        transform(), behaviour("NetCommandHolder"), behaviour("RestartLoader", gauge=o("RestartGauge"))], "children": [
+        {"name": o("RestartCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12)), behaviour("UICamera")]},
+        {"name": o("RestartBar"), "components": [transform(-200, -100, 0, (400, 16, 1))], "children": [gauge]}]}]}
+
+
+def name_entry_field(names, key, label_key, y):
+    """A text entry: its collider, the entry and its label (the entry's text widget and the
+    system-font label whose alternative font the screen clears)."""
+    o = lambda k: names.get("objects", k)
+    return {"name": o(key), "components": [transform(0, y, -3), {"class": "BoxCollider", "m_Size": {"x": 320, "y": 40, "z": 1}},
+                                           behaviour("UITextEntry", label=o(label_key))],
+            "children": [{"name": o(label_key), "components": [transform(-150, 0, -1, (24, 24, 1)), behaviour("UITextControl"),
+                                                                      behaviour("SysFontLabel", pivot=3)]}]}
+
+
+def name_entry_scene(names):
+    """The new player's name: the name field, the optional second field, OK and help."""
+    o = lambda key: names.get("objects", key)
+    root = o("NameEntryRoot")
+    return {"gameObjects": [{"name": root, "components": [
+        transform(), behaviour("NameEntryScreen", nameInput=o("NameField"), secondInput=o("NameSecondField"))], "children": [
+        {"name": o("NameEntryCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.25)), behaviour("UICamera")]},
+        name_entry_field(names, "NameField", "NameFieldLabel", 60),
+        name_entry_field(names, "NameSecondField", "NameSecondLabel", 0),
+        settings_button(names, "NameOkButton", 0, -80, "OnOkButton", root),
+        settings_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root)]}]}
+
+
+def boot_screen_documents(names):
+    return {"Scenes/%s.json" % names.get("scenes", "NameEntry"): name_entry_scene(names),"Scenes/%s.json" % names.get("scenes", "Settings"): settings_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "Restart"): restart_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "ServiceTest"): service_test_scene(names),
+            "Assets/BootScreens.json": boot_screen_assets(names)}
+
+
+def service_test_scene(names):
+    """The developer screen: a button for each service handler, in three columns."""
+    o = lambda key: names.get("objects", key)
+    root = o("ServiceTestRoot")
+    buttons = [settings_button(names, "ServiceTestButton", -200 + 200 * (n % 3), 140 - 40 * (n // 3), handler, root)
+               for n, handler in enumerate(SERVICE_TEST_HANDLERS)]
+    return {"gameObjects": [{"name": root, "components": [transform(), behaviour("ServiceTestScreen")], "children": [
+        {"name": o("ServiceTestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.2, 0.2)), behaviour("UICamera")]}]
+        + buttons}]}
+
+
 def write_tone(path, hz, seconds):
     """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
     frames = int(TONE_RATE * seconds)
@@ -1528,6 +1655,7 @@ def main():
         list_scene, list_rows = scroll_list_test(names)
         documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene
         documents["Assets/ScrollListRows.json"] = list_rows
+        documents.update(boot_screen_documents(names))
         documents.update(dialogs(names))
         documents.update(loading(names))
         documents.update(friend_documents(names))

@@ -12,6 +12,9 @@ public static class UserData
     // The latest record of class code 2: level and experience.
     public static LumNetMsg91 Code2Data;
     public static LumNetMsg63 Code3Data;
+    // The login status record (class code 12) the last sign-in brought: its third value is the
+    // tutorial stage, its fourth the server time.
+    public static LumNetMsg52 Code12Data;
     public static LumNetMsg69 Code4Data;
     public static LumNetMsg87 Code5Data;
     public static LumNetMsg80 Code6Data;
