@@ -243,8 +243,25 @@ namespace DataBuilderContent
   { "class": "Font", "name": "Sans", "file": "DejaVuSans.ttf", "m_FontSize": 20 },
   { "class": "Sprite", "name": "Pattern", "texture": "Pattern", "pivot": { "x": 0, "y": 0 }, "m_PixelsToUnits": 4,
     "m_Rect": { "x": 2, "y": 0, "width": 6, "height": 4 } },
-  { "class": "Sprite", "name": "Whole", "texture": "Odd", "meshType": "Tight", "m_Extrude": 2 }
+  { "class": "Sprite", "name": "Whole", "texture": "Odd", "meshType": "Tight", "m_Extrude": 2 },
+  { "class": "TerrainData", "name": "Ground", "heights": "heights_33.txt", "weights": "quadrants_16x16.jpg", "size": { "x": 64, "y": 10, "z": 32 },
+    "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } }
 ] })";
+
+    // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis
+    // or a flipped row shows.
+    inline float TerrainSourceHeight(int column, int row) { return (float)(column + 2 * row) / 100.0f; }
+    inline std::string TerrainHeightsText()
+    {
+        std::string text;
+        for (int row = 0; row < 33; row++)
+        {
+            for (int column = 0; column < 33; column++)
+                text += (column == 0 ? "" : " ") + std::to_string(TerrainSourceHeight(column, row));
+            text += "\n";
+        }
+        return text;
+    }
 
     const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -256,6 +273,7 @@ namespace DataBuilderContent
         WriteText(folder + "/Art/Unlit.shader", kUnlitShader);
         WriteText(folder + "/Art/Base.shader", kBaseShader);
         WriteText(folder + "/Art/DejaVuSans.ttf", ReadText(kDejaVuSans));
+        WriteText(folder + "/Art/heights_33.txt", TerrainHeightsText());
         for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(AssetSourceFixtureFolder()))
         {
             if (file.path().filename() != "manifest.json")
