@@ -38,6 +38,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/Runtime/NavMeshTiles.h"
+#include "Runtime/Navigation/Runtime/TileSet.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
@@ -1558,6 +1561,8 @@ namespace
                     FillFont(static_cast<Font&>(object), entry, source, path, shown, fields, reserved, className);
                 else if (object.IsDerivedFrom(kClassID_AudioClip))
                     FillAudioClip(static_cast<AudioClip&>(object), entry, source, path, shown, fields, reserved, className);
+                else if (object.IsDerivedFrom(kClassID_NavMesh))
+                    FillNavMesh(static_cast<NavMesh&>(object), entry, source, path, shown, fields, reserved, className);
                 else
                     return false;
                 return true;
@@ -1850,6 +1855,28 @@ namespace
                 entry.file->builder->Store(entry.file->nextID++, *texture);
                 font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
             }
+        }
+
+        // A navigation mesh: its baked tile set is the file's bytes as they are (checked by
+        // loading it as the player will), the terrains it lists the entry's m_Heightmaps.
+        void FillNavMesh(NavMesh& mesh, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
+                         std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_MeshData" });
+            const std::string filePath = entry.jsonPath + "/file";
+            if (LowerExtension(path) != ".bytes")
+                throw ContentError(filePath, "'" + shown + "' is not a .bytes file");
+            const std::vector<char> bytes = ReadBytes(path, shown, filePath);
+            dtNavMesh* tiles = dtCreateNavMesh();
+            const bool loads = tiles != nullptr && !NavStatusFailed(loadTileSet(tiles, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            const int tileCount = loads ? tiles->tileCount : 0;
+            dtDestroyNavMesh(tiles);
+            if (!loads)
+                throw ContentError(filePath, "'" + shown + "' is not a navigation tile set the engine can load");
+            if (tileCount == 0)
+                throw ContentError(filePath, "'" + shown + "' holds no tile");
+            Fill(mesh, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            mesh.SetMeshData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         }
 
         // A file named by one of the entry's own keys, beside the asset file.

@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
@@ -459,6 +460,19 @@ TEST_F(DataBuilderAssetsRoundTrip, TerrainsHaveTheirHeightsSizeLayersAndStoredAl
             ASSERT_NEAR(source.r, weights[(y * 16 + x) * 2], 1.0f / 255.0f + 1e-4f) << x << ", " << y;
             ASSERT_NEAR(source.g, weights[(y * 16 + x) * 2 + 1], 1.0f / 255.0f + 1e-4f) << x << ", " << y;
         }
+}
+
+// A navigation mesh keeps its tile set's bytes as the file has them and the terrains it lists.
+TEST_F(DataBuilderAssetsRoundTrip, NavigationMeshesKeepTheirTileSetAndTheirTerrains)
+{
+    NavMesh* walk = Find<NavMesh>("Walk");
+    ASSERT_NE(nullptr, walk);
+    const std::vector<uint8_t> source = ReadNavigationFixture("set_2x2");
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(source, std::vector<uint8_t>(walk->GetMeshData().begin(), walk->GetMeshData().end()));
+    ASSERT_EQ(1u, walk->GetHeightmaps().size());
+    EXPECT_EQ(Vector3f(1, 2, 3), walk->GetHeightmaps()[0].position);
+    EXPECT_EQ(Find<TerrainData>("Ground"), walk->GetHeightmaps()[0].terrainData.Resolve());
 }
 
 // The built-in file holds what the engine asks for by name: the default font with its material

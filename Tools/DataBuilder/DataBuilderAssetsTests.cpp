@@ -130,6 +130,12 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/13 (Ground)/weights: 'pattern_rgba_8x4.png' is 8 x 4, not a square of 16 to 2048" } },
         { "terrain alphamaps given by hand", "Art/Art.json", Replaced(art, "\"m_Splats\"", "\"m_AlphamapResolution\": 32, \"m_Splats\""),
           { "/objects/13 (Ground)/m_SplatDatabase/m_AlphamapResolution: field 'm_AlphamapResolution' is set by the builder from 'weights'" } },
+        { "a navigation file that is no tile set", "Art/walk.bytes", ReadText(NavigationFixtureFolder() + "/set_bad_magic.bin"),
+          { "/objects/14 (Walk)/file: 'walk.bytes' is not a navigation tile set the engine can load" } },
+        { "a navigation tile set without tiles", "Art/walk.bytes", ReadText(NavigationFixtureFolder() + "/set_empty.bin"),
+          { "/objects/14 (Walk)/file: 'walk.bytes' holds no tile" } },
+        { "a navigation file of another kind", "Art/Art.json", Replaced(art, "walk.bytes", "heights_33.txt"),
+          { "/objects/14 (Walk)/file: 'heights_33.txt' is not a .bytes file" } },
         { "two textures of one name", "Art/Art.json", Replaced(art, "\"name\": \"Odd\"", "\"name\": \"Pattern\""),
           { "/objects/6 (Quad)/m_SavedProperties/m_TexEnvs", "reference 'Pattern' names more than one Texture" } },
     };

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include "Tests/Support/FixtureFolders.h"
+#include "Tests/Support/NavMeshFixtures.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/SourceFile.h"
 
@@ -245,7 +246,8 @@ namespace DataBuilderContent
     "m_Rect": { "x": 2, "y": 0, "width": 6, "height": 4 } },
   { "class": "Sprite", "name": "Whole", "texture": "Odd", "meshType": "Tight", "m_Extrude": 2 },
   { "class": "TerrainData", "name": "Ground", "heights": "heights_33.txt", "weights": "quadrants_16x16.jpg", "size": { "x": 64, "y": 10, "z": 32 },
-    "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } }
+    "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } },
+  { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] }
 ] })";
 
     // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis
@@ -274,6 +276,7 @@ namespace DataBuilderContent
         WriteText(folder + "/Art/Base.shader", kBaseShader);
         WriteText(folder + "/Art/DejaVuSans.ttf", ReadText(kDejaVuSans));
         WriteText(folder + "/Art/heights_33.txt", TerrainHeightsText());
+        WriteText(folder + "/Art/walk.bytes", ReadText(NavigationFixtureFolder() + "/set_2x2.bin"));
         for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(AssetSourceFixtureFolder()))
         {
             if (file.path().filename() != "manifest.json")
