@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the sample's images, models and sound: the pattern, sprite, particle and 2D block textures (PNG),
-the house and the walking figure (glTF 2.0 with binary buffers), and a short tone (WAV). Run it after changing a shape here; the
+the house, the walking figure and the tree (glTF 2.0 with binary buffers), a short tone (WAV), and the
+terrain's heights (text), layer textures, weight image and asset file. Run it after changing a shape here; the
 files it writes are the sources the data builder reads, and they are kept in the repository so
 that a person can edit them as they are. Standard library only, the same bytes on every run.
 
@@ -89,6 +90,86 @@ def slab_pixel(x, y):
     if y == 7 or x % 8 == 7:
         return (90, 90, 96)
     return (150, 150, 154)
+
+
+# --- Stage 9's terrain ---------------------------------------------------------------------
+
+TERRAIN_SIDE = 129
+TERRAIN_SIZE = (16.0, 4.0, 16.0)
+WEIGHTS_SIDE = 64
+# Where the three trees stand, as fractions of the terrain's width (x) and length (z).
+TREE_SPOTS = [(0.22, 0.62), (0.7, 0.55), (0.48, 0.82)]
+
+
+def smoothstep(low, high, t):
+    t = min(1.0, max(0.0, (t - low) / (high - low)))
+    return t * t * (3 - 2 * t)
+
+
+def terrain_height(u, v):
+    """The ground's height over the terrain's size.y at (u, v), both 0 to 1: level at 0.1 on
+    the near part (v below 0.35), rising into two rounded hills towards the back."""
+    hills = 0.6 + 0.4 * math.sin(2 * math.pi * (2 * u - 0.25))
+    return round(0.1 + 0.35 * smoothstep(0.35, 1.0, v) * hills, 4)
+
+
+def rock_weight(u, v):
+    """The second layer's share: the steep back and a worn strip across the level part."""
+    strip = 1.0 - smoothstep(0.0, 0.04, abs(v - 0.16))
+    return max(smoothstep(0.5, 0.85, v), 0.8 * strip)
+
+
+def grass_pixel(x, y):
+    """16 x 16: green with darker blades in a fixed pattern."""
+    return (70, 140, 60) if (x * 7 + y * 3) % 11 < 3 else (96, 170, 76)
+
+
+def rock_pixel(x, y):
+    """16 x 16: grey-brown stones with dark joints every 8 pixels, offset every other row."""
+    if y % 8 == 7 or (x + (4 if (y // 8) % 2 else 0)) % 8 == 7:
+        return (92, 80, 70)
+    return (150, 136, 118)
+
+
+def write_terrain():
+    """The heights (a text grid, one line a row from the near edge back), the two layer
+    textures, the weight image (red the grass, green the rock) and the tree."""
+    n = TERRAIN_SIDE - 1
+    with open(os.path.join(HERE, "Terrain", "Heights.txt"), "w") as out:
+        out.write("\n".join(" ".join("%.4f" % terrain_height(i / n, j / n) for i in range(TERRAIN_SIDE)) for j in range(TERRAIN_SIDE)) + "\n")
+    write_png(os.path.join(HERE, "Textures", "Grass.png"), 16, 16, [[grass_pixel(x, y) for x in range(16)] for y in range(16)], alpha=False)
+    write_png(os.path.join(HERE, "Textures", "Rock.png"), 16, 16, [[rock_pixel(x, y) for x in range(16)] for y in range(16)], alpha=False)
+    w = WEIGHTS_SIDE - 1
+    rows = []
+    # PNG rows run top down; the weight image's bottom row is the terrain's near edge.
+    for y in range(WEIGHTS_SIDE):
+        row = []
+        for x in range(WEIGHTS_SIDE):
+            rock = int(round(255 * rock_weight(x / w, (w - y) / w)))
+            row.append((255 - rock, rock, 0, 0))
+        rows.append(row)
+    write_png(os.path.join(HERE, "Terrain", "Weights.png"), WEIGHTS_SIDE, WEIGHTS_SIDE, rows, alpha=False)
+    writer = GltfWriter("Tree")
+    tree = new_mesh()
+    add_box(tree, (-0.08, 0.0, -0.08), (0.08, 0.5, 0.08), (1, 1, 1, 1))
+    add_box(tree, (-0.35, 0.5, -0.35), (0.35, 1.1, 0.35), (1, 1, 1, 1))
+    add_box(tree, (-0.22, 1.1, -0.22), (0.22, 1.5, 0.22), (1, 1, 1, 1))
+    writer.write({"scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": "Tree", "mesh": 0}],
+                  "meshes": [{"name": "Tree", "primitives": [primitive(writer, tree)]}]})
+    # The asset: the trees stand on the ground the formula gives under them.
+    white = {"rgba": 0xFFFFFFFF}
+    trees = [{"position": {"x": u, "y": terrain_height(u, v), "z": v}, "widthScale": 1, "heightScale": 1, "color": white,
+              "lightmapColor": white, "index": 0} for u, v in TREE_SPOTS]
+    asset = {"objects": [
+        {"class": "Texture2D", "name": "Grass", "file": "../Textures/Grass.png", "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Repeat"}},
+        {"class": "Texture2D", "name": "Rock", "file": "../Textures/Rock.png", "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Repeat"}},
+        {"class": "TerrainData", "name": "Hills", "heights": "../Terrain/Heights.txt", "weights": "../Terrain/Weights.png",
+         "size": dict(zip("xyz", TERRAIN_SIZE)),
+         "m_SplatDatabase": {"m_Splats": [{"texture": "Grass", "tileSize": {"x": 2, "y": 2}}, {"texture": "Rock", "tileSize": {"x": 3, "y": 3}}]},
+         "m_DetailDatabase": {"m_TreePrototypes": [{"prefab": "Trees#Tree"}], "m_TreeInstances": trees}}]}
+    with open(os.path.join(HERE, "Assets", "Terrain.json"), "w") as out:
+        json.dump(asset, out, indent=1, sort_keys=True)
+        out.write("\n")
 
 
 # --- glTF --------------------------------------------------------------------------------
@@ -361,6 +442,8 @@ def main():
     os.makedirs(os.path.join(HERE, "Sounds"), exist_ok=True)
     write_tone(os.path.join(HERE, "Sounds", "Tone.wav"))
     write_house()
+    os.makedirs(os.path.join(HERE, "Terrain"), exist_ok=True)
+    write_terrain()
     write_figure()
 
 

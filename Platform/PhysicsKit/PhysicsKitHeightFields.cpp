@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <algorithm>
 #include <cstring>
 
 namespace PhysicsKit
@@ -170,8 +171,37 @@ namespace PhysicsKit
 
         bool RayHeightFieldShape(const Shape& shape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t, btVector3& normal)
         {
-            if (!RayBulletShape(shape.collisionShape, origin, direction, maxDistance, t, normal))
+            // Bullet walks the grid cell by cell from the ray's start to its end: the ray is cut
+            // to the part inside the field's bounds first, or a long ray (an infinite distance
+            // is the float maximum) never ends.
+            btVector3 low, high;
+            shape.collisionShape->getAabb(btTransform::getIdentity(), low, high);
+            float enter = 0.0f;
+            float leave = maxDistance;
+            for (int axis = 0; axis < 3; axis++)
+            {
+                if (direction[axis] == 0.0f)
+                {
+                    if (origin[axis] < low[axis] || origin[axis] > high[axis])
+                        return false;
+                    continue;
+                }
+                float near = (low[axis] - origin[axis]) / direction[axis];
+                float far = (high[axis] - origin[axis]) / direction[axis];
+                if (near > far)
+                    std::swap(near, far);
+                enter = std::max(enter, near);
+                leave = std::min(leave, far);
+            }
+            if (!(enter <= leave))
                 return false;
+            // A little past both ends, so that a triangle on the bounds is still met.
+            const float margin = 1e-3f * std::max(1.0f, (high - low).length());
+            enter = std::max(0.0f, enter - margin);
+            leave = std::min(maxDistance, leave + margin);
+            if (!RayBulletShape(shape.collisionShape, origin + direction * enter, direction, leave - enter, t, normal))
+                return false;
+            t += enter;
             // Either side of a triangle may face the ray: the normal faces where the ray came from.
             if (normal.dot(direction) > 0.0f)
                 normal = -normal;

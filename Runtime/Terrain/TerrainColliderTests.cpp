@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -172,6 +173,18 @@ TEST_F(TerrainColliderTest, TheHeightFieldShapeTakesTheHeightmapScaleAndStandsUn
     const Vector2f uv = SceneQueries::GetTextureCoord(hit.collider, Vector2f(0.0f, 0.0f), hit.point, hit.faceID, 0);
     EXPECT_NEAR(16.0f / 64.0f, uv.x, 1e-5f);
     EXPECT_NEAR(48.0f / 64.0f, uv.y, 1e-5f);
+
+    // A ray without an end (a script's default distance) meets the same ground, slanted and from
+    // far outside the terrain's bounds too; rays that pass beside or point away meet nothing.
+    ASSERT_TRUE(SceneQueries::Raycast(Ray(Vector3f(26.0f, 1000.0f, 68.0f), Vector3f(0.0f, -1.0f, 0.0f)), hit, std::numeric_limits<float>::infinity(),
+                                      0xFFFFFFFFu));
+    EXPECT_NEAR(-5.0f + 150.0f, hit.point.y, 0.05f);
+    const Vector3f from(-5000.0f, 5145.0f, 68.0f);
+    ASSERT_TRUE(SceneQueries::Raycast(Ray(from, Normalize(Vector3f(26.0f, 145.0f, 68.0f) - from)), hit, std::numeric_limits<float>::infinity(), 0xFFFFFFFFu));
+    EXPECT_EQ(collider, hit.collider);
+    EXPECT_NEAR(-5.0f + 150.0f, hit.point.y, 0.5f);
+    EXPECT_FALSE(SceneQueries::Raycast(Ray(Vector3f(26.0f, 1000.0f, 68.0f), Vector3f(0.0f, 1.0f, 0.0f)), hit, std::numeric_limits<float>::infinity(), 0xFFFFFFFFu));
+    EXPECT_FALSE(SceneQueries::Raycast(Ray(Vector3f(-500.0f, 1000.0f, 68.0f), Vector3f(0.0f, -1.0f, 0.0f)), hit, std::numeric_limits<float>::infinity(), 0xFFFFFFFFu));
 }
 
 TEST_F(TerrainColliderTest, HeightmapChangesAndANewTerrainDataRebuildTheShapeTheSameDataDoesNot)

@@ -8,22 +8,23 @@ namespace RivizAdudiv
     // into its native instance, made when first needed.
     public sealed class Terrain : MonoBehaviour
     {
-        TerrainData m_TerrainData;
-        Material m_MaterialTemplate;
-        float m_TreeDistance = 5000.0f;
-        float m_TreeBillboardDistance = 50.0f;
-        float m_TreeCrossFadeLength = 5.0f;
-        int m_TreeMaximumFullLODCount = 50;
-        float m_DetailObjectDistance = 80.0f;
-        float m_DetailObjectDensity = 1.0f;
-        float m_HeightmapPixelError = 5.0f;
-        float m_SplatMapDistance = 1000.0f;
-        int m_HeightmapMaximumLOD = 0;
-        bool m_CastShadows = true;
-        int m_LightmapIndex = -1;
-        int m_LightmapSize = 1024;
-        bool m_DrawTreesAndFoliage = true;
-        bool m_CollectDetailPatches = true;
+        // Stored with the scene, so that a terrain placed in a level keeps its data and settings.
+        [SerializeField] TerrainData m_TerrainData;
+        [SerializeField] Material m_MaterialTemplate;
+        [SerializeField] float m_TreeDistance = 5000.0f;
+        [SerializeField] float m_TreeBillboardDistance = 50.0f;
+        [SerializeField] float m_TreeCrossFadeLength = 5.0f;
+        [SerializeField] int m_TreeMaximumFullLODCount = 50;
+        [SerializeField] float m_DetailObjectDistance = 80.0f;
+        [SerializeField] float m_DetailObjectDensity = 1.0f;
+        [SerializeField] float m_HeightmapPixelError = 5.0f;
+        [SerializeField] float m_SplatMapDistance = 1000.0f;
+        [SerializeField] int m_HeightmapMaximumLOD = 0;
+        [SerializeField] bool m_CastShadows = true;
+        [SerializeField] int m_LightmapIndex = -1;
+        [SerializeField] int m_LightmapSize = 1024;
+        [SerializeField] bool m_DrawTreesAndFoliage = true;
+        [SerializeField] bool m_CollectDetailPatches = true;
         IntPtr m_TerrainInstance;
 
         IntPtr InstanceObject

@@ -42,7 +42,7 @@ stand-ins must equal the folder's NAME line for line.
 
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
     golden.py stage N[-F|-touch] --build BUILD --source SOURCE --out FOLDER [--api 2|3]
-              [--edit pattern|particle|ground|slab] [--touches FILE --absent PREFIX] [--write]
+              [--edit pattern|particle|ground|slab|tree|layer] [--touches FILE --absent PREFIX] [--write]
     golden.py sample --build BUILD --source SOURCE --out FOLDER [--frames F]
     golden.py content FOLDER N --build BUILD --source SOURCE [--out FOLDER] [--api 2|3] [--write]
     golden.py peers FOLDER --build BUILD --source SOURCE  two players of FOLDER as server and client
@@ -352,13 +352,26 @@ def move_object(scene, name, dx, dy):
         raise ValueError("the scene has no game object '%s'" % name)
 
 
+def move_tree(path, index, du):
+    """Moves a terrain's tree along its width by du (a fraction of the width)."""
+    with open(path) as f:
+        asset = json.load(f)
+    terrains = [o for o in asset["objects"] if o.get("class") == "TerrainData"]
+    terrains[0]["m_DetailDatabase"]["m_TreeInstances"][index]["position"]["x"] += du
+    with open(path, "w") as f:
+        json.dump(asset, f, indent=1)
+
+
 # Each edit and the part of the 160 x 240 reference (x0, y0, x1, y1) its difference must stay
-# inside: the pattern's painted square, the particles, or the ground block and what rests on it.
+# inside: the pattern's painted square, the particles, the ground block and what rests on it, the
+# slab, a terrain's tree, or the terrain's band where its first layer shows.
 EDIT_AREAS = {
     "pattern": (48, 38, 112, 102),
     "particle": (10, 100, 60, 170),
     "ground": (40, 140, 110, 190),
     "slab": (110, 55, 160, 105),
+    "tree": (25, 145, 65, 180),
+    "layer": (0, 150, 160, 225),
 }
 
 
@@ -436,6 +449,10 @@ def render_stage(build, source, stage, work, api, edit=None, frames=FRAMES, touc
             paint_block(os.path.join(content, "Textures/Pattern.png"), 40, 28, 8)
         elif edit == "particle":
             paint_block(os.path.join(content, "Textures/Particle.png"), 0, 0, 8)
+        elif edit == "tree":
+            move_tree(os.path.join(content, "Assets/Terrain.json"), 0, 0.05)
+        elif edit == "layer":
+            paint_block(os.path.join(content, "Textures/Grass.png"), 0, 0, 16)
 
     return build_and_play(build, os.path.join(source, "Content/Sample"), work, api, frames, prepare, touches)
 

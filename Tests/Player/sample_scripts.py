@@ -9,6 +9,7 @@ objects' transforms) and the tone's WAV file, not from an earlier run.
     sample_scripts.py pick --build BUILD --source SOURCE        a touch over the target and beside it
     sample_scripts.py gui --build BUILD --source SOURCE         a tap on the OnGUI button and beside it
     sample_scripts.py physics2d --build BUILD --source SOURCE   the 2D body's landing, rest, ray and push
+    sample_scripts.py terrain --build BUILD --source SOURCE     the ball at rest on the terrain's ground
     sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
     sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
     sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed and --run
@@ -230,6 +231,30 @@ def check_physics2d(args):
     return 0
 
 
+def check_terrain(args):
+    """The ball dropped on the terrain tells once, by frame 90, where its bottom rests and the
+    terrain's ground under it: both on the ground the heights file gives under the drop point."""
+    objects = scene_objects(args.source)
+    terrain, ball = objects["Hills"], objects["Ball"]
+    origin = vector(component(terrain, "Transform").get("m_LocalPosition"))
+    drop = vector(component(ball, "Transform").get("m_LocalPosition"))
+    with open(os.path.join(args.source, "Content/Sample/Assets/Terrain.json")) as f:
+        data = [o for o in json.load(f)["objects"] if o.get("class") == "TerrainData"][0]
+    size = vector(data["size"])
+    with open(os.path.join(args.source, "Content/Sample/Assets", data["heights"])) as f:
+        rows = [[float(v) for v in line.split()] for line in f if line.strip()]
+    side = len(rows) - 1
+    column, row = round((drop[0] - origin[0]) / size[0] * side), round((drop[2] - origin[2]) / size[2] * side)
+    ground = origin[1] + size[1] * rows[row][column]
+    output = play(args.build, 90)
+    told = lines(output, "Stage 9 rest:")
+    rest = numbers(told[0]) if len(told) == 1 else []
+    if expect(len(rest) == 2, "the ball told %s, not one resting line" % told):
+        expect(abs(rest[0] - rest[1]) <= 0.01, "the ball's bottom %s and the ground %s differ by more than 0.01" % tuple(rest))
+        expect(abs(rest[1] - ground) <= 0.01, "the terrain's ground is %s where the heights file gives %s" % (rest[1], ground))
+    return 0
+
+
 def read_wav(path):
     with wave.open(path, "rb") as w:
         channels, rate, width = w.getnchannels(), w.getframerate(), w.getsampwidth()
@@ -355,12 +380,12 @@ def check_run_options(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=("behaviour", "pick", "gui", "physics2d", "sound", "touch-files", "run-options"))
+    parser.add_argument("check", choices=("behaviour", "pick", "gui", "physics2d", "terrain", "sound", "touch-files", "run-options"))
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     try:
-        {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "physics2d": check_physics2d, "sound": check_sound, "touch-files": check_touch_files,
+        {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "physics2d": check_physics2d, "terrain": check_terrain, "sound": check_sound, "touch-files": check_touch_files,
          "run-options": check_run_options}[args.check](args)
     except (RuntimeError, OSError, KeyError, ValueError, subprocess.TimeoutExpired) as failure:
         fail(str(failure))

@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/LightVolumeResources.h"
 #include "Tools/DataBuilder/MeshGeometry.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderSource.h"
 #include "Tools/DataBuilder/TextureSource.h"
 
 const char* const BuiltinResources::kFileName = "duroz default resources";
@@ -256,6 +257,7 @@ void main ()
         std::string in, out, fragmentIn, sample, header;
     };
 
+    // The terrain's programs write "_glesFragColor" on GL ES 3, the output the fog patch knows.
     // The terrain's shaders, lit by the main directional light: the splat passes blend four
     // layers by the control texture's channels (each layer tiled by its texture's scale and
     // offset over the terrain's 0..1 uv), the first pass opaque, the add pass added on top;
@@ -278,7 +280,7 @@ void main ()
             source += "  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n#ifdef FRAGMENT\n";
             source += fragmentIn + "lowp vec3 light;\n" + fragmentIn + "highp vec2 uv;\n";
             if (three)
-                source += "out mediump vec4 _glesFragData;\n";
+                source += "out mediump vec4 _glesFragColor;\n";
             if (splat)
             {
                 source += "uniform sampler2D _Control;\n";
@@ -295,13 +297,13 @@ void main ()
                     source += std::string("  c += weights.") + channels[k] + " * " + sample + " (" + layer + ", uv * " + layer + "_ST.xy + " + layer +
                               "_ST.zw).rgb;\n";
                 }
-                source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = vec4(c * light, 0.0);\n}\n#endif\n";
+                source += std::string(three ? "  _glesFragColor" : "  gl_FragData[0]") + " = vec4(c * light, 0.0);\n}\n#endif\n";
             }
             else
             {
                 source += "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\n";
                 source += "void main ()\n{\n  lowp vec4 t = " + sample + " (_MainTex, uv) * _Color;\n";
-                source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = vec4(t.rgb * light, t.a);\n}\n#endif\n";
+                source += std::string(three ? "  _glesFragColor" : "  gl_FragData[0]") + " = vec4(t.rgb * light, t.a);\n}\n#endif\n";
             }
             return source;
         };
@@ -368,11 +370,11 @@ void main ()
             source += "  color = c;\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * p;\n}\n#endif\n#ifdef FRAGMENT\n";
             source += fragmentIn + "lowp vec4 color;\n" + fragmentIn + "highp vec2 uv;\n";
             if (three)
-                source += "out mediump vec4 _glesFragData;\n";
+                source += "out mediump vec4 _glesFragColor;\n";
             source += "uniform sampler2D _MainTex;\nuniform lowp float _Cutoff;\n";
             source += "void main ()\n{\n  lowp vec4 t = " + sample + " (_MainTex, uv);\n  lowp float a = t.a * color.a;\n";
             source += "  if (a < _Cutoff)\n    discard;\n";
-            source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = vec4(t.rgb * color.rgb, a);\n}\n#endif\n";
+            source += std::string(three ? "  _glesFragColor" : "  gl_FragData[0]") + " = vec4(t.rgb * color.rgb, a);\n}\n#endif\n";
             return source;
         };
         std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n _WavingTint (\"Fade Color\", Color) = (0.7,0.6,0.5,0)\n";
@@ -446,7 +448,7 @@ void main ()
             }
             source += "#endif\n#ifdef FRAGMENT\n" + fragmentIn + "lowp vec4 color;\n" + fragmentIn + "highp vec2 uv;\n";
             if (three)
-                source += "out mediump vec4 _glesFragData;\n";
+                source += "out mediump vec4 _glesFragColor;\n";
             source += "uniform sampler2D _MainTex;\n";
             if (kind == kTreeMeshShader)
                 source += "uniform lowp float _Cutoff;\n";
@@ -459,7 +461,7 @@ void main ()
                 source += "  t.a = clamp(t.a * _HalfOverCutoff, 0.0, 1.0);\n  if (t.a < 0.5)\n    discard;\n";
             else
                 source += "  if (t.a < 0.5)\n    discard;\n";
-            source += std::string(three ? "  _glesFragData" : "  gl_FragData[0]") + " = t;\n}\n#endif\n";
+            source += std::string(three ? "  _glesFragColor" : "  gl_FragData[0]") + " = t;\n}\n#endif\n";
             return source;
         };
         std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n _Color (\"Main Color\", Color) = (1,1,1,1)\n";
@@ -1017,6 +1019,29 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     // Sprite renderers added at run time draw with the engine's own sprite shader.
     maker.AddShader(10753, "Sprites-Default", "Sprites-Default.shader", "Sprites/Default", kDefaultSpriteShaderText);
     Object* spriteMaterial = maker.Add(kClassID_Material, 10754, "Sprites-Default", "Sprites-Default.mat");
+
+    // Each shader lists the built-in shaders it names (its dependencies): the player finds
+    // them through this list only.
+    for (const BuiltinResource& resource : made)
+    {
+        if (resource.classID != kClassID_Shader)
+            continue;
+        Shader& shader = *static_cast<Shader*>(resource.object);
+        ShaderSourceInfo info;
+        try
+        {
+            ShaderSource::Parse(std::string(shader.GetScript().c_str(), shader.GetScript().size()), resource.name, resource.name, info);
+        }
+        catch (const ContentError&)
+        {
+            maker.ok = false;
+            continue;
+        }
+        for (const std::string& name : info.namedShaders)
+            for (const BuiltinResource& named : made)
+                if (named.classID == kClassID_Shader && named.shaderName == name && named.object != resource.object)
+                    shader.GetDependencies().list.push_back(PPtr<Shader>::FromInstanceID(named.object->GetInstanceID()));
+    }
 
     // The materials last: their shaders are complete by now.
     auto shaderOf = [&](int localID) -> Shader* {

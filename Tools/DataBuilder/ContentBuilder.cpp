@@ -41,6 +41,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/Runtime/NavMeshTiles.h"
+#include "Runtime/Navigation/Runtime/TileSet.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
@@ -1564,6 +1568,11 @@ namespace
                     FillAnimatorController(static_cast<AnimatorController&>(object), entry, source, fields, reserved, className);
                     return true;
                 }
+                if (object.IsDerivedFrom(kClassID_TerrainData))
+                {
+                    FillTerrainData(static_cast<TerrainData&>(object), entry, source, fields, reserved, className);
+                    return true;
+                }
                 if (!entry.source->contains("file"))
                     return false;
                 std::string shown;
@@ -1580,6 +1589,8 @@ namespace
                     FillFont(static_cast<Font&>(object), entry, source, path, shown, fields, reserved, className);
                 else if (object.IsDerivedFrom(kClassID_AudioClip))
                     FillAudioClip(static_cast<AudioClip&>(object), entry, source, path, shown, fields, reserved, className);
+                else if (object.IsDerivedFrom(kClassID_NavMesh))
+                    FillNavMesh(static_cast<NavMesh&>(object), entry, source, path, shown, fields, reserved, className);
                 else
                     return false;
                 return true;
@@ -1674,6 +1685,25 @@ namespace
             }
         }
 
+        // A built-in shader's properties, from the text the built-in file holds; null for an
+        // object that is no built-in shader.
+        const ShaderSourceInfo* BuiltinShaderInfo(int shaderID)
+        {
+            std::map<int, ShaderSourceInfo>::iterator known = m_BuiltinShaderInfos.find(shaderID);
+            if (known != m_BuiltinShaderInfos.end())
+                return &known->second;
+            for (const BuiltinResource& resource : m_Data->GetBuiltinResources())
+            {
+                if (resource.object->GetInstanceID() != shaderID || !resource.object->IsDerivedFrom(kClassID_Shader))
+                    continue;
+                const core::string& script = static_cast<Shader*>(resource.object)->GetScript();
+                ShaderSourceInfo& info = m_BuiltinShaderInfos[shaderID];
+                ShaderSource::Parse(std::string(script.c_str(), script.size()), resource.name, resource.name, info);
+                return &info;
+            }
+            return nullptr;
+        }
+
         // Properties are named as the shader declares them: "m_Floats": { "_Cutoff": 0.5 }.
         void FillMaterial(Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved, const std::string& className)
         {
@@ -1704,7 +1734,8 @@ namespace
                 throw ContentError(entry.jsonPath + "/m_Shader", "a material with properties needs its shader");
             static const ShaderSourceInfo kNoProperties;
             std::map<int, const ShaderSourceInfo*>::const_iterator found = m_ShaderInfoByID.find(shaderID);
-            const ShaderSourceInfo& info = found != m_ShaderInfoByID.end() ? *found->second : kNoProperties;
+            const ShaderSourceInfo* builtin = found == m_ShaderInfoByID.end() ? BuiltinShaderInfo(shaderID) : nullptr;
+            const ShaderSourceInfo& info = found != m_ShaderInfoByID.end() ? *found->second : builtin != nullptr ? *builtin : kNoProperties;
             for (const std::pair<std::string, std::string>& property : named)
             {
                 const std::string at = entry.jsonPath + "/m_SavedProperties/" + property.first + "/" + property.second;
@@ -2078,6 +2109,156 @@ namespace
             }
         }
 
+        // A navigation mesh: its baked tile set is the file's bytes as they are (checked by
+        // loading it as the player will), the terrains it lists the entry's m_Heightmaps.
+        void FillNavMesh(NavMesh& mesh, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
+                         std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_MeshData" });
+            const std::string filePath = entry.jsonPath + "/file";
+            if (LowerExtension(path) != ".bytes")
+                throw ContentError(filePath, "'" + shown + "' is not a .bytes file");
+            const std::vector<char> bytes = ReadBytes(path, shown, filePath);
+            dtNavMesh* tiles = dtCreateNavMesh();
+            const bool loads = tiles != nullptr && !NavStatusFailed(loadTileSet(tiles, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            const int tileCount = loads ? tiles->tileCount : 0;
+            dtDestroyNavMesh(tiles);
+            if (!loads)
+                throw ContentError(filePath, "'" + shown + "' is not a navigation tile set the engine can load");
+            if (tileCount == 0)
+                throw ContentError(filePath, "'" + shown + "' holds no tile");
+            Fill(mesh, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            mesh.SetMeshData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
+
+        // A file named by one of the entry's own keys, beside the asset file.
+        fs::path NamedFile(const SourceFile& source, const Entry& entry, const char* key, std::string& shown)
+        {
+            shown = NeedString(entry.source->at(key), source.path, entry.jsonPath + "/" + key);
+            if (!source.sharedFolder.empty())
+                return source.sharedFolder / shown;
+            return ContentPath((fs::path(source.path).parent_path() / shown).string(), source.path, entry.jsonPath + "/" + key);
+        }
+
+        // Heights as text: one line a row from the near edge (z = 0) back, each value the height
+        // over the terrain's size.y, 0 to 1, the first column at x = 0. The grid is square and its
+        // side one of the heightmap's (2^n + 1).
+        static std::vector<float> ReadHeights(const std::vector<char>& bytes, int& side, const std::string& jsonPath)
+        {
+            std::vector<float> values;
+            std::vector<std::vector<float>> rows;
+            std::string text(bytes.begin(), bytes.end());
+            size_t start = 0;
+            while (start < text.size())
+            {
+                size_t end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                const std::string line = text.substr(start, end - start);
+                start = end + 1;
+                std::vector<float> row;
+                const char* p = line.c_str();
+                while (true)
+                {
+                    while (*p == ' ' || *p == '\t' || *p == '\r')
+                        p++;
+                    if (*p == '\0')
+                        break;
+                    char* after = nullptr;
+                    const float value = std::strtof(p, &after);
+                    if (after == p || !(value >= 0.0f && value <= 1.0f))
+                        throw ContentError(jsonPath, "row " + std::to_string(rows.size() + 1) + " holds '" + std::string(p).substr(0, 16) +
+                                                         "', not a height from 0 to 1");
+                    row.push_back(value);
+                    p = after;
+                }
+                if (!row.empty())
+                    rows.push_back(row);
+            }
+            side = (int)rows.size();
+            if (side < 3 || Heightmap::GetAdjustedSize(side) != side)
+                throw ContentError(jsonPath, "the heights have " + std::to_string(side) + " rows, not 2^n + 1 (33, 65, 129, ...)");
+            for (size_t r = 0; r < rows.size(); r++)
+            {
+                if ((int)rows[r].size() != side)
+                    throw ContentError(jsonPath, "row " + std::to_string(r + 1) + " has " + std::to_string(rows[r].size()) + " heights where the grid has " +
+                                                     std::to_string(side));
+                values.insert(values.end(), rows[r].begin(), rows[r].end());
+            }
+            return values;
+        }
+
+        // A terrain asset: "heights" (a text grid, see ReadHeights), "size" (x, y, z in units),
+        // "weights" (an image whose red, green, blue and alpha are the layers' weights, as many
+        // layers as m_SplatDatabase's m_Splats) and the stored fields for the rest (layers,
+        // tree prototypes and instances). The heightmap is made by the terrain's own code; the
+        // alphamaps are stored beside the asset.
+        void FillTerrainData(TerrainData& data, Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved,
+                             const std::string& className)
+        {
+            Reserve(reserved, { "m_Heightmap" });
+            for (const char* key : { "heights", "size", "weights" })
+                if (!entry.source->contains(key))
+                    throw ContentError(entry.jsonPath, std::string("a terrain needs '") + key + "'");
+            std::string heightsShown;
+            const fs::path heightsPath = NamedFile(source, entry, "heights", heightsShown);
+            int side = 0;
+            const std::vector<float> heights = ReadHeights(ReadBytes(heightsPath, heightsShown, entry.jsonPath + "/heights"), side, entry.jsonPath + "/heights");
+            const json& size = entry.source->at("size");
+            Vector3f extent;
+            const char* const axes[] = { "x", "y", "z" };
+            for (int i = 0; i < 3; i++)
+            {
+                json::const_iterator value = size.is_object() ? size.find(axes[i]) : size.end();
+                if (value == size.end() || !value->is_number() || !(value->get<double>() > 0.0))
+                    throw ContentError(entry.jsonPath + "/size", std::string("'") + axes[i] + "' is not a size above 0");
+                extent[i] = value->get<float>();
+            }
+            std::string weightsShown;
+            const fs::path weightsPath = NamedFile(source, entry, "weights", weightsShown);
+            DecodedImage weights;
+            TextureSource::Decode(weightsPath.string(), weightsShown, entry.jsonPath + "/weights", weights);
+            if (weights.width != weights.height || weights.width < SplatDatabase::kMinResolution || weights.width > SplatDatabase::kMaxResolution)
+                throw ContentError(entry.jsonPath + "/weights", "'" + weightsShown + "' is " + std::to_string(weights.width) + " x " + std::to_string(weights.height) +
+                                                                     ", not a square of 16 to 2048");
+            for (const char* key : { "heights", "size", "weights" })
+                fields.erase(key);
+            json& splatFields = fields["m_SplatDatabase"];
+            if (!splatFields.is_object())
+                throw ContentError(entry.jsonPath + "/m_SplatDatabase", "a terrain needs its layers in m_SplatDatabase's m_Splats");
+            for (const char* key : { "m_AlphaTextures", "m_AlphamapResolution" })
+                if (splatFields.contains(key))
+                    throw ContentError(entry.jsonPath + "/m_SplatDatabase/" + key, std::string("field '") + key + "' is set by the builder from 'weights'");
+            const int resolution = weights.width;
+            splatFields["m_AlphamapResolution"] = resolution;
+            Fill(data, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+
+            Heightmap& heightmap = data.GetHeightmap();
+            heightmap.SetResolution(side);
+            heightmap.SetSize(extent);
+            heightmap.SetHeights(0, 0, side, side, heights.data(), false);
+
+            SplatDatabase& splats = data.GetSplatDatabase();
+            const int layers = splats.GetDepth();
+            if (layers < 1 || layers > 4)
+                throw ContentError(entry.jsonPath + "/weights", "the weight image holds 1 to 4 layers; the terrain has " + std::to_string(layers));
+            dynamic_array<PPtr<Texture2D>>& alphamaps = splats.GetAlphaTextures();
+            alphamaps.clear();
+            Object* made = entry.file->builder->Create(kClassID_Texture2D, "SplatAlpha 0");
+            if (made == nullptr)
+                throw ContentError(entry.jsonPath + "/weights", "the terrain's alphamap cannot be made");
+            Texture2D& alphamap = *static_cast<Texture2D*>(made);
+            alphamap.Resize(resolution, resolution, kTexFormatARGB32, true);
+            alphamap.SetWrapMode(1); // clamp
+            entry.file->builder->Store(entry.file->nextID++, alphamap);
+            alphamaps.push_back(PPtr<Texture2D>::FromInstanceID(alphamap.GetInstanceID()));
+            std::vector<float> values((size_t)resolution * resolution * layers);
+            for (size_t texel = 0; texel < (size_t)resolution * resolution; texel++)
+                for (int layer = 0; layer < layers; layer++)
+                    values[texel * layers + layer] = weights.pixels[texel * 4 + layer] / 255.0f;
+            splats.SetAlphamaps(0, 0, resolution, resolution, values.data());
+        }
+
         // The file's bytes as they are; the type and the sample format come from the file, the
         // loading (m_Stream), 3D and hardware fields from the entry.
         void FillAudioClip(AudioClip& clip, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
@@ -2243,6 +2424,7 @@ namespace
         std::map<const Entry*, std::string> m_ShaderTexts;
         std::map<std::string, Entry*> m_ShadersByName;
         std::map<int, const ShaderSourceInfo*> m_ShaderInfoByID;
+        std::map<int, ShaderSourceInfo> m_BuiltinShaderInfos;
     };
 }
 

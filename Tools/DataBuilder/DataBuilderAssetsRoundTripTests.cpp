@@ -40,6 +40,8 @@
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
@@ -472,6 +474,54 @@ TEST_F(DataBuilderAssetsRoundTrip, SpritesHaveTheMeshTheEngineMakesFromTheirText
     EXPECT_EQ(2u, whole->GetExtrude());
     EXPECT_EQ(4u, whole->GetRenderData().vertices.size());
     EXPECT_EQ(0u, whole->GetRenderData().settingsRaw & SpriteRenderData::kTightMesh);
+}
+
+// A terrain asset: the heights of its text grid on the heightmap (columns along x, rows along
+// z), its size, and one stored alphamap whose layers are the weight image's red and green.
+TEST_F(DataBuilderAssetsRoundTrip, TerrainsHaveTheirHeightsSizeLayersAndStoredAlphamap)
+{
+    TerrainData* ground = Find<TerrainData>("Ground");
+    Texture2D* photo = Find<Texture2D>("Photo");
+    ASSERT_NE(nullptr, ground);
+    ASSERT_NE(nullptr, photo);
+    Heightmap& heightmap = ground->GetHeightmap();
+    ASSERT_EQ(33, heightmap.GetWidth());
+    ASSERT_EQ(33, heightmap.GetHeight());
+    EXPECT_EQ(Vector3f(64, 10, 32), ground->GetSize());
+    for (int row = 0; row < 33; row++)
+        for (int column = 0; column < 33; column++)
+            ASSERT_NEAR(TerrainSourceHeight(column, row) * 10.0f, heightmap.GetHeight(column, row), 10.0f / 32766.0f) << column << ", " << row;
+
+    SplatDatabase& splats = ground->GetSplatDatabase();
+    ASSERT_EQ(2, splats.GetDepth());
+    EXPECT_EQ(Find<Texture2D>("Pattern"), splats.GetSplatPrototypes()[0].texture.Resolve());
+    ASSERT_EQ(1, splats.GetAlphamapTextureCount());
+    EXPECT_EQ(16, splats.GetAlphamapResolution());
+    Texture2D* alphamap = splats.GetAlphamapTexture(0);
+    ASSERT_NE(nullptr, alphamap);
+    EXPECT_TRUE(alphamap->IsPersistent()) << "the alphamap was made at load, not read from the data";
+    std::vector<float> weights(16 * 16 * 2);
+    splats.GetAlphamaps(0, 0, 16, 16, weights.data());
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+        {
+            const ColorRGBAf source = photo->GetPixel(0, x, y);
+            ASSERT_NEAR(source.r, weights[(y * 16 + x) * 2], 1.0f / 255.0f + 1e-4f) << x << ", " << y;
+            ASSERT_NEAR(source.g, weights[(y * 16 + x) * 2 + 1], 1.0f / 255.0f + 1e-4f) << x << ", " << y;
+        }
+}
+
+// A navigation mesh keeps its tile set's bytes as the file has them and the terrains it lists.
+TEST_F(DataBuilderAssetsRoundTrip, NavigationMeshesKeepTheirTileSetAndTheirTerrains)
+{
+    NavMesh* walk = Find<NavMesh>("Walk");
+    ASSERT_NE(nullptr, walk);
+    const std::vector<uint8_t> source = ReadNavigationFixture("set_2x2");
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(source, std::vector<uint8_t>(walk->GetMeshData().begin(), walk->GetMeshData().end()));
+    ASSERT_EQ(1u, walk->GetHeightmaps().size());
+    EXPECT_EQ(Vector3f(1, 2, 3), walk->GetHeightmaps()[0].position);
+    EXPECT_EQ(Find<TerrainData>("Ground"), walk->GetHeightmaps()[0].terrainData.Resolve());
 }
 
 // The built-in file holds what the engine asks for by name: the default font with its material

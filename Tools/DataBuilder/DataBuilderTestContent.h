@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include "Tests/Support/FixtureFolders.h"
+#include "Tests/Support/NavMeshFixtures.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/SourceFile.h"
 
@@ -249,8 +250,26 @@ namespace DataBuilderContent
     "layers": [{ "name": "Base Layer", "states": [
       { "name": "Idle", "clip": "Walk", "transitions": [{ "to": "Walk", "exitTime": 0.9, "duration": 0.1 }] },
       { "name": "Walk", "clip": "Walk", "speed": 2,
-        "transitions": [{ "to": "Idle", "duration": 0.1, "conditions": [{ "parameter": "Rest", "mode": "If" }] }] }] }] }
+        "transitions": [{ "to": "Idle", "duration": 0.1, "conditions": [{ "parameter": "Rest", "mode": "If" }] }] }] }] },
+  { "class": "TerrainData", "name": "Ground", "heights": "heights_33.txt", "weights": "quadrants_16x16.jpg", "size": { "x": 64, "y": 10, "z": 32 },
+    "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } },
+  { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] }
 ] })";
+
+    // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis
+    // or a flipped row shows.
+    inline float TerrainSourceHeight(int column, int row) { return (float)(column + 2 * row) / 100.0f; }
+    inline std::string TerrainHeightsText()
+    {
+        std::string text;
+        for (int row = 0; row < 33; row++)
+        {
+            for (int column = 0; column < 33; column++)
+                text += (column == 0 ? "" : " ") + std::to_string(TerrainSourceHeight(column, row));
+            text += "\n";
+        }
+        return text;
+    }
 
     const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -262,6 +281,8 @@ namespace DataBuilderContent
         WriteText(folder + "/Art/Unlit.shader", kUnlitShader);
         WriteText(folder + "/Art/Base.shader", kBaseShader);
         WriteText(folder + "/Art/DejaVuSans.ttf", ReadText(kDejaVuSans));
+        WriteText(folder + "/Art/heights_33.txt", TerrainHeightsText());
+        WriteText(folder + "/Art/walk.bytes", ReadText(NavigationFixtureFolder() + "/set_2x2.bin"));
         for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(AssetSourceFixtureFolder()))
         {
             if (file.path().filename() != "manifest.json")
