@@ -188,6 +188,78 @@ namespace DurozTests
 
         public static void SitInSlot(int index, bool inside) { ((CharacterVariantA)At(index)).Inside = inside; }
 
+        static ChildLayoutBase s_Slots;
+
+        // A slot set of `count` slots beside the character's parent: seats staying `stay` seconds,
+        // or a ride whose boarding point is at x 0 and whose slots stand at x = 100 * (index + 1).
+        public static void MakeSlots(bool ride, int count, float stay)
+        {
+            GameObject holder = new GameObject("slots");
+            s_Slots = ride ? holder.AddComponent<ChildLayoutDerived>() : holder.AddComponent<ChildLayoutBase>();
+            s_Slots.StayTime = stay;
+            s_Slots.Slots = new Transform[count];
+            for (int i = 0; i < count; i++)
+            {
+                GameObject slot = new GameObject("slot" + i);
+                slot.transform.parent = holder.transform;
+                slot.transform.localPosition = new Vector3(100f * (i + 1), 0f, 0f);
+                s_Slots.Slots[i] = slot.transform;
+            }
+            if (ride)
+            {
+                GameObject target = new GameObject("boarding");
+                target.transform.parent = holder.transform;
+                ((ChildLayoutDerived)s_Slots).Target = target.transform;
+            }
+            s_Slots.Init();
+        }
+
+        public static void MoveSlot(int slot, float x) { s_Slots.Slots[slot].localPosition = new Vector3(x, 0f, 0f); }
+        public static void SetRiders(int riders, bool boarding)
+        {
+            ChildLayoutDerived ride = (ChildLayoutDerived)s_Slots;
+            ride.ValueA = riders;
+            ride.ValueB = boarding;
+        }
+
+        // The visitor's states stop; only the slot visit runs.
+        public static void VisitSlots(int index)
+        {
+            CharacterVariantA a = (CharacterVariantA)At(index);
+            a.StopAllCoroutines();
+            a.transform.localScale = new Vector3(1f, 2f, 1f);
+            a.StartCoroutine(a.VisitSlots(s_Slots));
+        }
+
+        // Step, slot, where the visitor hangs (its parent's name), its local scale, whether it is
+        // inside, the reserved slots and, for a ride, its riders and boarding flag.
+        public static string SlotVisit(int index)
+        {
+            CharacterVariantA a = (CharacterVariantA)At(index);
+            Transform parent = a.transform.parent;
+            Vector3 scale = a.transform.localScale;
+            string reserved = string.Join("", s_Slots.Reserved.Select(r => r ? "R" : "-").ToArray());
+            string text = string.Format("step {0} slot {1} in {2} scale {3:0.#} {4:0.#} inside {5} reserved {6}", a.Record.Step,
+                a.Record.Slot, parent != null ? parent.name : "-", scale.x, scale.y, a.Inside ? 1 : 0, reserved);
+            ChildLayoutDerived ride = s_Slots as ChildLayoutDerived;
+            if (ride != null)
+                text += string.Format(" riders {0} boarding {1}", ride.ValueA, ride.ValueB ? 1 : 0);
+            return text;
+        }
+
+        public static string LocalPlace(int index)
+        {
+            Vector3 p = At(index).transform.localPosition;
+            return p.x + "," + p.y + "," + p.z;
+        }
+
+        public static void DropSlots()
+        {
+            if (s_Slots != null)
+                Object.DestroyImmediate(s_Slots.gameObject);
+            s_Slots = null;
+        }
+
         public static void Bounds(float minX, float maxX, float minY, float maxY)
         {
             MapManager.BoundsMinX = minX;
