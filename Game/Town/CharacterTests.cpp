@@ -179,6 +179,35 @@ TEST_F(CharacterTest, WithoutARewardRowTheTapOnlyCounts)
     EXPECT_EQ("1000 50 5", ToText(Grid("Wallet")));
 }
 
+TEST_F(CharacterTest, TheBalloonIsTheCharacterIconOfTheOwnTownAndItsFlagOutlivesAnUnshownIcon)
+{
+    struct Case { const char* scene; bool tutorial; const char* icon; } cases[] = {
+        { "Town", false,
+          "status_icon under it at 0,80,-80 layer 9, to the character OnBalloonTapped from character/status_icon" },
+        { "FriendTownScene", false, "none" },
+        { "Town", true, "none" },
+    };
+    int id = 0x610000;
+    for (const Case& c : cases)
+    {
+        Call("Reset");
+        Frame();
+        MonoBoolean tutorial = c.tutorial ? 1 : 0;
+        Call("InScene", { String(c.scene), &tutorial });
+        Arrive(id, 0.0f, 0.0f);
+        Call("ShowBalloon", { &kFirst });
+        EXPECT_EQ(c.icon, Text("BalloonIcon", { &kFirst })) << c.scene << " " << c.tutorial;
+        EXPECT_TRUE(Flag("BalloonFlag", { &kFirst })) << c.scene << " " << c.tutorial;
+
+        // Back in the own town, the character made again shows the balloon it kept.
+        tutorial = 0;
+        Call("InScene", { String("Town"), &tutorial });
+        Call("Destroy", { &kFirst });
+        Arrive(id, 0.0f, 0.0f);
+        EXPECT_EQ(cases[0].icon, Text("BalloonIcon", { &kFirst })) << c.scene << " " << c.tutorial;
+    }
+}
+
 TEST_F(CharacterTest, ATapOnTheModelReactsOnceAndTheVisitorGoesBackToItsState)
 {
     Arrive(0x610000, 0.0f, 0.0f);

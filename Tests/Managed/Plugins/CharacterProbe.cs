@@ -25,6 +25,10 @@ namespace DurozTests
             AppRoot.Instance.ModelLoader = s_Loader;
             SaveDataStore.Data = new SaveData();
             TownGridProbe.SetTable("MasterTable271", null);
+            LayeredPrefabLoader spawner = LayeredPrefabLoader.Instance;
+            spawner.CharacterIconPrefab = new GameObject("character");
+            spawner.CharacterIconPrefab.transform.parent = spawner.ReadyIconPrefab.transform.parent;
+            new GameObject(GameNames.Icons.Anchor).transform.parent = spawner.CharacterIconPrefab.transform;
             s_Template = new GameObject("template");
             s_Template.AddComponent<SpriteSheetRoot>();
             for (int row = 0; row < 14; row++)
@@ -67,7 +71,29 @@ namespace DurozTests
         public static int Row(int index) { return At(index).Anime.CurrentAnimeNo; }
         public static bool HasBalloon(int index) { return At(index).Balloon != null; }
         public static void ShowBalloon(int index) { At(index).ShowBalloon(); }
-        public static void TapBalloon(int index) { At(index).Balloon.GetComponent<TapForwarder>().SendMessage("Tapped"); }
+        public static void TapBalloon(int index) { At(index).Balloon.GetComponentInChildren<UIMessageOnNotify>().SendMessage("Tapped"); }
+        public static bool BalloonFlag(int index) { return At(index).Profile.HasBalloon; }
+
+        // The balloon's icon: where it hangs, what it shows and where its tap goes.
+        public static string BalloonIcon(int index)
+        {
+            CharacterObject c = At(index);
+            GameObject anchor = c.Balloon;
+            if (anchor == null)
+                return "none";
+            Vector3 p = anchor.transform.localPosition;
+            UIMessageOnNotify sender = anchor.GetComponentInChildren<UIMessageOnNotify>();
+            string tap = sender == null ? "no tap" : (sender.receiver == c.gameObject ? "to the character " : "elsewhere ") + sender.messageName
+                + " from " + sender.transform.parent.name.Replace("(Clone)", "") + "/" + sender.name;
+            return string.Format("{0} under {1} at {2},{3},{4} layer {5}, {6}", anchor.name, anchor.transform.parent == c.transform ? "it" : "another",
+                p.x, p.y, p.z, anchor.layer, tap);
+        }
+
+        public static void InScene(string scene, bool tutorial)
+        {
+            MapManager.SceneName = delegate { return scene; };
+            TutorialController.IsRunning = tutorial;
+        }
         public static void TapModel(int index) { At(index).Anime.Model.SendMessage("Tapped"); }
         public static bool HasTapCollider(int index) { return At(index).TapCollider != null && At(index).TapCollider.isTrigger; }
         public static void Destroy(int index) { Object.DestroyImmediate(At(index).gameObject); }
