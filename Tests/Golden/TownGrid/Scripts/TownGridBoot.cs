@@ -16,15 +16,26 @@ namespace DurozTownGrid
     {
         protected virtual string Prefix { get { return "TownGrid: "; } }
 
-        // The kinds of income buildings and facilities only, so the scenario serves two tables.
+        // The tables the run's scenario serves, no others.
         sealed class KindTables : MasterTableLoader
         {
-            readonly MasterTableEntry[] tables = { new MasterTableEntry(typeof(MasterTable325)), new MasterTableEntry(typeof(MasterTable317)) };
+            readonly MasterTableEntry[] tables;
+
+            public KindTables(MasterTableEntry[] tables)
+            {
+                this.tables = tables;
+            }
 
             public override MasterTableEntry[] GetTables()
             {
                 return tables;
             }
+        }
+
+        // The kinds of income buildings and facilities only, so the scenario serves two tables.
+        protected virtual MasterTableEntry[] Tables()
+        {
+            return new[] { new MasterTableEntry(typeof(MasterTable325)), new MasterTableEntry(typeof(MasterTable317)) };
         }
 
         protected readonly Dictionary<MapObject, int> shownStates = new Dictionary<MapObject, int>();
@@ -46,7 +57,7 @@ namespace DurozTownGrid
 
         IEnumerator Start()
         {
-            KindTables kinds = new KindTables();
+            KindTables kinds = new KindTables(Tables());
             DurozBoot.BootSteps boot = new DurozBoot.BootSteps(Prefix);
             yield return StartCoroutine(boot.All());
             if (boot.Failed)
@@ -99,6 +110,12 @@ namespace DurozTownGrid
                 shownStates[o] = o.State;
             }
             Say("the town holds " + Number(objects.Count) + " objects");
+            OnTownBuilt();
+        }
+
+        // The town is built from its lists and every object has its state.
+        protected virtual void OnTownBuilt()
+        {
         }
 
         // The town scene has its grid, tap handler and event camera; their Starts come next frame.
