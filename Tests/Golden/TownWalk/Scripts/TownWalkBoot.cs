@@ -30,6 +30,10 @@ namespace DurozTownWalk
             MasterTable268 table = CharaManager.CharacterTable();
             Say(Number(table != null ? table.Count : -1) + " characters in the table");
             CharaManager.Instance.SpawnInitial();
+            // The view over the spawn cell the visitors come in by (asked without a random draw).
+            Transform view = GameObject.Find(GameNames.Objects.TownRoot + "/" + GameNames.Objects.TownCamera).transform;
+            Vector3 spawn = MapManager.CellToWorld(new MapManager.CellKey(96, 96));
+            view.localPosition = new Vector3(spawn.x, spawn.y, view.localPosition.z);
         }
 
         static string Cell(Vector3 p)
