@@ -16,14 +16,18 @@ namespace DurozTownGrid
     {
         protected virtual string Prefix { get { return "TownGrid: "; } }
 
-        // The tables the run's scenario serves, no others.
+        // The kinds of income buildings and facilities only, so the scenario serves two tables;
+        // a run that needs more names them.
         sealed class KindTables : MasterTableLoader
         {
             readonly MasterTableEntry[] tables;
 
-            public KindTables(MasterTableEntry[] tables)
+            public KindTables(System.Type[] more)
             {
-                this.tables = tables;
+                List<MasterTableEntry> all = new List<MasterTableEntry> { new MasterTableEntry(typeof(MasterTable325)), new MasterTableEntry(typeof(MasterTable317)) };
+                foreach (System.Type t in more)
+                    all.Add(new MasterTableEntry(t));
+                tables = all.ToArray();
             }
 
             public override MasterTableEntry[] GetTables()
@@ -32,11 +36,7 @@ namespace DurozTownGrid
             }
         }
 
-        // The kinds of income buildings and facilities only, so the scenario serves two tables.
-        protected virtual MasterTableEntry[] Tables()
-        {
-            return new[] { new MasterTableEntry(typeof(MasterTable325)), new MasterTableEntry(typeof(MasterTable317)) };
-        }
+        protected virtual System.Type[] MoreTables { get { return new System.Type[0]; } }
 
         protected readonly Dictionary<MapObject, int> shownStates = new Dictionary<MapObject, int>();
 
@@ -57,7 +57,7 @@ namespace DurozTownGrid
 
         IEnumerator Start()
         {
-            KindTables kinds = new KindTables(Tables());
+            KindTables kinds = new KindTables(MoreTables);
             DurozBoot.BootSteps boot = new DurozBoot.BootSteps(Prefix);
             yield return StartCoroutine(boot.All());
             if (boot.Failed)

@@ -13,12 +13,7 @@ namespace DurozTownWalk
 
         protected override string Prefix { get { return "TownWalk: "; } }
 
-        protected override MasterTableEntry[] Tables()
-        {
-            List<MasterTableEntry> tables = new List<MasterTableEntry>(base.Tables());
-            tables.Add(new MasterTableEntry(typeof(MasterTable268)));
-            return tables.ToArray();
-        }
+        protected override System.Type[] MoreTables { get { return new[] { typeof(MasterTable268) }; } }
 
         protected override void OnTownScene(GameObject root)
         {
