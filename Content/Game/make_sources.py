@@ -230,6 +230,90 @@ def flip_book_figure(names):
     }
 
 
+# --- Town characters' models ----------------------------------------------------------------
+
+# One clip child per row of the character animation table, named as the table names its clips;
+# each clip a tint of its own so that the row shown tells in a frame.
+CHARACTER_CLIPS = 14
+
+
+def character_clip_tint(row):
+    return {"r": 0.4 + 0.6 * ((row >> 0) & 1), "g": 0.4 + 0.6 * ((row >> 1) & 1), "b": 0.4 + 0.3 * ((row >> 2) & 3), "a": 1}
+
+
+def character_clip_name(names, row):
+    return names.get("objects", "CharacterClip%02d" % row)
+
+
+def flip_book_character(names):
+    """The flip-book character: the marker on the root, a sheet quad and an Animation per clip."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    return {
+        "name": names.get("objects", "FlipBookCharacter"),
+        "layer": layer,
+        "components": [transform(), behaviour("SpriteSheetRoot")],
+        "children": [{
+            "name": character_clip_name(names, row),
+            "layer": layer,
+            "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}, behaviour(
+                "SpriteSheetMesh", materials=["FlipBookCharacter#CharacterSheet"], frameWidth=SHEET_CELL, frameHeight=SHEET_CELL,
+                pivotX=SHEET_CELL / 2, pivotY=0.0, frameCount=(SHEET_SIZE // SHEET_CELL) ** 2, frameDuration=0.125,
+                color=character_clip_tint(row))],
+        } for row in range(CHARACTER_CLIPS)],
+    }
+
+
+def skinned_character(names):
+    """The skinned character: one skeleton under the root, and each clip two skinned parts on it
+    with the sorter that puts them on the town's layer."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    hips, spine, head = (names.get("objects", k) for k in ("FigureHips", "FigureSpine", "FigureHead"))
+
+    def part(key, mesh, bones):
+        return {"name": names.get("objects", key), "layer": layer, "components": [transform(), {
+            "class": "SkinnedMeshRenderer", "m_Mesh": "SkinnedCharacter#" + mesh, "m_Materials": ["SkinnedCharacter#CharacterParts"],
+            "m_Bones": bones, "m_RootBone": bones[0], "m_UpdateWhenOffscreen": True}]}
+
+    def clip(row):
+        return {
+            "name": character_clip_name(names, row),
+            "layer": layer,
+            "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False},
+                           behaviour("SkinnedMeshSorter", layer=layer)],
+            "children": [part("PartsFigureBody", "CharacterBody", [hips, spine]),
+                         part("PartsFigureCoat", "CharacterCoat", [spine, head])],
+        }
+
+    skeleton = {"name": hips, "components": [transform(*FIGURE_JOINTS[0][1])], "children": [
+        {"name": spine, "components": [transform(*joint_offset(1))], "children": [
+            {"name": head, "components": [transform(*joint_offset(2))]}]}]}
+    return {"name": names.get("objects", "SkinnedCharacter"), "layer": layer, "components": [transform()],
+            "children": [clip(row) for row in range(CHARACTER_CLIPS)] + [skeleton]}
+
+
+def town_characters(names):
+    """The town characters' models, a bundle source each (a flip-book one and a skinned one of 14
+    clips). As the figures, listed by the content folders whose assemblies reference Game.dll."""
+    return {
+        "Bundles/FlipBookCharacter.json": {
+            "objects": [
+                {"class": "Texture2D", "name": "CharacterSheetTexture", "file": "../Textures/NumberSheet.png"},
+                {"class": "Material", "name": "CharacterSheet", "m_Shader": "UI#Widgets",
+                 "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "CharacterSheetTexture"}}}},
+            ],
+            "gameObjects": [flip_book_character(names)],
+        },
+        "Bundles/SkinnedCharacter.json": {
+            "objects": [
+                {"class": "Mesh", "name": "CharacterBody", "file": "../Models/PartsFigure.gltf", "mesh": "Body"},
+                {"class": "Mesh", "name": "CharacterCoat", "file": "../Models/PartsFigure.gltf", "mesh": "Coat"},
+                white_material("CharacterParts"),
+            ],
+            "gameObjects": [skinned_character(names)],
+        },
+    }
+
+
 # The texts the start-up reads: the packaged table, and the one set B brings down, which takes
 # its place once the downloads are done (the greeting tells the two apart).
 STARTUP_TEXTS = [
@@ -1986,6 +2070,7 @@ def main():
         documents.update(loading(names))
         documents.update(scene_flow_documents(names))
         documents.update(area_change_documents(names))
+        documents.update(town_characters(names))
         documents.update(friend_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))

@@ -354,18 +354,12 @@ public class CharacterObject : MonoBehaviour
         }
     }
 
-    // The balloon: a tappable icon above the character that sends the balloon message to it.
+    // The balloon: the status icons' character icon above the character, its tap sent here. The
+    // flag stays in the profile even where no icon is shown (another scene, the tutorial).
     public void ShowBalloon()
     {
         if (Balloon == null)
-        {
-            Balloon = new GameObject("balloon");
-            Balloon.transform.parent = transform;
-            Balloon.transform.localPosition = BalloonOffset;
-            Balloon.layer = TownLayer;
-            GameObject target = gameObject;
-            Balloon.AddComponent<TapForwarder>().action = () => target.SendMessage(BalloonMessage);
-        }
+            Balloon = LayeredPrefabLoader.ShowCharacterIcon(transform, BalloonOffset, gameObject, BalloonMessage);
         Profile.HasBalloon = true;
     }
 

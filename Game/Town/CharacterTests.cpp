@@ -179,6 +179,35 @@ TEST_F(CharacterTest, WithoutARewardRowTheTapOnlyCounts)
     EXPECT_EQ("1000 50 5", ToText(Grid("Wallet")));
 }
 
+TEST_F(CharacterTest, TheBalloonIsTheCharacterIconOfTheOwnTownAndItsFlagOutlivesAnUnshownIcon)
+{
+    struct Case { const char* scene; bool tutorial; const char* icon; } cases[] = {
+        { "Town", false,
+          "status_icon under it at 0,80,-80 layer 9, to the character OnBalloonTapped from character/status_icon" },
+        { "FriendTownScene", false, "none" },
+        { "Town", true, "none" },
+    };
+    int id = 0x610000;
+    for (const Case& c : cases)
+    {
+        Call("Reset");
+        Frame();
+        MonoBoolean tutorial = c.tutorial ? 1 : 0;
+        Call("InScene", { String(c.scene), &tutorial });
+        Arrive(id, 0.0f, 0.0f);
+        Call("ShowBalloon", { &kFirst });
+        EXPECT_EQ(c.icon, Text("BalloonIcon", { &kFirst })) << c.scene << " " << c.tutorial;
+        EXPECT_TRUE(Flag("BalloonFlag", { &kFirst })) << c.scene << " " << c.tutorial;
+
+        // Back in the own town, the character made again shows the balloon it kept.
+        tutorial = 0;
+        Call("InScene", { String("Town"), &tutorial });
+        Call("Destroy", { &kFirst });
+        Arrive(id, 0.0f, 0.0f);
+        EXPECT_EQ(cases[0].icon, Text("BalloonIcon", { &kFirst })) << c.scene << " " << c.tutorial;
+    }
+}
+
 TEST_F(CharacterTest, ATapOnTheModelReactsOnceAndTheVisitorGoesBackToItsState)
 {
     Arrive(0x610000, 0.0f, 0.0f);
@@ -346,4 +375,123 @@ TEST_F(CharacterTest, AVisitorInASlotIgnoresTaps)
     Call("SitInSlot", { &kFirst, &inside });
     Call("TapModel", { &kFirst });
     EXPECT_EQ(0, State(0));
+}
+
+namespace character_tests
+{
+    class SlotVisitTest : public CharacterTest
+    {
+    protected:
+        void TearDown() override
+        {
+            if (GameProbes() != nullptr)
+                Call("DropSlots");
+            CharacterTest::TearDown();
+        }
+        void MakeSlots(bool ride, int count, float stay)
+        {
+            MonoBoolean isRide = ride ? 1 : 0;
+            Call("MakeSlots", { &isRide, &count, &stay });
+            Frame();
+        }
+        static std::string Visit(int index) { return Text("SlotVisit", { &index }); }
+        void Frames(int count)
+        {
+            for (int i = 0; i < count; i++)
+                FrameAfter(0.25);
+        }
+        // One frame per position of the slot.
+        void MoveSlot(int slot, std::initializer_list<float> xs)
+        {
+            for (float x : xs)
+            {
+                Call("MoveSlot", { &slot, &x });
+                FrameAfter(0.25);
+            }
+        }
+    };
+}
+
+TEST_F(SlotVisitTest, AVisitorSitsInTheFirstFreeSeatForItsStayAndComesBack)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    Arrive(0x610001, 40.0f, 0.0f);
+    MakeSlots(false, 1, 2.0f);
+    std::string before = Visit(0);
+    std::string home = before.substr(before.find(" in ") + 4, before.find(" scale") - before.find(" in ") - 4);
+
+    std::string place = Text("LocalPlace", { &kFirst });
+    Call("VisitSlots", { &kFirst });
+    EXPECT_EQ("step 0 slot 0 in " + home + " scale 1 2 inside 1 reserved R", Visit(0));
+    Frames(4);
+    EXPECT_EQ("step 1 slot 0 in slot0 scale -1 2 inside 1 reserved R", Visit(0)) << "mirrored, in the seat";
+
+    int second = 1;
+    Call("VisitSlots", { &second });
+    EXPECT_EQ("step 0 slot -1 in " + home + " scale 1 2 inside 0 reserved R", Visit(1)) << "no free seat: the visit ends";
+
+    Frames(6);
+    EXPECT_EQ("step 1 slot 0 in slot0 scale -1 2 inside 1 reserved R", Visit(0)) << "stays its two seconds";
+    Frames(6);
+    EXPECT_EQ("step 2 slot 0 in " + home + " scale 1 2 inside 0 reserved -", Visit(0));
+    EXPECT_EQ(place, Text("LocalPlace", { &kFirst })) << "the place it came from";
+}
+
+TEST_F(SlotVisitTest, AFullOrBusyRideEndsTheVisitAtOnce)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    MakeSlots(true, 2, 0.0f);
+    struct Case { int riders; bool boarding; const char* expected; } cases[] = {
+        { 2, false, "riders 2 boarding 0" },
+        { 3, false, "riders 3 boarding 0" },
+        { 0, true, "riders 0 boarding 1" },
+    };
+    for (const Case& c : cases)
+    {
+        MonoBoolean boarding = c.boarding ? 1 : 0;
+        int riders = c.riders;
+        Call("SetRiders", { &riders, &boarding });
+        Call("VisitSlots", { &kFirst });
+        Frames(2);
+        std::string visit = Visit(0);
+        EXPECT_NE(std::string::npos, visit.find("slot -1")) << visit;
+        EXPECT_NE(std::string::npos, visit.find("inside 0 reserved -- " + std::string(c.expected))) << visit;
+    }
+}
+
+TEST_F(SlotVisitTest, ARiderBoardsAtTheTargetRidesOnePassAndGetsOffAtTheNext)
+{
+    Arrive(0x610000, 0.0f, 0.0f);
+    MakeSlots(true, 2, 0.0f);
+    std::string place = Text("LocalPlace", { &kFirst });
+    Call("VisitSlots", { &kFirst });
+    EXPECT_NE(std::string::npos, Visit(0).find("step 0 slot -1")) << Visit(0);
+    EXPECT_NE(std::string::npos, Visit(0).find("inside 1 reserved -- riders 1 boarding 1")) << Visit(0);
+    Frames(4);
+    EXPECT_EQ("step 1 slot -1 in boarding scale -1 2 inside 1 reserved -- riders 1 boarding 1", Visit(0))
+        << "waits at the boarding point";
+    Frames(4);
+    EXPECT_EQ("step 1 slot -1 in boarding scale -1 2 inside 1 reserved -- riders 1 boarding 1", Visit(0))
+        << "slots standing still never come by";
+
+    MoveSlot(1, { 300.0f, 400.0f });
+    EXPECT_NE(std::string::npos, Visit(0).find("step 1 slot -1")) << "moving right and away: no boarding";
+    MoveSlot(1, { 50.0f, 10.0f });
+    EXPECT_NE(std::string::npos, Visit(0).find("step 1 slot -1")) << "still approaching";
+    MoveSlot(1, { -30.0f });
+    EXPECT_EQ("step 2 slot 1 in boarding scale -1 2 inside 1 reserved -R riders 1 boarding 0", Visit(0))
+        << "boards in the frame after the closest pass, moving left";
+    Frames(4);
+    EXPECT_EQ("step 3 slot 1 in slot1 scale -1 2 inside 1 reserved -R riders 1 boarding 0", Visit(0));
+
+    MoveSlot(1, { 200.0f, 50.0f, 10.0f });
+    EXPECT_NE(std::string::npos, Visit(0).find("step 3 slot 1 in slot1")) << Visit(0);
+    MoveSlot(1, { -30.0f });
+    EXPECT_NE(std::string::npos, Visit(0).find("step 4 slot 1")) << Visit(0);
+    EXPECT_NE(std::string::npos, Visit(0).find("reserved -- riders 0 boarding 0")) << "gets off at the next pass";
+    Frames(4);
+    std::string visit = Visit(0);
+    EXPECT_EQ(std::string::npos, visit.find(" in slot")) << visit;
+    EXPECT_NE(std::string::npos, visit.find("scale 1 2 inside 0 reserved -- riders 0 boarding 0")) << visit;
+    EXPECT_EQ(place, Text("LocalPlace", { &kFirst }));
 }

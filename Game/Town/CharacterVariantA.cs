@@ -115,10 +115,18 @@ public class CharacterVariantA : CharacterObject
     {
         if (Target != null)
         {
-            // Facing the object; its slot sets are visited once the visuals carry them.
-            Facing = new Vector2(Target.PutItem.Variant == 0 ? 1f : -1f, Facing.y);
-            ChangeMotion(0);
-            yield return new WaitForSeconds(VisitSeconds);
+            ChildLayoutBase slots = Target.FindVisualComponent();
+            if (slots != null)
+            {
+                yield return StartCoroutine(VisitSlots(slots));
+            }
+            else
+            {
+                Facing = new Vector2(Target.PutItem.Variant == 0 ? 1f : -1f, Facing.y);
+                ChangeMotion(0);
+                Target.PlayEffect();
+                yield return new WaitForSeconds(VisitSeconds);
+            }
         }
         bool balloon = RivizAdudiv.Random.Range(0, 10) == 0;
         if (balloon)
@@ -150,6 +158,85 @@ public class CharacterVariantA : CharacterObject
             yield return new WaitForSeconds(ReactSeconds);
         }
         SetState(SavedState);
+    }
+
+    // A ride (slots passing a boarding point) or a plain slot set such as seats; a full or busy
+    // ride, or seats without a free one, end the visit at once.
+    public IEnumerator VisitSlots(ChildLayoutBase slots)
+    {
+        ChildLayoutDerived ride = slots as ChildLayoutDerived;
+        Record.Step = 0;
+        if (ride != null)
+            return RideSlots(ride);
+        return SitInSlot(slots);
+    }
+
+    void SavePlaceInTown()
+    {
+        Inside = true;
+        Record.Parent = transform.parent;
+        Record.Scale = transform.localScale;
+        Record.Position = transform.localPosition;
+    }
+
+    Vector3 MirroredScale()
+    {
+        return new Vector3(-Record.Scale.x, Record.Scale.y, Record.Scale.z);
+    }
+
+    IEnumerator RideSlots(ChildLayoutDerived ride)
+    {
+        Record.Slot = -1;
+        if (ride.ValueA >= ride.Count || ride.ValueB)
+            yield break;
+        ride.ValueA++;
+        ride.ValueB = true;
+        SavePlaceInTown();
+        yield return StartCoroutine(EnterSlot(ride.Target, MirroredScale()));
+        Record.Step = 1;
+        while (ride != null)
+        {
+            int slot = ride.FindFreeSlot();
+            if (slot >= 0)
+            {
+                Record.Slot = slot;
+                ride.SetReserved(slot, true);
+                ride.ValueB = false;
+                break;
+            }
+            yield return null;
+        }
+        if (ride == null)
+            yield break;
+        Record.Step = 2;
+        yield return StartCoroutine(EnterSlot(ride.GetSlot(Record.Slot), MirroredScale()));
+        Record.Step = 3;
+        while (ride != null && !ride.IsAtTarget(Record.Slot))
+            yield return null;
+        if (ride == null)
+            yield break;
+        Record.Step = 4;
+        ride.ValueA--;
+        ride.SetReserved(Record.Slot, false);
+        yield return StartCoroutine(ExitSlot(Record.Parent, Record.Position, Record.Scale));
+        Inside = false;
+    }
+
+    IEnumerator SitInSlot(ChildLayoutBase seats)
+    {
+        Record.Slot = seats.FindFreeSlot();
+        if (Record.Slot < 0)
+            yield break;
+        seats.SetReserved(Record.Slot, true);
+        SavePlaceInTown();
+        yield return StartCoroutine(EnterSlot(seats.GetSlot(Record.Slot), MirroredScale()));
+        Record.Step = 1;
+        yield return new WaitForSeconds(seats.StayTime);
+        Record.Step = 2;
+        yield return StartCoroutine(ExitSlot(Record.Parent, Record.Position, Record.Scale));
+        if (seats != null)
+            seats.SetReserved(Record.Slot, false);
+        Inside = false;
     }
 
     public IEnumerator EnterSlot(Transform parent, Vector3 scale)

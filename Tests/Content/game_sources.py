@@ -150,8 +150,8 @@ class Build(unittest.TestCase):
                 "include": [content],
                 "levels": ["Scenes/FigureCheck.json"],
                 "assemblies": [{"name": "FigureCheck.dll", "sources": ["Scripts"], "references": ["Game.UI.dll", "Game.dll"]}],
-                "bundles": [{"set": 2, "name": "figures", "main": "Figures#FlipBookFigure",
-                             "assets": [os.path.join(content, "Bundles", "Figures.json")]}],
+                "bundles": [{"set": 2, "name": name, "main": main, "assets": [os.path.join(content, "Bundles", source)]}
+                            for name, main, source in FIGURE_BUNDLES],
             }
             with open(os.path.join(folder, "content.json"), "w", encoding="utf-8") as f:
                 json.dump(document, f)
@@ -159,9 +159,34 @@ class Build(unittest.TestCase):
             result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), folder, os.path.join(work, "App", "Data"),
                                      os.path.join(ARGS.build, "Data", "Managed")], capture_output=True, text=True, timeout=120, env=environment)
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
-            packaged = os.path.join(work, "App", "Data", "Raw", hashlib.md5("LumModels".encode("utf-16-le")).hexdigest(),
-                                    hashlib.md5("figures".encode("utf-16-le")).hexdigest())
-            self.assertTrue(os.path.isfile(packaged))
+            for name, _main, _source in FIGURE_BUNDLES:
+                packaged = os.path.join(work, "App", "Data", "Raw", hashlib.md5("LumModels".encode("utf-16-le")).hexdigest(),
+                                        hashlib.md5(name.encode("utf-16-le")).hexdigest())
+                self.assertTrue(os.path.isfile(packaged), name)
+
+    def test_the_town_characters_have_a_clip_per_row_of_the_animation_table(self):
+        models = []
+        for source in ("FlipBookCharacter.json", "SkinnedCharacter.json"):
+            with open(os.path.join(ARGS.source, "Content", "Game", "Bundles", source), encoding="utf-8") as f:
+                models += json.load(f)["gameObjects"]
+        for model in models:
+            with self.subTest(model["name"]):
+                clips = [c for c in model["children"] if c["name"].startswith("clip")]
+                self.assertEqual(["clip%02d" % row for row in range(14)], [c["name"] for c in clips])
+                for clip in clips:
+                    classes = [c["class"] for c in clip["components"]]
+                    self.assertIn("Animation", classes, clip["name"])
+        markers = {m["name"]: [c.get("script") for c in m["components"]] for m in models}
+        self.assertIn("SpriteSheetRoot", markers["FlipBookCharacter"])
+        self.assertNotIn("SpriteSheetRoot", markers["SkinnedCharacter"])
+
+
+# The packaged models' bundles of a folder whose assembly references Game.dll: name, main asset, source.
+FIGURE_BUNDLES = [
+    ("figures", "Figures#FlipBookFigure", "Figures.json"),
+    ("600000.asset", "FlipBookCharacter#FlipBookCharacter", "FlipBookCharacter.json"),
+    ("610000.asset", "SkinnedCharacter#SkinnedCharacter", "SkinnedCharacter.json"),
+]
 
 
 class Constants(unittest.TestCase):

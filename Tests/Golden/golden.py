@@ -395,7 +395,8 @@ def build_content(build, source_content, work, api, prepare=None):
     with open(description_path) as f:
         description = json.load(f)
     # Shared shader folders and included content are named relative to the content folder: the
-    # copy sits elsewhere. So do levels and assembly sources that lie in an included folder.
+    # copy sits elsewhere. So do levels, assembly sources and bundle sources that lie in an
+    # included folder.
     def resolved(paths, outside_only=False):
         return [os.path.abspath(os.path.join(source_content, path)) if isinstance(path, str) and (not outside_only or path.startswith("..")) else path
                 for path in paths]
@@ -407,6 +408,9 @@ def build_content(build, source_content, work, api, prepare=None):
     for assembly in description.get("assemblies", []) if isinstance(description.get("assemblies"), list) else []:
         if isinstance(assembly, dict) and isinstance(assembly.get("sources"), list):
             assembly["sources"] = resolved(assembly["sources"], True)
+    for bundle in description.get("bundles", []) if isinstance(description.get("bundles"), list) else []:
+        if isinstance(bundle, dict) and isinstance(bundle.get("assets"), list):
+            bundle["assets"] = resolved(bundle["assets"], True)
     if prepare is not None:
         prepare(content, description)
     if api == 3:

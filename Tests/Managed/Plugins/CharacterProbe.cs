@@ -25,6 +25,10 @@ namespace DurozTests
             AppRoot.Instance.ModelLoader = s_Loader;
             SaveDataStore.Data = new SaveData();
             TownGridProbe.SetTable("MasterTable271", null);
+            LayeredPrefabLoader spawner = LayeredPrefabLoader.Instance;
+            spawner.CharacterIconPrefab = new GameObject("character");
+            spawner.CharacterIconPrefab.transform.parent = spawner.ReadyIconPrefab.transform.parent;
+            new GameObject(GameNames.Icons.Anchor).transform.parent = spawner.CharacterIconPrefab.transform;
             s_Template = new GameObject("template");
             s_Template.AddComponent<SpriteSheetRoot>();
             for (int row = 0; row < 14; row++)
@@ -67,7 +71,29 @@ namespace DurozTests
         public static int Row(int index) { return At(index).Anime.CurrentAnimeNo; }
         public static bool HasBalloon(int index) { return At(index).Balloon != null; }
         public static void ShowBalloon(int index) { At(index).ShowBalloon(); }
-        public static void TapBalloon(int index) { At(index).Balloon.GetComponent<TapForwarder>().SendMessage("Tapped"); }
+        public static void TapBalloon(int index) { At(index).Balloon.GetComponentInChildren<UIMessageOnNotify>().SendMessage("Tapped"); }
+        public static bool BalloonFlag(int index) { return At(index).Profile.HasBalloon; }
+
+        // The balloon's icon: where it hangs, what it shows and where its tap goes.
+        public static string BalloonIcon(int index)
+        {
+            CharacterObject c = At(index);
+            GameObject anchor = c.Balloon;
+            if (anchor == null)
+                return "none";
+            Vector3 p = anchor.transform.localPosition;
+            UIMessageOnNotify sender = anchor.GetComponentInChildren<UIMessageOnNotify>();
+            string tap = sender == null ? "no tap" : (sender.receiver == c.gameObject ? "to the character " : "elsewhere ") + sender.messageName
+                + " from " + sender.transform.parent.name.Replace("(Clone)", "") + "/" + sender.name;
+            return string.Format("{0} under {1} at {2},{3},{4} layer {5}, {6}", anchor.name, anchor.transform.parent == c.transform ? "it" : "another",
+                p.x, p.y, p.z, anchor.layer, tap);
+        }
+
+        public static void InScene(string scene, bool tutorial)
+        {
+            MapManager.SceneName = delegate { return scene; };
+            TutorialController.IsRunning = tutorial;
+        }
         public static void TapModel(int index) { At(index).Anime.Model.SendMessage("Tapped"); }
         public static bool HasTapCollider(int index) { return At(index).TapCollider != null && At(index).TapCollider.isTrigger; }
         public static void Destroy(int index) { Object.DestroyImmediate(At(index).gameObject); }
@@ -187,6 +213,78 @@ namespace DurozTests
         public static bool Picked() { return s_Picked; }
 
         public static void SitInSlot(int index, bool inside) { ((CharacterVariantA)At(index)).Inside = inside; }
+
+        static ChildLayoutBase s_Slots;
+
+        // A slot set of `count` slots beside the character's parent: seats staying `stay` seconds,
+        // or a ride whose boarding point is at x 0 and whose slots stand at x = 100 * (index + 1).
+        public static void MakeSlots(bool ride, int count, float stay)
+        {
+            GameObject holder = new GameObject("slots");
+            s_Slots = ride ? holder.AddComponent<ChildLayoutDerived>() : holder.AddComponent<ChildLayoutBase>();
+            s_Slots.StayTime = stay;
+            s_Slots.Slots = new Transform[count];
+            for (int i = 0; i < count; i++)
+            {
+                GameObject slot = new GameObject("slot" + i);
+                slot.transform.parent = holder.transform;
+                slot.transform.localPosition = new Vector3(100f * (i + 1), 0f, 0f);
+                s_Slots.Slots[i] = slot.transform;
+            }
+            if (ride)
+            {
+                GameObject target = new GameObject("boarding");
+                target.transform.parent = holder.transform;
+                ((ChildLayoutDerived)s_Slots).Target = target.transform;
+            }
+            s_Slots.Init();
+        }
+
+        public static void MoveSlot(int slot, float x) { s_Slots.Slots[slot].localPosition = new Vector3(x, 0f, 0f); }
+        public static void SetRiders(int riders, bool boarding)
+        {
+            ChildLayoutDerived ride = (ChildLayoutDerived)s_Slots;
+            ride.ValueA = riders;
+            ride.ValueB = boarding;
+        }
+
+        // The visitor's states stop; only the slot visit runs.
+        public static void VisitSlots(int index)
+        {
+            CharacterVariantA a = (CharacterVariantA)At(index);
+            a.StopAllCoroutines();
+            a.transform.localScale = new Vector3(1f, 2f, 1f);
+            a.StartCoroutine(a.VisitSlots(s_Slots));
+        }
+
+        // Step, slot, where the visitor hangs (its parent's name), its local scale, whether it is
+        // inside, the reserved slots and, for a ride, its riders and boarding flag.
+        public static string SlotVisit(int index)
+        {
+            CharacterVariantA a = (CharacterVariantA)At(index);
+            Transform parent = a.transform.parent;
+            Vector3 scale = a.transform.localScale;
+            string reserved = string.Join("", s_Slots.Reserved.Select(r => r ? "R" : "-").ToArray());
+            string text = string.Format("step {0} slot {1} in {2} scale {3:0.#} {4:0.#} inside {5} reserved {6}", a.Record.Step,
+                a.Record.Slot, parent != null ? parent.name : "-", scale.x, scale.y, a.Inside ? 1 : 0, reserved);
+            ChildLayoutDerived ride = s_Slots as ChildLayoutDerived;
+            if (ride != null)
+                text += string.Format(" riders {0} boarding {1}", ride.ValueA, ride.ValueB ? 1 : 0);
+            return text;
+        }
+
+        public static string LocalPlace(int index)
+        {
+            Vector3 p = At(index).transform.localPosition;
+            return p.x + "," + p.y + "," + p.z;
+        }
+
+        public static void DropSlots()
+        {
+            if (s_Slots != null)
+                Object.DestroyImmediate(s_Slots.gameObject);
+            s_Slots = null;
+        }
 
         public static void Bounds(float minX, float maxX, float minY, float maxY)
         {

@@ -110,6 +110,12 @@ namespace DurozTownGrid
                 shownStates[o] = o.State;
             }
             Say("the town holds " + Number(objects.Count) + " objects");
+            OnTownBuilt();
+        }
+
+        // The town is built from its lists and every object has its state.
+        protected virtual void OnTownBuilt()
+        {
         }
 
         // The town scene has its grid, tap handler and event camera; their Starts come next frame.
