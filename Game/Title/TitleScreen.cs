@@ -25,9 +25,9 @@ public class TitleScreen : MonoBehaviour
     public const string AccountConfirmYesKey = "title_account_confirm_yes";
     public const string AccountConfirmNoKey = "title_account_confirm_no";
 
-    public const string PageTextName = "PageText";
-    public const string PageIndicatorName = "PageIndicator";
-    public const string PageScrollName = "PageScroll";
+    public const string PageTextName = GameNames.Objects.TitlePageText;
+    public const string PageIndicatorName = GameNames.Objects.TitlePageIndicator;
+    public const string PageScrollName = GameNames.Objects.TitlePageScroll;
     public static readonly string[] PageIndicators = { "1/3", "2/3", "3/3" };
     public const string WebViewObjectName = "TitleWebView";
     public const string PagePath = "title/index.html";
