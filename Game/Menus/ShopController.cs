@@ -11,4 +11,10 @@ public class ShopController : MonoBehaviour
     {
         Opened.Add("CoinCategory");
     }
+
+    // The currency exchange category.
+    public static void OpenExchangeCategory()
+    {
+        Opened.Add("ExchangeCategory");
+    }
 }

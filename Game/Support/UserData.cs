@@ -36,6 +36,9 @@ public static class UserData
     public static object SharedA;
     public static object SharedB;
 
+    // The running login bonus; null while the server reported none.
+    public static LoginBonusState LoginBonusData;
+
     // The level master table, as of the last refresh.
     public static Lum.Net.MasterTable327 LevelTable;
 
