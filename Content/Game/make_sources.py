@@ -329,7 +329,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -1558,11 +1558,105 @@ def name_entry_scene(names):
         settings_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root)]}]}
 
 
+# --- Title scene ----------------------------------------------------------------------------
+
+# The title's agreement, the service notice, the account choice and the code-entry panel.
+TITLE_TEXTS = [
+    ("title_agreement_version", "1"),
+    ("title_agreement_page_0", "Terms of use, page 1: play fair and be kind to other players."),
+    ("title_agreement_page_1", "Terms of use, page 2: your town is kept on the game server."),
+    ("title_agreement_page_2", "Terms of use, page 3: purchases cannot be refunded."),
+    ("title_decline_question", "Without agreeing the game cannot start. Leave?"),
+    ("title_notice_url", "http://127.0.0.1/notice/end.html"),
+    ("title_account_question", "Two towns belong to this device. Which one do you keep?"),
+    ("title_account_no_data", "No town yet"),
+    ("title_account_summary", "Level {0}: {1}"),
+    ("title_account_confirm", "The other town will be lost. Are you sure?"),
+    ("title_account_confirm_yes", "Yes"),
+    ("title_account_confirm_no", "Back"),
+    ("network_error", "The connection failed."),
+    ("code_entry_no_account", "There is no town for this device yet."),
+    ("code_entry_enter_code", "Please enter a code."),
+    ("code_entry_result_a", "This code has been used already."),
+    ("code_entry_result_b", "This code has expired."),
+    ("code_entry_success", "The code was taken, {0}."),
+]
+TITLE_LOOP_HZ = 262.0
+
+
+def title_assets(names):
+    """The title's own message, confirm and choice dialogs and its code-entry panel, one file
+    each (child names resolve across a whole file), and its music."""
+    o = lambda key: names.get("objects", key)
+    text = lambda: label(names, "DialogLabel", 0, 40)
+    yes_no = [button(names, "DialogYesButton", -100, -60), button(names, "DialogNoButton", 100, -60)]
+    entry = o("TitleCodeEntry")
+    panel = {"name": entry, "components": [transform(0, 0, -50), full_screen_collider(), behaviour(
+        "TitleCodeEntryPanel", inputGroup=[o("CodeEntryInput")], resultGroup=[o("CodeEntryResult")],
+        messageLabel=o("CodeEntryMessage"), codeField=o("CodeEntryField"))], "children": [
+        quest_label(names, "CodeEntryMessage", 0, 80),
+        {"name": o("CodeEntryInput"), "components": [transform()], "children": [
+            {"name": o("CodeEntryField"), "components": [transform(0, 20, -3), behaviour("SysFontLabel", pivot=4)]},
+            settings_button(names, "CodeEntrySend", 0, -40, "OnSendButton", entry)]},
+        {"name": o("CodeEntryResult"), "components": [transform()]},
+        settings_button(names, "CodeEntryClose", 200, 120, "OnCloseButton", entry)]}
+    prefabs = {
+        "TitleMessageDialog": dialog(names, "TitleMessageDialog", "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
+                                     [text(), button(names, "DialogButton", 0, -60)]),
+        "TitleConfirmDialog": dialog(names, "TitleConfirmDialog", "ConfirmDialog",
+                                     {"Label": o("DialogLabel"), "YesButton": o("DialogYesButton"), "NoButton": o("DialogNoButton")},
+                                     [text()] + yes_no),
+        "TitleExtraDialog": dialog(names, "TitleExtraDialog", "ChoiceDialog",
+                                   {"Label": o("DialogLabel"), "FirstButton": o("DialogFirstButton"), "SecondButton": o("DialogSecondButton"),
+                                    "FirstLabel": o("DialogFirstLabel"), "SecondLabel": o("DialogSecondLabel")},
+                                   [text(), button(names, "DialogFirstButton", -100, -60, [label(names, "DialogFirstLabel", 0, 0)]),
+                                    button(names, "DialogSecondButton", 100, -60, [label(names, "DialogSecondLabel", 0, 0)])]),
+        "TitleCodeEntry": panel,
+    }
+    documents = {"Assets/Title/%s.json" % key: {"gameObjects": [prefab]} for key, prefab in prefabs.items()}
+    documents["Assets/Title/TitleAssets.json"] = {
+        "objects": [{"class": "AudioClip", "name": "TitleLoop", "file": "../../Sounds/title_loop.wav", "m_3D": False}]}
+    return documents
+
+
+def title_scene(names):
+    """The title: the screen and the system alert on one object, the agreement panel with its
+    page text, indicator, scroll and buttons, the start, second and reset buttons, a layer-0 UI
+    camera, the screen fader and the sound player whose loop 0 is the title music."""
+    o = lambda key: names.get("objects", key)
+    root = o("TitleRoot")
+    prefab = lambda key: key + "#" + o(key)
+    agreement = {"name": o("TitleAgreement"), "components": [transform(0, 0, -20)], "children": [
+        {"name": o("TitlePageScroll"), "components": [transform(0, 20, -2)], "children": [quest_label(names, "TitlePageText", 0, 0)]},
+        quest_label(names, "TitlePageIndicator", 0, -100),
+        settings_button(names, "TitleAgreeButton", -120, -150, "OnAgreeButton", root),
+        settings_button(names, "TitleDeclineButton", 120, -150, "OnDeclineButton", root),
+        settings_button(names, "TitlePreviousButton", -240, -100, "OnPreviousPageButton", root),
+        settings_button(names, "TitleNextButton", 240, -100, "OnNextPageButton", root)]}
+    screen = behaviour("TitleScreen", extraDialogPrefab=prefab("TitleExtraDialog"), messageDialogPrefab=prefab("TitleMessageDialog"),
+                       confirmDialogPrefab=prefab("TitleConfirmDialog"), codeEntryPanelPrefab=prefab("TitleCodeEntry"),
+                       agreementPanel=o("TitleAgreement"))
+    return {"gameObjects": [{"name": root, "components": [transform(), behaviour("SysAlert"), screen], "children": [
+        {"name": o("TitleCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.4, 0.55, 0.75)), behaviour("UICamera")]},
+        agreement,
+        settings_button(names, "TitleStartButton", -200, -120, "OnStartButton", root),
+        settings_button(names, "TitleExtraButton", -200, -170, "OnExtraSceneButton", root),
+        settings_button(names, "TitleResetButton", -200, -220, "OnResetButton", root),
+        {"name": o("TitleSounds"), "components": [transform(), behaviour("SoundPlayer", SeClips=[], LoopClips=["TitleAssets#TitleLoop"])]},
+        {"name": o("TitleFader"), "components": [transform(), {"class": "MeshFilter"}, {"class": "MeshRenderer"},
+                                                 behaviour("ScreenFader", overlayTexture="FaderAssets#White")]}]}]}
+
+
+def write_title_sounds(out):
+    write_tone(os.path.join(out, "Sounds", "title_loop.wav"), TITLE_LOOP_HZ, 1.0)
+
+
 def boot_screen_documents(names):
     return {"Scenes/%s.json" % names.get("scenes", "NameEntry"): name_entry_scene(names),"Scenes/%s.json" % names.get("scenes", "Settings"): settings_scene(names),
             "Scenes/%s.json" % names.get("scenes", "Restart"): restart_scene(names),
             "Scenes/%s.json" % names.get("scenes", "ServiceTest"): service_test_scene(names),
-            "Assets/BootScreens.json": boot_screen_assets(names)}
+            "Assets/BootScreens.json": boot_screen_assets(names),
+            "Scenes/%s.json" % names.get("scenes", "Title"): title_scene(names), **title_assets(names)}
 
 
 def service_test_scene(names):
@@ -2094,6 +2188,7 @@ def main():
     for n in range(FADER_EFFECTS):
         write_tone(os.path.join(args.out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)
     write_tone(os.path.join(args.out, "Sounds", "loop0.wav"), 220.0, 1.0)
+    write_title_sounds(args.out)
     os.makedirs(os.path.join(args.out, "Texts"), exist_ok=True)
     for name, greeting in (("PackagedEnglish", "Welcome (packaged)"), ("DownloadedEnglish", "Welcome (downloaded)")):
         with open(os.path.join(args.out, "Texts", name + ".bytes"), "wb") as f:

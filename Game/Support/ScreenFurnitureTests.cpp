@@ -127,7 +127,7 @@ TEST_F(ScreenFurnitureTest, TheOverlayIsOnePerSceneAndHoldsBackTheBusyIcon)
         << "no setup ran: the design size is still zero";
 
     Overlay("show");
-    LoadLevel("TitleScene");
+    LoadLevel("MyTownScene");
     EXPECT_EQ("overlay none x0 icon BusyIcon at -24,-24,-500 scale 0.5,0.5,1 x1", ProbeText("ScreenFurnitureProbe", "OverlayState"))
         << "the overlay went with its scene, the icon stayed";
     EXPECT_EQ("overlay LoadingOverlay x1 icon BusyIcon at -24,-24,-500 scale 0.5,0.5,1 x1", Overlay("show"));
@@ -359,7 +359,7 @@ TEST_F(ResourceDialogsTest, DialogsStackAlongZSurviveALevelLoadAndUnstackWhenAns
     EXPECT_EQ("Confirm(Clone) at 0,0,3 text 'second'", Show("confirm", "second"));
     EXPECT_EQ(2, Int("OpenCount"));
 
-    LoadLevel("TitleScene");
+    LoadLevel("MyTownScene");
     EXPECT_EQ(2, Int("CountAlive")) << "both dialogs outlive the scene";
     EXPECT_EQ("Confirm(Clone) at 0,0,3 text 'second'", Latest());
 

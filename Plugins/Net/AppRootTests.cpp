@@ -109,17 +109,18 @@ namespace AppRootTests
 
     TEST_F(AppRootTest, AnAdditiveSceneHidesTheActiveObjectsBelowAndPoppingRestoresThem)
     {
+        // Below, a scene whose root holds only the children the case adds.
         MakeRoot();
-        Do(std::string("change ") + kA);
-        Probe("SceneNavigatorProbe", "AddChildren", { String(kA) });
+        Do(std::string("change ") + kC);
+        Probe("SceneNavigatorProbe", "AddChildren", { String(kC) });
         Do(std::string("pushadd ") + kB, "over");
         EXPECT_TRUE(Exists(kB));
-        EXPECT_EQ(std::string(kA) + "=False Shown=False Below=False Off=False", Actives());
-        EXPECT_EQ(std::string("loaded ") + kA + " history " + Pushed(kA, kB) + " argument over", State());
+        EXPECT_EQ(std::string(kC) + "=False Shown=False Below=False Off=False", Actives());
+        EXPECT_EQ(std::string("loaded ") + kC + " history " + Pushed(kC, kB) + " argument over", State());
         EXPECT_EQ("True", Do("popadd"));
         EXPECT_FALSE(Exists(kB));
         // What was inactive before the push stays so.
-        EXPECT_EQ(std::string(kA) + "=True Shown=True Below=True Off=False", Actives());
+        EXPECT_EQ(std::string(kC) + "=True Shown=True Below=True Off=False", Actives());
         EXPECT_EQ("False", Do("popadd"));
     }
 

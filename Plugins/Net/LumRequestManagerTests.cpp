@@ -462,9 +462,18 @@ TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
             EXPECT_EQ(std::string("load ") + entry.callback, Callbacks(1)) << label;
             EXPECT_EQ("<none>", Dialog()) << label;
         }
-        Frames(6, 0.1);
-        EXPECT_EQ(entry.scenes, Scenes()) << label;
         const std::string changed = std::string(entry.scenes).substr(0, std::string(entry.scenes).find(' '));
+        if (!changed.empty())
+        {
+            // Sampled when the change is asked for: the scene it loads then sets the input its own way.
+            EXPECT_TRUE(FramesUntil([&]() { return Scenes().compare(0, changed.size() + 1, changed + " ") == 0; })) << label;
+            EXPECT_EQ(entry.scenes, Scenes()) << label;
+        }
+        Frames(6, 0.1);
+        if (changed.empty())
+            EXPECT_EQ(entry.scenes, Scenes()) << label;
+        else
+            EXPECT_EQ(0u, Scenes().find(changed + " ")) << label << ": no other change after it";
         EXPECT_EQ(changed.empty() ? "BootScene" : changed, Level()) << label;
         EXPECT_EQ(entry.quit, m_Levels.QuitRequested()) << label;
         std::string opened;

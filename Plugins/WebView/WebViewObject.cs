@@ -9,15 +9,16 @@ public class WebViewObject : MonoBehaviour
 {
     Action<string> callback;
     IntPtr webView;
-    // Remembered as last set; nothing in this class reads them back.
+    // Remembered as last set; nothing in this class reads the first two back.
 #pragma warning disable 414
     bool visibility;
     bool visibilityButton;
-    bool touchEnabled;
 #pragma warning restore 414
+    bool touchEnabled;
 
     public bool TouchEnabled
     {
+        get { return touchEnabled; }
         set { touchEnabled = value; }
     }
 

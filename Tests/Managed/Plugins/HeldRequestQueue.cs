@@ -45,6 +45,22 @@ namespace DurozTests
                 first.request.FinishAsDropped();
                 return;
             }
+            Finish(first, reply);
+        }
+
+        // A failure the server reported: the callback hears of it with the reply.
+        public void AnswerFailed(LumNetResponse reply)
+        {
+            ReqInfo first = m_Queue.main_queue.Concat(m_Queue.pending_queue).First();
+            m_Queue.main_queue.Remove(first);
+            m_Queue.pending_queue.Remove(first);
+            first.request.response = reply;
+            first.request.failed = true;
+            Finish(first, reply);
+        }
+
+        static void Finish(ReqInfo first, LumNetResponse reply)
+        {
             MethodInfo finish = typeof(LumNetRequest).GetMethod("Finish", BindingFlags.Instance | BindingFlags.NonPublic);
             finish.Invoke(first.request, new object[] { reply, null });
         }
