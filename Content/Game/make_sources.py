@@ -1276,6 +1276,139 @@ def offer_page_scene(names):
         label(names, "OfferPageLabel", 0, 0, "offer_page_text")]}]}
 
 
+# --- Shop ------------------------------------------------------------------------------------
+
+SHOP_ATLAS_SIZE = 256
+SHOP_TABS = [1, 2, 0, 5, 6, 7]
+# The shop's own sprites: each tab's pair, the coin and offer sprites and the exchange rows'
+# icons (prefix and id in six hex digits).
+SHOP_SPRITES = [("shop_tab%d_%s" % (t, state), (230, 230, 250) if state == "on" else (90, 90, 110))
+                for t in SHOP_TABS for state in ("on", "off")] + \
+               [("shop_coin", (240, 200, 60)), ("shop_offer", (90, 200, 120))] + \
+               [("exchange_%06X" % n, (200, 160, 60 + 40 * n)) for n in (1, 2, 3)]
+# The icon set's goods icons, by town-object id in six hex digits.
+SHOP_ICON_SPRITES = [("%06X_icon" % i, c) for i, c in ((0x100001, (200, 90, 90)), (0x110001, (90, 200, 90)),
+                                                      (0x120001, (90, 90, 200)), (0x130001, (200, 200, 90)))]
+SHOP_HEADER_LABELS = ["ShopBuildTime", "ShopExp", "ShopValueOne", "ShopCycleTime", "ShopValueTwo", "ShopName", "ShopDescription", "ShopOwned"]
+
+
+def shop_atlas(name, texture_file, sprites):
+    _, entries = cell_atlas(sprites, QUEST_CELL, SHOP_ATLAS_SIZE)
+    objects = [{"class": "Texture2D", "name": name + "Texture", "file": texture_file,
+                "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+               {"class": "Material", "name": name + "Material", "m_Shader": "UI#Widgets",
+                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": name + "Texture"}}}}]
+    return objects, {"class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True, "material": name + "Material", "entries": entries}
+
+
+def shop_icons(names):
+    """The goods icons the town overlay loads through the icon loader (set 5)."""
+    objects, atlas = shop_atlas("ShopIcons", "../Textures/ShopIcons.png", SHOP_ICON_SPRITES)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "ShopIcons"), "components": [transform(), atlas]}]}
+
+
+def shop_widget(names, key, x, y, size, sprite="", atlas="ShopAtlas#ShopAtlas"):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, -2, (size, size, 1)), behaviour("UIAtlasWidget", atlas=atlas, spriteName=sprite, pivot=4)]}
+
+
+def shop_rows(names):
+    """The goods, exchange and coin rows and the six headers, one file each: their children
+    share names, which the builder resolves across a whole file."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = shop_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", SHOP_SPRITES)
+
+    def row_button(message):
+        return {"name": o("ShopRowButton"), "components": [
+            transform(0, 0, -1), {"class": "BoxCollider", "m_Size": {"x": 220, "y": 260, "z": 1}},
+            behaviour("ButtonMessageSender", functionName=message)]}
+
+    goods = {"name": o("ShopGoodsRow"), "components": [transform(), behaviour("ShopListPanel")], "children": [
+        row_button("OnTap"),
+        {"name": o("ShopRowIcon"), "components": [transform(0, 30, -2), behaviour("UIAtlasWidget", pivot=4)]},
+        shop_widget(names, "ShopRowBadge1", -80, 100, 32, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 100, 32, "shop_offer"),
+        {"name": o("ShopRowLock"), "components": [transform(0, 0, -4)], "children": [quest_label(names, "ShopRowLockLabel", 0, 0)]},
+        {"name": o("ShopRowLimit"), "components": [transform(0, -60, -4)], "children": [quest_label(names, "ShopRowLimitLabel", 0, 0)]},
+        quest_label(names, "ShopRowPrice", 20, -100),
+        shop_widget(names, "ShopRowCurrency", -60, -100, 24)]}
+    exchange = {"name": o("ShopExchangeRow"), "components": [transform(), behaviour("ShopExchangePanel")], "children": [
+        row_button("OnTap"),
+        shop_widget(names, "ShopRowIcon", 0, 30, 96),
+        shop_widget(names, "ShopRowBadge1", -80, 100, 32, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 100, 32, "shop_offer"),
+        quest_label(names, "ShopRowPrice", 20, -100)]}
+    coin = {"name": o("ShopCoinRow"), "components": [transform(), behaviour(
+        "CoinPanel", icon=o("ShopRowIcon"), nameLabel=o("ShopName"), badgeOne=o("ShopRowBadge1"), badgeTwo=o("ShopRowBadge2"),
+        limitLabel=o("ShopRowLimitLabel"))], "children": [
+        row_button("OnOfferTap"),
+        shop_widget(names, "ShopRowIcon", 0, 30, 96),
+        quest_label(names, "ShopName", 0, -60),
+        shop_widget(names, "ShopRowBadge1", -80, 100, 32, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 100, 32, "shop_offer"),
+        quest_label(names, "ShopRowLimitLabel", 0, -100)]}
+    files = {"Assets/Shop/ShopAtlas.json": {"objects": objects, "gameObjects": [{"name": o("ShopAtlas"), "components": [transform(), atlas]}]},
+             "Assets/Shop/ShopGoodsRow.json": {"gameObjects": [goods]},
+             "Assets/Shop/ShopExchangeRow.json": {"gameObjects": [exchange]},
+             "Assets/Shop/ShopCoinRow.json": {"gameObjects": [coin]}}
+    for h in range(6):
+        labels = [key for key in SHOP_HEADER_LABELS if key != "ShopExp" or h != 1] + (["ShopDescription2"] if h == 2 else [])
+        files["Assets/Shop/ShopHeader%d.json" % h] = {"gameObjects": [{
+            "name": o("ShopHeader%d" % h), "components": [transform()],
+            "children": [quest_label(names, key, -360 + 120 * (n % 6), 20 - 40 * (n // 6)) for n, key in enumerate(labels)]}]}
+    return files
+
+
+def shop_root(names, scene):
+    """The shop: tabs, the list (clipping panel, scroll component, content), the header holder,
+    the balances and the buttons; in the shop scene it carries its camera, and the object that
+    only the town overlay shows."""
+    o = lambda key: names.get("objects", key)
+    tabs = []
+    for n, (t, message) in enumerate([(1, "SelectCategory1"), (2, "SelectCategory2"), (0, "SelectCategory0"), (5, "SelectCategory5"),
+                                      (6, "SelectCategory6"), (7, "SelectCategory7"), (4, "SelectExchangeCategory"), (3, "SelectCoinCategory")]):
+        tab = quest_button(names, "ShopTab%d" % t, -490 + 140 * n, 250, (130, 50), message)
+        if t in SHOP_TABS:
+            tab["components"] += [behaviour("UIAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_tab%d_off" % t, pivot=4),
+                                  behaviour("UISpriteSwapButton", normalSprite="shop_tab%d_off" % t)]
+            tab["children"] = [shop_widget(names, "ShopTabLabel", 0, 0, 1, "shop_tab%d_off" % t)]
+            tab["children"][0]["components"][0] = transform(0, 0, -4, (120, 44, 1))
+        tabs.append(tab)
+    controller = behaviour(
+        "ShopController", goodsRowPrefab="ShopGoodsRow#" + o("ShopGoodsRow"), exchangeRowPrefab="ShopExchangeRow#" + o("ShopExchangeRow"),
+        coinRowPrefab="ShopCoinRow#" + o("ShopCoinRow"), headerPrefabs=["ShopHeader%d#%s" % (h, o("ShopHeader%d" % h)) for h in range(6)],
+        sceneOnlyObject=o("ShopSceneOnly"), countALabel=o("ShopCountA"), countBLabel=o("ShopCountB"))
+    children = [
+        {"name": o("ShopList"), "components": [
+            transform(0, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": VIEW_WIDTH, "w": 300}),
+            behaviour("UIScrollPanel", content=o("ShopList"))],
+         "children": [{"name": o("ShopListContent"), "components": [transform(0, -40, 0)]}]},
+        {"name": o("ShopHeaderHolder"), "components": [transform(0, 170, -2)]},
+        {"name": o("ShopSceneOnly"), "components": [transform(0, -280, -2)]},
+        quest_label(names, "ShopCountA", -400, 290), quest_label(names, "ShopCountB", -200, 290),
+        quest_button(names, "ShopCloseButton", 520, 290, (80, 50), "CloseButton"),
+        quest_button(names, "ShopTitleButton", 420, 290, (80, 50), "TitleButton")] + tabs
+    if scene:
+        children.insert(0, {"name": o("ShopCamera"), "components": [
+            transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]})
+    return {"name": o("ShopRoot"), "components": [transform(), controller], "children": children}
+
+
+def shop_sources(names):
+    """The shop scene, the overlay prefab the hub opens, the rows, headers and icon set."""
+    files = shop_rows(names)
+    files["Assets/Shop/Shop.json"] = {"gameObjects": [shop_root(names, False)]}
+    files["Scenes/%s.json" % names.get("scenes", "Shop")] = {"gameObjects": [shop_root(names, True)]}
+    files["Bundles/ShopIcons.json"] = shop_icons(names)
+    return files
+
+
+def write_shop_textures(out):
+    for name, sprites in (("ShopAtlas", SHOP_SPRITES), ("ShopIcons", SHOP_ICON_SPRITES)):
+        write_png(os.path.join(out, "Textures", name + ".png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+                  cell_atlas(sprites, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+
+
 def write_tone(path, hz, seconds):
     """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
     frames = int(TONE_RATE * seconds)
@@ -1339,6 +1472,7 @@ def main():
         documents["Assets/ScrollListRows.json"] = list_rows
         documents.update(dialogs(names))
         documents.update(loading(names))
+        documents.update(shop_sources(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -1379,6 +1513,7 @@ def main():
                   cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     write_png(os.path.join(args.out, "Textures", "PresentIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(PRESENT_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_shop_textures(args.out)
     os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
     for key, lines in STORY_SCRIPTS.items():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:

@@ -26,12 +26,12 @@ public class ShopController : MonoBehaviour
     public const float PanelSpacing = 240f;
     public const int OfferEntryId = int.MaxValue;
 
-    public const string ShopScene = "ShopScene";
+    public const string ShopScene = GameNames.Scenes.Shop;
     public const string LoginBonusScene = "LoginBonusScene";
-    public const string IconAtlasName = "shop_icons";
-    public const string ListObjectName = "ShopList";
-    public const string ListContentName = "ShopListContent";
-    public const string HeaderHolderName = "ShopHeaderHolder";
+    public const string IconAtlasName = GameNames.Objects.ShopIcons;
+    public const string ListObjectName = GameNames.Objects.ShopList;
+    public const string ListContentName = GameNames.Objects.ShopListContent;
+    public const string HeaderHolderName = GameNames.Objects.ShopHeaderHolder;
     // Ids as the town writes them: icons, text keys and the notice page's requests.
     public const string IdFormat = TextFormat.ItemIdFormat;
     public const string DashText = "-";
@@ -47,20 +47,20 @@ public class ShopController : MonoBehaviour
     public const string OfferDescriptionKeyB = "shop_offer_description_b";
 
     // Header label children.
-    public const string BuildTimeLabel = "BuildTime";
-    public const string ExpLabel = "Exp";
-    public const string ValueOneLabel = "ValueOne";
-    public const string CycleTimeLabel = "CycleTime";
-    public const string ValueTwoLabel = "ValueTwo";
-    public const string NameLabel = "Name";
-    public const string DescriptionLabel = "Description";
-    public const string SecondDescriptionLabel = "Description2";
-    public const string OwnedLabel = "Owned";
+    public const string BuildTimeLabel = GameNames.Objects.ShopBuildTime;
+    public const string ExpLabel = GameNames.Objects.ShopExp;
+    public const string ValueOneLabel = GameNames.Objects.ShopValueOne;
+    public const string CycleTimeLabel = GameNames.Objects.ShopCycleTime;
+    public const string ValueTwoLabel = GameNames.Objects.ShopValueTwo;
+    public const string NameLabel = GameNames.Objects.ShopName;
+    public const string DescriptionLabel = GameNames.Objects.ShopDescription;
+    public const string SecondDescriptionLabel = GameNames.Objects.ShopDescription2;
+    public const string OwnedLabel = GameNames.Objects.ShopOwned;
 
     // The highlighted tabs in the order they are refreshed; each has its object, its label child
     // and its sprite pair.
     public static readonly int[] HighlightedTabs = { 1, 2, 0, 5, 6, 7 };
-    public const string TabLabelName = "Label";
+    public const string TabLabelName = GameNames.Objects.ShopTabLabel;
     public static string TabObjectName(int category) { return "ShopTab" + category.ToString(CultureInfo.InvariantCulture); }
     public static string TabSprite(int category, bool selected)
     {

@@ -9,8 +9,8 @@ public class ShopExchangePanel : MonoBehaviour
     public const int ShortOfB = 4;
     public const long CountALimit = 100000000;
     public const string IconPrefix = "exchange_";
-    public const string BadgeName = "Badge1";
-    public const string MarkerName = "Badge2";
+    public const string BadgeName = GameNames.Objects.ShopRowBadge1;
+    public const string MarkerName = GameNames.Objects.ShopRowBadge2;
     public const string LimitKey = "shop_exchange_limit";
     public const string QuestionKey = "shop_exchange_question";
     const int Command = 20;

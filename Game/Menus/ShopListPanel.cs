@@ -15,16 +15,16 @@ public class ShopListPanel : MonoBehaviour
     public const string CoinsShortKey = "shop_coins_short";
     public const string MoneyShortKey = "shop_money_short";
     // Children of the row prefab.
-    public const string IconName = "Icon";
-    public const string BadgeOneName = "Badge1";
-    public const string BadgeTwoName = "Badge2";
-    public const string LockName = "Lock";
-    public const string LockLabelName = "LockLabel";
-    public const string LimitName = "Limit";
-    public const string LimitLabelName = "LimitLabel";
-    public const string ButtonName = "Button";
-    public const string PriceName = "Price";
-    public const string CurrencyName = "Currency";
+    public const string IconName = GameNames.Objects.ShopRowIcon;
+    public const string BadgeOneName = GameNames.Objects.ShopRowBadge1;
+    public const string BadgeTwoName = GameNames.Objects.ShopRowBadge2;
+    public const string LockName = GameNames.Objects.ShopRowLock;
+    public const string LockLabelName = GameNames.Objects.ShopRowLockLabel;
+    public const string LimitName = GameNames.Objects.ShopRowLimit;
+    public const string LimitLabelName = GameNames.Objects.ShopRowLimitLabel;
+    public const string ButtonName = GameNames.Objects.ShopRowButton;
+    public const string PriceName = GameNames.Objects.ShopRowPrice;
+    public const string CurrencyName = GameNames.Objects.ShopRowCurrency;
     public const int Unlimited = 999;
     static readonly Color ShortColour = new Color(1f, 0f, 0f, 1f);
 

@@ -43,14 +43,15 @@ namespace
             Call("LoadTown");
             WaitForTown();
         }
-        void WaitForTown()
+        void WaitForTown() { WaitForLevel("Town"); }
+        void WaitForLevel(const std::string& name)
         {
-            for (int i = 0; i < 30 && Text("Level") != "Town"; i++)
+            for (int i = 0; i < 30 && Text("Level") != name; i++)
             {
                 m_Levels.PreloadStep();
                 Frame();
             }
-            ASSERT_EQ("Town", Text("Level"));
+            ASSERT_EQ(name, Text("Level"));
         }
         void FadeOver()
         {
@@ -269,4 +270,20 @@ TEST_F(ShopTest, FromTheTownTheCoinCategoryPushesTheShopScene)
     FadeOver();
     EXPECT_EQ(0u, Text("State").find("current 3")) << Text("State");
     EXPECT_NE(std::string::npos, Text("State").find("scenes ShopScene")) << Text("State");
+}
+
+TEST_F(ShopTest, TheContentsShopSceneListsTheRowsWithItsOwnPrefabs)
+{
+    FlaggedGoods();
+    Call("LoadShopScene");
+    WaitForLevel("ShopScene");
+    for (int i = 0; i < 4; i++)
+        Frame();
+    EXPECT_EQ("120002@0 f2 5000 red; 120003@240 f4 60 red; 120001@480 f0 100; 120004@720 f8 10 limit; 120005@960 f9 10 lock 'from level 5'", Text("Panels"));
+    EXPECT_NE(std::string::npos, Text("Tabs").find("1:shop_tab1_on/shop_tab1_on 2:shop_tab2_off/shop_tab2_off")) << Text("Tabs");
+    EXPECT_EQ(0u, Text("Header").find("ShopHeader0 '1h1m1s' '12'")) << Text("Header");
+    EXPECT_EQ(0u, Text("State").find("current 1 built 1 selected 120002 ready True input True")) << Text("State");
+    int first = 0;
+    Tap(first);
+    EXPECT_EQ("Confirm:shop_money_short", Dialog());
 }

@@ -212,7 +212,7 @@ namespace DurozTests
             s_Shop.SetActive(true);
         }
 
-        static ShopController Shop() { return s_Shop != null ? s_Shop.GetComponent<ShopController>() : null; }
+        static ShopController Shop() { return s_Shop != null ? s_Shop.GetComponent<ShopController>() : ShopController.Instance; }
 
         // The shop gone as a scene change takes it; the statics stay.
         public static void DestroyShop()
@@ -230,6 +230,8 @@ namespace DurozTests
         public static string Level() { return Application.loadedLevelName; }
 
         public static void LoadTown() { Application.LoadLevel(GameNames.Scenes.Town); }
+
+        public static void LoadShopScene() { Application.LoadLevel(GameNames.Scenes.Shop); }
 
         public static void Drop()
         {
@@ -327,7 +329,7 @@ namespace DurozTests
             List<string> tabs = new List<string>();
             foreach (int tab in ShopController.HighlightedTabs)
             {
-                Transform t = s_Shop.transform.Find(ShopController.TabObjectName(tab));
+                Transform t = Shop().transform.Find(ShopController.TabObjectName(tab));
                 if (!t.gameObject.activeSelf)
                     tabs.Add(tab + ":hidden");
                 else
@@ -349,12 +351,12 @@ namespace DurozTests
         // The list dragged by x, as the scroll component moves it.
         public static void Drag(float x)
         {
-            s_Shop.transform.Find(ShopController.ListObjectName).GetComponent<UIScrollPanel>().MoveRelative(new Vector3(x, 0, 0));
+            Shop().transform.Find(ShopController.ListObjectName).GetComponent<UIScrollPanel>().MoveRelative(new Vector3(x, 0, 0));
         }
 
         public static string ListAt()
         {
-            Transform list = s_Shop.transform.Find(ShopController.ListObjectName);
+            Transform list = Shop().transform.Find(ShopController.ListObjectName);
             return N(list.localPosition.x) + "," + N(list.localPosition.z) + " clip " + N(list.GetComponent<UIBatchPanel>().GetClipArea().x) + "," +
                    N(list.GetComponent<UIBatchPanel>().GetClipArea().z);
         }
