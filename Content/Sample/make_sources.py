@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the sample's images, models and sound: the pattern, sprite and particle textures (PNG),
+"""Writes the sample's images, models and sound: the pattern, sprite, particle and 2D block textures (PNG),
 the house and the walking figure (glTF 2.0 with binary buffers), and a short tone (WAV). Run it after changing a shape here; the
 files it writes are the sources the data builder reads, and they are kept in the repository so
 that a person can edit them as they are. Standard library only, the same bytes on every run.
@@ -71,6 +71,24 @@ def sprite_pixel(x, y):
     if (x - cx) + (y - cy) < 0:
         return (248, 120, 200, 255)
     return (206, 60, 150, 255)
+
+
+def crate_pixel(x, y):
+    """12 x 12: an orange tile with a dark rim and a lighter top row, the falling 2D body."""
+    if x in (0, 11) or y in (0, 11):
+        return (120, 60, 20)
+    if y == 1:
+        return (255, 190, 110)
+    return (232, 128, 40)
+
+
+def slab_pixel(x, y):
+    """32 x 8: a grey stone slab with a lighter top edge and joints every 8 pixels, the 2D ground."""
+    if y == 0:
+        return (200, 200, 196)
+    if y == 7 or x % 8 == 7:
+        return (90, 90, 96)
+    return (150, 150, 154)
 
 
 # --- glTF --------------------------------------------------------------------------------
@@ -321,6 +339,10 @@ def main():
               [[sprite_pixel(x, y) for x in range(32)] for y in range(32)], alpha=True)
     write_png(os.path.join(HERE, "Textures", "Particle.png"), 16, 16,
               [[particle_pixel(x, y) for x in range(16)] for y in range(16)], True)
+    write_png(os.path.join(HERE, "Textures", "Crate2D.png"), 12, 12,
+              [[crate_pixel(x, y) for x in range(12)] for y in range(12)], alpha=False)
+    write_png(os.path.join(HERE, "Textures", "Slab.png"), 32, 8,
+              [[slab_pixel(x, y) for x in range(32)] for y in range(8)], alpha=False)
     os.makedirs(os.path.join(HERE, "Sounds"), exist_ok=True)
     write_tone(os.path.join(HERE, "Sounds", "Tone.wav"))
     write_house()

@@ -42,7 +42,7 @@ stand-ins must equal the folder's NAME line for line.
 
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
     golden.py stage N[-F|-touch] --build BUILD --source SOURCE --out FOLDER [--api 2|3]
-              [--edit pattern|particle|ground] [--touches FILE --absent PREFIX] [--write]
+              [--edit pattern|particle|ground|slab] [--touches FILE --absent PREFIX] [--write]
     golden.py sample --build BUILD --source SOURCE --out FOLDER [--frames F]
     golden.py content FOLDER N --build BUILD --source SOURCE [--out FOLDER] [--api 2|3] [--write]
     golden.py peers FOLDER --build BUILD --source SOURCE  two players of FOLDER as server and client
@@ -358,6 +358,7 @@ EDIT_AREAS = {
     "pattern": (48, 38, 112, 102),
     "particle": (10, 100, 60, 170),
     "ground": (40, 140, 110, 190),
+    "slab": (110, 55, 160, 105),
 }
 
 
@@ -427,6 +428,8 @@ def render_stage(build, source, stage, work, api, edit=None, frames=FRAMES, touc
         scene["gameObjects"] = [o for o in scene["gameObjects"] if (stage_number(o.get("name", "")) or 0) <= stage]
         if edit == "ground":
             move_object(scene, "Ground", 0.0, -0.4)
+        elif edit == "slab":
+            move_object(scene, "Slab", 0.0, -0.4)
         with open(scene_path, "w") as f:
             json.dump(scene, f, indent=1)
         if edit == "pattern":

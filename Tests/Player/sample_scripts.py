@@ -8,6 +8,7 @@ objects' transforms) and the tone's WAV file, not from an earlier run.
     sample_scripts.py behaviour --build BUILD --source SOURCE   mover, spawner, fall, particles
     sample_scripts.py pick --build BUILD --source SOURCE        a touch over the target and beside it
     sample_scripts.py gui --build BUILD --source SOURCE         a tap on the OnGUI button and beside it
+    sample_scripts.py physics2d --build BUILD --source SOURCE   the 2D body's landing, rest, ray and push
     sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
     sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
     sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed and --run
@@ -198,6 +199,37 @@ def check_gui(args):
     return 0
 
 
+def check_physics2d(args):
+    """The 2D crate lands once on the slab with the normal pointing up at it, rests within the
+    two polygon skins above it asleep, and after the push moves sideways at push / mass."""
+    objects = scene_objects(args.source)
+    crate = objects["Crate2D"]
+    script = component(crate, "MonoBehaviour", "DurozSample.SampleFall2D")
+    mass = component(crate, "Rigidbody2D").get("m_Mass", 1.0)
+    push = vector(script["push"])
+    rest, pushed = script["restUpdate"], script["pushUpdate"]
+    output = play(args.build, pushed + 5)
+    entered = [line for line in output.splitlines() if line.startswith("OnCollisionEnter2D")]
+    landed = re.match(r"OnCollisionEnter2D (\S+) contacts ([0-9]+) normal \((\S+), (\S+)\)$", entered[0]) if len(entered) == 1 else None
+    if expect(landed is not None, "the enter lines are %s, not one" % entered):
+        expect(landed.group(1) == "Slab" and int(landed.group(2)) >= 1, "the crate landed as '%s'" % entered[0])
+        expect(abs(float(landed.group(3))) < 1e-4 and abs(float(landed.group(4)) - 1) < 1e-4, "the normal is not (0, 1): '%s'" % entered[0])
+    told = lines(output, "SampleFall2D:")
+    at_rest = re.match(r"update ([0-9]+) gap (\S+) sleeping (\S+)$", told[0]) if told else None
+    if expect(at_rest is not None, "the crate told %s" % told):
+        gap = float(at_rest.group(2))
+        expect(int(at_rest.group(1)) == rest and 0 <= gap <= 0.02 + 1e-6 and at_rest.group(3) == "True",
+               "at update %s the gap is %s and sleeping %s" % at_rest.groups())
+    # The ray starts 1 above the crate's top and reaches 4 down: it hits the crate a quarter along.
+    cast = lines(output, "Raycast2D")
+    hit = re.match(r"Crate2D fraction (\S+)$", cast[0]) if len(cast) == 1 else None
+    expect(hit is not None and abs(float(hit.group(1)) - 0.25) < 0.005, "the ray wrote %s" % cast)
+    moved = re.match(r"velocity \((\S+), (\S+)\)$", told[1]) if len(told) == 2 else None
+    expect(moved is not None and abs(float(moved.group(1)) - push[0] / mass) < 1e-3 and abs(float(moved.group(2)) - push[1] / mass) < 1e-3,
+           "after a push of %s the crate told %s" % (push, told[1:]))
+    return 0
+
+
 def read_wav(path):
     with wave.open(path, "rb") as w:
         channels, rate, width = w.getnchannels(), w.getframerate(), w.getsampwidth()
@@ -323,12 +355,12 @@ def check_run_options(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=("behaviour", "pick", "gui", "sound", "touch-files", "run-options"))
+    parser.add_argument("check", choices=("behaviour", "pick", "gui", "physics2d", "sound", "touch-files", "run-options"))
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     try:
-        {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "sound": check_sound, "touch-files": check_touch_files,
+        {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "physics2d": check_physics2d, "sound": check_sound, "touch-files": check_touch_files,
          "run-options": check_run_options}[args.check](args)
     except (RuntimeError, OSError, KeyError, ValueError, subprocess.TimeoutExpired) as failure:
         fail(str(failure))
