@@ -9,6 +9,8 @@ public class MenuManager : MonoBehaviour
     public static MenuManager Instance;
     // The argument-table key under which a scene asks the town for a screen (a boxed ScreenKind).
     public static readonly string NavigatorKey = "MenuScreen";
+    // Set by the share campaign page when it is shown.
+    public static bool PageShown;
 
     public enum ScreenKind { None = 0, Shop = 1, ShopCoins = 2, ShopExchange = 3 }
     public List<string> Opened = new List<string>();

@@ -1,4 +1,6 @@
+using System.Collections.Generic;
 using System.Globalization;
+using Lum.Net;
 using System.Linq;
 using RivizAdudiv;
 
@@ -108,5 +110,153 @@ namespace DurozTests
             f.Callback(f);
             Object.DestroyImmediate(f.gameObject);
         }
+    }
+}
+
+namespace DurozTests
+{
+    // The campaign screen over objects the probe makes: the content panel, three icons, a share
+    // dialog and a reward popup template, an idle request queue whose requests the case answers.
+    public static class CampaignProbe
+    {
+        static GameObject s_Root;
+        static GameObject s_Templates;
+        static AccountLinkScreen s_Screen;
+        static LumRequestManager s_Queue;
+
+        static GameObject Child(string name, GameObject parent)
+        {
+            GameObject go = new GameObject(name);
+            if (parent != null)
+                go.transform.parent = parent.transform;
+            return go;
+        }
+
+        public static void Reset(int flags)
+        {
+            Drop();
+            UICamera.inputEnabled = true;
+            TutorialController.IsRunning = false;
+            TimeUtil.UnixSecondsForTesting = 1000000;
+            TimeUtil.SetServerOffset(0);
+            AccountLinkScreen.PageAddress = "http://127.0.0.1:9/campaign?version=";
+            SaveDataStore.Data = new SaveData();
+            UserData.Code1Data = new LumNetMsg73 { status_value_15 = flags & 1, status_value_17 = (flags >> 1) & 1, status_value_20 = (flags >> 2) & 1 };
+            SceneNavigator.Instance.Changes.Clear();
+            DialogProbe.Reset();
+            AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
+            TextTable.Instance.Set(AccountLinkScreen.ShareTextKey, "table text");
+            TextTable.Instance.Set(AccountLinkScreen.AppSuffixKey, "");
+            s_Root = Child("CampaignProbe", null);
+            GameObject queue = Child("queue", s_Root);
+            queue.SetActive(false);
+            s_Queue = queue.AddComponent<LumRequestManager>();
+            LumRequestManager.Instance = s_Queue;
+            s_Templates = Child("templates", s_Root);
+            s_Templates.SetActive(false);
+            GameObject dialog = Child("dialog", s_Templates);
+            ShareDialog share = dialog.AddComponent<ShareDialog>();
+            share.previewLabel = Child("Preview", dialog).AddComponent<SysFontLabel>();
+            GameObject popup = Child("popup", s_Templates);
+            Child(AccountLinkScreen.PopupCloseName, popup).AddComponent<ButtonMessageSender>();
+
+            GameObject screen = Child("Campaign", s_Root);
+            screen.SetActive(false);
+            s_Screen = screen.AddComponent<AccountLinkScreen>();
+            s_Screen.contentPanel = Child("Content", screen);
+            s_Screen.shareDialogPrefab = dialog;
+            s_Screen.rewardPopupPrefab = popup;
+            s_Screen.iconA = Child("A", screen).AddComponent<UIAtlasWidget>();
+            s_Screen.iconB = Child("B", screen).AddComponent<UIAtlasWidget>();
+            s_Screen.iconC = Child("C", screen).AddComponent<UIAtlasWidget>();
+            screen.SetActive(true);
+        }
+
+        public static void Drop()
+        {
+            DialogProbe.Reset();
+            foreach (ShareDialog open in Object.FindObjectsOfType(typeof(ShareDialog)).Cast<ShareDialog>().ToArray())
+                Object.DestroyImmediate(open.gameObject);
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            GameObject view;
+            while ((view = GameObject.Find(WebViewTexts.ViewObjectName)) != null)
+                Object.DestroyImmediate(view);
+            s_Root = null;
+            AccountLinkScreen.PageAddress = null;
+        }
+
+        public static void Button(string which)
+        {
+            switch (which)
+            {
+                case "A": s_Screen.OnShareAButton(); break;
+                case "B": s_Screen.OnShareBButton(); break;
+                case "C": s_Screen.OnShareCButton(); break;
+                default: s_Screen.OnCloseButton(); break;
+            }
+        }
+
+        public static string Commands()
+        {
+            return string.Join(" | ", s_Queue.main_queue.Concat(s_Queue.pending_queue).Select(e => {
+                AccountShareTextRequest text = e.request as AccountShareTextRequest;
+                return ((int)e.request.command).ToString() + (text != null ? " " + text.language : "");
+            }).ToArray());
+        }
+
+        // The queued request of the command answered: failed, or with a share text record when given.
+        public static void Answer(int command, bool failed, string shareText)
+        {
+            ReqInfo entry = s_Queue.main_queue.Concat(s_Queue.pending_queue).First(e => (int)e.request.command == command);
+            s_Queue.main_queue.Remove(entry);
+            s_Queue.pending_queue.Remove(entry);
+            LumNetRequest request = entry.request;
+            Dictionary<ServerClassCode, IMsgPack> objects = new Dictionary<ServerClassCode, IMsgPack>();
+            if (shareText != null)
+                objects[ServerClassCode.AccountLinkText] = new LumNetMsg94 { class_code = 32, text_2 = shareText };
+            request.busy = false;
+            request.failed = failed;
+            request.response = failed ? null : new LumNetResponse(null, objects);
+            if (request.callback != null)
+                request.callback(failed, request.response);
+        }
+
+        // The open share dialog's message and kind, answered by the case.
+        public static string Dialog()
+        {
+            ShareDialog open = Object.FindObjectsOfType(typeof(ShareDialog)).Cast<ShareDialog>().FirstOrDefault(d => d.gameObject.activeInHierarchy);
+            return open == null ? "none" : open.kind + " '" + open.message + "'";
+        }
+
+        public static void DialogEnds(bool failed)
+        {
+            Object.FindObjectsOfType(typeof(ShareDialog)).Cast<ShareDialog>().First(d => d.gameObject.activeInHierarchy).Finish(failed);
+        }
+
+        public static void CloseReward()
+        {
+            s_Screen.rewardPopup.transform.Find(AccountLinkScreen.PopupCloseName).GetComponent<ButtonMessageSender>().Send();
+        }
+
+        public static string State()
+        {
+            LumNetMsg73 r = UserData.Code1Data;
+            return "flags " + r.status_value_15 + r.status_value_17 + r.status_value_20 +
+                   " icons " + string.Join(",", new[] { s_Screen.iconA, s_Screen.iconB, s_Screen.iconC }.Select(i => i.GetSpriteName() ?? "").ToArray()) +
+                   " busy " + s_Screen.busy + " input " + UICamera.inputEnabled + " popup " + (s_Screen.rewardPopup != null) +
+                   " shown " + MenuManager.PageShown + " closed at " + SaveDataStore.Data.IntD + " scenes " + string.Join(",", SceneNavigator.Instance.Changes.ToArray());
+        }
+
+        public static bool ShouldShow() { return AccountLinkScreen.ShouldShow(); }
+        public static void TitleStage(int stage)
+        {
+            LumNetDataStore.Instance.latest[ServerClassCode.TitleNumbers] = new LumNetMsg52 { class_code = 12, value_2 = stage };
+        }
+        public static void ForgetTitleStage() { LumNetDataStore.Instance.latest.Remove(ServerClassCode.TitleNumbers); }
+        public static string ServerNow() { return ((uint)TimeUtil.GetServerNow()).ToString(); }
+        public static string Language() { return AppLanguage.FromSystemLanguage().ToString(); }
+        public static void PageMessage(string message) { s_Screen.OnPageMessage(message); }
+        public static string View() { return GameObject.Find(WebViewTexts.ViewObjectName) != null ? "view" : "no view"; }
     }
 }
