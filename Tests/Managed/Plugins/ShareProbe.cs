@@ -260,3 +260,100 @@ namespace DurozTests
         public static string View() { return GameObject.Find(WebViewTexts.ViewObjectName) != null ? "view" : "no view"; }
     }
 }
+
+namespace DurozTests
+{
+    // The invite screen on an object of the probe's making; the components and the mail
+    // composer it creates are read back before their own steps run.
+    public static class InviteProbe
+    {
+        static ClipboardShareScreen s_Screen;
+
+        public static void Reset()
+        {
+            Drop();
+            UICamera.inputEnabled = true;
+            DialogProbe.Reset();
+            AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
+            foreach (string key in new[] { ClipboardShareScreen.CopiedKey, ClipboardShareScreen.TwitterQuestionKey, ClipboardShareScreen.FacebookQuestionKey,
+                                           ClipboardShareScreen.PostedKey, ClipboardShareScreen.CaptionKey, ClipboardShareScreen.NameKey, ClipboardShareScreen.DescriptionKey })
+                TextTable.Instance.Set(key, key);
+            foreach (string key in new[] { ClipboardShareScreen.CopyKey, ClipboardShareScreen.TwitterKey, ClipboardShareScreen.FacebookKey,
+                                           ClipboardShareScreen.GameCenterKey, ClipboardShareScreen.MailBodyKey })
+            {
+                TextTable.Instance.Set(key, key + " {0}");
+                TextTable.Instance.Set(key + ClipboardShareScreen.SecondVariantSuffix, "second " + key + " {0}");
+            }
+            TextTable.Instance.Set(ClipboardShareScreen.MailSubjectKey, "subject");
+        }
+
+        public static void Drop()
+        {
+            foreach (string name in new[] { LUMTwitter.ObjectName, LUMFacebook.ObjectName, "LUMGameCenter", "LUMMailClient" })
+            {
+                GameObject made;
+                while ((made = GameObject.Find(name)) != null)
+                    Object.DestroyImmediate(made);
+            }
+            if (s_Screen != null)
+                Object.DestroyImmediate(s_Screen.gameObject);
+            s_Screen = null;
+            DialogProbe.Reset();
+            LoadingOverlay.Hide();
+        }
+
+        public static void Open(string value, bool second)
+        {
+            GameObject go = new GameObject("Invite");
+            go.SetActive(false);
+            s_Screen = go.AddComponent<ClipboardShareScreen>();
+            s_Screen.valueLabel = go.AddComponent<SysFontLabel>();
+            s_Screen.Setup(value, second);
+            go.SetActive(true);
+        }
+
+        public static void NoServer() { AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "" }; }
+
+        public static void Press(string button)
+        {
+            switch (button)
+            {
+                case "copy": s_Screen.OnCopyButton(); break;
+                case "twitter": s_Screen.OnTwitterButton(); break;
+                case "facebook": s_Screen.OnFacebookButton(); break;
+                case "gamecenter": s_Screen.OnGameCenterButton(); break;
+                default: s_Screen.OnMailButton(); break;
+            }
+        }
+
+        public static string Pasted() { return PasteBoardPlugin.GetText() ?? ""; }
+        public static string Shown() { return s_Screen.valueLabel.GetText(); }
+
+        // What the screen asked of the services, and the overlay.
+        public static string Asked()
+        {
+            string asked = "";
+            foreach (LUMTwitter t in Object.FindObjectsOfType(typeof(LUMTwitter)).Cast<LUMTwitter>())
+                asked += "twitter " + (int)t.CurrentMode + " '" + t.TweetText + "';";
+            foreach (LUMFacebook f in Object.FindObjectsOfType(typeof(LUMFacebook)).Cast<LUMFacebook>())
+                asked += "facebook " + (int)f.CurrentMode + " message '" + f.PostMessage + "' link '" + f.PostLinkUrl + "' name '" + f.PostName +
+                         "' caption '" + f.PostCaption + "' description '" + f.PostDescription + "';";
+            foreach (LUMGameCenter g in Object.FindObjectsOfType(typeof(LUMGameCenter)).Cast<LUMGameCenter>())
+                asked += "gamecenter " + (int)g.CurrentMode + " '" + g.MessageText + "';";
+            foreach (LUMMailClient m in Object.FindObjectsOfType(typeof(LUMMailClient)).Cast<LUMMailClient>())
+                asked += "mail " + (int)m.Kind + " '" + m.Message + "' '" + m.Subject + "' " + m.ImagePath + ";";
+            return asked + " overlay " + LoadingOverlay.IsShown;
+        }
+
+        public static string Attachment() { return s_Screen.attachmentPath; }
+
+        // The Twitter component's end, as it reports it; the component goes before its own steps.
+        public static void TwitterEnds(bool failed)
+        {
+            LUMTwitter t = Object.FindObjectsOfType(typeof(LUMTwitter)).Cast<LUMTwitter>().First();
+            t.HasFailed = failed;
+            t.Callback(t);
+            Object.DestroyImmediate(t.gameObject);
+        }
+    }
+}
