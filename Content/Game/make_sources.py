@@ -1359,6 +1359,13 @@ def shop_rows(names):
     return files
 
 
+def aimed_button(names, key, x, y, size, message, target_key):
+    """A button whose message goes to the screen's object rather than to the button itself."""
+    value = quest_button(names, key, x, y, size, message)
+    value["components"][2]["target"] = names.get("objects", target_key)
+    return value
+
+
 def shop_root(names, scene):
     """The shop: tabs, the list (clipping panel, scroll component, content), the header holder,
     the balances and the buttons; in the shop scene it carries its camera, and the object that
@@ -1367,7 +1374,7 @@ def shop_root(names, scene):
     tabs = []
     for n, (t, message) in enumerate([(1, "SelectCategory1"), (2, "SelectCategory2"), (0, "SelectCategory0"), (5, "SelectCategory5"),
                                       (6, "SelectCategory6"), (7, "SelectCategory7"), (4, "SelectExchangeCategory"), (3, "SelectCoinCategory")]):
-        tab = quest_button(names, "ShopTab%d" % t, -490 + 140 * n, 250, (130, 50), message)
+        tab = aimed_button(names, "ShopTab%d" % t, -490 + 140 * n, 250, (130, 50), message, "ShopRoot")
         if t in SHOP_TABS:
             tab["components"] += [behaviour("UIAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_tab%d_off" % t, pivot=4),
                                   behaviour("UISpriteSwapButton", normalSprite="shop_tab%d_off" % t)]
@@ -1386,8 +1393,8 @@ def shop_root(names, scene):
         {"name": o("ShopHeaderHolder"), "components": [transform(0, 170, -2)]},
         {"name": o("ShopSceneOnly"), "components": [transform(0, -280, -2)]},
         quest_label(names, "ShopCountA", -400, 290), quest_label(names, "ShopCountB", -200, 290),
-        quest_button(names, "ShopCloseButton", 520, 290, (80, 50), "CloseButton"),
-        quest_button(names, "ShopTitleButton", 420, 290, (80, 50), "TitleButton")] + tabs
+        aimed_button(names, "ShopCloseButton", 520, 290, (80, 50), "CloseButton", "ShopRoot"),
+        aimed_button(names, "ShopTitleButton", 420, 290, (80, 50), "TitleButton", "ShopRoot")] + tabs
     if scene:
         children.insert(0, {"name": o("ShopCamera"), "components": [
             transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]})
@@ -1407,6 +1414,85 @@ def write_shop_textures(out):
     for name, sprites in (("ShopAtlas", SHOP_SPRITES), ("ShopIcons", SHOP_ICON_SPRITES)):
         write_png(os.path.join(out, "Textures", name + ".png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
                   cell_atlas(sprites, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+
+
+# --- Share dialog, share campaign and invite screens --------------------------------------------
+
+CAMPAIGN_SPRITES = [("campaign_%s_%s" % (t, state), (230, 200, 90) if state == "done" else (120, 140, 180))
+                    for t in "abc" for state in ("open", "done")]
+INVITE_PICTURE_SIZE = 64
+
+
+def share_dialog(names):
+    """The share popup: the preview of the post, the text entry on the dialog's own object
+    (its edits reach the dialog), post and cancel."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("ShareDialog"), "components": [
+        transform(0, 0, -30), full_screen_collider(),
+        behaviour("ShareDialog", previewLabel=o("ShareDialogPreview"), textInput=o("ShareDialog")),
+        behaviour("UITextEntry", label=o("ShareDialogEntryText"))], "children": [
+        quest_label(names, "ShareDialogPreview", 0, 80),
+        {"name": o("ShareDialogEntryText"), "components": [transform(-200, 0, -2, (24, 24, 1)), behaviour("UITextControl")]},
+        aimed_button(names, "ShareDialogPost", 120, -120, (160, 50), "OnPostButton", "ShareDialog"),
+        aimed_button(names, "ShareDialogCancel", -120, -120, (160, 50), "OnCancelButton", "ShareDialog")]}]}
+
+
+def campaign_assets(names):
+    """The campaign's atlas of open and done icons, and its reward popup with the named close child."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = shop_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_SPRITES)
+    popup = {"name": o("CampaignReward"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        quest_label(names, "CampaignRewardLabel", 0, 40),
+        quest_button(names, "CampaignRewardClose", 0, -60, (160, 50), "OnRewardPopupClose")]}
+    return {"Assets/Share/CampaignAtlas.json": {"objects": objects, "gameObjects": [{"name": o("CampaignAtlas"), "components": [transform(), atlas]}]},
+            "Assets/Share/CampaignReward.json": {"gameObjects": [popup]},
+            "Assets/Share/ShareDialog.json": share_dialog(names)}
+
+
+def campaign_scene(names):
+    """The campaign: its camera, the three targets (status icon and button each) and the close
+    button in the content panel, with the page's insets."""
+    o = lambda key: names.get("objects", key)
+    content = []
+    for n, t in enumerate("ABC"):
+        content.append(shop_widget(names, "CampaignIcon" + t, -300 + 300 * n, -200, 48, "campaign_%s_open" % t.lower(), "CampaignAtlas#" + o("CampaignAtlas")))
+        content.append(aimed_button(names, "CampaignShare" + t, -300 + 300 * n, -260, (200, 50), "OnShare%sButton" % t, "CampaignRoot"))
+    content.append(aimed_button(names, "CampaignClose", 500, 280, (80, 50), "OnCloseButton", "CampaignRoot"))
+    screen = behaviour("AccountLinkScreen", contentPanel=o("CampaignContent"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
+                       rewardPopupPrefab="CampaignReward#" + o("CampaignReward"), iconA=o("CampaignIconA"), iconB=o("CampaignIconB"),
+                       iconC=o("CampaignIconC"), insetLeft=40.0, insetRight=40.0, insetBottom=120.0, insetTop=60.0)
+    return {"gameObjects": [{"name": o("CampaignRoot"), "components": [transform(), screen], "children": [
+        {"name": o("CampaignCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.3, 0.35)), behaviour("UICamera")]},
+        {"name": o("CampaignContent"), "components": [transform()], "children": content}]}]}
+
+
+def invite_scene(names):
+    """The invite screen: the value and its five ways out, and the close button."""
+    o = lambda key: names.get("objects", key)
+    buttons = [aimed_button(names, key, -400 + 200 * n, -150, (180, 50), message, "InviteRoot")
+               for n, (key, message) in enumerate([("InviteCopy", "OnCopyButton"), ("InviteTwitter", "OnTwitterButton"),
+                                                   ("InviteFacebook", "OnFacebookButton"), ("InviteGameCenter", "OnGameCenterButton"),
+                                                   ("InviteMail", "OnMailButton")])]
+    return {"gameObjects": [{"name": o("InviteRoot"), "components": [transform(), behaviour("ClipboardShareScreen", valueLabel=o("InviteValue"))],
+                             "children": [
+        {"name": o("InviteCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.3)), behaviour("UICamera")]},
+        quest_label(names, "InviteValue", 0, 60),
+        aimed_button(names, "InviteClose", 500, 280, (80, 50), "OnCloseButton", "InviteRoot")] + buttons}]}
+
+
+def share_sources(names):
+    files = campaign_assets(names)
+    files["Scenes/%s.json" % names.get("scenes", "AccountLink")] = campaign_scene(names)
+    files["Scenes/%s.json" % names.get("scenes", "Invite")] = invite_scene(names)
+    return files
+
+
+def write_share_pictures(out):
+    write_png(os.path.join(out, "Textures", "CampaignAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              cell_atlas(CAMPAIGN_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    # The invite mail's attachment, installed beside the data folder.
+    write_png(os.path.join(out, "Textures", "InviteMail.png"), INVITE_PICTURE_SIZE, INVITE_PICTURE_SIZE,
+              [[(240, 180, 90, 255)] * INVITE_PICTURE_SIZE for _ in range(INVITE_PICTURE_SIZE)])
 
 
 def write_tone(path, hz, seconds):
@@ -1473,6 +1559,7 @@ def main():
         documents.update(dialogs(names))
         documents.update(loading(names))
         documents.update(shop_sources(names))
+        documents.update(share_sources(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -1514,6 +1601,7 @@ def main():
     write_png(os.path.join(args.out, "Textures", "PresentIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(PRESENT_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     write_shop_textures(args.out)
+    write_share_pictures(args.out)
     os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
     for key, lines in STORY_SCRIPTS.items():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:

@@ -1,5 +1,6 @@
 // The invite share screen, hosted: the value in every text and variant, the confirmations, the
 // Facebook link without a server, and what each service is asked.
+#include <filesystem>
 #include <string>
 #include <gtest/gtest.h>
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
@@ -102,4 +103,20 @@ TEST_F(ClipboardShareScreenTest, APostThatEndsGivesInputBack)
     failed = 0;
     Call("TwitterEnds", { &failed });
     EXPECT_EQ("Message:invite_posted", Message());
+}
+
+TEST_F(ClipboardShareScreenTest, TheContentsScreenPointsTheMailAtItsInstalledPicture)
+{
+    Call("LoadScene");
+    for (int i = 0; i < 30 && Text("Level") != "InviteScene"; i++)
+    {
+        m_Levels.PreloadStep();
+        Frame();
+    }
+    ASSERT_EQ("InviteScene", Text("Level"));
+    Frame();
+    EXPECT_EQ("label True picture beside the data folder True", Text("ContentScreen"));
+    // The game's data as built: the picture is installed beside its data folder.
+    std::filesystem::path data(GetEngineDataFolder().c_str());
+    EXPECT_TRUE(std::filesystem::is_regular_file(data.parent_path() / "invite_mail.png")) << data;
 }

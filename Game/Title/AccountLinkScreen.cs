@@ -28,7 +28,7 @@ public class AccountLinkScreen : MonoBehaviour
     public const string ShareFailedKey = "campaign_share_failed";
     public const string AppSuffixKey = "campaign_app_suffix";
     public const string AppNoticeKey = "campaign_app_notice";
-    public const string PopupCloseName = "Close";
+    public const string PopupCloseName = GameNames.Objects.CampaignRewardClose;
     public const string PopupCloseMessage = "OnRewardPopupClose";
     public static readonly string[] DoneSprites = { "campaign_a_done", "campaign_b_done", "campaign_c_done" };
     public const int TutorialDoneStage = 7;

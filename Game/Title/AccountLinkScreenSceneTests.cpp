@@ -139,3 +139,23 @@ TEST_F(AccountLinkScreenTest, TheScreenIsNotShownDuringTheTutorial)
     Call("ForgetTitleStage");
     EXPECT_TRUE(Flag("ShouldShow"));
 }
+
+TEST_F(AccountLinkScreenTest, TheContentsSceneOpensTheDialogFromItsOwnButton)
+{
+    Call("LoadScene");
+    for (int i = 0; i < 30 && Text("Level") != "AccountLinkScene"; i++)
+    {
+        m_Levels.PreloadStep();
+        Frame();
+    }
+    ASSERT_EQ("AccountLinkScene", Text("Level"));
+    Frame();
+    EXPECT_EQ("icons campaign_a_open,campaign_b_open,campaign_c_open", Text("ContentScreen"));
+    Call("TapContentShareA");
+    Frames(3);
+    EXPECT_EQ("none", Text("ContentDialog")) << "the share waits for 117";
+    Answer(117, false, "from the server");
+    Frames(3);
+    EXPECT_EQ(0u, Text("ContentDialog").find("'from the server")) << Text("ContentDialog");
+    EXPECT_NE(std::string::npos, Text("ContentDialog").find(" entry True")) << Text("ContentDialog");
+}

@@ -249,6 +249,37 @@ namespace DurozTests
         }
 
         public static bool ShouldShow() { return AccountLinkScreen.ShouldShow(); }
+
+        // The probe's screen goes; its queue stays for the content's screen.
+        public static void LoadScene()
+        {
+            Object.DestroyImmediate(s_Screen.gameObject);
+            Object.DontDestroyOnLoad(s_Root);
+            Application.LoadLevel(GameNames.Scenes.AccountLink);
+        }
+        public static string Level() { return Application.loadedLevelName; }
+
+        // The content's screen: the targets' icons, then a tap on share A's own button.
+        public static string ContentScreen()
+        {
+            AccountLinkScreen screen = (AccountLinkScreen)Object.FindObjectOfType(typeof(AccountLinkScreen));
+            if (screen == null)
+                return "no screen";
+            s_Screen = screen;
+            return "icons " + string.Join(",", new[] { screen.iconA, screen.iconB, screen.iconC }.Select(i => i.GetSpriteName()).ToArray());
+        }
+
+        public static void TapContentShareA()
+        {
+            GameObject.Find(GameNames.Objects.CampaignShareA).GetComponent<ButtonMessageSender>().Send();
+        }
+
+        // The content's dialog: its preview's text and whether its entry has its label.
+        public static string ContentDialog()
+        {
+            ShareDialog open = (ShareDialog)Object.FindObjectOfType(typeof(ShareDialog));
+            return open == null ? "none" : "'" + open.previewLabel.GetText() + "' entry " + (open.textInput != null && open.textInput.label != null);
+        }
         public static void TitleStage(int stage)
         {
             LumNetDataStore.Instance.latest[ServerClassCode.TitleNumbers] = new LumNetMsg52 { class_code = 12, value_2 = stage };
@@ -346,6 +377,19 @@ namespace DurozTests
         }
 
         public static string Attachment() { return s_Screen.attachmentPath; }
+
+        public static void LoadScene() { Application.LoadLevel(GameNames.Scenes.Invite); }
+        public static string Level() { return Application.loadedLevelName; }
+
+        // The content's screen: its value label and whether the mail's picture is where it points.
+        public static string ContentScreen()
+        {
+            ClipboardShareScreen screen = (ClipboardShareScreen)Object.FindObjectOfType(typeof(ClipboardShareScreen));
+            if (screen == null)
+                return "no screen";
+            string beside = System.IO.Path.Combine(System.IO.Path.GetDirectoryName(Application.dataPath), ClipboardShareScreen.AttachmentName);
+            return "label " + (screen.valueLabel != null) + " picture beside the data folder " + (screen.attachmentPath == beside);
+        }
 
         // The Twitter component's end, as it reports it; the component goes before its own steps.
         public static void TwitterEnds(bool failed)
