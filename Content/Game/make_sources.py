@@ -1111,8 +1111,8 @@ def cell_atlas(sprites, cell, size):
     return rows, entries
 
 
-def quest_atlas(name, texture_file, sprites):
-    _, entries = cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)
+def quest_atlas(name, texture_file, sprites, size=QUEST_ATLAS_SIZE):
+    _, entries = cell_atlas(sprites, QUEST_CELL, size)
     objects = [{"class": "Texture2D", "name": name + "Texture", "file": texture_file,
                 "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
                {"class": "Material", "name": name + "Material", "m_Shader": "UI#Widgets",
@@ -1292,18 +1292,9 @@ SHOP_ICON_SPRITES = [("%06X_icon" % i, c) for i, c in ((0x100001, (200, 90, 90))
 SHOP_HEADER_LABELS = ["ShopBuildTime", "ShopExp", "ShopValueOne", "ShopCycleTime", "ShopValueTwo", "ShopName", "ShopDescription", "ShopOwned"]
 
 
-def shop_atlas(name, texture_file, sprites):
-    _, entries = cell_atlas(sprites, QUEST_CELL, SHOP_ATLAS_SIZE)
-    objects = [{"class": "Texture2D", "name": name + "Texture", "file": texture_file,
-                "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
-               {"class": "Material", "name": name + "Material", "m_Shader": "UI#Widgets",
-                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": name + "Texture"}}}}]
-    return objects, {"class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True, "material": name + "Material", "entries": entries}
-
-
 def shop_icons(names):
     """The goods icons the town overlay loads through the icon loader (set 5)."""
-    objects, atlas = shop_atlas("ShopIcons", "../Textures/ShopIcons.png", SHOP_ICON_SPRITES)
+    objects, atlas = quest_atlas("ShopIcons", "../Textures/ShopIcons.png", SHOP_ICON_SPRITES, SHOP_ATLAS_SIZE)
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "ShopIcons"), "components": [transform(), atlas]}]}
 
 
@@ -1316,7 +1307,7 @@ def shop_rows(names):
     """The goods, exchange and coin rows and the six headers, one file each: their children
     share names, which the builder resolves across a whole file."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = shop_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", SHOP_SPRITES)
+    objects, atlas = quest_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", SHOP_SPRITES, SHOP_ATLAS_SIZE)
 
     def row_button(message):
         return {"name": o("ShopRowButton"), "components": [
@@ -1440,7 +1431,7 @@ def share_dialog(names):
 def campaign_assets(names):
     """The campaign's atlas of open and done icons, and its reward popup with the named close child."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = shop_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_SPRITES)
+    objects, atlas = quest_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_SPRITES, SHOP_ATLAS_SIZE)
     popup = {"name": o("CampaignReward"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
         quest_label(names, "CampaignRewardLabel", 0, 40),
         quest_button(names, "CampaignRewardClose", 0, -60, (160, 50), "OnRewardPopupClose")]}

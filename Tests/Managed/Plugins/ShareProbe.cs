@@ -124,13 +124,7 @@ namespace DurozTests
         static AccountLinkScreen s_Screen;
         static LumRequestManager s_Queue;
 
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject go = new GameObject(name);
-            if (parent != null)
-                go.transform.parent = parent.transform;
-            return go;
-        }
+        static GameObject Child(string name, GameObject parent) { return ShopProbe.Child(name, parent); }
 
         public static void Reset(int flags)
         {

@@ -24,7 +24,7 @@ namespace DurozTests
         static readonly List<MasterTable332> s_Unlocks = new List<MasterTable332>();
         static readonly List<MapObjectInfo.Item> s_Items = new List<MapObjectInfo.Item>();
 
-        static GameObject Child(string name, GameObject parent)
+        internal static GameObject Child(string name, GameObject parent)
         {
             GameObject go = new GameObject(name);
             if (parent != null)
@@ -88,9 +88,7 @@ namespace DurozTests
         {
             if (AppRoot.Instance.MasterData == null)
                 AppRoot.Instance.MasterData = new MasterTableLoader();
-            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
-                if (entry.name == name)
-                    entry.table = table;
+            TownGridProbe.SetTable(name, table);
         }
 
         static void Tables()
