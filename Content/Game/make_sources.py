@@ -1389,7 +1389,8 @@ def shop_root(names, scene):
     if scene:
         children.insert(0, {"name": o("ShopCamera"), "components": [
             transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]})
-    return {"name": o("ShopRoot"), "components": [transform(), controller], "children": children}
+    # Behind the dialogs, which open at depth 0 and closer.
+    return {"name": o("ShopRoot"), "components": [transform(0, 0, 10), controller], "children": children}
 
 
 def shop_sources(names):
