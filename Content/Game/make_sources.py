@@ -1311,33 +1311,33 @@ def shop_rows(names):
 
     def row_button(message):
         return {"name": o("ShopRowButton"), "components": [
-            transform(0, 0, -1), {"class": "BoxCollider", "m_Size": {"x": 220, "y": 260, "z": 1}},
+            transform(0, 0, -1), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 160, "z": 1}},
             behaviour("ButtonMessageSender", functionName=message)]}
 
     goods = {"name": o("ShopGoodsRow"), "components": [transform(), behaviour("ShopListPanel")], "children": [
         row_button("OnTap"),
-        {"name": o("ShopRowIcon"), "components": [transform(0, 30, -2), behaviour("UIAtlasWidget", pivot=4)]},
-        shop_widget(names, "ShopRowBadge1", -80, 100, 32, "shop_coin"),
-        shop_widget(names, "ShopRowBadge2", 80, 100, 32, "shop_offer"),
+        {"name": o("ShopRowIcon"), "components": [transform(0, 20, -2), behaviour("UIAtlasWidget", pivot=4)]},
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
         {"name": o("ShopRowLock"), "components": [transform(0, 0, -4)], "children": [quest_label(names, "ShopRowLockLabel", 0, 0)]},
-        {"name": o("ShopRowLimit"), "components": [transform(0, -60, -4)], "children": [quest_label(names, "ShopRowLimitLabel", 0, 0)]},
-        quest_label(names, "ShopRowPrice", 20, -100),
-        shop_widget(names, "ShopRowCurrency", -60, -100, 24)]}
+        {"name": o("ShopRowLimit"), "components": [transform(0, -40, -4)], "children": [quest_label(names, "ShopRowLimitLabel", 0, 0)]},
+        quest_label(names, "ShopRowPrice", 20, -60),
+        shop_widget(names, "ShopRowCurrency", -60, -60, 20)]}
     exchange = {"name": o("ShopExchangeRow"), "components": [transform(), behaviour("ShopExchangePanel")], "children": [
         row_button("OnTap"),
-        shop_widget(names, "ShopRowIcon", 0, 30, 96),
-        shop_widget(names, "ShopRowBadge1", -80, 100, 32, "shop_coin"),
-        shop_widget(names, "ShopRowBadge2", 80, 100, 32, "shop_offer"),
-        quest_label(names, "ShopRowPrice", 20, -100)]}
+        shop_widget(names, "ShopRowIcon", 0, 20, 64),
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        quest_label(names, "ShopRowPrice", 20, -60)]}
     coin = {"name": o("ShopCoinRow"), "components": [transform(), behaviour(
         "CoinPanel", icon=o("ShopRowIcon"), nameLabel=o("ShopName"), badgeOne=o("ShopRowBadge1"), badgeTwo=o("ShopRowBadge2"),
         limitLabel=o("ShopRowLimitLabel"))], "children": [
         row_button("OnOfferTap"),
-        shop_widget(names, "ShopRowIcon", 0, 30, 96),
-        quest_label(names, "ShopName", 0, -60),
-        shop_widget(names, "ShopRowBadge1", -80, 100, 32, "shop_coin"),
-        shop_widget(names, "ShopRowBadge2", 80, 100, 32, "shop_offer"),
-        quest_label(names, "ShopRowLimitLabel", 0, -100)]}
+        shop_widget(names, "ShopRowIcon", 0, 20, 64),
+        quest_label(names, "ShopName", 0, -40),
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        quest_label(names, "ShopRowLimitLabel", 0, -60)]}
     files = {"Assets/Shop/ShopAtlas.json": {"objects": objects, "gameObjects": [{"name": o("ShopAtlas"), "components": [transform(), atlas]}]},
              "Assets/Shop/ShopGoodsRow.json": {"gameObjects": [goods]},
              "Assets/Shop/ShopExchangeRow.json": {"gameObjects": [exchange]},
@@ -1346,7 +1346,7 @@ def shop_rows(names):
         labels = [key for key in SHOP_HEADER_LABELS if key != "ShopExp" or h != 1] + (["ShopDescription2"] if h == 2 else [])
         files["Assets/Shop/ShopHeader%d.json" % h] = {"gameObjects": [{
             "name": o("ShopHeader%d" % h), "components": [transform()],
-            "children": [quest_label(names, key, -360 + 120 * (n % 6), 20 - 40 * (n // 6)) for n, key in enumerate(labels)]}]}
+            "children": [quest_label(names, key, -240 + 96 * (n % 6), 12 - 24 * (n // 6)) for n, key in enumerate(labels)]}]}
     return files
 
 
@@ -1365,12 +1365,12 @@ def shop_root(names, scene):
     tabs = []
     for n, (t, message) in enumerate([(1, "SelectCategory1"), (2, "SelectCategory2"), (0, "SelectCategory0"), (5, "SelectCategory5"),
                                       (6, "SelectCategory6"), (7, "SelectCategory7"), (4, "SelectExchangeCategory"), (3, "SelectCoinCategory")]):
-        tab = aimed_button(names, "ShopTab%d" % t, -490 + 140 * n, 250, (130, 50), message, "ShopRoot")
+        tab = aimed_button(names, "ShopTab%d" % t, -238 + 68 * n, 125, (64, 28), message, "ShopRoot")
         if t in SHOP_TABS:
             tab["components"] += [behaviour("UIAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_tab%d_off" % t, pivot=4),
                                   behaviour("UISpriteSwapButton", normalSprite="shop_tab%d_off" % t)]
             tab["children"] = [shop_widget(names, "ShopTabLabel", 0, 0, 1, "shop_tab%d_off" % t)]
-            tab["children"][0]["components"][0] = transform(0, 0, -4, (120, 44, 1))
+            tab["children"][0]["components"][0] = transform(0, 0, -4, (60, 24, 1))
         tabs.append(tab)
     controller = behaviour(
         "ShopController", goodsRowPrefab="ShopGoodsRow#" + o("ShopGoodsRow"), exchangeRowPrefab="ShopExchangeRow#" + o("ShopExchangeRow"),
@@ -1380,12 +1380,12 @@ def shop_root(names, scene):
         {"name": o("ShopList"), "components": [
             transform(0, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": VIEW_WIDTH, "w": 300}),
             behaviour("UIScrollPanel", content=o("ShopList"))],
-         "children": [{"name": o("ShopListContent"), "components": [transform(0, -40, 0)]}]},
-        {"name": o("ShopHeaderHolder"), "components": [transform(0, 170, -2)]},
-        {"name": o("ShopSceneOnly"), "components": [transform(0, -280, -2)]},
-        quest_label(names, "ShopCountA", -400, 290), quest_label(names, "ShopCountB", -200, 290),
-        aimed_button(names, "ShopCloseButton", 520, 290, (80, 50), "CloseButton", "ShopRoot"),
-        aimed_button(names, "ShopTitleButton", 420, 290, (80, 50), "TitleButton", "ShopRoot")] + tabs
+         "children": [{"name": o("ShopListContent"), "components": [transform(0, -30, 0)]}]},
+        {"name": o("ShopHeaderHolder"), "components": [transform(0, 90, -2)]},
+        {"name": o("ShopSceneOnly"), "components": [transform(0, -140, -2)]},
+        quest_label(names, "ShopCountA", -200, 148), quest_label(names, "ShopCountB", -80, 148),
+        aimed_button(names, "ShopCloseButton", 250, 148, (50, 24), "CloseButton", "ShopRoot"),
+        aimed_button(names, "ShopTitleButton", 190, 148, (50, 24), "TitleButton", "ShopRoot")] + tabs
     if scene:
         children.insert(0, {"name": o("ShopCamera"), "components": [
             transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]})
@@ -1423,10 +1423,10 @@ def share_dialog(names):
         transform(0, 0, -30), full_screen_collider(),
         behaviour("ShareDialog", previewLabel=o("ShareDialogPreview"), textInput=o("ShareDialog")),
         behaviour("UITextEntry", label=o("ShareDialogEntryText"))], "children": [
-        quest_label(names, "ShareDialogPreview", 0, 80),
-        {"name": o("ShareDialogEntryText"), "components": [transform(-200, 0, -2, (24, 24, 1)), behaviour("UITextControl")]},
-        aimed_button(names, "ShareDialogPost", 120, -120, (160, 50), "OnPostButton", "ShareDialog"),
-        aimed_button(names, "ShareDialogCancel", -120, -120, (160, 50), "OnCancelButton", "ShareDialog")]}]}
+        quest_label(names, "ShareDialogPreview", 0, 60),
+        {"name": o("ShareDialogEntryText"), "components": [transform(-150, 0, -2, (16, 16, 1)), behaviour("UITextControl")]},
+        aimed_button(names, "ShareDialogPost", 80, -80, (120, 40), "OnPostButton", "ShareDialog"),
+        aimed_button(names, "ShareDialogCancel", -80, -80, (120, 40), "OnCancelButton", "ShareDialog")]}]}
 
 
 def campaign_assets(names):
@@ -1434,8 +1434,8 @@ def campaign_assets(names):
     o = lambda key: names.get("objects", key)
     objects, atlas = quest_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_SPRITES, SHOP_ATLAS_SIZE)
     popup = {"name": o("CampaignReward"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
-        quest_label(names, "CampaignRewardLabel", 0, 40),
-        quest_button(names, "CampaignRewardClose", 0, -60, (160, 50), "OnRewardPopupClose")]}
+        quest_label(names, "CampaignRewardLabel", 0, 30),
+        quest_button(names, "CampaignRewardClose", 0, -50, (120, 40), "OnRewardPopupClose")]}
     return {"Assets/Share/CampaignAtlas.json": {"objects": objects, "gameObjects": [{"name": o("CampaignAtlas"), "components": [transform(), atlas]}]},
             "Assets/Share/CampaignReward.json": {"gameObjects": [popup]},
             "Assets/Share/ShareDialog.json": share_dialog(names)}
@@ -1447,9 +1447,9 @@ def campaign_scene(names):
     o = lambda key: names.get("objects", key)
     content = []
     for n, t in enumerate("ABC"):
-        content.append(shop_widget(names, "CampaignIcon" + t, -300 + 300 * n, -200, 48, "campaign_%s_open" % t.lower(), "CampaignAtlas#" + o("CampaignAtlas")))
-        content.append(aimed_button(names, "CampaignShare" + t, -300 + 300 * n, -260, (200, 50), "OnShare%sButton" % t, "CampaignRoot"))
-    content.append(aimed_button(names, "CampaignClose", 500, 280, (80, 50), "OnCloseButton", "CampaignRoot"))
+        content.append(shop_widget(names, "CampaignIcon" + t, -180 + 180 * n, -100, 32, "campaign_%s_open" % t.lower(), "CampaignAtlas#" + o("CampaignAtlas")))
+        content.append(aimed_button(names, "CampaignShare" + t, -180 + 180 * n, -135, (140, 36), "OnShare%sButton" % t, "CampaignRoot"))
+    content.append(aimed_button(names, "CampaignClose", 250, 140, (50, 30), "OnCloseButton", "CampaignRoot"))
     screen = behaviour("AccountLinkScreen", contentPanel=o("CampaignContent"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
                        rewardPopupPrefab="CampaignReward#" + o("CampaignReward"), iconA=o("CampaignIconA"), iconB=o("CampaignIconB"),
                        iconC=o("CampaignIconC"), insetLeft=40.0, insetRight=40.0, insetBottom=120.0, insetTop=60.0)
@@ -1461,15 +1461,15 @@ def campaign_scene(names):
 def invite_scene(names):
     """The invite screen: the value and its five ways out, and the close button."""
     o = lambda key: names.get("objects", key)
-    buttons = [aimed_button(names, key, -400 + 200 * n, -150, (180, 50), message, "InviteRoot")
+    buttons = [aimed_button(names, key, -220 + 110 * n, -100, (100, 40), message, "InviteRoot")
                for n, (key, message) in enumerate([("InviteCopy", "OnCopyButton"), ("InviteTwitter", "OnTwitterButton"),
                                                    ("InviteFacebook", "OnFacebookButton"), ("InviteGameCenter", "OnGameCenterButton"),
                                                    ("InviteMail", "OnMailButton")])]
     return {"gameObjects": [{"name": o("InviteRoot"), "components": [transform(), behaviour("ClipboardShareScreen", valueLabel=o("InviteValue"))],
                              "children": [
         {"name": o("InviteCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.3)), behaviour("UICamera")]},
-        quest_label(names, "InviteValue", 0, 60),
-        aimed_button(names, "InviteClose", 500, 280, (80, 50), "OnCloseButton", "InviteRoot")] + buttons}]}
+        quest_label(names, "InviteValue", 0, 40),
+        aimed_button(names, "InviteClose", 250, 140, (50, 30), "OnCloseButton", "InviteRoot")] + buttons}]}
 
 
 def share_sources(names):

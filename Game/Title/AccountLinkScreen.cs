@@ -210,8 +210,12 @@ public class AccountLinkScreen : MonoBehaviour
             shareText = text.text_2;
     }
 
+    // The page and the screen's own controls again once a share ends: hidden for good, they
+    // would leave only the page's close message to leave by.
     void ShowPage()
     {
+        if (contentPanel != null)
+            contentPanel.SetActive(true);
         if (webView == null)
             return;
         webView.SetVisibility(true);

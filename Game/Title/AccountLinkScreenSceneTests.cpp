@@ -79,8 +79,10 @@ TEST_F(AccountLinkScreenTest, AFailedShareOrRewardLeavesTheTargetOpen)
     DialogEnds(true);
     EXPECT_EQ("Message:campaign_share_failed", Message());
     EXPECT_EQ("", Text("Commands")) << "a failed post reports nothing";
+    EXPECT_NE(std::string::npos, Text("State").find("content False")) << "hidden while the share runs: " << Text("State");
     CloseMessage();
     EXPECT_NE(std::string::npos, Text("State").find("busy False input True")) << Text("State");
+    EXPECT_NE(std::string::npos, Text("State").find("content True")) << "the controls come back: " << Text("State");
 
     Button("B");
     Frames(3);

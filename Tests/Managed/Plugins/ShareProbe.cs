@@ -239,7 +239,8 @@ namespace DurozTests
             return "flags " + r.status_value_15 + r.status_value_17 + r.status_value_20 +
                    " icons " + string.Join(",", new[] { s_Screen.iconA, s_Screen.iconB, s_Screen.iconC }.Select(i => i.GetSpriteName() ?? "").ToArray()) +
                    " busy " + s_Screen.busy + " input " + UICamera.inputEnabled + " popup " + (s_Screen.rewardPopup != null) +
-                   " shown " + MenuManager.PageShown + " closed at " + SaveDataStore.Data.IntD + " scenes " + string.Join(",", SceneNavigator.Instance.Changes.ToArray());
+                   " shown " + MenuManager.PageShown + " closed at " + SaveDataStore.Data.IntD + " scenes " + string.Join(",", SceneNavigator.Instance.Changes.ToArray()) +
+                   " content " + s_Screen.contentPanel.activeSelf;
         }
 
         public static bool ShouldShow() { return AccountLinkScreen.ShouldShow(); }
