@@ -245,7 +245,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -1475,7 +1475,7 @@ def invite_scene(names):
 def share_sources(names):
     files = campaign_assets(names)
     files["Scenes/%s.json" % names.get("scenes", "AccountLink")] = campaign_scene(names)
-    files["Scenes/%s.json" % names.get("scenes", "Invite")] = invite_scene(names)
+    files["Scenes/%s.json" % names.get("scenes", "InviteShare")] = invite_scene(names)
     return files
 
 
@@ -1485,6 +1485,322 @@ def write_share_pictures(out):
     # The invite mail's attachment, installed beside the data folder.
     write_png(os.path.join(out, "Textures", "InviteMail.png"), INVITE_PICTURE_SIZE, INVITE_PICTURE_SIZE,
               [[(240, 180, 90, 255)] * INVITE_PICTURE_SIZE for _ in range(INVITE_PICTURE_SIZE)])
+
+
+# --- Settings, restart and service test scenes --------------------------------------------------
+
+SETTINGS_TOGGLES = [("SettingsMusic", "musicToggle", "OnMusicToggle", 60), ("SettingsSound", "soundEffectToggle", "OnSoundEffectToggle", 20),
+                    ("SettingsLocal", "localNotificationToggle", "OnLocalNotificationToggle", -20),
+                    ("SettingsPush", "pushToggle", "OnPushToggle", -60), ("SettingsFacebook", "facebookToggle", "OnFacebookToggle", -100),
+                    ("SettingsTwitter", "twitterToggle", "OnTwitterToggle", -140)]
+SETTINGS_LABELS = [("SettingsMusicLabel", "musicLabel", 60), ("SettingsSoundLabel", "soundEffectLabel", 20),
+                   ("SettingsLocalLabel", "localNotificationLabel", -20), ("SettingsPushLabel", "pushLabel", -60)]
+SETTINGS_CAPTIONS = [("SettingsCaptionA", "captionA", 100), ("SettingsCaptionB", "captionB", -80), ("SettingsCaptionC", "captionC", -120)]
+SERVICE_TEST_HANDLERS = ["TestTwitterSignIn", "TestTwitterMode0", "TestTwitterMode1", "TestTwitterMode2", "TestTwitterPost",
+                         "TestFacebookMode0", "TestFacebookMode1", "TestFacebookMode2", "TestFacebookShare", "TestGameCenter",
+                         "TestGameCenterPost", "TestMessage", "TestConfirm", "TestDialog4", "TestConfirmByKey", "TestRequestRunner",
+                         "TestRequestRunnerWithCallback", "TestSaveWrite", "TestSaveRead", "TestSceneA", "TestSceneB", "Close"]
+# The name entry screen's help, refusals and question.
+NAME_ENTRY_TEXTS = [
+    ("name_entry_help", "Choose the name other players will see."),
+    ("name_entry_empty", "Please enter a name."),
+    ("name_entry_confirm", "Is \"{0}\" right?"),
+    ("name_entry_forbidden", "This name cannot be used. Please choose another."),
+]
+# The texts of the settings screen's captions, states, messages and question.
+SETTINGS_TEXTS = [
+    ("settings_caption_a", "Sound"), ("settings_caption_b", "Notifications"), ("settings_caption_c", "Accounts"),
+    ("settings_music_on", "Music on"), ("settings_music_off", "Music off"),
+    ("settings_sound_on", "Sound effects on"), ("settings_sound_off", "Sound effects off"),
+    ("settings_local_on", "Reminders on"), ("settings_local_off", "Reminders off"),
+    ("settings_push_on", "News on"), ("settings_push_off", "News off"),
+    ("settings_facebook_unlinked", "The Facebook account is no longer linked."),
+    ("settings_twitter_unlinked", "The Twitter account is no longer linked."),
+    ("settings_reset_question", "Delete the data on this device and start again?"),
+]
+
+
+def settings_button(names, key, x, y, message, target):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": 120, "y": 36, "z": 1}},
+        behaviour("ButtonMessageSender", target=target, functionName=message)]}
+
+
+def boot_screen_assets(names):
+    """The two badges the settings screen's spawners place (one for a player the server marks)
+    and the restart gauge's material."""
+    o = lambda key: names.get("objects", key)
+    return {"objects": [white_material("RestartGaugeMaterial")], "gameObjects": [{"name": o(key), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4)]}
+                            for key in ("SettingsBadgeDefault", "SettingsBadgeVariant")]}
+
+
+def settings_scene(names):
+    """The settings screen: six toggles, four state labels, three captions, the close and reset
+    buttons, the window's opening clip, and the two spawners' places."""
+    o = lambda key: names.get("objects", key)
+    root = o("SettingsRoot")
+    fields = {field: o(key) for key, field, _, _ in SETTINGS_TOGGLES}
+    fields.update({field: o(key) for key, field, _ in SETTINGS_LABELS + SETTINGS_CAPTIONS})
+    fields["openingAnimation"] = o("SettingsWindow")
+    toggles = [{"name": o(key), "components": [transform(160, y, -3), {"class": "BoxCollider", "m_Size": {"x": 80, "y": 32, "z": 1}},
+                                                behaviour("UIToggleControl", receiver=root, messageName=handler)]}
+               for key, _, handler, y in SETTINGS_TOGGLES]
+    labels = [quest_label(names, key, 0, y) for key, _, y in SETTINGS_LABELS + SETTINGS_CAPTIONS]
+    badges = "BootScreens#"
+    window = {"name": o("SettingsWindow"), "components": [
+        transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
+                      "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
+        "children": toggles + labels + [
+            settings_button(names, "SettingsClose", 230, 140, "OnCloseButton", root),
+            settings_button(names, "SettingsReset", -200, -140, "OnDataResetButton", root),
+            {"name": o("SettingsStatusBadge"), "components": [transform(-220, 140, -2), behaviour(
+                "StatusVariantSpawner", defaultPrefab=badges + o("SettingsBadgeDefault"), variantPrefab=badges + o("SettingsBadgeVariant"))]},
+            {"name": o("SettingsFrameBadge"), "components": [transform(-220, 110, -2), behaviour(
+                "ChildPrefabSpawner", prefab=badges + o("SettingsBadgeDefault"))]}]}
+    return {"gameObjects": [{"name": root, "components": [transform(), behaviour("SettingsScreen", **fields)], "children": [
+        {"name": o("SettingsCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.32, 0.35)), behaviour("UICamera")]},
+        window]}]}
+
+
+def restart_scene(names):
+    """The restart: the loader and the player-data loader on one object, its gauge a white bar
+    whose x scale is the share done."""
+    o = lambda key: names.get("objects", key)
+    gauge = quad(names, "RestartGauge", "BootScreens#RestartGaugeMaterial", (1, 1), -2)
+    return {"gameObjects": [{"name": o("RestartRoot"), "components": [
+        transform(), behaviour("NetCommandHolder"), behaviour("RestartLoader", gauge=o("RestartGauge"))], "children": [
+        {"name": o("RestartCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12)), behaviour("UICamera")]},
+        {"name": o("RestartBar"), "components": [transform(-200, -100, 0, (400, 16, 1))], "children": [gauge]}]}]}
+
+
+def name_entry_field(names, key, label_key, y):
+    """A text entry: its collider, the entry and its label (the entry's text widget and the
+    system-font label whose alternative font the screen clears)."""
+    o = lambda k: names.get("objects", k)
+    return {"name": o(key), "components": [transform(0, y, -3), {"class": "BoxCollider", "m_Size": {"x": 320, "y": 40, "z": 1}},
+                                           behaviour("UITextEntry", label=o(label_key))],
+            "children": [{"name": o(label_key), "components": [transform(-150, 0, -1, (24, 24, 1)), behaviour("UITextControl"),
+                                                                      behaviour("SysFontLabel", pivot=3)]}]}
+
+
+def name_entry_scene(names):
+    """The new player's name: the name field, the optional second field, OK and help."""
+    o = lambda key: names.get("objects", key)
+    root = o("NameEntryRoot")
+    return {"gameObjects": [{"name": root, "components": [
+        transform(), behaviour("NameEntryScreen", nameInput=o("NameField"), secondInput=o("NameSecondField"))], "children": [
+        {"name": o("NameEntryCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.25)), behaviour("UICamera")]},
+        name_entry_field(names, "NameField", "NameFieldLabel", 60),
+        name_entry_field(names, "NameSecondField", "NameSecondLabel", 0),
+        settings_button(names, "NameOkButton", 0, -80, "OnOkButton", root),
+        settings_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root)]}]}
+
+
+def boot_screen_documents(names):
+    return {"Scenes/%s.json" % names.get("scenes", "NameEntry"): name_entry_scene(names),"Scenes/%s.json" % names.get("scenes", "Settings"): settings_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "Restart"): restart_scene(names),
+            "Scenes/%s.json" % names.get("scenes", "ServiceTest"): service_test_scene(names),
+            "Assets/BootScreens.json": boot_screen_assets(names)}
+
+
+def service_test_scene(names):
+    """The developer screen: a button for each service handler, in three columns."""
+    o = lambda key: names.get("objects", key)
+    root = o("ServiceTestRoot")
+    buttons = [settings_button(names, "ServiceTestButton", -200 + 200 * (n % 3), 140 - 40 * (n // 3), handler, root)
+               for n, handler in enumerate(SERVICE_TEST_HANDLERS)]
+    return {"gameObjects": [{"name": root, "components": [transform(), behaviour("ServiceTestScreen")], "children": [
+        {"name": o("ServiceTestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.2, 0.2)), behaviour("UICamera")]}]
+        + buttons}]}
+# --- Friend screens --------------------------------------------------------------------------
+
+# The carousel's rows stand this far apart (the list's centring counts on it).
+FRIEND_ROW_SPACING = 420
+FRIEND_LIST_OPEN_SECONDS = 0.3
+FRIEND_TAP_EFFECT_SECONDS = 0.4
+# The friend screens and popups lie behind the modal dialogs (z 0, their buttons at -2), so that
+# a dialog's buttons take the taps over whatever is under them.
+FRIEND_SCREEN_Z = 10
+
+
+def friend_camera(names):
+    """The friend screens' UI camera: one unit a pixel of the game's 1136 x 640 screen."""
+    view = camera(0, 0xFFFFFFFF, (0.25, 0.3, 0.35))
+    view["orthographic size"] = 2 * VIEW_HEIGHT / 2
+    return view
+
+
+def friend_button(names, key, x, y, size, message, target=None, children=()):
+    """A tappable box that sends its message to the target (itself when none)."""
+    fields = {"functionName": message}
+    if target is not None:
+        fields["target"] = names.get("objects", target)
+    value = {"name": names.get("objects", key), "components": [
+        transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": size[0], "y": size[1], "z": 1}},
+        behaviour("ButtonMessageSender", **fields)]}
+    if children:
+        value["children"] = list(children)
+    return value
+
+
+def friend_text_entry(names, key, label_key, x, y, width):
+    """The toolkit's text entry over a label of its own."""
+    o = lambda k: names.get("objects", k)
+    return {"name": o(key), "components": [
+        transform(x, y, -3), {"class": "BoxCollider", "m_Size": {"x": width, "y": 40, "z": 1}}, behaviour("UITextEntry", label=o(label_key))],
+        "children": [{"name": o(label_key), "components": [transform(0, 0, -1, (24, 24, 1)), behaviour("UITextControl")]}]}
+
+
+def friend_list_clips_gltf():
+    """The list's two openings: the rows swell in, or the empty notice drops in."""
+    return animation_gltf([("", [])], [
+        ("list_open", [(0, "scale", [0.0, FRIEND_LIST_OPEN_SECONDS], [(0.8, 0.8, 1.0), (1.0, 1.0, 1.0)])]),
+        ("list_empty", [(0, "translation", [0.0, FRIEND_LIST_OPEN_SECONDS], [(0.0, 40.0, 0.0), (0.0, 0.0, 0.0)])])])
+
+
+def friend_tap_clip_gltf():
+    """The tap marker's effect: a burst that swells and vanishes once."""
+    return animation_gltf([("", [])], [("friend_tap", [(0, "scale", [0.0, FRIEND_TAP_EFFECT_SECONDS / 2, FRIEND_TAP_EFFECT_SECONDS],
+                                                      [(1.0, 1.0, 1.0), (1.6, 1.6, 1.0), (0.0, 0.0, 1.0)])])])
+
+
+def friend_list_assets(names):
+    """The carousel's row, the two return panels with the list's clips, and the search panel."""
+    o = lambda key: names.get("objects", key)
+    row = {"name": o("FriendRow"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 360, "y": 240, "z": 1}},
+        behaviour("FriendListCell", valueLabel=o("FriendRowValue"), nameLabel=o("FriendRowName"), stateLabel=o("FriendRowState"),
+                  actionButtons=[o("FriendRowAction")], newBadge=o("FriendRowBadge"))],
+        "children": [quest_label(names, "FriendRowName", 0, 60), quest_label(names, "FriendRowValue", 0, 20),
+                     quest_label(names, "FriendRowState", 0, -20),
+                     friend_button(names, "FriendRowAction", 0, -80, (160, 48), "OnActionClicked", "FriendRow"),
+                     {"name": o("FriendRowBadge"), "components": [transform(140, 90, -2)], "children": []}]}
+    clips = [{"class": "AnimationClip", "name": name, "file": "../../Models/FriendListClips.gltf", "animation": name, "m_WrapMode": 1}
+             for name in ("list_open", "list_empty")]
+    panels = [{"name": o("FriendReturnPanel" + s), "components": [transform(), {"class": "BoxCollider", "m_Size": {"x": 300, "y": 80, "z": 1}}],
+               "children": [label(names, "FriendReturnLabel" + s, 0, 0, "friend_return_panel_" + s.lower())]} for s in "AB"]
+    return {"Assets/Friends/FriendRow.json": {"gameObjects": [row]},
+            "Assets/Friends/FriendListParts.json": {"objects": clips, "gameObjects": panels}}
+
+
+def friend_search(names):
+    """The player search box: the text entry, the search button and the close button."""
+    o = lambda key: names.get("objects", key)
+    return {"name": o("FriendSearch"), "components": [transform(0, -250, 0), behaviour("FriendRequestButton", searchInput=o("FriendSearchInput"))],
+            "children": [friend_text_entry(names, "FriendSearchInput", "FriendSearchInputLabel", -80, 0, 300),
+                         friend_button(names, "FriendSearchButton", 140, 0, (120, 40), "OnSearchClicked", "FriendSearch"),
+                         friend_button(names, "FriendSearchClose", 240, 0, (48, 40), "Close", "FriendSearch")]}
+
+
+def friend_list_scene(names):
+    """The friend list: the carousel on a clipped scroll panel, its markers and count, the
+    return panels' screen, the import, random-visit, invite and back buttons, and the search."""
+    o = lambda key: names.get("objects", key)
+    parts = "FriendListParts#"
+    root = o("FriendListRoot")
+    screen = behaviour("FriendList", listLayout=o("FriendListGrid"), rowPrefab="FriendRow#" + o("FriendRow"),
+                       returnPanelPrefabA=parts + o("FriendReturnPanelA"), returnPanelPrefabB=parts + o("FriendReturnPanelB"),
+                       listAnimation=o("FriendListWindow"), emptyMarker=o("FriendListEmpty"), listRoot=o("FriendListPanel"),
+                       noticeMarker=o("FriendListNotice"), countLabel=o("FriendListCount"))
+    panel = {"name": o("FriendListPanel"), "components": [
+        transform(0, 20, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1136, "w": 300}),
+        behaviour("UIScrollPanel", keepInside=False, inertia=0, momentumFactor=0, axisScale={"x": 1, "y": 0, "z": 0})],
+        "children": [{"name": o("FriendListGrid"), "components": [
+            transform(), behaviour("UIGridLayout", columnWidth=FRIEND_ROW_SPACING), behaviour("ScrollListLayout")]}]}
+    window = {"name": o("FriendListWindow"), "components": [
+        transform(), {"class": "Animation", "m_Animation": parts + "list_open", "m_Animations": [parts + "list_open", parts + "list_empty"],
+                      "m_PlayAutomatically": False}],
+        "children": [panel, label(names, "FriendListEmpty", 0, 20, "friend_list_empty"),
+                     quest_label(names, "FriendListCount", 240, 270),
+                     {"name": o("FriendListNotice"), "components": [transform(-240, 270, -2)]}]}
+    buttons = [friend_button(names, key, x, -180, (150, 44), message, "FriendListRoot") for key, x, message in (
+        ("FriendListImportGameCenter", -420, "ImportGameCenterFriends"), ("FriendListImportTwitter", -260, "ImportTwitterFriends"),
+        ("FriendListImportFacebook", -100, "ImportFacebookFriends"), ("FriendListRandomVisit", 60, "VisitRandomPlayer"),
+        ("FriendListInvite", 220, "SendCommand14"))]
+    buttons.append(friend_button(names, "FriendListBack", -480, 270, (100, 48), "BackToTown", "FriendListRoot"))
+    return {"gameObjects": [{"name": root, "components": [transform(0, 0, FRIEND_SCREEN_Z), behaviour("UIBatchPanel"), screen], "children": [
+        {"name": o("FriendListCamera"), "components": [transform(0, 0, -1000), friend_camera(names), behaviour("UICamera")]},
+        window] + buttons + [friend_search(names)]}]}
+
+
+def sync_command_scene(names):
+    """The visit by user number: the number's entry, the check button and the way back."""
+    o = lambda key: names.get("objects", key)
+    root = o("SyncCommandRoot")
+    return {"gameObjects": [{"name": root, "components": [transform(0, 0, FRIEND_SCREEN_Z), behaviour("UIBatchPanel"), behaviour("SyncCommandScreen", numberInput=o("SyncCommandInput"))], "children": [
+        {"name": o("SyncCommandCamera"), "components": [transform(0, 0, -1000), friend_camera(names), behaviour("UICamera")]},
+        friend_text_entry(names, "SyncCommandInput", "SyncCommandInputLabel", 0, 40, 320),
+        friend_button(names, "SyncCommandOk", 0, -40, (160, 48), "OnOkClicked", "SyncCommandRoot"),
+        friend_button(names, "SyncCommandBack", -480, 270, (100, 48), "OnBackClicked", "SyncCommandRoot")]}]}
+
+
+def friend_town_assets(names):
+    """The tap marker (idle object, effect with its legacy clip), the friend shop popup with its
+    two rows, and the activity popup with its action and tap rows."""
+    o = lambda key: names.get("objects", key)
+    clip = {"class": "AnimationClip", "name": "friend_tap", "file": "../../Models/FriendTapEffect.gltf", "animation": "friend_tap", "m_WrapMode": 1}
+    marker = {"name": o("FriendTapMarker"), "components": [transform(0, 0, -1), behaviour("FriendMapAction", effectObject=o("FriendTapEffect"),
+                                                                                          idleObject=o("FriendTapIdle"))], "children": [
+        {"name": o("FriendTapIdle"), "components": [transform(0, 48, 0)]},
+        {"name": o("FriendTapEffect"), "components": [transform(0, 48, 0), {
+            "class": "Animation", "m_Animation": "FriendTapMarker#friend_tap", "m_Animations": ["FriendTapMarker#friend_tap"], "m_PlayAutomatically": True}]}]}
+
+    def shop_row(s):
+        return {"name": o("FriendShopRow" + s), "components": [
+            transform(), {"class": "BoxCollider", "m_Size": {"x": 140, "y": 180, "z": 1}},
+            behaviour("FriendCommandDialog", priceLabel=o("FriendShopPrice" + s), effectLabel=o("FriendShopEffect" + s)),
+            behaviour("ButtonMessageSender", functionName="OnRowClicked")],
+            "children": [quest_label(names, "FriendShopPrice" + s, 0, -60), quest_label(names, "FriendShopEffect" + s, 0, 20)]}
+    shop = {"name": o("FriendShop"), "components": [
+        transform(0, 0, FRIEND_SCREEN_Z), full_screen_collider(),
+        behaviour("FriendCommandScreen", blockingCollider=o("FriendShop"), rowPrefabFirst="FriendShopRows#" + o("FriendShopRowA"),
+                  rowPrefabSecond="FriendShopRows#" + o("FriendShopRowB"), listLayout=o("FriendShopGrid"))],
+        "children": [{"name": o("FriendShopPanel"), "components": [
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 960, "w": 220}),
+            behaviour("UIScrollPanel")],
+            "children": [{"name": o("FriendShopGrid"), "components": [
+                transform(-400, 0, 0), behaviour("UIGridLayout", columnWidth=160), behaviour("ScrollListLayout")]}]},
+            friend_button(names, "FriendShopClose", 500, 250, (64, 48), "Close", "FriendShop")]}
+
+    def activity_row(kind):
+        return {"name": o("Friend%sRow" % kind), "components": [
+            transform(), {"class": "BoxCollider", "m_Size": {"x": 520, "y": 60, "z": 1}},
+            behaviour("FriendActivityRow", headlineLabel=o("Friend%sHeadline" % kind), kindLabel=o("Friend%sKind" % kind),
+                      countLabel=o("Friend%sCount" % kind), newBadge=o("Friend%sBadge" % kind)),
+            behaviour("ButtonMessageSender", functionName="OnRowClicked")],
+            "children": [quest_label(names, "Friend%sHeadline" % kind, -100, 12), quest_label(names, "Friend%sKind" % kind, -100, -14),
+                         quest_label(names, "Friend%sCount" % kind, 160, 0),
+                         {"name": o("Friend%sBadge" % kind), "components": [transform(-250, 20, -2)]}]}
+    activity = {"name": o("FriendActivity"), "components": [
+        transform(0, 0, FRIEND_SCREEN_Z), full_screen_collider(),
+        behaviour("ListBuilder", tapRowPrefab="FriendActivityRows#" + o("FriendTapRow"), actionRowPrefab="FriendActivityRows#" + o("FriendActionRow"),
+                  emptyMarker=o("FriendActivityEmpty"), list=o("FriendActivityGrid"))],
+        "children": [{"name": o("FriendActivityPanel"), "components": [
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 560, "w": 420}),
+            behaviour("UIScrollPanel", axisScale={"x": 0, "y": 1, "z": 0})],
+            "children": [{"name": o("FriendActivityGrid"), "components": [
+                transform(0, 180, 0), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
+            label(names, "FriendActivityEmpty", 0, 0, "friend_activity_empty"),
+            friend_button(names, "FriendActivityClose", 300, 250, (64, 48), "OnCloseButton", "FriendActivity")]}
+    return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip], "gameObjects": [marker]},
+            "Assets/Friends/FriendShopRows.json": {"gameObjects": [shop_row("A"), shop_row("B")]},
+            "Assets/Friends/FriendShop.json": {"gameObjects": [shop]},
+            "Assets/Friends/FriendActivityRows.json": {"gameObjects": [activity_row("Action"), activity_row("Tap")]},
+            "Assets/Friends/FriendActivity.json": {"gameObjects": [activity]}}
+
+
+def friend_documents(names):
+    """Every friend screen's file, by its path."""
+    documents = {"Scenes/%s.json" % names.get("scenes", "FriendList"): friend_list_scene(names),
+                 "Scenes/%s.json" % names.get("scenes", "SyncCommand"): sync_command_scene(names)}
+    documents.update(friend_list_assets(names))
+    documents.update(friend_town_assets(names))
+    return documents
+
+
+def write_friend_models(out):
+    write_json(os.path.join(out, "Models", "FriendListClips.gltf"), friend_list_clips_gltf())
+    write_json(os.path.join(out, "Models", "FriendTapEffect.gltf"), friend_tap_clip_gltf())
 
 
 def write_tone(path, hz, seconds):
@@ -1548,10 +1864,12 @@ def main():
         list_scene, list_rows = scroll_list_test(names)
         documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene
         documents["Assets/ScrollListRows.json"] = list_rows
+        documents.update(boot_screen_documents(names))
         documents.update(dialogs(names))
         documents.update(loading(names))
         documents.update(shop_sources(names))
         documents.update(share_sources(names))
+        documents.update(friend_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -1598,6 +1916,7 @@ def main():
     for key, lines in STORY_SCRIPTS.items():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
+    write_friend_models(args.out)
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

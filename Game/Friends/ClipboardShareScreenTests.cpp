@@ -108,12 +108,12 @@ TEST_F(ClipboardShareScreenTest, APostThatEndsGivesInputBack)
 TEST_F(ClipboardShareScreenTest, TheContentsScreenPointsTheMailAtItsInstalledPicture)
 {
     Call("LoadScene");
-    for (int i = 0; i < 30 && Text("Level") != "InviteScene"; i++)
+    for (int i = 0; i < 30 && Text("Level") != "InviteShareScene"; i++)
     {
         m_Levels.PreloadStep();
         Frame();
     }
-    ASSERT_EQ("InviteScene", Text("Level"));
+    ASSERT_EQ("InviteShareScene", Text("Level"));
     Frame();
     EXPECT_EQ("label True picture beside the data folder True", Text("ContentScreen"));
     // The game's data as built: the picture is installed beside its data folder.

@@ -90,10 +90,16 @@ public class GachaPrizeDetail : MonoBehaviour
     // The item's icon at double size, shrunk back into the icon's own scale.
     public static void ShowItemIcon(UIAtlasWidget icon, UISpriteAtlas atlas, int itemId)
     {
+        ShowFittedSprite(icon, atlas, GachaController.ItemIconName(itemId));
+    }
+
+    // The atlas's sprite at double its pixel size, shrunk back into the widget's own scale.
+    public static void ShowFittedSprite(UIAtlasWidget icon, UISpriteAtlas atlas, string sprite)
+    {
         Vector3 scale = icon.transform.localScale;
         icon.enabled = true;
         icon.SetAtlas(atlas);
-        icon.SetSpriteName(GachaController.ItemIconName(itemId));
+        icon.SetSpriteName(sprite);
         icon.SnapToPixels();
         GameObjectUtil.DoubleScaleXY(icon.transform);
         GameObjectUtil.FitScale(scale.x, scale.y, icon.transform);

@@ -19,6 +19,20 @@ public class MenuManager : MonoBehaviour
     public const string NoticeSuppressionKey = "notice_suppressed";
     public const string NoticeDayKey = "notice_day";
 
+    // Set by screens that return to the town, so that the next entry may show the notice page.
+    public static bool NoticeArmed;
+    // What the town's overlay object is told while a menu covers the town, and after.
+    public const string OverlayPauseMessage = "OnOverlayPause";
+    public const string OverlayResumeMessage = "OnOverlayResume";
+
+    // Sends a message to the town's named overlay object, when the scene has one.
+    public static void SendToOverlay(string message)
+    {
+        GameObject overlay = GameObject.Find(GameNames.Objects.TownOverlay);
+        if (overlay != null)
+            overlay.SendMessage(message, SendMessageOptions.DontRequireReceiver);
+    }
+
     public GameObject MenuRoot;
     public GameObject PendingListPrefab;
     public bool CollectAllStarted;
@@ -82,12 +96,57 @@ public class MenuManager : MonoBehaviour
         LastObject = o;
     }
 
-    public void OpenObjectScreenA(MapObject o) { Record("ObjectScreenA", o); }
-    public void OpenObjectScreenB(MapObject o) { Record("ObjectScreenB", o); }
-    public void OpenModeEPanel(MapObject o) { Record("ModeEPanel", o); }
-    public void OpenBatchScreenFor(MapObject o) { Record("BatchScreen", o); }
-    public void OpenModeDPanel(MapObject o) { Record("ModeDPanel", o); }
-    public void OpenModePanel(int mode) { Opened.Add("ModePanel " + mode); }
+    public void OpenObjectScreenA(MapObject o)
+    {
+        Record("ObjectScreenA", o);
+        TownModeB mode = OpenScreen<TownModeB>(ObjectScreenAPrefab, null);
+        if (mode != null)
+            mode.Target = o;
+    }
+    public void OpenObjectScreenB(MapObject o)
+    {
+        Record("ObjectScreenB", o);
+        TownModeG mode = OpenScreen<TownModeG>(ObjectScreenBPrefab, null);
+        if (mode != null)
+            mode.Target = o;
+    }
+    public void OpenModeEPanel(MapObject o)
+    {
+        Record("ModeEPanel", o);
+        TownModeE.Target = o;
+        OpenScreen<TownModeE>(ModeEPanelPrefab, null);
+    }
+    public void OpenBatchScreenFor(MapObject o)
+    {
+        Record("BatchScreen", o);
+        TownModeFPanel.OpenedFromMenu = false;
+        OpenBatchScreen(new[] { o });
+    }
+    public void OpenBatchScreen(MapObject[] shops)
+    {
+        TownModeF mode = OpenScreen<TownModeF>(BatchScreenPrefab, null);
+        if (mode != null)
+            mode.Shops = shops;
+    }
+    // The message after a product was chosen from the hub's menu.
+    public void ShowDelayedMessageA() { Opened.Add("DelayedMessageA"); }
+    public void OpenModeDPanel(MapObject o)
+    {
+        Record("ModeDPanel", o);
+        TownModeD.Target = o;
+        OpenScreen<TownModeD>(ModeDPanelPrefab, null);
+    }
+    // The argument has no effect.
+    public void OpenModePanel(int mode)
+    {
+        Opened.Add("ModePanel " + mode);
+        OpenScreen<PlacementGridController>(ModePanelPrefab, true);
+    }
+    public void OpenPanelS()
+    {
+        Opened.Add("PanelS");
+        OpenScreen<Transform>(PanelSPrefab, true);
+    }
     public void OpenSidePanel() { Opened.Add("SidePanel"); }
 
     // The shop overlay: a kept shop is shown again, a destroyed one made anew.
@@ -147,8 +206,39 @@ public class MenuManager : MonoBehaviour
     // The character screen of a tapped balloon; nothing without the hub.
     public static void OpenCharacterScreen(CharacterObject character)
     {
-        if (Instance != null && character != null && character.Row != null)
-            Instance.Opened.Add("CharacterScreen " + character.Row.id.ToString("X"));
+        if (Instance == null || character == null || character.Row == null)
+            return;
+        Instance.Opened.Add("CharacterScreen " + character.Row.id.ToString("X"));
+        TownModeC mode = Instance.OpenScreen<TownModeC>(Instance.CharacterScreenPrefab, null);
+        if (mode != null)
+            mode.Target = character;
+    }
+
+    // The screens' prefabs; without its prefab a screen is recorded and the hub's flags set.
+    public GameObject ObjectScreenAPrefab;
+    public GameObject ModeDPanelPrefab;
+    public GameObject CharacterScreenPrefab;
+    public GameObject ObjectScreenBPrefab;
+    public GameObject ModeEPanelPrefab;
+    public GameObject BatchScreenPrefab;
+    public GameObject ModePanelPrefab;
+    public GameObject PanelSPrefab;
+
+    // A screen: the menu root hidden, the town camera's input set when asked, the prefab's
+    // clone under the hub; its component of the type, or null.
+    T OpenScreen<T>(GameObject prefab, bool? cameraInput) where T : Component
+    {
+        if (MenuRoot != null)
+            MenuRoot.SetActive(false);
+        if (cameraInput.HasValue)
+            CameraController.InputEnabled = cameraInput.Value;
+        if (prefab == null)
+            return null;
+        GameObject clone = Instantiate(prefab) as GameObject;
+        if (clone == null)
+            return null;
+        clone.transform.parent = transform;
+        return clone.GetComponent<T>();
     }
 
     // The hub's panels and its state refresh after a town change.

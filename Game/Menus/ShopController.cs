@@ -85,6 +85,8 @@ public class ShopController : MonoBehaviour
     public bool Ready;
 
     public static ShopController Instance;
+    // The entry points taken, in order, as the hub records the screens it opens.
+    public static readonly List<string> Opened = new List<string>();
     public static int CurrentCategory;
     public static int BuiltCategory = -1;
     public static float[] ScrollPositions = new float[CategoryCount];
@@ -259,6 +261,7 @@ public class ShopController : MonoBehaviour
     {
         if (!TutorialController.AllowsTargetB(1))
             return;
+        Opened.Add("CoinCategory");
         SoundPlayer.PlaySe(2);
         if (!InTownScene())
             return;
@@ -277,6 +280,7 @@ public class ShopController : MonoBehaviour
     {
         if (!TutorialController.AllowsTargetB(1))
             return;
+        Opened.Add("ExchangeCategory");
         SoundPlayer.PlaySe(2);
         CurrentCategory = CategoryExchange;
         if (!InTownScene() && Instance != null)

@@ -37,6 +37,13 @@ public class AppRoot : MonoBehaviour
         set { instance = value; }
     }
 
+    // One master table of the root's master data; null before the data or without the table.
+    public static T MasterTable<T>() where T : class
+    {
+        MasterTableLoader master = Instance.MasterData;
+        return master != null ? master.Get<T>() : null;
+    }
+
     // Kept across level loads, as the start-up scene's root must be.
     void Awake()
     {

@@ -12,6 +12,9 @@ public static class UserData
     // The latest record of class code 2: level and experience.
     public static LumNetMsg91 Code2Data;
     public static LumNetMsg63 Code3Data;
+    // The login status record (class code 12) the last sign-in brought: its third value is the
+    // tutorial stage, its fourth the server time.
+    public static LumNetMsg52 Code12Data;
     public static LumNetMsg69 Code4Data;
     public static LumNetMsg87 Code5Data;
     public static LumNetMsg80 Code6Data;
@@ -32,6 +35,9 @@ public static class UserData
     // Object slots screens hand data to each other through.
     public static object SharedA;
     public static object SharedB;
+
+    // The running login bonus; null while the server reported none.
+    public static LoginBonusState LoginBonusData;
 
     // The level master table, as of the last refresh.
     public static Lum.Net.MasterTable327 LevelTable;

@@ -47,16 +47,10 @@ public class AccountLinkScreen : MonoBehaviour
     public float insetLeft, insetRight, insetBottom, insetTop;
     public bool busy;
 
-    // The tutorial's stage (value 2 of the title numbers, class 12), when that record was stored.
-    static LumNetMsg52 TitleNumbers()
-    {
-        LumNetDataStore store = LumNetDataStore.Instance;
-        return store != null ? store.GetObject(ServerClassCode.TitleNumbers) as LumNetMsg52 : null;
-    }
-
     public static bool ShouldShow()
     {
-        LumNetMsg52 numbers = TitleNumbers();
+        // The login status record's tutorial stage (its value 2).
+        LumNetMsg52 numbers = UserData.Code12Data;
         if (numbers != null && numbers.value_2 < TutorialDoneStage)
             return false;
         if (Application.loadedLevelName != GameNames.Scenes.Town)

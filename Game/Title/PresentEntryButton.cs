@@ -70,12 +70,6 @@ public class PresentEntryButton : MonoBehaviour
         SoundPlayer.PlaySe(0);
         UICamera.inputEnabled = false;
         uint sender = entry.U1;
-        ScreenFader.Instance.FadeOut(0.5f, () =>
-        {
-            Hashtable argument = new Hashtable();
-            argument[DataSyncSequence.PlayerKey] = sender;
-            argument[DataSyncSequence.ReturnSceneKey] = Application.loadedLevelName;
-            SceneNavigator.Instance.ChangeScene(DataSyncSequence.SceneName, argument);
-        });
+        ScreenFader.Instance.FadeOut(0.5f, () => FriendList.VisitPlayerTown(sender));
     }
 }

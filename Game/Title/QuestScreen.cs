@@ -17,7 +17,7 @@ public class QuestScreen : MonoBehaviour
     public const string RowNamePrefix = "QuestRow";
     public const string ListPanelName = "QuestListPanel";
     public const string IconAtlasName = "quest_icons";
-    public const string LevelUpScene = "LevelUp";
+    public const string LevelUpScene = GameNames.Scenes.LevelUp;
     public const string ReportCategory = "quest";
     public const int StoryNumberLimit = 200;
     // The tab widgets' filters, in widget order.

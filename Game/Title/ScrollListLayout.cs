@@ -45,9 +45,13 @@ public class ScrollListLayout : MonoBehaviour
     void Start()
     {
         Transform t = transform;
+        // Rows added before this start are children already; each is listed once.
         for (int i = 0; i < t.childCount; i++)
         {
-            items.Add(t.GetChild(i).gameObject);
+            GameObject child = t.GetChild(i).gameObject;
+            if (items.Contains(child))
+                continue;
+            items.Add(child);
             needsRelayout = true;
         }
         SetIndicator(leftIndicator, false);

@@ -30,7 +30,8 @@ public class TimedLabel : MonoBehaviour
             label.SetText("");
         fullText = text ?? "";
         nextCharTime = 0f;
-        typing = true;
+        // Nothing to type is typed at once.
+        typing = fullText.Length > 0;
     }
 
     void Update()

@@ -241,6 +241,14 @@ TEST_F(TitlePartsTest, TheListAdoptsItsItemsOnceAFrameAndReportsTapsByIndex)
     EXPECT_EQ("row0(off):0 row1(off):1 row2(off):2 | items 1 grid True", Text("Rows"));
     Frame();
     EXPECT_EQ("fresh:0 | items 1 grid True", Text("Rows")) << "only the new row, without its own clipping panel";
+    Call("Drop");
+
+    // Rows laid out before the list's own start are its children then: each is listed once.
+    MakeList(0, true);
+    Call("AddRows", { &three });
+    Call("Relayout");
+    Frame();
+    EXPECT_EQ("row0:0 row1:1 row2:2 | items 3 grid True", Text("Rows"));
 }
 
 TEST_F(TitlePartsTest, TheIndicatorsShowContentBeyondTheViewport)

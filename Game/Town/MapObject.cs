@@ -729,7 +729,7 @@ public class MapObject : MonoBehaviour
 
     // Commands: fire and forget, the local state has already changed.
 
-    void SendCommand(int command, long time, uint? productId)
+    public void SendCommand(int command, long time, uint? productId)
     {
         LumNetRequest request = LumNetRequestTable.Create(command);
         PlacedObjectParams placed = request as PlacedObjectParams;

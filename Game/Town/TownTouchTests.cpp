@@ -483,7 +483,8 @@ TEST_F(PlacementTest, MissingMoneyAsksOrSaysSoAndPlacesNothing)
     EXPECT_EQ("", Commands());
     Touch("Answer", { &kAnswerYes });
     Frame();
-    EXPECT_FALSE(IsOpen()) << "yes leaves for the coin shop, which only the town scene pushes";
+    EXPECT_EQ("CoinCategory", TouchText("Shop"));
+    EXPECT_FALSE(IsOpen()) << "yes goes to the coin shop";
 
     Rules(41, 2000, 0, 1, 0, 0, 0);
     BeginNew(41);

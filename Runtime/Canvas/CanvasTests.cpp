@@ -17,6 +17,7 @@
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ReferenceModel.h"
 #include "Tests/Support/ShaderStateDevice.h"
 #include "Tests/Support/TestScreenManager.h"
 
@@ -330,6 +331,34 @@ TEST_F(CanvasTest, StoredCanvasHasItsFieldsAndThreeBytesWithoutAlignment)
     WriteObjectToBuffer(*canvas, written);
     ASSERT_EQ(bytes.size(), written.size());
     EXPECT_EQ(0, std::memcmp(bytes.data(), written.data(), bytes.size()));
+}
+
+// Canvases written by a writer of their own (Tests/Fixtures/canvas_stored_gen.py): each reads
+// back with its values and writes the same bytes.
+TEST_F(CanvasTest, CanvasesStoredByTheModelReadBackAndWriteTheSameBytes)
+{
+    struct Case { const char* alpha; int mode; bool normals, uvs, pixelPerfect; } cases[] = {
+        { "0.75", Canvas::kRenderOverlay, true, false, true },
+        { "0", Canvas::kRenderThroughCameras, false, true, false },
+        { "-2.5", Canvas::kRenderOverlay, false, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> stored = RunReferenceModelBytes("canvas_stored_gen.py",
+            { "canvas", c.alpha, std::to_string(c.mode), c.normals ? "1" : "0", c.uvs ? "1" : "0", c.pixelPerfect ? "1" : "0" });
+        ASSERT_EQ(31u, stored.size()) << "the model did not run: " << c.alpha;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bytes.assign(stored.begin(), stored.end());
+        Canvas* canvas = Create<Canvas>();
+        ReadObjectFromBuffer(*canvas, bytes);
+        EXPECT_EQ(std::stof(c.alpha), canvas->GetAlpha()) << c.alpha;
+        EXPECT_EQ(c.mode, canvas->GetRenderMode()) << c.alpha;
+        EXPECT_EQ(c.normals, canvas->GetNormals()) << c.alpha;
+        EXPECT_EQ(c.uvs, canvas->GetPositionUVs()) << c.alpha;
+        dynamic_array<uint8_t> written(kMemTempAlloc);
+        WriteObjectToBuffer(*canvas, written);
+        EXPECT_EQ(stored, std::vector<uint8_t>(written.begin(), written.end())) << c.alpha;
+    }
 }
 
 TEST_F(CanvasTest, CameraCanvasesQueueOneIntermediateRendererPerBatchInBatchOrder)

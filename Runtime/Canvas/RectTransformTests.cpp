@@ -15,6 +15,7 @@
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/GameObjectTestFixture.h"
+#include "Tests/Support/ReferenceModel.h"
 
 namespace
 {
@@ -270,4 +271,28 @@ TEST_F(RectTransformTest, TheTenFloatsFollowTheComponentInTheStoredBytes)
     WriteObjectToBuffer(*loaded, again);
     ASSERT_EQ(bytes.size(), again.size());
     EXPECT_EQ(0, std::memcmp(bytes.data(), again.data(), bytes.size()));
+}
+
+// A detached rect transform written by a writer of its own (Tests/Fixtures/canvas_stored_gen.py):
+// the ten floats land in their fields and the object writes the same bytes back.
+TEST_F(RectTransformTest, TheModelsStoredRectReadsBackAndWritesTheSameBytes)
+{
+    const std::vector<std::string> values = { "0.1", "0.2", "0.3", "0.4", "-5", "6.5", "70", "80", "0.25", "0.75" };
+    std::vector<std::string> arguments = { "rect" };
+    arguments.insert(arguments.end(), values.begin(), values.end());
+    const std::vector<uint8_t> stored = RunReferenceModelBytes("canvas_stored_gen.py", arguments);
+    ASSERT_EQ(48u, stored.size()) << "the model did not run";
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(stored.begin(), stored.end());
+    RectTransform* loaded = Create<RectTransform>();
+    ReadObjectFromBuffer(*loaded, bytes);
+    auto pair = [&](int i) { return Vector2f(std::stof(values[i]), std::stof(values[i + 1])); };
+    EXPECT_EQ(pair(0), loaded->GetAnchorMin());
+    EXPECT_EQ(pair(2), loaded->GetAnchorMax());
+    EXPECT_EQ(pair(4), loaded->GetPosition());
+    EXPECT_EQ(pair(6), loaded->GetSizeDelta());
+    EXPECT_EQ(pair(8), loaded->GetPivot());
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    WriteObjectToBuffer(*loaded, written);
+    EXPECT_EQ(stored, std::vector<uint8_t>(written.begin(), written.end()));
 }

@@ -3,7 +3,9 @@
 // arguments the case gives) makes its scene, and Drop removes it before the levels end.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/Objects/TextAsset.h"
 #include "Tests/Support/GameProbeTestFixture.h"
@@ -34,6 +36,23 @@ protected:
     }
 
     virtual std::vector<void*> ResetArguments() { return {}; }
+
+    // Loads one of the levels and runs frames until it has come in (its objects replace the
+    // case's: make them after); false when it does not within a few seconds.
+    bool EnterLevel(const char* name)
+    {
+        ProbeIn(GameProbes(), "QueueProbe", "LoadLevel", { String(name) });
+        for (int i = 0; i < 1000; i++)
+        {
+            m_Levels.PreloadStep();
+            FrameOf(0.02);
+            MonoObject* level = ProbeIn(GameProbes(), "QueueProbe", "Level", {});
+            if (level != nullptr && ToText(level) == name)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
 
     // A text table's language asset of the case's "key = text" lines.
     MonoObject* LanguageAsset(const char* lines)

@@ -117,6 +117,27 @@ namespace Lum.Net
         {
             return PickWeighted(FindAll(r => all || (r.condition_a <= 0 && r.condition_b <= 0)), r => r.weight, true);
         }
+
+        // The friend town's pick: each eligible row with the chance weight / sum, the first
+        // whose running sum exceeds a draw in 0 .. sum - 1; none when the weights sum to 0 or less.
+        public tm_friend_tap_bonus_info_list PickByWeight(bool all)
+        {
+            List<tm_friend_tap_bonus_info_list> candidates = FindAll(r => all || (r.condition_a <= 0 && r.condition_b <= 0));
+            long total = 0;
+            foreach (tm_friend_tap_bonus_info_list row in candidates)
+                total += row.weight;
+            if (total <= 0)
+                return null;
+            int draw = RivizAdudiv.Random.Range(0, (int)System.Math.Min(total, int.MaxValue));
+            long running = 0;
+            foreach (tm_friend_tap_bonus_info_list row in candidates)
+            {
+                running += row.weight;
+                if (running > draw)
+                    return row;
+            }
+            return null;
+        }
     }
 
     // The character tap bonuses' layout.

@@ -277,9 +277,9 @@ namespace DurozTests
         }
         public static void TitleStage(int stage)
         {
-            LumNetDataStore.Instance.latest[ServerClassCode.TitleNumbers] = new LumNetMsg52 { class_code = 12, value_2 = stage };
+            UserData.Code12Data = new LumNetMsg52 { class_code = 12, value_2 = stage };
         }
-        public static void ForgetTitleStage() { LumNetDataStore.Instance.latest.Remove(ServerClassCode.TitleNumbers); }
+        public static void ForgetTitleStage() { UserData.Code12Data = null; }
         public static string ServerNow() { return ((uint)TimeUtil.GetServerNow()).ToString(); }
         public static string Language() { return AppLanguage.FromSystemLanguage().ToString(); }
         public static void PageMessage(string message) { s_Screen.OnPageMessage(message); }
@@ -373,7 +373,7 @@ namespace DurozTests
 
         public static string Attachment() { return s_Screen.attachmentPath; }
 
-        public static void LoadScene() { Application.LoadLevel(GameNames.Scenes.Invite); }
+        public static void LoadScene() { Application.LoadLevel(GameNames.Scenes.InviteShare); }
         public static string Level() { return Application.loadedLevelName; }
 
         // The content's screen: its value label and whether the mail's picture is where it points.

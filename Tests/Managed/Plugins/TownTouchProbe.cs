@@ -76,6 +76,7 @@ namespace DurozTests
             DialogProbe.Reset();
             PlacementCounter.Reset();
             PresentBox.presentList = new List<present_info>();
+            ShopController.Opened.Clear();
             DialogTemplates();
             s_SavedLoader = AppRoot.Instance.IconLoader;
             s_Loader = new PreviewLoader();
@@ -351,6 +352,7 @@ namespace DurozTests
 
         public static void Answer(bool yes) { DialogProbe.Answer(yes); }
         public static void CloseMessage() { DialogProbe.Close(); }
+        public static string Shop() { return string.Join(",", ShopController.Opened.ToArray()); }
 
         // Store screens, on their own objects.
         public static void StoreScreen()

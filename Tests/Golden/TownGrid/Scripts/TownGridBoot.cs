@@ -16,16 +16,27 @@ namespace DurozTownGrid
     {
         protected virtual string Prefix { get { return "TownGrid: "; } }
 
-        // The kinds of income buildings and facilities only, so the scenario serves two tables.
+        // The kinds of income buildings and facilities only, so the scenario serves two tables;
+        // a run that needs more names them.
         sealed class KindTables : MasterTableLoader
         {
-            readonly MasterTableEntry[] tables = { new MasterTableEntry(typeof(MasterTable325)), new MasterTableEntry(typeof(MasterTable317)) };
+            readonly MasterTableEntry[] tables;
+
+            public KindTables(System.Type[] more)
+            {
+                List<MasterTableEntry> all = new List<MasterTableEntry> { new MasterTableEntry(typeof(MasterTable325)), new MasterTableEntry(typeof(MasterTable317)) };
+                foreach (System.Type t in more)
+                    all.Add(new MasterTableEntry(t));
+                tables = all.ToArray();
+            }
 
             public override MasterTableEntry[] GetTables()
             {
                 return tables;
             }
         }
+
+        protected virtual System.Type[] MoreTables { get { return new System.Type[0]; } }
 
         protected readonly Dictionary<MapObject, int> shownStates = new Dictionary<MapObject, int>();
 
@@ -46,7 +57,7 @@ namespace DurozTownGrid
 
         IEnumerator Start()
         {
-            KindTables kinds = new KindTables();
+            KindTables kinds = new KindTables(MoreTables);
             DurozBoot.BootSteps boot = new DurozBoot.BootSteps(Prefix);
             yield return StartCoroutine(boot.All());
             if (boot.Failed)
