@@ -94,6 +94,16 @@ namespace DurozTests
             return posts;
         }
 
+        // A post's end as the opener hears it (the dialog's own input handling aside): its
+        // onResult with the flag, and the dialog gone.
+        public static void EndPost(bool failed)
+        {
+            ShareDialog open = (ShareDialog)Object.FindObjectOfType(typeof(ShareDialog));
+            if (open.onResult != null)
+                open.onResult(failed);
+            Object.Destroy(open.gameObject);
+        }
+
         // The component's end, as it reports it; the component goes before its own steps start.
         public static void Answer(bool failed)
         {
