@@ -1284,8 +1284,8 @@ def cell_atlas(sprites, cell, size):
     return rows, entries
 
 
-def quest_atlas(name, texture_file, sprites):
-    _, entries = cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)
+def quest_atlas(name, texture_file, sprites, size=QUEST_ATLAS_SIZE):
+    _, entries = cell_atlas(sprites, QUEST_CELL, size)
     objects = [{"class": "Texture2D", "name": name + "Texture", "file": texture_file,
                 "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
                {"class": "Material", "name": name + "Material", "m_Shader": "UI#Widgets",
@@ -1447,6 +1447,217 @@ def offer_page_scene(names):
     return {"gameObjects": [{"name": o("OfferPageRoot"), "components": [transform()], "children": [
         {"name": o("OfferPageCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.25, 0.3)), behaviour("UICamera")]},
         label(names, "OfferPageLabel", 0, 0, "offer_page_text")]}]}
+
+
+# --- Shop ------------------------------------------------------------------------------------
+
+SHOP_ATLAS_SIZE = 256
+SHOP_TABS = [1, 2, 0, 5, 6, 7]
+# The shop's own sprites: each tab's pair, the coin and offer sprites and the exchange rows'
+# icons (prefix and id in six hex digits).
+SHOP_SPRITES = [("shop_tab%d_%s" % (t, state), (230, 230, 250) if state == "on" else (90, 90, 110))
+                for t in SHOP_TABS for state in ("on", "off")] + \
+               [("shop_coin", (240, 200, 60)), ("shop_offer", (90, 200, 120))] + \
+               [("exchange_%06X" % n, (200, 160, 60 + 40 * n)) for n in (1, 2, 3)]
+# The icon set's goods icons, by town-object id in six hex digits.
+SHOP_ICON_SPRITES = [("%06X_icon" % i, c) for i, c in ((0x100001, (200, 90, 90)), (0x110001, (90, 200, 90)),
+                                                      (0x120001, (90, 90, 200)), (0x130001, (200, 200, 90)))]
+SHOP_HEADER_LABELS = ["ShopBuildTime", "ShopExp", "ShopValueOne", "ShopCycleTime", "ShopValueTwo", "ShopName", "ShopDescription", "ShopOwned"]
+
+
+def shop_icons(names):
+    """The goods icons the town overlay loads through the icon loader (set 5)."""
+    objects, atlas = quest_atlas("ShopIcons", "../Textures/ShopIcons.png", SHOP_ICON_SPRITES, SHOP_ATLAS_SIZE)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "ShopIcons"), "components": [transform(), atlas]}]}
+
+
+def shop_widget(names, key, x, y, size, sprite="", atlas="ShopAtlas#ShopAtlas"):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, -2, (size, size, 1)), behaviour("UIAtlasWidget", atlas=atlas, spriteName=sprite, pivot=4)]}
+
+
+def shop_rows(names):
+    """The goods, exchange and coin rows and the six headers, one file each: their children
+    share names, which the builder resolves across a whole file."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", SHOP_SPRITES, SHOP_ATLAS_SIZE)
+
+    def row_button(message):
+        return {"name": o("ShopRowButton"), "components": [
+            transform(0, 0, -1), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 160, "z": 1}},
+            behaviour("ButtonMessageSender", functionName=message)]}
+
+    goods = {"name": o("ShopGoodsRow"), "components": [transform(), behaviour("ShopListPanel")], "children": [
+        row_button("OnTap"),
+        {"name": o("ShopRowIcon"), "components": [transform(0, 20, -2), behaviour("UIAtlasWidget", pivot=4)]},
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        {"name": o("ShopRowLock"), "components": [transform(0, 0, -4)], "children": [quest_label(names, "ShopRowLockLabel", 0, 0)]},
+        {"name": o("ShopRowLimit"), "components": [transform(0, -40, -4)], "children": [quest_label(names, "ShopRowLimitLabel", 0, 0)]},
+        quest_label(names, "ShopRowPrice", 20, -60),
+        shop_widget(names, "ShopRowCurrency", -60, -60, 20)]}
+    exchange = {"name": o("ShopExchangeRow"), "components": [transform(), behaviour("ShopExchangePanel")], "children": [
+        row_button("OnTap"),
+        shop_widget(names, "ShopRowIcon", 0, 20, 64),
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        quest_label(names, "ShopRowPrice", 20, -60)]}
+    coin = {"name": o("ShopCoinRow"), "components": [transform(), behaviour(
+        "CoinPanel", icon=o("ShopRowIcon"), nameLabel=o("ShopName"), badgeOne=o("ShopRowBadge1"), badgeTwo=o("ShopRowBadge2"),
+        limitLabel=o("ShopRowLimitLabel"))], "children": [
+        row_button("OnOfferTap"),
+        shop_widget(names, "ShopRowIcon", 0, 20, 64),
+        quest_label(names, "ShopName", 0, -40),
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        quest_label(names, "ShopRowLimitLabel", 0, -60)]}
+    files = {"Assets/Shop/ShopAtlas.json": {"objects": objects, "gameObjects": [{"name": o("ShopAtlas"), "components": [transform(), atlas]}]},
+             "Assets/Shop/ShopGoodsRow.json": {"gameObjects": [goods]},
+             "Assets/Shop/ShopExchangeRow.json": {"gameObjects": [exchange]},
+             "Assets/Shop/ShopCoinRow.json": {"gameObjects": [coin]}}
+    for h in range(6):
+        labels = [key for key in SHOP_HEADER_LABELS if key != "ShopExp" or h != 1] + (["ShopDescription2"] if h == 2 else [])
+        files["Assets/Shop/ShopHeader%d.json" % h] = {"gameObjects": [{
+            "name": o("ShopHeader%d" % h), "components": [transform()],
+            "children": [quest_label(names, key, -240 + 96 * (n % 6), 12 - 24 * (n // 6)) for n, key in enumerate(labels)]}]}
+    return files
+
+
+def aimed_button(names, key, x, y, size, message, target_key):
+    """A button whose message goes to the screen's object rather than to the button itself."""
+    value = quest_button(names, key, x, y, size, message)
+    value["components"][2]["target"] = names.get("objects", target_key)
+    return value
+
+
+def shop_root(names, scene):
+    """The shop: tabs, the list (clipping panel, scroll component, content), the header holder,
+    the balances and the buttons; in the shop scene it carries its camera, and the object that
+    only the town overlay shows."""
+    o = lambda key: names.get("objects", key)
+    tabs = []
+    for n, (t, message) in enumerate([(1, "SelectCategory1"), (2, "SelectCategory2"), (0, "SelectCategory0"), (5, "SelectCategory5"),
+                                      (6, "SelectCategory6"), (7, "SelectCategory7"), (4, "SelectExchangeCategory"), (3, "SelectCoinCategory")]):
+        tab = aimed_button(names, "ShopTab%d" % t, -238 + 68 * n, 125, (64, 28), message, "ShopRoot")
+        if t in SHOP_TABS:
+            tab["components"] += [behaviour("UIAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_tab%d_off" % t, pivot=4),
+                                  behaviour("UISpriteSwapButton", normalSprite="shop_tab%d_off" % t)]
+            tab["children"] = [shop_widget(names, "ShopTabLabel", 0, 0, 1, "shop_tab%d_off" % t)]
+            tab["children"][0]["components"][0] = transform(0, 0, -4, (60, 24, 1))
+        tabs.append(tab)
+    controller = behaviour(
+        "ShopController", goodsRowPrefab="ShopGoodsRow#" + o("ShopGoodsRow"), exchangeRowPrefab="ShopExchangeRow#" + o("ShopExchangeRow"),
+        coinRowPrefab="ShopCoinRow#" + o("ShopCoinRow"), headerPrefabs=["ShopHeader%d#%s" % (h, o("ShopHeader%d" % h)) for h in range(6)],
+        sceneOnlyObject=o("ShopSceneOnly"), countALabel=o("ShopCountA"), countBLabel=o("ShopCountB"))
+    children = [
+        {"name": o("ShopList"), "components": [
+            transform(0, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": VIEW_WIDTH, "w": 300}),
+            behaviour("UIScrollPanel", content=o("ShopList"))],
+         "children": [{"name": o("ShopListContent"), "components": [transform(0, -30, 0)]}]},
+        {"name": o("ShopHeaderHolder"), "components": [transform(0, 90, -2)]},
+        {"name": o("ShopSceneOnly"), "components": [transform(0, -140, -2)]},
+        quest_label(names, "ShopCountA", -200, 148), quest_label(names, "ShopCountB", -80, 148),
+        aimed_button(names, "ShopCloseButton", 250, 148, (50, 24), "CloseButton", "ShopRoot"),
+        aimed_button(names, "ShopTitleButton", 190, 148, (50, 24), "TitleButton", "ShopRoot")] + tabs
+    if scene:
+        children.insert(0, {"name": o("ShopCamera"), "components": [
+            transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]})
+    # Behind the dialogs, which open at depth 0 and closer.
+    return {"name": o("ShopRoot"), "components": [transform(0, 0, 10), controller], "children": children}
+
+
+def shop_sources(names):
+    """The shop scene, the overlay prefab the hub opens, the rows, headers and icon set."""
+    files = shop_rows(names)
+    files["Assets/Shop/Shop.json"] = {"gameObjects": [shop_root(names, False)]}
+    files["Scenes/%s.json" % names.get("scenes", "Shop")] = {"gameObjects": [shop_root(names, True)]}
+    files["Bundles/ShopIcons.json"] = shop_icons(names)
+    return files
+
+
+def write_shop_textures(out):
+    for name, sprites in (("ShopAtlas", SHOP_SPRITES), ("ShopIcons", SHOP_ICON_SPRITES)):
+        write_png(os.path.join(out, "Textures", name + ".png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+                  cell_atlas(sprites, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+
+
+# --- Share dialog, share campaign and invite screens --------------------------------------------
+
+CAMPAIGN_SPRITES = [("campaign_%s_%s" % (t, state), (230, 200, 90) if state == "done" else (120, 140, 180))
+                    for t in "abc" for state in ("open", "done")]
+INVITE_PICTURE_SIZE = 64
+
+
+def share_dialog(names):
+    """The share popup: the preview of the post, the text entry on the dialog's own object
+    (its edits reach the dialog), post and cancel."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("ShareDialog"), "components": [
+        transform(0, 0, -30), full_screen_collider(),
+        behaviour("ShareDialog", previewLabel=o("ShareDialogPreview"), textInput=o("ShareDialog")),
+        behaviour("UITextEntry", label=o("ShareDialogEntryText"))], "children": [
+        quest_label(names, "ShareDialogPreview", 0, 60),
+        {"name": o("ShareDialogEntryText"), "components": [transform(-150, 0, -2, (16, 16, 1)), behaviour("UITextControl")]},
+        aimed_button(names, "ShareDialogPost", 80, -80, (120, 40), "OnPostButton", "ShareDialog"),
+        aimed_button(names, "ShareDialogCancel", -80, -80, (120, 40), "OnCancelButton", "ShareDialog")]}]}
+
+
+def campaign_assets(names):
+    """The campaign's atlas of open and done icons, and its reward popup with the named close child."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_SPRITES, SHOP_ATLAS_SIZE)
+    popup = {"name": o("CampaignReward"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        quest_label(names, "CampaignRewardLabel", 0, 30),
+        quest_button(names, "CampaignRewardClose", 0, -50, (120, 40), "OnRewardPopupClose")]}
+    return {"Assets/Share/CampaignAtlas.json": {"objects": objects, "gameObjects": [{"name": o("CampaignAtlas"), "components": [transform(), atlas]}]},
+            "Assets/Share/CampaignReward.json": {"gameObjects": [popup]},
+            "Assets/Share/ShareDialog.json": share_dialog(names)}
+
+
+def campaign_scene(names):
+    """The campaign: its camera, the three targets (status icon and button each) and the close
+    button in the content panel, with the page's insets."""
+    o = lambda key: names.get("objects", key)
+    content = []
+    for n, t in enumerate("ABC"):
+        content.append(shop_widget(names, "CampaignIcon" + t, -180 + 180 * n, -100, 32, "campaign_%s_open" % t.lower(), "CampaignAtlas#" + o("CampaignAtlas")))
+        content.append(aimed_button(names, "CampaignShare" + t, -180 + 180 * n, -135, (140, 36), "OnShare%sButton" % t, "CampaignRoot"))
+    content.append(aimed_button(names, "CampaignClose", 250, 140, (50, 30), "OnCloseButton", "CampaignRoot"))
+    screen = behaviour("AccountLinkScreen", contentPanel=o("CampaignContent"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
+                       rewardPopupPrefab="CampaignReward#" + o("CampaignReward"), iconA=o("CampaignIconA"), iconB=o("CampaignIconB"),
+                       iconC=o("CampaignIconC"), insetLeft=40.0, insetRight=40.0, insetBottom=120.0, insetTop=60.0)
+    return {"gameObjects": [{"name": o("CampaignRoot"), "components": [transform(), screen], "children": [
+        {"name": o("CampaignCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.3, 0.35)), behaviour("UICamera")]},
+        {"name": o("CampaignContent"), "components": [transform()], "children": content}]}]}
+
+
+def invite_scene(names):
+    """The invite screen: the value and its five ways out, and the close button."""
+    o = lambda key: names.get("objects", key)
+    buttons = [aimed_button(names, key, -220 + 110 * n, -100, (100, 40), message, "InviteRoot")
+               for n, (key, message) in enumerate([("InviteCopy", "OnCopyButton"), ("InviteTwitter", "OnTwitterButton"),
+                                                   ("InviteFacebook", "OnFacebookButton"), ("InviteGameCenter", "OnGameCenterButton"),
+                                                   ("InviteMail", "OnMailButton")])]
+    return {"gameObjects": [{"name": o("InviteRoot"), "components": [transform(), behaviour("ClipboardShareScreen", valueLabel=o("InviteValue"))],
+                             "children": [
+        {"name": o("InviteCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.3)), behaviour("UICamera")]},
+        quest_label(names, "InviteValue", 0, 40),
+        aimed_button(names, "InviteClose", 250, 140, (50, 30), "OnCloseButton", "InviteRoot")] + buttons}]}
+
+
+def share_sources(names):
+    files = campaign_assets(names)
+    files["Scenes/%s.json" % names.get("scenes", "AccountLink")] = campaign_scene(names)
+    files["Scenes/%s.json" % names.get("scenes", "InviteShare")] = invite_scene(names)
+    return files
+
+
+def write_share_pictures(out):
+    write_png(os.path.join(out, "Textures", "CampaignAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              cell_atlas(CAMPAIGN_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    # The invite mail's attachment, installed beside the data folder.
+    write_png(os.path.join(out, "Textures", "InviteMail.png"), INVITE_PICTURE_SIZE, INVITE_PICTURE_SIZE,
+              [[(240, 180, 90, 255)] * INVITE_PICTURE_SIZE for _ in range(INVITE_PICTURE_SIZE)])
 
 
 # --- Settings, restart and service test scenes --------------------------------------------------
@@ -2165,6 +2376,8 @@ def main():
         documents.update(scene_flow_documents(names))
         documents.update(area_change_documents(names))
         documents.update(town_characters(names))
+        documents.update(shop_sources(names))
+        documents.update(share_sources(names))
         documents.update(friend_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
@@ -2209,6 +2422,8 @@ def main():
                   cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     write_png(os.path.join(args.out, "Textures", "PresentIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(PRESENT_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_shop_textures(args.out)
+    write_share_pictures(args.out)
     os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
     for key, lines in STORY_SCRIPTS.items():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:

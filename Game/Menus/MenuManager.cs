@@ -10,6 +10,8 @@ public class MenuManager : MonoBehaviour
     public static MenuManager Instance;
     // The argument-table key under which a scene asks the town for a screen (a boxed ScreenKind).
     public static readonly string NavigatorKey = "MenuScreen";
+    // Set by the share campaign page when it is shown.
+    public static bool PageShown;
 
     // Set by the area switcher: the next area change loads its scene without the transition.
     public static bool DirectChange;
@@ -34,8 +36,6 @@ public class MenuManager : MonoBehaviour
         if (overlay != null)
             overlay.SendMessage(message, SendMessageOptions.DontRequireReceiver);
     }
-
-    public void OpenShop() { Opened.Add("Shop"); }
 
     public GameObject MenuRoot;
     public GameObject PendingListPrefab;
@@ -150,6 +150,61 @@ public class MenuManager : MonoBehaviour
     {
         Opened.Add("PanelS");
         OpenScreen<Transform>(PanelSPrefab, true);
+    }
+    public void OpenSidePanel() { Opened.Add("SidePanel"); }
+
+    // The shop overlay: a kept shop is shown again, a destroyed one made anew.
+    public GameObject ShopPrefab;
+    public GameObject ShopScreen;
+    // Set when the notice page opens the shop at RequestedShopItem; the shop clears it.
+    public bool ShopFromNotice;
+    public string RequestedShopItem = "";
+
+    // The screen the previous scene asked for under NavigatorKey.
+    public ScreenKind RequestedScreen;
+
+    void OnLevelWasLoaded(int level)
+    {
+        RequestedScreen = ScreenKind.None;
+        IDictionary<string, object> argument = SceneNavigator.Instance.Argument as IDictionary<string, object>;
+        object kind;
+        if (argument != null && argument.TryGetValue(NavigatorKey, out kind) && kind is int)
+            RequestedScreen = (ScreenKind)(int)kind;
+    }
+
+    void Start()
+    {
+        if (RequestedScreen != ScreenKind.None)
+            OpenRequestedScreen();
+    }
+
+    // The shop screens a scene asked for; each request is served once.
+    public void OpenRequestedScreen()
+    {
+        ScreenKind kind = RequestedScreen;
+        RequestedScreen = ScreenKind.None;
+        switch (kind)
+        {
+            case ScreenKind.Shop: OpenShop(); break;
+            case ScreenKind.ShopCoins: ShopController.OpenCoinCategory(); break;
+            case ScreenKind.ShopExchange: OpenShop(); ShopController.OpenExchangeCategory(); break;
+        }
+    }
+
+    public void OpenShop()
+    {
+        if (MenuRoot != null)
+            MenuRoot.SetActive(false);
+        CameraController.InputEnabled = false;
+        if (ShopScreen == null && ShopPrefab != null)
+        {
+            ShopScreen = Instantiate(ShopPrefab) as GameObject;
+            if (ShopScreen != null)
+                ShopScreen.transform.parent = transform;
+        }
+        else if (ShopScreen != null)
+            ShopScreen.SetActive(true);
+        Opened.Add("Shop");
     }
 
     // The character screen of a tapped balloon; nothing without the hub.

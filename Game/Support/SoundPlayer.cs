@@ -52,9 +52,11 @@ public class SoundPlayer : MonoBehaviour
             Instance = null;
     }
 
-    // A number outside the clips is the caller's error.
+    // A number outside the clips is the caller's error; a scene without a sound player is silent.
     public static void PlaySe(int number)
     {
+        if (Instance == null)
+            return;
         UISound.Play(Instance.SeClips[number], 1.0f, 1.0f);
     }
 

@@ -32,13 +32,12 @@ public class PresentBox : MonoBehaviour
     public const string LogTabKey = "present_log_tab_presents";
     public const string LogTabIcon = "icon_present";
     public const string LinkUrlKey = "present_link_url";
-    public const string OfferPageScene = "OfferPageScene";
+    public const string OfferPageScene = OfferWallEntry.OfferPageScene;
     public const string ReportCategory = "present";
     public const string ReportOfferWall = "offerwall";
     const int QueueOrder = 1000;
     const int FetchCommand = 67;
     const int LinkCommand = 115;
-    const int OfferWallCommand = 130;
 
     public GameObject logRowPrefab;
     public GameObject presentRowPrefab;
@@ -214,19 +213,11 @@ public class PresentBox : MonoBehaviour
             ShowPresents();
         if (tabIcon != null)
             tabIcon.SnapToPixels();
-        bool offers = OfferWallAvailable();
+        bool offers = OfferWallEntry.Listed();
         if (offerWallButtons != null)
             foreach (GameObject button in offerWallButtons)
                 if (button != null)
                     button.SetActive(offers);
-    }
-
-    static bool OfferWallAvailable()
-    {
-        LumNetMsg73 user = UserData.Code1Data;
-        if (user == null || user.status_value_19 == 0)
-            return false;
-        return (GameConfig.OfferWallEnabled && OfferWallPlugin.Connected) || AppLanguage.FromSystemLanguage() == 1;
     }
 
     void AfterFill()
@@ -311,41 +302,9 @@ public class PresentBox : MonoBehaviour
         }, QueueOrder);
     }
 
-    static void Report()
-    {
-        if (InfoReporter.Instance != null && !TutorialController.IsRunning)
-            InfoReporter.Instance.SendReport(ReportCategory, ReportOfferWall);
-    }
-
     public void OnOfferWallButton()
     {
-        UICamera.inputEnabled = false;
-        LumNetRequestTable.Create(OfferWallCommand).Send((failed, reply) =>
-        {
-            if (this != null)
-                StartCoroutine(EnableInputLater());
-            if (failed)
-                return;
-            if (GameConfig.OfferWallEnabled && OfferWallPlugin.Connected)
-            {
-                Report();
-                LumNetMsg73 user = UserData.Code1Data;
-                OfferWallPlugin.SetUserID(user != null ? user.status_value_1.ToString(CultureInfo.InvariantCulture) : "0");
-                OfferWallPlugin.ShowOffers();
-            }
-            else if (AppLanguage.FromSystemLanguage() == 1)
-            {
-                Report();
-                UICamera.inputEnabled = false;
-                ScreenFader.Instance.FadeOut(0.5f, () => SceneNavigator.Instance.PushScene(OfferPageScene, null));
-            }
-        }, QueueOrder);
-    }
-
-    static IEnumerator EnableInputLater()
-    {
-        yield return new WaitForSeconds(1.0f);
-        UICamera.inputEnabled = true;
+        OfferWallEntry.Open(ReportCategory, ReportOfferWall);
     }
 
     public void OnRowSelected(PresentGetItem.SelectedType selected)

@@ -8,7 +8,7 @@ using RivizAdudiv;
 public class RestartLoader : MonoBehaviour
 {
     public const string TownScene = GameNames.Scenes.Town;
-    public const string CampaignScene = "AccountLinkScene";
+    public const string CampaignScene = GameNames.Scenes.AccountLink;
     public const string FailureScene = LumNetRequest.TitleScene;
     public const string NoTokenText = "(no device token)";
     public const float FadeSeconds = 0.5f;

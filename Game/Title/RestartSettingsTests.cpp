@@ -136,7 +136,7 @@ TEST_F(RestartSettingsTest, ARestartLogsInAgainSendsTheSavedRequestsLoadsRegiste
     EXPECT_EQ(1.0f, Gauge());
     EXPECT_NE(std::string::npos, Text("Restart").find("pass False")) << Text("Restart");
     Frames(12);
-    EXPECT_EQ(0u, Text("Restart").find("scenes Town input False")) << Text("Restart");
+    EXPECT_EQ(0u, Text("Restart").find("scenes AccountLinkScene input False")) << "past the tutorial, outside the town: the campaign is due: " << Text("Restart");
     EXPECT_NE(std::string::npos, Text("Restart").find("queue 1/1 steps 1")) << Text("Restart");
 }
 

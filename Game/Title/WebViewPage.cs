@@ -44,7 +44,15 @@ public class WebViewPage : MonoBehaviour
         if (ScreenFader.Instance != null)
             ScreenFader.Instance.FadeIn(FadeSeconds, null);
         webView.Init(TextFormat.Text(WebViewTexts.ErrorTitleKey), "", OnPageMessage);
-        webView.LoadURL(PageUrl(PagePrefix ?? DefaultPagePrefix));
+        Present(webView, PageUrl(PagePrefix ?? DefaultPagePrefix), marginLeft, marginRight, marginBottom, marginTop);
+        UICamera.inputEnabled = true;
+    }
+
+    // Loads the page and shows it without the plugin's close button, inside the design screen
+    // less the insets (through the layer-0 UI camera, when there is one).
+    public static void Present(WebViewObject webView, string url, float left, float right, float bottom, float top)
+    {
+        webView.LoadURL(url);
         webView.SetVisibility(true);
         webView.SetVisibilityButton(false);
         UICamera ui = UICamera.FindForLayer(0);
@@ -52,13 +60,12 @@ public class WebViewPage : MonoBehaviour
         if (view != null)
         {
             Vector2 size = ScreenSetup.DesignSize;
-            Vector3 p1 = view.WorldToScreenPoint(new Vector3(-size.x / 2f + marginLeft, -size.y / 2f + marginBottom, 0f));
-            Vector3 p2 = view.WorldToScreenPoint(new Vector3(size.x / 2f - marginRight, size.y / 2f - marginTop, 0f));
+            Vector3 p1 = view.WorldToScreenPoint(new Vector3(-size.x / 2f + left, -size.y / 2f + bottom, 0f));
+            Vector3 p2 = view.WorldToScreenPoint(new Vector3(size.x / 2f - right, size.y / 2f - top, 0f));
             webView.SetMargins((int)p1.x, (int)p1.y, (int)(Screen.width - p2.x), (int)(Screen.height - p2.y));
         }
         if (Array.IndexOf(ScriptPlatforms, (int)Application.platform) >= 0)
             webView.EvaluateJS(WebViewTexts.StartScript);
-        UICamera.inputEnabled = true;
     }
 
     public void Close()

@@ -373,7 +373,7 @@ namespace DurozTests
 
         public static void ShareResult(bool failed)
         {
-            ((ShareDialog)Object.FindObjectOfType(typeof(ShareDialog))).ReportResult(failed);
+            ShareProbe.EndPost(failed);
         }
 
         public static void ShareCancel()

@@ -125,7 +125,7 @@ namespace DurozTests
             return share == null ? "no share" : share.kind + " '" + share.message + "' " + (share.imagePath == ShareMenuScreen.PicturePath ? "picture" : share.imagePath);
         }
 
-        public static void ShareResult(bool failed) { ((ShareDialog)Object.FindObjectOfType(typeof(ShareDialog))).ReportResult(failed); }
+        public static void ShareResult(bool failed) { ShareProbe.EndPost(failed); }
         public static void ShareCancel() { ((ShareDialog)Object.FindObjectOfType(typeof(ShareDialog))).OnCancelButton(); }
 
         public static string Dialog() { return ProbeSupport.CloseDialog(true); }
