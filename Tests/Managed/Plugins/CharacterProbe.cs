@@ -92,7 +92,7 @@ namespace DurozTests
         public static void InScene(string scene, bool tutorial)
         {
             MapManager.SceneName = delegate { return scene; };
-            TutorialController.IsRunning = tutorial;
+            ProbeObjects.Tutorial(tutorial);
         }
         public static void TapModel(int index) { At(index).Anime.Model.SendMessage("Tapped"); }
         public static bool HasTapCollider(int index) { return At(index).TapCollider != null && At(index).TapCollider.isTrigger; }

@@ -140,7 +140,7 @@ namespace DurozTests
         {
             Drop();
             UICamera.inputEnabled = true;
-            TutorialController.IsRunning = false;
+            ProbeObjects.Tutorial(false);
             TimeUtil.UnixSecondsForTesting = 1000000;
             TimeUtil.SetServerOffset(0);
             AccountLinkScreen.PageAddress = "http://127.0.0.1:9/campaign?version=";

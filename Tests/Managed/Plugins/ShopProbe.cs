@@ -40,7 +40,7 @@ namespace DurozTests
             TimeUtil.UnixSecondsForTesting = Now;
             TimeUtil.SetServerOffset(0);
             UICamera.inputEnabled = true;
-            TutorialController.IsRunning = false;
+            ProbeObjects.Tutorial(false);
             ShopController.CurrentCategory = 1;
             ShopController.BuiltCategory = -1;
             ShopController.ScrollPositions = new float[ShopController.CategoryCount];
@@ -223,7 +223,7 @@ namespace DurozTests
 
         public static string Requested() { return s_Hub.RequestedScreen + " notice " + s_Hub.ShopFromNotice; }
 
-        public static void RunTutorial(bool running) { TutorialController.IsRunning = running; }
+        public static void RunTutorial(bool running) { ProbeObjects.Tutorial(running); }
 
         public static string Level() { return Application.loadedLevelName; }
 
