@@ -48,6 +48,9 @@ public class SysFontLabel : UIWidget
         if (!textImage.Render())
             return false;
         uvExtent = new Vector2((float)textImage.TextWidth / textImage.TextureWidth, (float)textImage.TextHeight / textImage.TextureHeight);
+        // The quad is one unit: without its text's size a label placed at scale 1 stays a dot
+        // after every text change.
+        FitScaleToText();
         // The texture is made at the first rendering, after the material.
         if (ownMaterial != null && ownMaterial.mainTexture != textImage.Texture)
             ownMaterial.mainTexture = textImage.Texture;
@@ -61,11 +64,16 @@ public class SysFontLabel : UIWidget
 
     public override void SnapToPixels()
     {
+        FitScaleToText();
+        base.SnapToPixels();
+    }
+
+    void FitScaleToText()
+    {
         Transform t = GetCachedTransform();
         int w = textImage.TextWidth;
         int h = textImage.TextHeight;
         t.localScale = new Vector3(w > 1 ? w : 1f, h > 1 ? h : 1f, t.localScale.z);
-        base.SnapToPixels();
     }
 
     protected override void OnAwake()

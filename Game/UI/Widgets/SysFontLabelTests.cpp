@@ -61,6 +61,20 @@ TEST_F(SysFontLabelTest, TheQuadCoversTheTextsPartOfTheTexture)
     EXPECT_EQ("True\n1,", Labels("set L text \"\"\ncheck L\nsnap-label L").substr(0, 7));
 }
 
+TEST_F(SysFontLabelTest, EachRenderingSizesTheQuadToTheText)
+{
+    std::string sizes = Labels("sysfont L\nset L text Hello\ncheck L\nsizes L");
+    int tw = 0, th = 0;
+    ASSERT_EQ(2, sscanf(sizes.c_str(), "True\n%dx%d", &tw, &th)) << sizes;
+    EXPECT_EQ(std::to_string(tw) + "," + std::to_string(th) + ",1\n", Labels("scale L")) << "without any snap";
+    // A longer text widens it at its next rendering; nothing changed leaves the scale alone.
+    sizes = Labels("set L text Hello_there,_friend\ncheck L\nsizes L");
+    int wider = 0;
+    ASSERT_EQ(1, sscanf(sizes.c_str(), "True\n%dx", &wider)) << sizes;
+    EXPECT_GT(wider, tw);
+    EXPECT_EQ(std::to_string(wider) + "," + std::to_string(th) + ",1\n", Labels("check L\nscale L").substr(6));
+}
+
 TEST_F(SysFontLabelTest, WakingSetsTheDefaultNamesAndMovesALabelAtDepthZero)
 {
     EXPECT_EQ("3,4,-1\n3,4,0.5\nNoto Sans CJK JP|Noto Sans CJK JP|DejaVu Sans\n",

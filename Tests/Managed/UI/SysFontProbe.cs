@@ -143,6 +143,11 @@ namespace DurozTests
                     Vector3 s = l.transform.localScale;
                     return PanelProbe.Text(s.x) + "," + PanelProbe.Text(s.y) + "," + PanelProbe.Text(s.z);
                 }
+                case "scale":
+                {
+                    Vector3 s = Label(a[1]).transform.localScale;
+                    return PanelProbe.Text(s.x) + "," + PanelProbe.Text(s.y) + "," + PanelProbe.Text(s.z);
+                }
                 case "enable-label":
                     Label(a[1]).enabled = a[2] == "on";
                     return Handled;
