@@ -3,9 +3,12 @@
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/AnimatorStateControl.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 namespace
 {
@@ -201,6 +204,54 @@ namespace
         return animator != nullptr && (animator->GetUpdateListIndex() != -1 || animator->GetFixedListIndex() != -1) ? 1 : 0;
     }
 
+#define DUROZ_ANIMATOR_GETTER(name, Type, expression)                  \
+    Type Animator_get_##name(MonoObject* self)                          \
+    {                                                                   \
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self); \
+        using Result = Type;                                            \
+        return animator != nullptr ? Result(expression) : Result();     \
+    }
+#define DUROZ_ANIMATOR_SETTER(name, Type, expression)                   \
+    void Animator_set_##name(MonoObject* self, Type value)              \
+    {                                                                   \
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self)) \
+            expression;                                                 \
+    }
+
+    DUROZ_ANIMATOR_GETTER(hasRootMotion, MonoBoolean, animator->HasRootMotion() ? 1 : 0)
+    DUROZ_ANIMATOR_GETTER(hasTransformHierarchy, MonoBoolean, animator->GetHasTransformHierarchy() ? 1 : 0)
+    DUROZ_ANIMATOR_GETTER(allowConstantClipSamplingOptimization, MonoBoolean, animator->GetAllowConstantClipSamplingOptimization() ? 1 : 0)
+    DUROZ_ANIMATOR_SETTER(allowConstantClipSamplingOptimization, MonoBoolean, animator->SetAllowConstantClipSamplingOptimization(value != 0))
+    DUROZ_ANIMATOR_GETTER(cullingMode, int32_t, animator->GetCullingMode())
+    DUROZ_ANIMATOR_SETTER(cullingMode, int32_t, if (animator->GetCullingMode() != value) animator->SetCullingMode(value))
+    DUROZ_ANIMATOR_GETTER(logWarnings, MonoBoolean, animator->GetLogWarnings() ? 1 : 0)
+    DUROZ_ANIMATOR_SETTER(logWarnings, MonoBoolean, animator->SetLogWarnings(value != 0))
+    DUROZ_ANIMATOR_GETTER(fireEvents, MonoBoolean, animator->GetFireEvents() ? 1 : 0)
+    DUROZ_ANIMATOR_SETTER(fireEvents, MonoBoolean, animator->SetFireEvents(value != 0))
+    DUROZ_ANIMATOR_GETTER(deltaPosition, Vector3f, animator->GetDeltaPosition())
+    DUROZ_ANIMATOR_GETTER(pivotPosition, Vector3f, animator->GetPivotPosition())
+    DUROZ_ANIMATOR_GETTER(targetPosition, Vector3f, animator->GetTargetPosition())
+    DUROZ_ANIMATOR_GETTER(runtimeAnimatorController, MonoObject*, GetScriptingObject(animator->GetRuntimeAnimatorController()))
+    DUROZ_ANIMATOR_SETTER(runtimeAnimatorController, MonoObject*,
+                          animator->SetRuntimeAnimatorController(ScriptingObjectToObject<RuntimeAnimatorController>(value)))
+    DUROZ_ANIMATOR_GETTER(avatar, MonoObject*, GetScriptingObject(animator->GetAvatar()))
+    DUROZ_ANIMATOR_SETTER(avatar, MonoObject*, animator->SetAvatar(ScriptingObjectToObject<Avatar>(value)))
+#undef DUROZ_ANIMATOR_SETTER
+#undef DUROZ_ANIMATOR_GETTER
+
+    Quaternionf Animator_get_deltaRotation(MonoObject* self)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        return animator != nullptr ? animator->GetDeltaRotation() : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+
+    // An animator never hands a transform over to anything else.
+    MonoBoolean Animator_IsControlled(MonoObject* self, MonoObject*)
+    {
+        ScriptingObjectToObjectOrRaise<Animator>(self);
+        return 0;
+    }
+
     void Animator_Rebind(MonoObject* self)
     {
         if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))
@@ -240,6 +291,25 @@ namespace
         DUROZ_ANIMATOR_CALL(set_updateMode),
         DUROZ_ANIMATOR_CALL(get_isInManagerList),
         DUROZ_ANIMATOR_CALL(Rebind),
+        DUROZ_ANIMATOR_CALL(get_hasRootMotion),
+        DUROZ_ANIMATOR_CALL(get_hasTransformHierarchy),
+        DUROZ_ANIMATOR_CALL(get_allowConstantClipSamplingOptimization),
+        DUROZ_ANIMATOR_CALL(set_allowConstantClipSamplingOptimization),
+        DUROZ_ANIMATOR_CALL(get_cullingMode),
+        DUROZ_ANIMATOR_CALL(set_cullingMode),
+        DUROZ_ANIMATOR_CALL(get_logWarnings),
+        DUROZ_ANIMATOR_CALL(set_logWarnings),
+        DUROZ_ANIMATOR_CALL(get_fireEvents),
+        DUROZ_ANIMATOR_CALL(set_fireEvents),
+        DUROZ_ANIMATOR_CALL(get_deltaPosition),
+        DUROZ_ANIMATOR_CALL(get_deltaRotation),
+        DUROZ_ANIMATOR_CALL(get_pivotPosition),
+        DUROZ_ANIMATOR_CALL(get_targetPosition),
+        DUROZ_ANIMATOR_CALL(get_runtimeAnimatorController),
+        DUROZ_ANIMATOR_CALL(set_runtimeAnimatorController),
+        DUROZ_ANIMATOR_CALL(get_avatar),
+        DUROZ_ANIMATOR_CALL(set_avatar),
+        DUROZ_ANIMATOR_CALL(IsControlled),
     };
 #undef DUROZ_ANIMATOR_PARAMETER
 #undef DUROZ_ANIMATOR_CALL

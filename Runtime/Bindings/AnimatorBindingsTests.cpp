@@ -18,7 +18,7 @@
 
 namespace
 {
-    class AnimatorBindingsTest : public ScriptBehaviourTest
+    class AnimatorScriptingTest : public ScriptBehaviourTest
     {
     protected:
         // Idle and Walk (no clips); parameters float "Speed", int "Count", bool "Rest".
@@ -57,7 +57,7 @@ namespace
     };
 }
 
-TEST_F(AnimatorBindingsTest, ParameterCallsReachTheControllerAndReportFailuresByNameOrHash)
+TEST_F(AnimatorScriptingTest, ParameterCallsReachTheControllerAndReportFailuresByNameOrHash)
 {
     Animator* animator = WalkingAnimator();
     float value = 1.5f;
@@ -111,7 +111,7 @@ TEST_F(AnimatorBindingsTest, ParameterCallsReachTheControllerAndReportFailuresBy
     EXPECT_EQ("NullReferenceException", ToText(CallTestStatic("AnimatorCalls", "RaisedBySetFloat", destroyed, 2)));
 }
 
-TEST_F(AnimatorBindingsTest, StringToHashIsTheCrcOfTheUtf8Bytes)
+TEST_F(AnimatorScriptingTest, StringToHashIsTheCrcOfTheUtf8Bytes)
 {
     const char* names[] = { "", "Speed", "Base Layer.Idle", "\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC" };
     for (const char* name : names)
@@ -127,7 +127,7 @@ TEST_F(AnimatorBindingsTest, StringToHashIsTheCrcOfTheUtf8Bytes)
     EXPECT_EQ(Crc("a\xEF\xBF\xBD"), Unboxed<int32_t>(CallTestStatic("AnimatorCalls", "Hash", surrogate, 1)));
 }
 
-TEST_F(AnimatorBindingsTest, PlayAndCrossFadeJumpByNameAndTheStateInfoTellsWhere)
+TEST_F(AnimatorScriptingTest, PlayAndCrossFadeJumpByNameAndTheStateInfoTellsWhere)
 {
     Animator* animator = WalkingAnimator();
     Step(animator);
@@ -149,7 +149,7 @@ TEST_F(AnimatorBindingsTest, PlayAndCrossFadeJumpByNameAndTheStateInfoTellsWhere
     EXPECT_EQ(AnimatorStringToHash("Idle"), GetNextAnimatorStateInfo(animator->GetStateTarget(), 0).nameHash);
 }
 
-TEST_F(AnimatorBindingsTest, AnimatePhysicsIsUpdateModeOneAndVectorsAreNoParameters)
+TEST_F(AnimatorScriptingTest, AnimatePhysicsIsUpdateModeOneAndVectorsAreNoParameters)
 {
     Animator* animator = WalkingAnimator();
     struct Case
@@ -169,4 +169,38 @@ TEST_F(AnimatorBindingsTest, AnimatePhysicsIsUpdateModeOneAndVectorsAreNoParamet
     SetFloatID(animator->GetParameterTarget(), AnimatorStringToHash("Speed"), 0.5f);
     void* arguments[1] = { GetScriptingObject(animator) };
     EXPECT_EQ("0 0 0 0.5", ToText(CallTestStatic("AnimatorCalls", "VectorParameters", arguments, 1)));
+}
+
+TEST_F(AnimatorScriptingTest, ComponentSwitchesAndTheControllerTravelThroughTheirProperties)
+{
+    Animator* animator = WalkingAnimator();
+    struct Case
+    {
+        int32_t cull;
+        MonoBoolean value;
+        const char* expected;
+    };
+    const Case cases[] = { { 1, 0, "1 False False False False" }, { 0, 1, "0 True True True False" } };
+    for (const Case& c : cases)
+    {
+        int32_t cull = c.cull;
+        MonoBoolean value = c.value;
+        void* arguments[3] = { GetScriptingObject(animator), &cull, &value };
+        EXPECT_EQ(c.expected, ToText(CallTestStatic("AnimatorCalls", "Switches", arguments, 3))) << c.cull;
+        EXPECT_EQ(c.cull, animator->GetCullingMode());
+        EXPECT_EQ(c.value != 0, animator->GetFireEvents());
+    }
+
+    RuntimeAnimatorController* controller = animator->GetRuntimeAnimatorController();
+    void* clear[2] = { GetScriptingObject(animator), nullptr };
+    EXPECT_EQ(GetScriptingObject(controller), CallTestStatic("AnimatorCalls", "SwapController", clear, 2));
+    EXPECT_EQ(nullptr, animator->GetRuntimeAnimatorController());
+    void* restore[2] = { GetScriptingObject(animator), GetScriptingObject(controller) };
+    EXPECT_EQ(nullptr, CallTestStatic("AnimatorCalls", "SwapController", restore, 2));
+    EXPECT_EQ(controller, animator->GetRuntimeAnimatorController());
+
+    // A generic animator without avatar moves nothing by itself.
+    Step(animator);
+    void* motion[1] = { GetScriptingObject(animator) };
+    EXPECT_EQ("(0.0, 0.0, 0.0) 1 False True", ToText(CallTestStatic("AnimatorCalls", "Motion", motion, 1)));
 }

@@ -12,14 +12,29 @@ namespace RivizAdudiv
         public extern int layerCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool isHuman { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool applyRootMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern int updateMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern AnimatorUpdateMode updateMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool isInManagerList { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool hasRootMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool hasTransformHierarchy { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool allowConstantClipSamplingOptimization { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern AnimatorCullingMode cullingMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool logWarnings { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool fireEvents { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Vector3 deltaPosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Quaternion deltaRotation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Vector3 pivotPosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Vector3 targetPosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern RuntimeAnimatorController runtimeAnimatorController { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Avatar avatar { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsControlled(Transform transform);
 
         // Physics-driven updates are update mode 1; turning them off goes back to mode 0.
         public bool animatePhysics
         {
-            get { return updateMode == 1; }
-            set { updateMode = value ? 1 : 0; }
+            get { return updateMode == AnimatorUpdateMode.AnimatePhysics; }
+            set { updateMode = value ? AnimatorUpdateMode.AnimatePhysics : AnimatorUpdateMode.Normal; }
         }
 
         public float GetFloat(string name) { return GetFloatString(name); }

@@ -3,12 +3,15 @@ namespace RivizAdudiv
     // What a layer's current or next state reports: its hashes, time and loop flag.
     public struct AnimatorStateInfo
     {
+        // Filled by the engine.
+#pragma warning disable 649
         private int m_Name;
         private int m_Path;
         private float m_NormalizedTime;
         private float m_Length;
         private int m_Tag;
         private int m_Loop;
+#pragma warning restore 649
 
         // The hash of the state's full path ("Layer.State").
         public int nameHash { get { return m_Path; } }

@@ -69,10 +69,10 @@ namespace DurozTests
         // Update mode as animatePhysics reads and writes it: "read-before read-after mode-after".
         public static string TogglePhysics(Animator animator, int mode, bool value)
         {
-            animator.updateMode = mode;
+            animator.updateMode = (AnimatorUpdateMode)mode;
             bool before = animator.animatePhysics;
             animator.animatePhysics = value;
-            return string.Format("{0} {1} {2}", before, animator.animatePhysics, animator.updateMode);
+            return string.Format("{0} {1} {2}", before, animator.animatePhysics, (int)animator.updateMode);
         }
 
         public static string VectorParameters(Animator animator)
@@ -80,6 +80,29 @@ namespace DurozTests
             animator.SetVector("Speed", new Vector3(1, 2, 3));
             Vector3 read = animator.GetVector("Speed");
             return string.Format("{0} {1} {2} {3}", read.x, read.y, read.z, animator.GetFloat("Speed"));
+        }
+    
+        // The component's own switches after writing each: "cull logWarnings fireEvents allowConstant".
+        public static string Switches(Animator animator, int cull, bool value)
+        {
+            animator.cullingMode = (AnimatorCullingMode)cull;
+            animator.logWarnings = value;
+            animator.fireEvents = value;
+            animator.allowConstantClipSamplingOptimization = value;
+            return string.Format("{0} {1} {2} {3} {4}", (int)animator.cullingMode, animator.logWarnings, animator.fireEvents,
+                                 animator.allowConstantClipSamplingOptimization, animator.IsControlled(animator.transform));
+        }
+
+        public static RuntimeAnimatorController SwapController(Animator animator, RuntimeAnimatorController next)
+        {
+            RuntimeAnimatorController before = animator.runtimeAnimatorController;
+            animator.runtimeAnimatorController = next;
+            return before;
+        }
+
+        public static string Motion(Animator animator)
+        {
+            return string.Format("{0} {1} {2} {3}", animator.deltaPosition, animator.deltaRotation.w, animator.hasRootMotion, animator.avatar == null);
         }
     }
 }
