@@ -1,12 +1,16 @@
 // The internal calls of "RivizAdudiv.Animator": thin adapters from behaviour code to the
 // animator's parameter and state operations.
+#include <cstring>
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/AnimatorStateControl.h"
+#include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
+#include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 
@@ -147,6 +151,56 @@ namespace
     {
         Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
         return animator != nullptr && IsInTransition(animator->GetStateTarget(), layer) ? 1 : 0;
+    }
+
+    // The managed AnimationInfo: the clip's instance ID (0 when missing) and its weight.
+    struct AnimationInfoNative
+    {
+        int32_t clipInstanceID;
+        float weight;
+    };
+
+    MonoArray* ClipStateArray(MonoObject* self, int32_t layer, bool next)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        MonoClass* elementClass = GetEngineScriptingClass("AnimationInfo", false);
+        if (animator == nullptr || elementClass == nullptr)
+            return nullptr;
+        const AnimatorStateTarget target = animator->GetStateTarget();
+        const std::vector<AnimatorClipWeight> weights = next ? GetNextAnimationClipState(target, layer) : GetCurrentAnimationClipState(target, layer);
+        RuntimeAnimatorController::Clips clips;
+        if (RuntimeAnimatorController* controller = animator->GetRuntimeAnimatorController())
+            clips = controller->GetAnimationClips();
+        MonoArray* infos = CreateScriptingArray(elementClass, weights.size());
+        for (size_t i = 0; i < weights.size(); i++)
+        {
+            const int index = weights[i].clipIndex;
+            AnimationClip* clip = index >= 0 && size_t(index) < clips.size() ? static_cast<AnimationClip*>(clips[index]) : nullptr;
+            const AnimationInfoNative entry = { clip != nullptr ? clip->GetInstanceID() : 0, weights[i].weight };
+            std::memcpy(ScriptingArrayElementAddressSized(infos, int(sizeof(AnimationInfoNative)), i), &entry, sizeof(entry));
+        }
+        return infos;
+    }
+
+    MonoArray* Animator_GetCurrentAnimationClipState(MonoObject* self, int32_t layer) { return ClipStateArray(self, layer, false); }
+    MonoArray* Animator_GetNextAnimationClipState(MonoObject* self, int32_t layer) { return ClipStateArray(self, layer, true); }
+
+    MonoObject* AnimationInfo_ClipInstanceToScriptingObject(int32_t instanceID)
+    {
+        return GetScriptingObject(dynamic_cast<AnimationClip*>(FindObjectByInstanceID(instanceID)));
+    }
+
+    // The name the controller stores for the layer; empty for a layer it does not have.
+    MonoString* Animator_GetLayerName(MonoObject* self, int32_t layer)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        if (animator == nullptr)
+            return nullptr;
+        const AnimatorStateTarget target = animator->GetStateTarget();
+        RuntimeAnimatorController* controller = animator->GetRuntimeAnimatorController();
+        if (controller == nullptr || target.controller == nullptr || layer < 0 || uint32_t(layer) >= target.controller->m_LayerCount)
+            return CreateScriptingString(core::string());
+        return CreateScriptingString(controller->StringFromID(target.controller->m_LayerArray[layer]->m_Binding));
     }
 
     int32_t Animator_get_layerCount(MonoObject* self)
@@ -310,6 +364,10 @@ namespace
         DUROZ_ANIMATOR_CALL(get_avatar),
         DUROZ_ANIMATOR_CALL(set_avatar),
         DUROZ_ANIMATOR_CALL(IsControlled),
+        DUROZ_ANIMATOR_CALL(GetCurrentAnimationClipState),
+        DUROZ_ANIMATOR_CALL(GetNextAnimationClipState),
+        DUROZ_ANIMATOR_CALL(GetLayerName),
+        { "RivizAdudiv.AnimationInfo::ClipInstanceToScriptingObject", &AnimationInfo_ClipInstanceToScriptingObject },
     };
 #undef DUROZ_ANIMATOR_PARAMETER
 #undef DUROZ_ANIMATOR_CALL

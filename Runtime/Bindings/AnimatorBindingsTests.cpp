@@ -204,3 +204,24 @@ TEST_F(AnimatorScriptingTest, ComponentSwitchesAndTheControllerTravelThroughThei
     void* motion[1] = { GetScriptingObject(animator) };
     EXPECT_EQ("(0.0, 0.0, 0.0) 1 False True", ToText(CallTestStatic("AnimatorCalls", "Motion", motion, 1)));
 }
+
+TEST_F(AnimatorScriptingTest, AnInvalidLayerHasNoClipsAndTheLayersNameStartsItsStatePaths)
+{
+    Animator* animator = WalkingAnimator();
+    Step(animator);
+    for (int32_t layer : { 7, -1 })
+    {
+        void* arguments[2] = { GetScriptingObject(animator), &layer };
+        EXPECT_EQ("0:", ToText(CallTestStatic("AnimatorCalls", "ClipState", arguments, 2))) << layer;
+    }
+    EXPECT_EQ("null", ToText(CallTestStatic("AnimatorCalls", "EmptyInfoClip")));
+
+    // The layer's name is the first part of its states' paths.
+    int32_t layer = 0;
+    void* first[2] = { GetScriptingObject(animator), &layer };
+    const std::string name = ToText(CallTestStatic("AnimatorCalls", "LayerName", first, 2));
+    EXPECT_EQ(name + ".Idle", ControllerPath(animator, GetCurrentAnimatorStateInfo(animator->GetStateTarget(), 0).pathHash));
+    layer = 3;
+    void* missing[2] = { GetScriptingObject(animator), &layer };
+    EXPECT_EQ("", ToText(CallTestStatic("AnimatorCalls", "LayerName", missing, 2)));
+}

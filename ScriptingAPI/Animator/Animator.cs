@@ -95,6 +95,12 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool IsInTransition(int layerIndex);
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern AnimationInfo[] GetCurrentAnimationClipState(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern AnimationInfo[] GetNextAnimationClipState(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern string GetLayerName(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Rebind();
 
         [MethodImpl(MethodImplOptions.InternalCall)]

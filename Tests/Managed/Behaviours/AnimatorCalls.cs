@@ -104,5 +104,25 @@ namespace DurozTests
         {
             return string.Format("{0} {1} {2} {3}", animator.deltaPosition, animator.deltaRotation.w, animator.hasRootMotion, animator.avatar == null);
         }
+    
+        // "count: clip-or-null weight; ..." of the current clips of a layer.
+        public static string ClipState(Animator animator, int layer)
+        {
+            AnimationInfo[] infos = animator.GetCurrentAnimationClipState(layer);
+            string text = infos.Length.ToString() + ":";
+            foreach (AnimationInfo info in infos)
+                text += string.Format(" {0} {1};", info.clip == null ? "null" : info.clip.name, info.weight);
+            return text;
+        }
+
+        public static string EmptyInfoClip()
+        {
+            return new AnimationInfo().clip == null ? "null" : "clip";
+        }
+
+        public static string LayerName(Animator animator, int layer)
+        {
+            return animator.GetLayerName(layer);
+        }
     }
 }
