@@ -48,6 +48,7 @@ void RegisterAllInternalCalls()
     RegisterParticleSystemBindings();
     RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
+    RegisterAnimatorBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();

@@ -119,6 +119,7 @@ void RegisterSystemInfoBindings();
 void RegisterServiceBindings();
 void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
+void RegisterAnimatorBindings();
 // "RivizAdudiv.TerrainData", "RivizAdudiv.Terrain" and "RivizAdudiv.Tree".
 void RegisterTerrainBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".

@@ -1,0 +1,7 @@
+namespace RivizAdudiv
+{
+    // A controller an animator runs.
+    public class RuntimeAnimatorController : Object
+    {
+    }
+}
