@@ -12,7 +12,7 @@ public class SceneEntryRequest : MonoBehaviour
 {
     public const string SceneName = GameNames.Scenes.SceneEntry;
     public const string TownScene = GameNames.Scenes.Town;
-    public const string EventScene = GameNames.Scenes.Event;
+    public const string EventScene = GameNames.Scenes.AccountLink;
     public static readonly string EntryModeKey = "entry_mode";
     public const string ReportCategory = "scene_entry";
     public const string ReportEvent = "town";

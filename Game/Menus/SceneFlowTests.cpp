@@ -111,7 +111,7 @@ TEST_F(SceneFlowTest, WithoutAUsableIdTheFetchesGoOutWithZero)
     m_Game.ExpectNoViolations();
 }
 
-TEST_F(SceneFlowTest, TheEntryRunsItsListAfterTheQueueThenRegistersAndLoadsTheTown)
+TEST_F(SceneFlowTest, TheEntryRunsItsListAfterTheQueueThenRegistersAndMeetsTheCampaign)
 {
     Scenario({ Stalled(61, 0.3), Stalled(62, 0.3) });
     int area = 0, off = 0, first = 61, second = 62, flag = 1000;
@@ -123,7 +123,9 @@ TEST_F(SceneFlowTest, TheEntryRunsItsListAfterTheQueueThenRegistersAndLoadsTheTo
     // The queue's drain is counted: two waited for, the first gone once its reply came; an empty
     // queue counts as drained, so the bar can reach its end.
     ASSERT_TRUE(FramesUntil([&]() { return Entry().find("queue=1/2") == 0; }, 30.0, 0.01)) << Entry();
-    ASSERT_TRUE(FramesUntilScene("Town")) << Entry();
+    // A player past the tutorial (no login record says otherwise) meets the account-link
+    // campaign before the town.
+    ASSERT_TRUE(FramesUntilScene("AccountLinkScene")) << Entry();
     const std::vector<nlohmann::json> requests = ReceivedRequests();
     ASSERT_EQ("61,62,13,25,128", Commands(requests));
     const nlohmann::json& token = requests[4]["values"];
@@ -155,7 +157,7 @@ TEST_F(SceneFlowTest, AnEmptyQueueAddsNothingToTheBarAndTheNoticeSwitchTurnsNoti
     const std::string waiting = Entry();
     EXPECT_EQ(0u, waiting.find("queue=0/0 list=2/2 extra=0 failed=False")) << waiting;
     EXPECT_NEAR(0.5, std::stod(waiting.substr(waiting.find("bar=") + 4)), 1e-6) << waiting;
-    ASSERT_TRUE(FramesUntilScene("Town")) << Entry();
+    ASSERT_TRUE(FramesUntilScene("AccountLinkScene")) << Entry();
     EXPECT_EQ(0u, Entry().find("queue=0/0 list=2/2 extra=2 failed=False assets=True bar=1,1,1")) << Entry();
     m_Game.ExpectNoViolations();
 }

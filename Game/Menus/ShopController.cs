@@ -315,8 +315,10 @@ public class ShopController : MonoBehaviour
 
     public static void ClearSelection() { SelectedId = 0; }
 
-    public void FocusItem(int id) { focusItemId = id; }
-    public int FocusItemId { get { return focusItemId; } }
+    public void FocusItem(int id) { focusItemId = id; askedFocusItemId = id; }
+    // The item the last FocusItem asked for; the pending one is cleared once scrolled to.
+    public int FocusItemId { get { return askedFocusItemId; } }
+    int askedFocusItemId;
 
     // Where rows placed by name (the item's key) stand when the shop has no built panels.
     public Transform list;

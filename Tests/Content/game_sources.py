@@ -181,10 +181,11 @@ class Build(unittest.TestCase):
         self.assertNotIn("SpriteSheetRoot", markers["SkinnedCharacter"])
 
 
-# The packaged models' bundles of a folder whose assembly references Game.dll: name, main asset, source.
+# The packaged models' bundles of a folder whose assembly references Game.dll: name, main asset, source
+# (ids the game content itself does not use: its area walkers are 600000 and 600001).
 FIGURE_BUNDLES = [
     ("figures", "Figures#FlipBookFigure", "Figures.json"),
-    ("600000.asset", "FlipBookCharacter#FlipBookCharacter", "FlipBookCharacter.json"),
+    ("620000.asset", "FlipBookCharacter#FlipBookCharacter", "FlipBookCharacter.json"),
     ("610000.asset", "SkinnedCharacter#SkinnedCharacter", "SkinnedCharacter.json"),
 ]
 
