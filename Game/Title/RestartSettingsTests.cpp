@@ -106,6 +106,15 @@ namespace restart_settings_tests
             for (int i = 0; i < count; ++i)
                 FrameOf(0.05);
         }
+        // A Facebook account signed in through the social stand-in, then the settings opened.
+        void OpenSettingsWithFacebookLinked()
+        {
+            SocialSession::Active().ScriptOutcome(SocialSession::kSucceed, "token", { "user_about_me" });
+            _Facebook_SignIn(0);
+            RunLoop::Main().RunOnce(0.0);
+            Call("OpenSettings");
+            Frames(12);
+        }
 
         std::string m_Home;
     };
@@ -257,11 +266,7 @@ TEST_F(RestartSettingsTest, TogglesStoreAtOnceAndApplyTheirSetting)
 
 TEST_F(RestartSettingsTest, ALinkedAccountIsUnlinkedBySwitchingItOffAndItsToggleThenStaysOff)
 {
-    SocialSession::Active().ScriptOutcome(SocialSession::kSucceed, "token", { "user_about_me" });
-    _Facebook_SignIn(0);
-    RunLoop::Main().RunOnce(0.0);
-    Call("OpenSettings");
-    Frames(12);
+    OpenSettingsWithFacebookLinked();
     EXPECT_NE(std::string::npos, Text("Settings").find("facebook on; twitter off/disabled/unwired")) << Text("Settings");
     Switch("facebook", true);
     EXPECT_EQ(0, Int("SocialObjects")) << "switching on does nothing";
@@ -280,11 +285,7 @@ TEST_F(RestartSettingsTest, ALinkedAccountIsUnlinkedBySwitchingItOffAndItsToggle
 
 TEST_F(RestartSettingsTest, AFailedUnlinkLogsOnceGivesTheInputBackAndLeavesTheToggleOffAndUsable)
 {
-    SocialSession::Active().ScriptOutcome(SocialSession::kSucceed, "token", { "user_about_me" });
-    _Facebook_SignIn(0);
-    RunLoop::Main().RunOnce(0.0);
-    Call("OpenSettings");
-    Frames(12);
+    OpenSettingsWithFacebookLinked();
     ASSERT_NE(std::string::npos, Text("Settings").find("facebook on; ")) << Text("Settings");
     Switch("facebook", false);
     ASSERT_EQ(1, Int("FailSocial")) << "switching off starts one sign-out";
