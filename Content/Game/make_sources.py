@@ -2008,9 +2008,11 @@ def friend_town_assets(names):
     clip = {"class": "AnimationClip", "name": "friend_tap", "file": "../../Models/FriendTapEffect.gltf", "animation": "friend_tap", "m_WrapMode": 1}
     marker = {"name": o("FriendTapMarker"), "components": [transform(0, 0, -1), behaviour("FriendMapAction", effectObject=o("FriendTapEffect"),
                                                                                           idleObject=o("FriendTapIdle"))], "children": [
-        {"name": o("FriendTapIdle"), "components": [transform(0, 48, 0)]},
+        {"name": o("FriendTapIdle"), "components": [transform(0, 48, 0)],
+         "children": [quad(names, "FriendTapIdleFace", "FriendTapMarker#FriendTapFace", (24, 24))]},
         {"name": o("FriendTapEffect"), "components": [transform(0, 48, 0), {
-            "class": "Animation", "m_Animation": "FriendTapMarker#friend_tap", "m_Animations": ["FriendTapMarker#friend_tap"], "m_PlayAutomatically": True}]}]}
+            "class": "Animation", "m_Animation": "FriendTapMarker#friend_tap", "m_Animations": ["FriendTapMarker#friend_tap"], "m_PlayAutomatically": True}],
+         "children": [quad(names, "FriendTapEffectFace", "FriendTapMarker#FriendTapFace", (40, 40))]}]}
 
     def shop_row(s):
         return {"name": o("FriendShopRow" + s), "components": [
@@ -2023,11 +2025,12 @@ def friend_town_assets(names):
         behaviour("FriendCommandScreen", blockingCollider=o("FriendShop"), rowPrefabFirst="FriendShopRows#" + o("FriendShopRowA"),
                   rowPrefabSecond="FriendShopRows#" + o("FriendShopRowB"), listLayout=o("FriendShopGrid"))],
         "children": [{"name": o("FriendShopPanel"), "components": [
-            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 960, "w": 220}),
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 520, "w": 200}),
             behaviour("UIScrollPanel")],
             "children": [{"name": o("FriendShopGrid"), "components": [
-                transform(-400, 0, 0), behaviour("UIGridLayout", columnWidth=160), behaviour("ScrollListLayout")]}]},
-            friend_button(names, "FriendShopClose", 500, 250, (64, 48), "Close", "FriendShop")]}
+                # In front of the popup's blocking collider, so the rows take the taps.
+                transform(-180, 0, -2), behaviour("UIGridLayout", columnWidth=160), behaviour("ScrollListLayout")]}]},
+            friend_button(names, "FriendShopClose", 240, 130, (64, 48), "Close", "FriendShop")]}
 
     def activity_row(kind):
         return {"name": o("Friend%sRow" % kind), "components": [
@@ -2043,13 +2046,13 @@ def friend_town_assets(names):
         behaviour("ListBuilder", tapRowPrefab="FriendActivityRows#" + o("FriendTapRow"), actionRowPrefab="FriendActivityRows#" + o("FriendActionRow"),
                   emptyMarker=o("FriendActivityEmpty"), list=o("FriendActivityGrid"))],
         "children": [{"name": o("FriendActivityPanel"), "components": [
-            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 560, "w": 420}),
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 520, "w": 240}),
             behaviour("UIScrollPanel", axisScale={"x": 0, "y": 1, "z": 0})],
             "children": [{"name": o("FriendActivityGrid"), "components": [
-                transform(0, 180, 0), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
+                transform(0, 85, -2), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
             label(names, "FriendActivityEmpty", 0, 0, "friend_activity_empty"),
-            friend_button(names, "FriendActivityClose", 300, 250, (64, 48), "OnCloseButton", "FriendActivity")]}
-    return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip], "gameObjects": [marker]},
+            friend_button(names, "FriendActivityClose", 240, 130, (64, 48), "OnCloseButton", "FriendActivity")]}
+    return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip, white_material("FriendTapFace")], "gameObjects": [marker]},
             "Assets/Friends/FriendShopRows.json": {"gameObjects": [shop_row("A"), shop_row("B")]},
             "Assets/Friends/FriendShop.json": {"gameObjects": [shop]},
             "Assets/Friends/FriendActivityRows.json": {"gameObjects": [activity_row("Action"), activity_row("Tap")]},
@@ -2169,7 +2172,7 @@ def friend_town_scene(names):
         transform(),
         behaviour("FriendMenuPanel", areaSelector=o("FriendAreas"), nameLabel=o("FriendName"), levelLabel=o("FriendLevel"),
                   expLabel=o("FriendExp"), expBar=o("FriendExpBar"), giftSprite=o("FriendGiftButton"),
-                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"))],
+                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"), giftPrefab="FriendShop#" + o("FriendShop"))],
         "children": [
             quest_label(names, "FriendName", -200, 140), quest_label(names, "FriendLevel", -60, 140),
             quest_label(names, "FriendExp", 60, 140),
@@ -2184,6 +2187,10 @@ def friend_town_scene(names):
     return {"gameObjects": [{"name": o("FriendTownRoot"), "components": [transform()], "children": [
         {"name": o("FriendTownCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.5, 0.35)), behaviour("UICamera")]},
         panel,
+        # Behind the panel and its popups: a tap anywhere else is a tap on the town.
+        {"name": o("FriendTownTouch"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [
+            transform(0, 0, 20), full_screen_collider(),
+            behaviour("FriendTownLoader", markerPrefab="FriendTapMarker#" + o("FriendTapMarker"))]},
     ]}]}
 
 
