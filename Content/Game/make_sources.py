@@ -813,6 +813,14 @@ def minigame_boards():
 # The clear effect's two clips: (name, seconds, largest scale).
 CLEAR_CLIPS = [("ClearNormal", 0.3, 1.5), ("ClearBig", 0.5, 2.5)]
 MINIGAME_SOUNDS = [("Start", 660.0, 0.3), ("TimeUp", 330.0, 0.5), ("EmptyOut", 260.0, 0.3), ("FillIn", 520.0, 0.3)]
+# The result screen's jingle, and the how-to-play pages beside the data folder (app language 1,
+# English, and the others, Japanese), which close through the page's call scheme.
+MINIGAME_JINGLE = ("Jingle", 784.0, 0.6)
+MINIGAME_PAGES = [
+    ("page_1.html", "en", "How to play", ["Swap two pieces side by side to line up three or more of a colour.",
+                                          "A line clears and scores; clear as many as you can before the time runs out."], "Close"),
+    ("page.html", "ja", "\u3042\u305d\u3073\u304b\u305f", ["\u3068\u306a\u308a\u3042\u3046\u30d4\u30fc\u30b9\u3092\u5165\u308c\u304b\u3048\u3066\u3001\u304a\u306a\u3058\u8272\u3092\u4e09\u3064\u4e26\u3079\u307e\u3057\u3087\u3046\u3002"], "\u3068\u3058\u308b"),
+]
 
 
 def mg(names, key):
@@ -1005,7 +1013,22 @@ def minigame_sounds():
     objects = [{"class": "AudioClip", "name": name, "file": "../../Sounds/minigame_%s.wav" % name.lower(), "m_3D": False}
                for name, _, _ in MINIGAME_SOUNDS]
     objects.append({"class": "AudioClip", "name": "Music", "file": "../../Sounds/minigame_music.wav", "m_3D": False})
+    objects.append({"class": "AudioClip", "name": MINIGAME_JINGLE[0], "file": "../../Sounds/minigame_%s.wav" % MINIGAME_JINGLE[0].lower(), "m_3D": False})
     return {"objects": objects}
+
+
+def minigame_page(language, title, lines, close):
+    body = "".join("<p>%s</p>\n" % line for line in lines)
+    return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head><meta charset=\"utf-8\"><title>%s</title></head>\n<body>\n"
+            "<h1>%s</h1>\n%s<p><a href=\"duroz:close\">%s</a></p>\n</body>\n</html>\n") % (language, title, title, body, close)
+
+
+def write_minigame_result_files(out):
+    write_tone(os.path.join(out, "Sounds", "minigame_%s.wav" % MINIGAME_JINGLE[0].lower()), MINIGAME_JINGLE[1], MINIGAME_JINGLE[2])
+    os.makedirs(os.path.join(out, "HowToPlay"), exist_ok=True)
+    for name, language, title, lines, close in MINIGAME_PAGES:
+        with open(os.path.join(out, "HowToPlay", name), "w", encoding="utf-8") as f:
+            f.write(minigame_page(language, title, lines, close))
 
 
 def minigame_label(names, key, x, y):
@@ -1107,7 +1130,7 @@ def minigame_result_scene(names):
     result = behaviour("MiniGameResultScreen", rankLabel=mg(names, "ResultRank"), scoreLabel=mg(names, "ResultScore"),
                        titleLabel=mg(names, "ResultTitle"), rewardLabel=mg(names, "ResultReward"), rowGrid=mg(names, "ResultRows"),
                        newRecordMarker=mg(names, "ResultNewRecord"), rankBadge=mg(names, "ResultBadge"),
-                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"))
+                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"), jingleClip="MiniGameSounds#" + MINIGAME_JINGLE[0])
     return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), result], "children": [
         {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.45)), behaviour("UICamera")]},
         minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
@@ -2436,6 +2459,7 @@ def main():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
     write_friend_models(args.out)
+    write_minigame_result_files(args.out)
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

@@ -967,7 +967,7 @@ TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
     } cases[] = {
         { "MiniGameTop", "info record icon shop notice first played played OnBackButton OnHowToPlayButton OnItemShopButton OnPlayButton input False",
           "132 160000" },
-        { "MiniGameResult", "rank score title reward rows new badge row OnCloseButton input False", "134 160000 0 0 0" },
+        { "MiniGameResult", "rank score title reward rows new badge row jingle OnCloseButton input False", "134 160000 0 0 0" },
     };
     for (const Case& c : cases)
     {

@@ -846,6 +846,8 @@ namespace DurozTests
                 parts.AddRange(new[] { Set("rank", result.rankLabel), Set("score", result.scoreLabel), Set("title", result.titleLabel),
                     Set("reward", result.rewardLabel), Set("rows", result.rowGrid), Set("new", result.newRecordMarker), Set("badge", result.rankBadge) });
                 parts.Add(result.rowPrefab != null && result.rowPrefab.GetComponent<MiniGameRewardRow>() != null ? "row" : "row!");
+                // The jingle played once the reward is applied.
+                parts.Add(Set("jingle", result.jingleClip));
             }
             foreach (ButtonMessageSender button in Object.FindObjectsOfType(typeof(ButtonMessageSender)).Cast<ButtonMessageSender>().OrderBy(b => b.functionName))
                 parts.Add(button.functionName + (button.target != null && button.target.transform.parent == null ? "" : "?"));
