@@ -813,9 +813,11 @@ def minigame_boards():
 # The clear effect's two clips: (name, seconds, largest scale).
 CLEAR_CLIPS = [("ClearNormal", 0.3, 1.5), ("ClearBig", 0.5, 2.5)]
 MINIGAME_SOUNDS = [("Start", 660.0, 0.3), ("TimeUp", 330.0, 0.5), ("EmptyOut", 260.0, 0.3), ("FillIn", 520.0, 0.3)]
-# The result screen's jingle, and the how-to-play pages beside the data folder (app language 1,
-# English, and the others, Japanese), which close through the page's call scheme.
+# The result screen's jingle, its clip, and the how-to-play pages beside the data folder (app
+# language 1, English, and the others, Japanese), which close through the page's call scheme.
 MINIGAME_JINGLE = ("Jingle", 784.0, 0.6)
+MINIGAME_RESULT_CLIP = "result_show"
+MINIGAME_RESULT_SECONDS = 0.4
 MINIGAME_PAGES = [
     ("page_1.html", "en", "How to play", ["Swap two pieces side by side to line up three or more of a colour.",
                                           "A line clears and scores; clear as many as you can before the time runs out."], "Close"),
@@ -1017,6 +1019,17 @@ def minigame_sounds():
     return {"objects": objects}
 
 
+def minigame_result_clip_gltf():
+    """The result screen's clip on its root: the screen settles from a little smaller."""
+    return animation_gltf([("", [])], [(MINIGAME_RESULT_CLIP, [(0, "scale", [0.0, MINIGAME_RESULT_SECONDS],
+                                                             [(0.9, 0.9, 1.0), (1.0, 1.0, 1.0)])])])
+
+
+def minigame_result_parts():
+    return {"objects": [{"class": "AnimationClip", "name": MINIGAME_RESULT_CLIP, "file": "../../Models/MiniGameResult.gltf",
+                         "animation": MINIGAME_RESULT_CLIP, "m_WrapMode": 1}]}
+
+
 def minigame_page(language, title, lines, close):
     body = "".join("<p>%s</p>\n" % line for line in lines)
     return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head><meta charset=\"utf-8\"><title>%s</title></head>\n<body>\n"
@@ -1025,6 +1038,7 @@ def minigame_page(language, title, lines, close):
 
 def write_minigame_result_files(out):
     write_tone(os.path.join(out, "Sounds", "minigame_%s.wav" % MINIGAME_JINGLE[0].lower()), MINIGAME_JINGLE[1], MINIGAME_JINGLE[2])
+    write_json(os.path.join(out, "Models", "MiniGameResult.gltf"), minigame_result_clip_gltf())
     os.makedirs(os.path.join(out, "HowToPlay"), exist_ok=True)
     for name, language, title, lines, close in MINIGAME_PAGES:
         with open(os.path.join(out, "HowToPlay", name), "w", encoding="utf-8") as f:
@@ -1131,7 +1145,9 @@ def minigame_result_scene(names):
                        titleLabel=mg(names, "ResultTitle"), rewardLabel=mg(names, "ResultReward"), rowGrid=mg(names, "ResultRows"),
                        newRecordMarker=mg(names, "ResultNewRecord"), rankBadge=mg(names, "ResultBadge"),
                        rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"), jingleClip="MiniGameSounds#" + MINIGAME_JINGLE[0])
-    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), result], "children": [
+    clip = "MiniGameResultParts#" + MINIGAME_RESULT_CLIP
+    animation = {"class": "Animation", "m_Animation": clip, "m_Animations": [clip], "m_PlayAutomatically": False}
+    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), animation, result], "children": [
         {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.45)), behaviour("UICamera")]},
         minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
         minigame_icon(names, "ResultBadge", -200, 160, ICON_SPRITES[0][0], 96), minigame_text(names, "ResultScore", 100, 160),
@@ -2381,6 +2397,7 @@ def main():
             "Assets/MiniGame/MiniGameEffects.json": minigame_effects(names),
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
+            "Assets/MiniGame/MiniGameResultParts.json": minigame_result_parts(),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameTop"): minigame_top_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameResult"): minigame_result_scene(names),
