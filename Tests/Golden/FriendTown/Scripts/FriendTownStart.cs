@@ -56,19 +56,9 @@ namespace DurozFriendTownStart
             yield return StartCoroutine(boot.All());
             if (boot.Failed)
                 yield break;
-            FriendTables tables = new FriendTables();
-            AppRoot.Instance.MasterData = tables;
-            NetSettings settings = AppRoot.Instance.Settings;
-            AbstractDownloader.ResultCode loaded = AbstractDownloader.ResultCode.Success;
-            tables.Start(settings, code => loaded = code);
-            while (tables.Busy)
-                yield return null;
-            AbstractDownloader.ResultCode set = AbstractDownloader.ResultCode.Success;
-            AppRoot.Instance.IconLoader.Start(settings, code => set = code);
-            while (AppRoot.Instance.IconLoader.Busy)
-                yield return null;
-            Say("tables " + (int)loaded + ", town set " + (int)set);
-            if (loaded != AbstractDownloader.ResultCode.Success || set != AbstractDownloader.ResultCode.Success)
+            yield return StartCoroutine(boot.TablesAndTownSet(new FriendTables()));
+            Say("tables " + (int)boot.TablesResult + ", town set " + (int)boot.TownSetResult);
+            if (!boot.DownloadsDone)
                 yield break;
             UserData.RefreshFromStore();
             // The own town's area, which the visit shows of the friend's town too.
