@@ -290,7 +290,10 @@ void ApplyPlayerRunClock()
 {
     TimeManager* time = GetTimeManagerPtr();
     if (time != nullptr && gOptions.captureFramerate > 0)
+    {
         time->SetCaptureFramerate(gOptions.captureFramerate);
+        time->SetRealtimeFollowsCaptureClock(true);
+    }
     if (gOptions.captureFramerate > 0)
         GetPreloadManager().SetCompleteEachFrame(true);
 }
