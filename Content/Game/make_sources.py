@@ -815,6 +815,13 @@ CLEAR_CLIPS = [("ClearNormal", 0.3, 1.5), ("ClearBig", 0.5, 2.5)]
 MINIGAME_SOUNDS = [("Start", 660.0, 0.3), ("TimeUp", 330.0, 0.5), ("EmptyOut", 260.0, 0.3), ("FillIn", 520.0, 0.3)]
 
 
+def minigame_camera(background):
+    """The mini game's screens are laid out in the game screen's pixels, not in points."""
+    view = camera(0, 0xFFFFFFFF, background)
+    view["orthographic size"] = VIEW_HEIGHT
+    return view
+
+
 def mg(names, key):
     return names.get("objects", "MiniGame" + key)
 
@@ -1064,7 +1071,7 @@ def minigame_scene(names):
         "name": mg(names, "PlayRoot"),
         "components": [transform(), controller],
         "children": [
-            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.3, 0.45))]},
+            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), minigame_camera((0.2, 0.3, 0.45))]},
             {"name": mg(names, "Board"), "components": [
                 transform(-280, 280, 0), {"class": "BoxCollider", "m_Center": {"x": 280, "y": -280, "z": 0}, "m_Size": {"x": 560, "y": 560, "z": 1}},
                 board]},
@@ -1091,7 +1098,7 @@ def minigame_top_scene(names):
                     firstPlayNoticePrefab=dialogs + mg(names, "Message"),
                     playedOnlyObject1=mg(names, "TopPlayed1"), playedOnlyObject2=mg(names, "TopPlayed2"))
     return {"gameObjects": [{"name": mg(names, "TopRoot"), "components": [transform(), top], "children": [
-        {"name": mg(names, "TopCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.35, 0.5)), behaviour("UICamera")]},
+        {"name": mg(names, "TopCamera"), "components": [transform(0, 0, -1000), minigame_camera((0.25, 0.35, 0.5)), behaviour("UICamera")]},
         minigame_text(names, "TopInfo", 0, 200), minigame_text(names, "TopRecord", 0, 150),
         minigame_icon(names, "TopReward", -220, 200, ICON_SPRITES[0][0], 48),
         minigame_text(names, "TopPlayed1", -300, 60), minigame_text(names, "TopPlayed2", 300, 60),
@@ -1109,7 +1116,7 @@ def minigame_result_scene(names):
                        newRecordMarker=mg(names, "ResultNewRecord"), rankBadge=mg(names, "ResultBadge"),
                        rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"))
     return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), result], "children": [
-        {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.45)), behaviour("UICamera")]},
+        {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), minigame_camera((0.3, 0.25, 0.45)), behaviour("UICamera")]},
         minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
         minigame_icon(names, "ResultBadge", -200, 160, ICON_SPRITES[0][0], 96), minigame_text(names, "ResultScore", 100, 160),
         minigame_text(names, "ResultNewRecord", 100, 110), minigame_text(names, "ResultReward", 0, 60),
@@ -2251,9 +2258,24 @@ def area_walker(names, n):
     objects = flat_material("WalkerMaterial", "AreaWalker%d" % n)
     objects += [area_change_clip(c, "../Models/AreaChange.gltf") for c in ("idle", "walk")]
     return {"objects": objects, "gameObjects": [{
-        "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [transform()],
+        "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY),
+        "components": [transform()] + walker_character_parts(),
         "children": [animated_quad(names, "AreaWalkerIdle", asset, "WalkerMaterial", (40, 64), "idle"),
-                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]}]}
+                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]
+                    + walker_character_clips(names, asset)}]}
+
+
+def walker_character_parts():
+    """What the character screens read of the root: the body's box and an Animation."""
+    return [{"class": "BoxCollider", "m_Center": {"x": 0, "y": 32, "z": 0}, "m_Size": {"x": 40, "y": 64, "z": 1}},
+            {"class": "Animation", "m_PlayAutomatically": False}]
+
+
+def walker_character_clips(names, asset):
+    """The character's clips by the animation table's rows: walks (4 to 7) bob, the rest
+    breathe; the transition shows only its own two children."""
+    return [animated_quad(names, "CharacterClip%02d" % row, asset, "WalkerMaterial", (40, 64), "walk" if 4 <= row <= 7 else "idle")
+            for row in range(CHARACTER_CLIPS)]
 
 
 def area_model(names, n):
