@@ -329,7 +329,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -2613,6 +2613,84 @@ def write_gacha_files(out):
                   cell_atlas(sprites, QUEST_CELL, GACHA_ATLAS_SIZE)[0])
 
 
+# --- Web view popup, tap game and count panel -------------------------------------------------
+
+MENU_PARTS_ASSETS = "MenuParts#"
+MENU_PARTS_SPRITES = [("tap_target", (240, 120, 60)), ("tap_hit", (250, 240, 150)), ("count_icon", (120, 200, 240)),
+                      ("menu_button", (70, 110, 190))]
+# A target lives for its clip, then goes; a hit flashes once.
+MENU_PARTS_CLIPS = [("tap_target", 1.5, (1.0, 0.4)), ("tap_hit", 0.3, (1.0, 2.0))]
+# The popup's frame: the page leaves these points of the design screen free on each side.
+WEB_VIEW_INSETS = (40, 30, 40, 30)
+MENU_PARTS_TEXTS = [
+    ("webview_error_title", "The page cannot be shown"),
+    ("submenu_to_next", "{0} more to the next reward"), ("submenu_complete", "All rewards received"),
+    ("submenu_count", "{0} so far"), ("submenu_second_count", "x{0}"),
+]
+
+
+def menu_parts_clips_gltf():
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds], [(first, first, 1.0), (last, last, 1.0)])])
+                                       for name, seconds, (first, last) in MENU_PARTS_CLIPS])
+
+
+def menu_parts_widget(names, key, x, y, size, sprite, z=-1):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, z, (size, size, 1)), behaviour("UIAtlasWidget", atlas=MENU_PARTS_ASSETS + names.get("objects", "MenuPartsAtlas"),
+                                                       spriteName=sprite, pivot=4)]}
+
+
+def menu_parts_button(names, key, x, y, message, target_key):
+    value = aimed_button(names, key, x, y, (120, 36), message, target_key)
+    value["children"] = [menu_parts_widget(names, "MenuPartsButtonFace", 0, 0, 36, "menu_button", z=1)]
+    value["children"][0]["components"][0] = transform(0, 0, 1, (120, 36, 1))
+    return value
+
+
+def menu_parts(names):
+    """The atlas and clips of the three, the tap game with its target and hit effect, the count
+    panel and the web view popup's frame, in one file: the game refers to them by file."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("MenuParts", "../../Textures/MenuParts.png", MENU_PARTS_SPRITES)
+    objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/MenuPartsClips.gltf", "animation": name, "m_WrapMode": 1}
+                for name, _, _ in MENU_PARTS_CLIPS]
+
+    def animated(key, sprite, size, clip):
+        value = menu_parts_widget(names, key, 0, 0, size, sprite)
+        value["components"].append({"class": "Animation", "m_Animation": MENU_PARTS_ASSETS + clip,
+                                    "m_Animations": [MENU_PARTS_ASSETS + clip], "m_PlayAutomatically": True})
+        return value
+
+    target = {"name": o("TapGameTarget"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 80, "y": 80, "z": 1}}, behaviour("TapForwarder")],
+        "children": [animated("TapGameTargetClip", "tap_target", 72, "tap_target")]}
+    hit = {"name": o("TapGameHit"), "components": [transform()], "children": [animated("TapGameHitFlash", "tap_hit", 48, "tap_hit")]}
+    game = {"name": o("TapGame"), "components": [transform(0, 0, -20), behaviour(
+        "SettingToggle", targetPrefab=MENU_PARTS_ASSETS + o("TapGameTarget"), hitEffectPrefab=MENU_PARTS_ASSETS + o("TapGameHit"),
+        bestLabel=o("TapGameBest"), scoreLabel=o("TapGameScore"))], "children": [
+        quest_label(names, "TapGameBest", -200, 130), quest_label(names, "TapGameScore", 200, 130),
+        menu_parts_button(names, "TapGameBegin", -80, -130, "Begin", "TapGame"),
+        menu_parts_button(names, "TapGameSave", 80, -130, "Save", "TapGame")]}
+    counts = {"name": o("CountPanel"), "components": [transform(0, 0, -20), full_screen_collider(), behaviour("LocalizedSubMenu")], "children": [
+        quest_label(names, "CountPanelToNext", 0, 60), quest_label(names, "CountPanelCount", 0, 20),
+        # The pair's parts: the icon and the second count beside it, laid out a frame after start.
+        menu_parts_widget(names, "CountPanelIcon", -30, -48, 32, "count_icon"),
+        quest_label(names, "CountPanelSecondCount", 30, -48),
+        {"name": o("CountPanelCounts"), "components": [transform(0, -90, -1)],
+         "children": [menu_parts_widget(names, "CountPanelCountsIcon", 0, 0, 24, "count_icon")]},
+        menu_parts_button(names, "CountPanelClose", 0, -130, "OnCloseButton", "CountPanel")]}
+    popup = {"name": o("WebViewPopup"), "components": [transform(), behaviour(
+        "WebViewPopup", insetAX=WEB_VIEW_INSETS[0], insetAY=WEB_VIEW_INSETS[1], insetBX=WEB_VIEW_INSETS[2], insetBY=WEB_VIEW_INSETS[3])]}
+    return {"objects": objects, "gameObjects": [{"name": o("MenuPartsAtlas"), "components": [transform(), atlas]},
+                                                target, hit, game, counts, popup]}
+
+
+def write_menu_parts_files(out):
+    write_json(os.path.join(out, "Models", "MenuPartsClips.gltf"), menu_parts_clips_gltf())
+    write_png(os.path.join(out, "Textures", "MenuParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(MENU_PARTS_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -2673,6 +2751,7 @@ def main():
         documents.update(share_sources(names))
         documents.update(friend_documents(names))
         documents.update(gacha_documents(names))
+        documents["Assets/Menus/MenuParts.json"] = menu_parts(names)
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -2724,6 +2803,7 @@ def main():
             f.write("\n".join(lines) + "\n")
     write_friend_models(args.out)
     write_gacha_files(args.out)
+    write_menu_parts_files(args.out)
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
