@@ -15,19 +15,6 @@ namespace DurozGachaStart
         const string Prefix = "GachaStart: ";
         const int Item = 0x160001;
 
-        sealed class GachaTables : MasterTableLoaderBase
-        {
-            readonly MasterTableEntry[] tables =
-            {
-                new MasterTableEntry(typeof(MasterTable283)), new MasterTableEntry(typeof(MasterTable281)), new MasterTableEntry(typeof(MasterTable327))
-            };
-
-            public override MasterTableEntry[] GetTables()
-            {
-                return tables;
-            }
-        }
-
         static void Say(string text)
         {
             Console.WriteLine(Prefix + text);
@@ -40,45 +27,18 @@ namespace DurozGachaStart
             yield return StartCoroutine(boot.All());
             if (boot.Failed)
                 yield break;
-            GachaTables tables = new GachaTables();
-            AbstractDownloader.ResultCode result = AbstractDownloader.ResultCode.Success;
-            tables.Start(AppRoot.Instance.Settings, code => result = code);
-            while (tables.Busy)
-                yield return null;
-            if (AppRoot.Instance.MasterData == null)
-                AppRoot.Instance.MasterData = new MasterTableLoader();
-            int found = 0;
-            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
-                foreach (MasterTableEntry loaded in tables.GetTables())
-                    if (entry.name == loaded.name && loaded.table != null)
-                    {
-                        entry.table = loaded.table;
-                        found++;
-                    }
-            Say("tables " + (int)result + ", " + found + " of 3");
-            AppRoot root = AppRoot.Instance;
-            foreach (BundleSetLoader loader in new[] { root.IconLoader, root.LoaderB })
-            {
-                result = AbstractDownloader.ResultCode.Success;
-                loader.Start(root.Settings, code => result = code);
-                while (loader.Busy)
-                    yield return null;
-                if (result != AbstractDownloader.ResultCode.Success)
-                {
-                    Say("a set did not download: " + (int)result);
-                    yield break;
-                }
-            }
+            yield return StartCoroutine(boot.Tables(typeof(MasterTable283), typeof(MasterTable281), typeof(MasterTable327)));
+            Say("tables " + boot.TablesResult + ", " + boot.TablesFound + " of 3");
+            yield return StartCoroutine(boot.Sets(AppRoot.Instance.IconLoader, AppRoot.Instance.LoaderB));
+            if (boot.Failed)
+                yield break;
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 100, count_c = 0 };
             UserData.Code2Data = new LumNetMsg91 { level = 1, exp = 0, level_exp = 0, next_level_exp = 100000 };
             UserData.Code28Data = new LumNetMsg42();
             UserData.Code29Data = new LumNetMsg44();
             UserData.LevelTable = AppRoot.MasterTable<MasterTable327>();
             MapObjectInfo.Items = new List<MapObjectInfo.Item> { new MapObjectInfo.Item { Id = Item, ExpValue = 10, MaxOwned = 3 } };
-            SoundPlayer sounds = gameObject.AddComponent<SoundPlayer>();
-            sounds.SeClips = new AudioClip[10];
-            sounds.LoopClips = new AudioClip[2];
-            SoundPlayer.Instance = sounds;
+            DurozBoot.BootSteps.AddSounds(gameObject);
             Application.LoadLevel(GameNames.Scenes.Gacha);
             while (Application.loadedLevelName != GameNames.Scenes.Gacha)
                 yield return null;

@@ -14,19 +14,6 @@ namespace DurozMiniGameShopStart
         const string Prefix = "MiniGameShopStart: ";
         const int LeadingCharacter = 0x600000;
 
-        sealed class ShopTables : MasterTableLoaderBase
-        {
-            readonly MasterTableEntry[] tables =
-            {
-                new MasterTableEntry(typeof(MasterTable295)), new MasterTableEntry(typeof(MasterTable293)), new MasterTableEntry(typeof(MasterTable307))
-            };
-
-            public override MasterTableEntry[] GetTables()
-            {
-                return tables;
-            }
-        }
-
         static void Say(string text)
         {
             Console.WriteLine(Prefix + text);
@@ -39,22 +26,8 @@ namespace DurozMiniGameShopStart
             yield return StartCoroutine(boot.All());
             if (boot.Failed)
                 yield break;
-            ShopTables tables = new ShopTables();
-            AbstractDownloader.ResultCode result = AbstractDownloader.ResultCode.Success;
-            tables.Start(AppRoot.Instance.Settings, code => result = code);
-            while (tables.Busy)
-                yield return null;
-            if (AppRoot.Instance.MasterData == null)
-                AppRoot.Instance.MasterData = new MasterTableLoader();
-            int found = 0;
-            foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
-                foreach (MasterTableEntry fetched in tables.GetTables())
-                    if (entry.name == fetched.name && fetched.table != null)
-                    {
-                        entry.table = fetched.table;
-                        found++;
-                    }
-            Say("tables " + (int)result + ", " + found + " of 3");
+            yield return StartCoroutine(boot.Tables(typeof(MasterTable295), typeof(MasterTable293), typeof(MasterTable307)));
+            Say("tables " + boot.TablesResult + ", " + boot.TablesFound + " of 3");
 
             // The character's model through the packaged set, bound as the mini game binds it.
             GameObject holder = new GameObject("CharacterCheck");
@@ -73,10 +46,7 @@ namespace DurozMiniGameShopStart
             MiniGameData.GameId = 1;
             MiniGameData.FirstVisit = false;
             UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 100, count_c = 0 };
-            SoundPlayer sounds = gameObject.AddComponent<SoundPlayer>();
-            sounds.SeClips = new AudioClip[10];
-            sounds.LoopClips = new AudioClip[2];
-            SoundPlayer.Instance = sounds;
+            DurozBoot.BootSteps.AddSounds(gameObject);
             Application.LoadLevel(GameNames.Scenes.MiniGameTop);
             while (Application.loadedLevelName != GameNames.Scenes.MiniGameTop)
                 yield return null;
