@@ -540,3 +540,29 @@ TEST_F(AnimatorScriptingTest, HumanTraitTablesAndAvatarsAnswerThroughTheirCalls)
     void* destroyed[1] = { wrapper };
     EXPECT_EQ("NullReferenceException", ToText(CallTestStatic("AnimatorCalls", "RaisedByAvatar", destroyed, 1)));
 }
+
+TEST_F(AnimatorScriptingTest, RecordingAtANegativeSpeedStepsBackThroughTheFramesAndAddsNone)
+{
+    Animator* animator = WalkingAnimator();
+    // A step of 1/16 s keeps every frame time exact.
+    const auto step = [&] { Animator::UpdateAnimators(&animator, 1, 0.0625f, true, true, 0.0625f); };
+    step();
+    animator->StartRecording(0);
+    for (int i = 0; i < 6; i++)
+    {
+        if (i == 3)
+            GotoState(animator->GetStateTarget(), 0, AnimatorStringToHash("Walk"), 0.0f, 0.0f, 0.0f);
+        step();
+    }
+    ASSERT_EQ(6, animator->GetRecorder().GetFrameCount());
+    animator->SetSpeed(-1.0f);
+    step();
+    EXPECT_EQ(0.25f, animator->GetRecorder().GetCursorTime());
+    EXPECT_EQ(AnimatorStringToHash("Walk"), CurrentState(animator));
+    step();
+    step();
+    EXPECT_EQ(0.125f, animator->GetRecorder().GetCursorTime());
+    EXPECT_EQ(AnimatorStringToHash("Idle"), CurrentState(animator)) << "the frame before the jump";
+    EXPECT_EQ(6, animator->GetRecorder().GetFrameCount());
+    EXPECT_EQ(-1.0f, animator->GetPlaybackTime()) << "still recording, not playing back";
+}
