@@ -17,6 +17,7 @@
 #include "Runtime/Animator/vavizav/ConstantTransfer.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Animator/vavizav/ControllerEvaluation.h"
+#include "Runtime/Animator/vavizav/HumanIK.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
@@ -640,8 +641,14 @@ int Animator::SampleClip(AnimationClip& clip, float time)
     ReleaseSamplingData();
     Transform* transform = TransformOf(*this);
     const ClipMuscleConstant* muscle = clip.GetMuscleClip();
-    if (transform == nullptr || muscle == nullptr)
+    if (transform == nullptr)
         return 0;
+    if (muscle == nullptr)
+    {
+        // Nothing to sample: a human is put into its default pose, and the legacy path goes on.
+        SampleHumanDefaultPose(*transform);
+        return 0;
+    }
     namespace sm = vavizav::statemachine;
     vavizav::memory::ChainedAllocator& allocator = m_SamplingAllocator;
     AnimatorEvaluationData& data = m_SamplingData;
@@ -713,6 +720,45 @@ int Animator::SampleClip(AnimationClip& clip, float time)
     WriteGenericCurves(*data.clipBindings, sampled);
     WriteObjectReferenceCurves(*data.clipBindings, sampled);
     return 1;
+}
+
+void Animator::SampleHumanDefaultPose(Transform& transform)
+{
+    Avatar* avatar = m_Avatar;
+    const animation::AvatarConstant* constant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    if (constant == nullptr || !constant->IsHuman() || constant->m_Human->m_Skeleton.IsNull() || !m_HasTransformHierarchy)
+        return;
+    AnimatorAvatarRecord* record = MakeAvatarRecord(*constant);
+    AnimatorSkeletonTransforms* bones = record != nullptr ? BindSkeletonTransforms(transform, *record) : nullptr;
+    vavizav::memory::ChainedAllocator& allocator = m_SamplingAllocator;
+    animation::AnimatorMemory* memory = animation::CreateAnimatorMemory(constant, allocator);
+    animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, allocator);
+    animation::AnimatorOutput* output = animation::CreateAnimatorOutput(constant, true, allocator);
+    if (bones != nullptr && memory != nullptr && workspace != nullptr && output != nullptr && output->m_HumanPoseGoalOutput != nullptr &&
+        output->m_SkeletonPoseOutput != nullptr && workspace->m_BodySkeletonPose != nullptr)
+    {
+        memory->m_AvatarX.t = Position(transform.GetPosition());
+        memory->m_AvatarX.q = Rotation(transform.GetRotation());
+        memory->m_AvatarX.s = Scale(transform.GetWorldScaleLossy());
+        // Every muscle at 0, the body where the rig's reference pose has it.
+        const vavizav::human::Human* human = constant->m_Human.Get();
+        vavizav::human::HumanPose pose;
+        vavizav::human::HumanPoseClear(pose);
+        pose.m_RootX = human->m_RootX;
+        vavizav::human::HumanRetargetToSkeleton(human, pose, nullptr, memory->m_AvatarX, *output->m_HumanPoseGoalOutput, workspace->m_BodySkeletonPose,
+                                                workspace->m_BodySkeletonPoseA);
+        animation::HumanPoseToSkeleton(constant, *output, *memory, *workspace);
+        WriteSkeletonPose(*bones, PoseNodes(*output->m_SkeletonPoseOutput));
+        for (int i = 0; bones->changeMask != 0 && i < transform.GetChildCount(); i++)
+        {
+            if (Transform* child = transform.GetChild(i))
+                child->SendTransformChanged(bones->changeMask);
+        }
+    }
+    DestroySkeletonTransforms(bones);
+    if (record != nullptr)
+        DUROZ_DELETE(record, kMemAnimation);
+    m_SamplingAllocator.Release();
 }
 
 // The update.

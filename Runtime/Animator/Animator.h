@@ -211,6 +211,7 @@ public:
 private:
     void RebuildForChangedReference();
     void ReleaseSamplingData();
+    void SampleHumanDefaultPose(Transform& transform);
     bool IsInTheListOfItsMode() const;
     void ClearRenderers();
     static void RendererEvent(void* userData, Object* sender, int eventType);
