@@ -87,12 +87,8 @@ namespace
         // length within 0.1. Parameters: float "Speed", int "Count", bool "Rest".
         AnimatorController* WalkController(AnimationClip* idle, AnimationClip* walk)
         {
-            dynamic_array<uint8_t> bytes = VavizavChecks::ReadFixtureFile(ControllerConstantFixtureFolder() + "/asset_walk.bytes");
-            const int32_t ids[2] = { idle->GetInstanceID(), walk->GetInstanceID() };
-            for (int i = 0; i < 2; i++)
-                std::memcpy(bytes.data() + bytes.size() - 16 + 8 * i, &ids[i], 4);
             AnimatorController* controller = Create<AnimatorController>();
-            ReadObjectFromBuffer(*controller, bytes);
+            ReadObjectFromBuffer(*controller, VavizavChecks::ControllerWithClips("asset_walk", idle->GetInstanceID(), walk->GetInstanceID()));
             controller->AwakeFromLoad(kAwakeLoadedOnMainThread);
             return controller;
         }

@@ -68,12 +68,8 @@ namespace
         // The stored two-clip controller with its clip references pointing at the given clips.
         AnimatorController* ControllerWithClips(AnimationClip* first, AnimationClip* second)
         {
-            dynamic_array<uint8_t> bytes = VavizavChecks::ReadFixtureFile(ControllerConstantFixtureFolder() + "/asset.bytes");
-            const int32_t ids[2] = { first->GetInstanceID(), second->GetInstanceID() };
-            for (int i = 0; i < 2; i++)
-                std::memcpy(bytes.data() + bytes.size() - 16 + 8 * i, &ids[i], 4);
             AnimatorController* controller = Make<AnimatorController>();
-            ReadObjectFromBuffer(*controller, bytes);
+            ReadObjectFromBuffer(*controller, VavizavChecks::ControllerWithClips("asset", first->GetInstanceID(), second->GetInstanceID()));
             controller->AwakeFromLoad(kAwakeLoadedOnMainThread);
             return controller;
         }
