@@ -562,3 +562,25 @@ TEST_F(AnimatorScriptingTest, RecordingAtANegativeSpeedStepsBackThroughTheFrames
     EXPECT_EQ(6, animator->GetRecorder().GetFrameCount());
     EXPECT_EQ(-1.0f, animator->GetPlaybackTime()) << "still recording, not playing back";
 }
+
+TEST_F(AnimatorScriptingTest, TheHumanBonesAreTheTransformsTheAvatarBoundByName)
+{
+    Animator* animator = WalkingAnimator();
+    Duroz::GameObject* body = animator->GetGameObject();
+    const auto child = [&](const char* name, Transform* parent) {
+        Duroz::GameObject* made = MakeGameObject();
+        made->SetName(name);
+        Transform* transform = made->QueryComponentExact<Transform>();
+        transform->SetParent(parent);
+        return transform;
+    };
+    // The stored human's hips are the avatar's "Hips"; its left lower leg is mapped to no node.
+    Transform* hips = child("Hips", body->QueryComponentExact<Transform>());
+    Transform* spine = child("Spine", hips);
+    child("Head", spine);
+    Transform* other = child("Prop", body->QueryComponentExact<Transform>());
+    animator->SetAvatar(StoredAvatar("asset_human.bytes"));
+    Step(animator);
+    void* bones[3] = { GetScriptingObject(animator), GetScriptingObject(hips), GetScriptingObject(other) };
+    EXPECT_EQ("True True False False", ToText(CallTestStatic("AnimatorCalls", "Bones", bones, 3)));
+}

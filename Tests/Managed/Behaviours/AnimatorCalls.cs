@@ -189,6 +189,13 @@ namespace DurozTests
                                  animator.GetBoneTransform(HumanBodyBones.LastBone) == null);
         }
 
+        // "hips-is-given given-is-bone other-is-bone knee-found"
+        public static string Bones(Animator animator, Transform hips, Transform other)
+        {
+            return string.Format("{0} {1} {2} {3}", animator.GetBoneTransform(HumanBodyBones.Hips) == hips, animator.IsBoneTransform(hips),
+                                 animator.IsBoneTransform(other), animator.GetBoneTransform(HumanBodyBones.LeftLowerLeg) != null);
+        }
+
         public static string Stats(Animator animator)
         {
             return animator.GetStats();
