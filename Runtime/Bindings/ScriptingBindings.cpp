@@ -48,6 +48,7 @@ void RegisterAllInternalCalls()
     RegisterParticleSystemBindings();
     RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
+    RegisterHumanTraitBindings();
     RegisterAnimatorBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();

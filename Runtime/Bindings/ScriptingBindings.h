@@ -119,6 +119,8 @@ void RegisterSystemInfoBindings();
 void RegisterServiceBindings();
 void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
+// "RivizAdudiv.Avatar" and "RivizAdudiv.HumanTrait".
+void RegisterHumanTraitBindings();
 void RegisterAnimatorBindings();
 // "RivizAdudiv.TerrainData", "RivizAdudiv.Terrain" and "RivizAdudiv.Tree".
 void RegisterTerrainBindings();

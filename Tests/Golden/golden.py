@@ -5,7 +5,9 @@ The sample scene (Content/Sample/Scenes/Sample.json) groups its objects under ro
 named "Stage N"; stage N's frame shows the roots of stages up to N and every root that is no
 stage. Each stage has references here: "StageN.png", its third frame, or "StageN-F.png", its
 frame F, for each frame its scripts are held at; "StageN-touch.png" is frame TOUCH_FRAMES of a
-run whose fingers "StageN-touch.touches" scripts (the player's --touches file). A stage is
+run whose fingers "StageN-touch.touches" scripts (the player's --touches file); beside a
+reference, "StageN-F.txt" may list the lines its run must write, checked as a content folder's
+"FrameN.txt" (below). A stage is
 rendered by the player on data the data builder makes from a copy of the content with the later
 stages left out, headless on Mesa, and its last frame is written through the engine's
 screenshot path.
@@ -492,6 +494,10 @@ def command_stage(args):
             print("wrote", reference)
             return 0
         matches = check(frame, reference, args.out, name)
+    # A reference may list the lines its run must write, as a content folder's frame does.
+    expected_lines = os.path.splitext(reference)[0] + ".txt"
+    if os.path.exists(expected_lines) and not args.edit and not args.touches and not check_lines(output, expected_lines, name):
+        return 1
     if args.absent:
         written = [line for line in output.splitlines() if line.startswith(args.absent)]
         if written:

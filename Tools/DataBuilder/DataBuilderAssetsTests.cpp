@@ -147,6 +147,8 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/13 (Moves)/layers/0/states/1/transitions/0/conditions/0/mode: mode 'If' does not test parameter 'Speed' of its type" } },
         { "a condition on a parameter the controller lacks", "Art/Art.json", Replaced(art, "\"parameter\": \"Rest\"", "\"parameter\": \"Sleep\""),
           { "/objects/13 (Moves)/layers/0/states/1/transitions/0/conditions/0/parameter: parameter 'Sleep' is not a parameter of the controller" } },
+        { "a blend tree on a parameter that is no float", "Art/Art.json", Replaced(art, "\"parameters\": [\"Speed\"]", "\"parameters\": [\"Rest\"]"),
+          { "/objects/13 (Moves)/layers/0/states/2/blendTree/parameters/0: parameter 'Rest' is not a Float parameter of the controller" } },
     };
     for (const BadSource& bad : cases)
     {
