@@ -2320,6 +2320,71 @@ def write_area_change_files(folder):
     write_png(os.path.join(folder, "Textures", "AreaEffect.png"), 4, 4, flat_png_rows((250, 240, 150)))
 
 
+# --- Town object visuals -----------------------------------------------------------------
+
+# Kind id, the two variants' block colours, the block's size: flat blocks with a flag on their
+# right (so a mirrored one shows it on the left), the child of the variant chosen by the object.
+TOWN_VISUAL_KINDS = [
+    (1048577, "TownKindIncome", (205, 120, 60), (150, 80, 40), (48, 40)),
+    (1179649, "TownKindShop", (230, 200, 60), (180, 150, 40), (56, 44)),
+]
+TOWN_SITE_COLOUR = (140, 140, 130)
+TOWN_FLAG_COLOUR = (240, 240, 240)
+
+
+def town_visual_texture(key):
+    return "TownVisual" + key
+
+
+def town_visual_part(names, asset, colour_key, size, flag):
+    """A block standing on the object's origin and, on its right, a small flag."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    block = quad(names, "TownVisualBlock", asset + "#" + colour_key, size, 0, layer)
+    block["components"][0] = transform(0, size[1] / 2, 0, (size[0], size[1], 1))
+    parts = [block]
+    if flag:
+        mark = quad(names, "TownVisualFlag", asset + "#Flag", (10, 10), -1, layer)
+        mark["components"][0] = transform(size[0] / 2 - 5, size[1] + 5, -1, (10, 10, 1))
+        parts.append(mark)
+    return parts
+
+
+def town_visual(names, kind, key, size):
+    asset = "TownVisual%d" % kind
+    layer = names.get("layers", MAP_LAYER_KEY)
+    objects = flat_material("Variant0", town_visual_texture(key + "0")) + flat_material("Variant1", town_visual_texture(key + "1"))
+    objects += flat_material("Flag", town_visual_texture("Flag"))
+    children = [{"name": names.get("objects", child), "layer": layer, "components": [transform()],
+                 "children": town_visual_part(names, asset, "Variant%d" % n, size, True)}
+                for n, child in enumerate((key, key + "B"))]
+    children.append({"name": names.get("objects", "TownTopAnchor"), "layer": layer, "components": [transform(0, size[1], 0)]})
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer,
+                                                 "components": [transform()], "children": children}]}
+
+
+def town_site_visual(names):
+    asset = "TownVisualSite"
+    layer = names.get("layers", MAP_LAYER_KEY)
+    return {"objects": flat_material("Site", town_visual_texture("Site")), "gameObjects": [{
+        "name": names.get("objects", "TownVisual"), "layer": layer, "components": [transform()],
+        "children": town_visual_part(names, asset, "Site", (40, 16), False)}]}
+
+
+def town_object_visuals(names):
+    """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
+    documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
+    documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
+    return documents
+
+
+def write_town_visual_textures(out):
+    for _kind, key, first, second, _size in TOWN_VISUAL_KINDS:
+        for n, colour in enumerate((first, second)):
+            write_png(os.path.join(out, "Textures", town_visual_texture(key + "%d" % n) + ".png"), 4, 4, flat_png_rows(colour))
+    write_png(os.path.join(out, "Textures", town_visual_texture("Site") + ".png"), 4, 4, flat_png_rows(TOWN_SITE_COLOUR))
+    write_png(os.path.join(out, "Textures", town_visual_texture("Flag") + ".png"), 4, 4, flat_png_rows(TOWN_FLAG_COLOUR))
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -2379,6 +2444,7 @@ def main():
         documents.update(shop_sources(names))
         documents.update(share_sources(names))
         documents.update(friend_documents(names))
+        documents.update(town_object_visuals(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -2429,6 +2495,7 @@ def main():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
     write_friend_models(args.out)
+    write_town_visual_textures(args.out)
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

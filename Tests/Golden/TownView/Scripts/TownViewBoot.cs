@@ -5,7 +5,8 @@ namespace DurozTownView
 {
     // The grid's town run with the status icons' spawner on the town: besides the state lines,
     // each object's icon is a line whenever it changes. The scenario serves no product-picture
-    // atlas, so the shop's product icon keeps an empty anchor.
+    // atlas, so the shop's product icon keeps an empty anchor. The objects' visuals are the game
+    // content's; once all are in, a named object comes on.
     public class TownViewBoot : DurozTownGrid.TownGridBoot
     {
         readonly Dictionary<MapObject, string> shownIcons = new Dictionary<MapObject, string>();
@@ -45,9 +46,29 @@ namespace DurozTownView
             return shown + " icon at " + Number((long)anchor.transform.localPosition.y);
         }
 
+        bool visualsShown;
+
+        // Once every object has its visual and no load is under way: the object the run waits for.
+        void RaiseWhenVisualsAreIn()
+        {
+            if (visualsShown || shownStates.Count == 0 || MapObject.LoadBusy)
+                return;
+            foreach (MapObject o in shownStates.Keys)
+            {
+                if (o != null && o.Visual == null)
+                    return;
+            }
+            visualsShown = true;
+            new GameObject(VisualsReady).transform.parent = GameObject.Find(GameNames.Objects.TownRoot).transform;
+            Say("every object shows its visual");
+        }
+
+        const string VisualsReady = "VisualsReady";
+
         protected override void LateUpdate()
         {
             base.LateUpdate();
+            RaiseWhenVisualsAreIn();
             List<MapObject> objects = new List<MapObject>(shownStates.Keys);
             objects.Sort((a, b) => a.GetPackedCell().CompareTo(b.GetPackedCell()));
             foreach (MapObject o in objects)
