@@ -2253,7 +2253,21 @@ def area_walker(names, n):
     return {"objects": objects, "gameObjects": [{
         "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [transform()],
         "children": [animated_quad(names, "AreaWalkerIdle", asset, "WalkerMaterial", (40, 64), "idle"),
-                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]}]}
+                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]
+        + area_walker_town_clips(names, asset)}]}
+
+
+def area_walker_town_clips(names, asset):
+    """The same character in the town: a clip per row of the animation table, all off until the
+    town's animation manager shows one (the transition shows only its own two)."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    clips = []
+    for row in range(CHARACTER_CLIPS):
+        shape = quad(names, "AreaChangeShape", asset + "#WalkerMaterial", (40, 64), 0, layer)
+        shape["components"][0] = transform(0, 32, 0, (40, 64, 1))
+        clips.append({"name": character_clip_name(names, row), "layer": layer, "active": False,
+                      "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}], "children": [shape]})
+    return clips
 
 
 def area_model(names, n):
