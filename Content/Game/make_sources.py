@@ -133,7 +133,7 @@ def town_scene(names):
         "name": names.get("objects", "TownRoot"),
         "components": [transform()],
         "children": [
-            {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform()]},
+            {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform(), town_icon_spawner(names)]},
             # On the town plane: the grid measures screen distances from cells at z 0, and its
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
@@ -2399,6 +2399,57 @@ def write_town_visual_textures(out):
     write_png(os.path.join(out, "Textures", town_visual_texture("Flag") + ".png"), 4, 4, flat_png_rows(TOWN_FLAG_COLOUR))
 
 
+# --- Town status icons -------------------------------------------------------------------
+
+# Spawner field, object key, colour: tappable squares over objects and characters.
+TOWN_ICONS = [
+    ("ReadyIconPrefab", "TownIconReady", (90, 200, 90)),
+    ("NewIconPrefab", "TownIconNew", (240, 90, 90)),
+    ("AreaIconPrefab", "TownIconArea", (90, 140, 240)),
+    ("DailyIconPrefab", "TownIconDaily", (240, 170, 60)),
+    ("SpareIconPrefab", "TownIconSpare", (170, 90, 220)),
+    ("ProductIconPrefab", "TownIconProduct", (250, 250, 250)),
+    ("CharacterIconPrefab", "TownIconCharacter", (250, 230, 120)),
+]
+TOWN_ICON_SIZE = 28
+TOWN_ICONS_ASSET = "TownIcons"
+
+
+def town_status_icon(names, field, key):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    face = quad(names, "TownIconFace", TOWN_ICONS_ASSET + "#" + key, (TOWN_ICON_SIZE, TOWN_ICON_SIZE), 0, layer)
+    tap = [{"class": "BoxCollider", "m_Size": {"x": TOWN_ICON_SIZE, "y": TOWN_ICON_SIZE, "z": 1}}, behaviour("UIMessageOnNotify")]
+    icon = {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [face]}
+    if field == "CharacterIconPrefab":
+        # The character icon's tap is on its child named like the anchor.
+        icon["children"].append({"name": names.get("objects", "TownIconAnchor"), "layer": layer, "components": [transform()] + tap})
+    else:
+        icon["components"] += tap
+    if field == "ProductIconPrefab":
+        # The product's picture, from the product atlas once it is in.
+        icon["children"].append({"name": names.get("objects", "TownIconPicture"), "layer": layer,
+                                 "components": [transform(0, 0, -1), behaviour("UIAtlasWidget", pivot=4)]})
+    return icon
+
+
+def town_status_icons(names):
+    objects = []
+    for _field, key, _colour in TOWN_ICONS:
+        objects += flat_material(key, "TownIcon" + key)
+    return {"Assets/%s.json" % TOWN_ICONS_ASSET: {
+        "objects": objects, "gameObjects": [town_status_icon(names, field, key) for field, key, _colour in TOWN_ICONS]}}
+
+
+def town_icon_spawner(names):
+    """The map's icon spawner with the icons' prefabs."""
+    return behaviour("LayeredPrefabLoader", **{field: TOWN_ICONS_ASSET + "#" + names.get("objects", key) for field, key, _colour in TOWN_ICONS})
+
+
+def write_town_icon_textures(out):
+    for _field, key, colour in TOWN_ICONS:
+        write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -2459,6 +2510,7 @@ def main():
         documents.update(share_sources(names))
         documents.update(friend_documents(names))
         documents.update(town_object_visuals(names))
+        documents.update(town_status_icons(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -2510,6 +2562,7 @@ def main():
             f.write("\n".join(lines) + "\n")
     write_friend_models(args.out)
     write_town_visual_textures(args.out)
+    write_town_icon_textures(args.out)
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
