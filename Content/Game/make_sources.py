@@ -2440,6 +2440,16 @@ def town_status_icons(names):
         "objects": objects, "gameObjects": [town_status_icon(names, field, key) for field, key, _colour in TOWN_ICONS]}}
 
 
+# The product pictures (set 5, "product_icons.asset"): a sprite per product of the scenarios.
+TOWN_PRODUCT_SPRITES = [("%07d_icon" % 700001, (220, 60, 60))]
+
+
+def town_product_atlas(names):
+    objects, atlas = quest_atlas("ProductIcons", "../Textures/ProductIcons.png", TOWN_PRODUCT_SPRITES)
+    return {"Bundles/ProductIcons.json": {"objects": objects, "gameObjects": [
+        {"name": names.get("objects", "TownProductAtlas"), "components": [transform(), atlas]}]}}
+
+
 def town_icon_spawner(names):
     """The map's icon spawner with the icons' prefabs."""
     return behaviour("LayeredPrefabLoader", **{field: TOWN_ICONS_ASSET + "#" + names.get("objects", key) for field, key, _colour in TOWN_ICONS})
@@ -2511,6 +2521,7 @@ def main():
         documents.update(friend_documents(names))
         documents.update(town_object_visuals(names))
         documents.update(town_status_icons(names))
+        documents.update(town_product_atlas(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -2563,6 +2574,8 @@ def main():
     write_friend_models(args.out)
     write_town_visual_textures(args.out)
     write_town_icon_textures(args.out)
+    write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
