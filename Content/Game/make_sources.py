@@ -133,7 +133,7 @@ def town_scene(names):
         "name": names.get("objects", "TownRoot"),
         "components": [transform()],
         "children": [
-            {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform()]},
+            {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform(), town_icon_spawner(names)]},
             # On the town plane: the grid measures screen distances from cells at z 0, and its
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
@@ -2308,7 +2308,7 @@ def area_walker(names, n):
         "components": [transform()] + walker_character_parts(),
         "children": [animated_quad(names, "AreaWalkerIdle", asset, "WalkerMaterial", (40, 64), "idle"),
                      animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]
-                    + walker_character_clips(names, asset)}]}
+                    + area_walker_town_clips(names, asset)}]}
 
 
 def walker_character_parts():
@@ -2317,11 +2317,17 @@ def walker_character_parts():
             {"class": "Animation", "m_PlayAutomatically": False}]
 
 
-def walker_character_clips(names, asset):
-    """The character's clips by the animation table's rows: walks (4 to 7) bob, the rest
-    breathe; the transition shows only its own two children."""
-    return [animated_quad(names, "CharacterClip%02d" % row, asset, "WalkerMaterial", (40, 64), "walk" if 4 <= row <= 7 else "idle")
-            for row in range(CHARACTER_CLIPS)]
+def area_walker_town_clips(names, asset):
+    """The same character in the town: a clip per row of the animation table, all off until the
+    town's animation manager shows one (the transition shows only its own two)."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    clips = []
+    for row in range(CHARACTER_CLIPS):
+        shape = quad(names, "AreaChangeShape", asset + "#WalkerMaterial", (40, 64), 0, layer)
+        shape["components"][0] = transform(0, 32, 0, (40, 64, 1))
+        clips.append({"name": character_clip_name(names, row), "layer": layer, "active": False,
+                      "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}], "children": [shape]})
+    return clips
 
 
 def area_model(names, n):
@@ -2735,6 +2741,130 @@ def write_menu_parts_files(out):
     write_json(os.path.join(out, "Models", "MenuPartsClips.gltf"), menu_parts_clips_gltf())
     write_png(os.path.join(out, "Textures", "MenuParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(MENU_PARTS_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+# --- Town object visuals -----------------------------------------------------------------
+
+# Kind id, the two variants' block colours, the block's size: flat blocks with a flag on their
+# right (so a mirrored one shows it on the left), the child of the variant chosen by the object.
+TOWN_VISUAL_KINDS = [
+    (1048577, "TownKindIncome", (205, 120, 60), (150, 80, 40), (48, 40)),
+    (1179649, "TownKindShop", (230, 200, 60), (180, 150, 40), (56, 44)),
+]
+TOWN_SITE_COLOUR = (140, 140, 130)
+TOWN_FLAG_COLOUR = (240, 240, 240)
+
+
+def town_visual_texture(key):
+    return "TownVisual" + key
+
+
+def town_visual_part(names, asset, colour_key, size, flag):
+    """A block standing on the object's origin and, on its right, a small flag."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    block = quad(names, "TownVisualBlock", asset + "#" + colour_key, size, 0, layer)
+    block["components"][0] = transform(0, size[1] / 2, 0, (size[0], size[1], 1))
+    parts = [block]
+    if flag:
+        mark = quad(names, "TownVisualFlag", asset + "#Flag", (10, 10), -1, layer)
+        mark["components"][0] = transform(size[0] / 2 - 5, size[1] + 5, -1, (10, 10, 1))
+        parts.append(mark)
+    return parts
+
+
+def town_visual(names, kind, key, size):
+    asset = "TownVisual%d" % kind
+    layer = names.get("layers", MAP_LAYER_KEY)
+    objects = flat_material("Variant0", town_visual_texture(key + "0")) + flat_material("Variant1", town_visual_texture(key + "1"))
+    objects += flat_material("Flag", town_visual_texture("Flag"))
+    children = [{"name": names.get("objects", child), "layer": layer, "components": [transform()],
+                 "children": town_visual_part(names, asset, "Variant%d" % n, size, True)}
+                for n, child in enumerate((key, key + "B"))]
+    children.append({"name": names.get("objects", "TownTopAnchor"), "layer": layer, "components": [transform(0, size[1], 0)]})
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer,
+                                                 "components": [transform()], "children": children}]}
+
+
+def town_site_visual(names):
+    asset = "TownVisualSite"
+    layer = names.get("layers", MAP_LAYER_KEY)
+    return {"objects": flat_material("Site", town_visual_texture("Site")), "gameObjects": [{
+        "name": names.get("objects", "TownVisual"), "layer": layer, "components": [transform()],
+        "children": town_visual_part(names, asset, "Site", (40, 16), False)}]}
+
+
+def town_object_visuals(names):
+    """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
+    documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
+    documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
+    return documents
+
+
+def write_town_visual_textures(out):
+    for _kind, key, first, second, _size in TOWN_VISUAL_KINDS:
+        for n, colour in enumerate((first, second)):
+            write_png(os.path.join(out, "Textures", town_visual_texture(key + "%d" % n) + ".png"), 4, 4, flat_png_rows(colour))
+    write_png(os.path.join(out, "Textures", town_visual_texture("Site") + ".png"), 4, 4, flat_png_rows(TOWN_SITE_COLOUR))
+    write_png(os.path.join(out, "Textures", town_visual_texture("Flag") + ".png"), 4, 4, flat_png_rows(TOWN_FLAG_COLOUR))
+
+
+# --- Town status icons -------------------------------------------------------------------
+
+# Spawner field, object key, colour: tappable squares over objects and characters.
+TOWN_ICONS = [
+    ("ReadyIconPrefab", "TownIconReady", (90, 200, 90)),
+    ("NewIconPrefab", "TownIconNew", (240, 90, 90)),
+    ("AreaIconPrefab", "TownIconArea", (90, 140, 240)),
+    ("DailyIconPrefab", "TownIconDaily", (240, 170, 60)),
+    ("SpareIconPrefab", "TownIconSpare", (170, 90, 220)),
+    ("ProductIconPrefab", "TownIconProduct", (250, 250, 250)),
+    ("CharacterIconPrefab", "TownIconCharacter", (250, 230, 120)),
+]
+TOWN_ICON_SIZE = 28
+TOWN_ICONS_ASSET = "TownIcons"
+
+
+def town_status_icon(names, field, key):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    face = quad(names, "TownIconFace", TOWN_ICONS_ASSET + "#" + key, (TOWN_ICON_SIZE, TOWN_ICON_SIZE), 0, layer)
+    tap = [{"class": "BoxCollider", "m_Size": {"x": TOWN_ICON_SIZE, "y": TOWN_ICON_SIZE, "z": 1}}, behaviour("UIMessageOnNotify")]
+    icon = {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [face]}
+    if field == "CharacterIconPrefab":
+        # The character icon's tap is on its child named like the anchor.
+        icon["children"].append({"name": names.get("objects", "TownIconAnchor"), "layer": layer, "components": [transform()] + tap})
+    else:
+        icon["components"] += tap
+    if field == "ProductIconPrefab":
+        # The product's picture, from the product atlas once it is in.
+        icon["children"].append({"name": names.get("objects", "TownIconPicture"), "layer": layer,
+                                 "components": [transform(0, 0, -1), behaviour("UIAtlasWidget", pivot=4)]})
+    return icon
+
+
+def town_status_icons(names):
+    objects = []
+    for _field, key, _colour in TOWN_ICONS:
+        objects += flat_material(key, "TownIcon" + key)
+    return {"Assets/%s.json" % TOWN_ICONS_ASSET: {
+        "objects": objects, "gameObjects": [town_status_icon(names, field, key) for field, key, _colour in TOWN_ICONS]}}
+
+
+# The product pictures (set 5, "product_icons.asset"): a sprite per product of the scenarios.
+TOWN_PRODUCT_SPRITES = [("%07d_icon" % 700001, (220, 60, 60))]
+
+
+def town_product_atlas(names):
+    objects, atlas = quest_atlas("ProductIcons", "../Textures/ProductIcons.png", TOWN_PRODUCT_SPRITES)
+    return {"Bundles/ProductIcons.json": {"objects": objects, "gameObjects": [
+        {"name": names.get("objects", "TownProductAtlas"), "components": [transform(), atlas]}]}}
+
+
+def town_icon_spawner(names):
+    """The map's icon spawner with the icons' prefabs."""
+    return behaviour("LayeredPrefabLoader", **{field: TOWN_ICONS_ASSET + "#" + names.get("objects", key) for field, key, _colour in TOWN_ICONS})
+
+
+def write_town_icon_textures(out):
+    for _field, key, colour in TOWN_ICONS:
+        write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
 
 
 def write_json(path, value):
@@ -2799,6 +2929,9 @@ def main():
         documents.update(friend_documents(names))
         documents.update(gacha_documents(names))
         documents["Assets/Menus/MenuParts.json"] = menu_parts(names)
+        documents.update(town_object_visuals(names))
+        documents.update(town_status_icons(names))
+        documents.update(town_product_atlas(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -2852,6 +2985,10 @@ def main():
     write_minigame_result_files(args.out)
     write_gacha_files(args.out)
     write_menu_parts_files(args.out)
+    write_town_visual_textures(args.out)
+    write_town_icon_textures(args.out)
+    write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

@@ -38,6 +38,9 @@ namespace DurozTownGrid
 
         protected virtual System.Type[] MoreTables { get { return new System.Type[0]; } }
 
+        // The area the town shows.
+        protected virtual int Area { get { return 1; } }
+
         protected readonly Dictionary<MapObject, int> shownStates = new Dictionary<MapObject, int>();
 
         protected void Say(string text)
@@ -70,7 +73,7 @@ namespace DurozTownGrid
             UserData.RefreshFromStore();
             MapObjectPutList.Items.Clear();
             MapObjectPutList.LoadAll();
-            MapManager.CurrentArea = 1;
+            MapManager.CurrentArea = Area;
             Say("put list " + Number(MapObjectPutList.Items.Count) + " objects, level " + Number(UserData.Code2Data.level));
 
             Application.LoadLevel(GameNames.Scenes.Town);
