@@ -8,6 +8,20 @@ public class CompletionPopup : MonoBehaviour
     public string MessageText;
     public bool Show;
     public bool Closed;
+    public SysFontLabel label;
+
+    // Its opener sets the text right after making it, before its first frame.
+    void Start()
+    {
+        if (label != null)
+            label.SetText(MessageText ?? "");
+    }
+
+    public void OnCloseButton()
+    {
+        Closed = true;
+        Destroy(gameObject);
+    }
 }
 
 // Completes, one by one, the constructions that finished while the player was away:
