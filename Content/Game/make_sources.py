@@ -182,16 +182,17 @@ def town_hub(names):
     toggle = {"name": o("HubNoticeToggle"), "components": [
         transform(-200, -250, -3), {"class": "BoxCollider", "m_Size": {"x": 60, "y": 60, "z": 1}},
         behaviour("UIToggleControl", receiver=o("TownMenu"), messageName="OnNoticeToggle", startChecked=False)]}
-    notice = {"name": o("HubNoticePanel"), "active": False, "components": [transform(0, 0, -20)], "children": [
+    notice = {"name": o("HubNoticePanel"), "active": False, "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, -20)], "children": [
         toggle, aimed_button(names, "HubNoticeClose", 200, -250, (120, 60), "OnNoticeClose", "TownMenu")]}
     hub = behaviour("MenuManager", MenuRoot=o("HubMenuRoot"), SideObject=o("HubSide"), NoticePanel=o("HubNoticePanel"),
                     ShopPrefab="Shop#" + o("ShopRoot"), NewsPrefab="FriendActivity#" + o("FriendActivity"),
                     PendingListPrefab="TownPendingList#" + o("HubPendingList"),
                     AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
                     NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
+    # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     return {"name": o("TownMenu"), "components": [transform(), hub], "children": [
         status_bar(names),
-        on_layer({"name": o("HubMenuRoot"), "components": [transform()], "children": buttons}, ui),
+        on_layer({"name": o("HubMenuRoot"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, 0)], "children": buttons}, ui),
         {"name": o("HubSide"), "components": [transform()]},
         on_layer(notice, ui)]}
 

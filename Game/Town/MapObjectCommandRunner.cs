@@ -17,6 +17,13 @@ public class CompletionPopup : MonoBehaviour
             label.SetText(MessageText ?? "");
     }
 
+    // Its openers keep the UI's input off while it shows, so it hears its own tap, anywhere.
+    void Update()
+    {
+        if (Show && !Closed && Input.GetMouseButtonUp(0))
+            OnCloseButton();
+    }
+
     public void OnCloseButton()
     {
         Closed = true;
