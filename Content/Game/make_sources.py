@@ -138,7 +138,7 @@ def town_scene(names):
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
-            {"name": names.get("objects", "TownMenu"), "components": [transform()], "children": [status_bar(names)]},
+            town_hub(names),
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
              "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
@@ -147,6 +147,70 @@ def town_scene(names):
              "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}]},
         ],
     }]}
+
+
+# --- The town's menu hub ----------------------------------------------------------------------
+
+# The hub's buttons in the menu root: object key, message, place on the 1136 x 640 screen.
+HUB_BUTTONS = [
+    ("HubQuestButton", "OnScenarioButton", -500, -270),
+    ("HubFriendsButton", "OnFriendsButton", -400, -270),
+    # The tutorial points at the shop button by this name.
+    ("TutorialShopButton", "OnShopButton", -300, -270),
+    ("HubEventButton", "OnEventButton", -200, -270),
+    ("HubIdleShopsButton", "OnBatchButton", 200, -270),
+    ("HubFinishedButton", "OnCollectFinishedButton", 300, -270),
+    ("HubCollectAllButton", "OnCollectAllButton", 400, -270),
+    ("HubOfferWallButton", "OnOfferWallButton", 500, -270),
+]
+
+
+def on_layer(value, layer):
+    """The object and its children on one layer (the UI camera sees and hits only its own)."""
+    value["layer"] = layer
+    for child in value.get("children", []):
+        on_layer(child, layer)
+    return value
+
+
+def town_hub(names):
+    """The town's menu object: the hub with its menu root of buttons, the side object, the daily
+    notice's panel (its toggle and close) and the screens' prefabs; the status bar as before."""
+    o = lambda key: names.get("objects", key)
+    ui = names.get("layers", UI_LAYER_KEY)
+    buttons = [aimed_button(names, key, x, y, (90, 60), message, "TownMenu") for key, message, x, y in HUB_BUTTONS]
+    toggle = {"name": o("HubNoticeToggle"), "components": [
+        transform(-200, -250, -3), {"class": "BoxCollider", "m_Size": {"x": 60, "y": 60, "z": 1}},
+        behaviour("UIToggleControl", receiver=o("TownMenu"), messageName="OnNoticeToggle", startChecked=False)]}
+    notice = {"name": o("HubNoticePanel"), "active": False, "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, -20)], "children": [
+        toggle, aimed_button(names, "HubNoticeClose", 200, -250, (120, 60), "OnNoticeClose", "TownMenu")]}
+    hub = behaviour("MenuManager", MenuRoot=o("HubMenuRoot"), SideObject=o("HubSide"), NoticePanel=o("HubNoticePanel"),
+                    ShopPrefab="Shop#" + o("ShopRoot"), NewsPrefab="FriendActivity#" + o("FriendActivity"),
+                    PendingListPrefab="TownPendingList#" + o("HubPendingList"),
+                    AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
+                    NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
+    # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
+    return {"name": o("TownMenu"), "components": [transform(), hub], "children": [
+        status_bar(names),
+        on_layer({"name": o("HubMenuRoot"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, 0)], "children": buttons}, ui),
+        {"name": o("HubSide"), "components": [transform()]},
+        on_layer(notice, ui)]}
+
+
+def town_hub_assets(names):
+    """The completion sequence's object with its popup, which also announces received objects:
+    the message, and the close button that sets its closed flag."""
+    o = lambda key: names.get("objects", key)
+    ui = names.get("layers", UI_LAYER_KEY)
+    popup = on_layer({"name": o("HubCompletionPopup"), "components": [
+        transform(0, 0, -30), full_screen_collider(), behaviour("CompletionPopup", label=o("HubCompletionText"))], "children": [
+        quest_label(names, "HubCompletionText", 0, 20),
+        quest_button(names, "HubCompletionClose", 0, -60, (140, 50), "OnCloseButton")]}, ui)
+    popup["children"][1]["components"][2]["target"] = o("HubCompletionPopup")
+    runner = {"name": o("HubPendingList"), "components": [
+        transform(), behaviour("MapObjectCommandRunner", PopupPrefab="TownCompletionPopup#" + o("HubCompletionPopup"))]}
+    return {"Assets/Town/TownCompletionPopup.json": {"gameObjects": [popup]},
+            "Assets/Town/TownPendingList.json": {"gameObjects": [runner]}}
 
 
 def white_material(name):
@@ -2932,6 +2996,7 @@ def main():
         documents.update(town_object_visuals(names))
         documents.update(town_status_icons(names))
         documents.update(town_product_atlas(names))
+        documents.update(town_hub_assets(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
