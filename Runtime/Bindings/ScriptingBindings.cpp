@@ -49,6 +49,7 @@ void RegisterAllInternalCalls()
     RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
     RegisterAnimatorBindings();
+    RegisterAvatarBuilderBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();

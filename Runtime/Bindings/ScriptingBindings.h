@@ -120,6 +120,8 @@ void RegisterServiceBindings();
 void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
 void RegisterAnimatorBindings();
+// "RivizAdudiv.AvatarBuilder" and "RivizAdudiv.AnimatorUtility".
+void RegisterAvatarBuilderBindings();
 // "RivizAdudiv.TerrainData", "RivizAdudiv.Terrain" and "RivizAdudiv.Tree".
 void RegisterTerrainBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
