@@ -104,24 +104,25 @@ namespace
             if (human::RequiredBone(b) && FindHumanBone(description, human::BodyBoneName(b)) == nullptr)
                 return Format("Required human bone '%s' not found", human::BodyBoneName(b));
         const std::vector<HumanBone>& bones = description.humanBones;
-        for (size_t i = 0; i < bones.size(); i++)
-        {
-            if (bones[i].transformName.empty())
-                continue;
-            for (size_t j = i + 1; j < bones.size(); j++)
-                if (bones[j].humanBoneName == bones[i].humanBoneName)
-                    return Format("Found duplicate human bone '%s' with transform '%s' and '%s'", bones[i].humanBoneName.c_str(),
-                                  bones[j].transformName.c_str(), bones[i].transformName.c_str());
-        }
-        for (size_t i = 0; i < bones.size(); i++)
-        {
-            if (bones[i].transformName.empty())
-                continue;
-            for (size_t j = i + 1; j < bones.size(); j++)
-                if (bones[j].transformName == bones[i].transformName)
-                    return Format("Found duplicate transform '%s' for human bone '%s' and '%s'", bones[i].transformName.c_str(),
-                                  bones[j].humanBoneName.c_str(), bones[i].humanBoneName.c_str());
-        }
+        // The first entry naming a transform that a later entry repeats in the field.
+        auto repeated = [&](core::string HumanBone::*field, size_t& first, size_t& later) {
+            for (first = 0; first < bones.size(); first++)
+            {
+                if (bones[first].transformName.empty())
+                    continue;
+                for (later = first + 1; later < bones.size(); later++)
+                    if (bones[later].*field == bones[first].*field)
+                        return true;
+            }
+            return false;
+        };
+        size_t i = 0, j = 0;
+        if (repeated(&HumanBone::humanBoneName, i, j))
+            return Format("Found duplicate human bone '%s' with transform '%s' and '%s'", bones[i].humanBoneName.c_str(), bones[j].transformName.c_str(),
+                          bones[i].transformName.c_str());
+        if (repeated(&HumanBone::transformName, i, j))
+            return Format("Found duplicate transform '%s' for human bone '%s' and '%s'", bones[i].transformName.c_str(), bones[j].humanBoneName.c_str(),
+                          bones[i].humanBoneName.c_str());
         return core::string();
     }
 

@@ -77,65 +77,54 @@ namespace
         return ScriptingStringToUTF8(ReadDescriptionField<MonoString*>(record, offset));
     }
 
-    // Element addresses of a value-type array; none for a null array or one of another type.
-    int DescriptionElementSize(MonoArray* array)
+    // One native entry per element of a value-type array; none for a null array or one of
+    // another type.
+    template<class T, class ReadElement>
+    void ReadDescriptionArray(MonoArray* array, std::vector<T>& out, ReadElement read)
     {
-        return array != nullptr ? GetScriptingValueArrayElementSize(array) : -1;
+        const int size = array != nullptr ? GetScriptingValueArrayElementSize(array) : -1;
+        if (size <= 0)
+            return;
+        out.resize(GetScriptingArrayLength(array));
+        for (size_t i = 0; i < out.size(); i++)
+            read(ScriptingArrayElementAddressSized(array, size, i), out[i]);
     }
+
+    HumanDescriptionLayout gHumanDescriptionLayout;
 }
 
 bool ConvertManagedHumanDescription(const void* managed, HumanDescription& out)
 {
-    static HumanDescriptionLayout layout;
     static bool read = false;
     if (!read)
-        read = layout.Read();
+        read = gHumanDescriptionLayout.Read();
     out.humanBones.clear();
     out.skeletonBones.clear();
     if (!read || managed == nullptr)
         return false;
     const char* record = static_cast<const char*>(managed);
 
-    MonoArray* bones = ReadDescriptionField<MonoArray*>(record, layout.human);
-    const int boneSize = DescriptionElementSize(bones);
-    if (boneSize > 0)
-    {
-        out.humanBones.resize(GetScriptingArrayLength(bones));
-        for (size_t i = 0; i < out.humanBones.size(); i++)
-        {
-            const char* element = ScriptingArrayElementAddressSized(bones, boneSize, i);
-            HumanBone& bone = out.humanBones[i];
-            bone.transformName = ReadDescriptionString(element, layout.boneName);
-            bone.humanBoneName = ReadDescriptionString(element, layout.humanName);
-            const char* limit = element + layout.limit;
-            bone.limit.min = ReadDescriptionField<Vector3f>(limit, layout.limitMin);
-            bone.limit.max = ReadDescriptionField<Vector3f>(limit, layout.limitMax);
-            bone.limit.center = ReadDescriptionField<Vector3f>(limit, layout.limitCenter);
-            bone.limit.axisLength = ReadDescriptionField<float>(limit, layout.limitAxisLength);
-            bone.limit.customLimits = ReadDescriptionField<int32_t>(limit, layout.limitUseDefaults) != 1;
-        }
-    }
-
-    MonoArray* skeleton = ReadDescriptionField<MonoArray*>(record, layout.skeleton);
-    const int skeletonSize = DescriptionElementSize(skeleton);
-    if (skeletonSize > 0)
-    {
-        out.skeletonBones.resize(GetScriptingArrayLength(skeleton));
-        for (size_t i = 0; i < out.skeletonBones.size(); i++)
-        {
-            const char* element = ScriptingArrayElementAddressSized(skeleton, skeletonSize, i);
-            SkeletonBone& bone = out.skeletonBones[i];
-            bone.name = ReadDescriptionString(element, layout.skeletonName);
-            bone.position = ReadDescriptionField<Vector3f>(element, layout.position);
-            bone.rotation = ReadDescriptionField<Quaternionf>(element, layout.rotation);
-            bone.scale = ReadDescriptionField<Vector3f>(element, layout.scale);
-            bone.modified = ReadDescriptionField<int32_t>(element, layout.modified) != 0;
-        }
-    }
+    ReadDescriptionArray(ReadDescriptionField<MonoArray*>(record, gHumanDescriptionLayout.human), out.humanBones, [](const char* element, HumanBone& bone) {
+        bone.transformName = ReadDescriptionString(element, gHumanDescriptionLayout.boneName);
+        bone.humanBoneName = ReadDescriptionString(element, gHumanDescriptionLayout.humanName);
+        const char* limit = element + gHumanDescriptionLayout.limit;
+        bone.limit.min = ReadDescriptionField<Vector3f>(limit, gHumanDescriptionLayout.limitMin);
+        bone.limit.max = ReadDescriptionField<Vector3f>(limit, gHumanDescriptionLayout.limitMax);
+        bone.limit.center = ReadDescriptionField<Vector3f>(limit, gHumanDescriptionLayout.limitCenter);
+        bone.limit.axisLength = ReadDescriptionField<float>(limit, gHumanDescriptionLayout.limitAxisLength);
+        bone.limit.customLimits = ReadDescriptionField<int32_t>(limit, gHumanDescriptionLayout.limitUseDefaults) != 1;
+    });
+    ReadDescriptionArray(ReadDescriptionField<MonoArray*>(record, gHumanDescriptionLayout.skeleton), out.skeletonBones, [](const char* element, SkeletonBone& bone) {
+        bone.name = ReadDescriptionString(element, gHumanDescriptionLayout.skeletonName);
+        bone.position = ReadDescriptionField<Vector3f>(element, gHumanDescriptionLayout.position);
+        bone.rotation = ReadDescriptionField<Quaternionf>(element, gHumanDescriptionLayout.rotation);
+        bone.scale = ReadDescriptionField<Vector3f>(element, gHumanDescriptionLayout.scale);
+        bone.modified = ReadDescriptionField<int32_t>(element, gHumanDescriptionLayout.modified) != 0;
+    });
 
     float* twists[7] = { &out.armTwist, &out.foreArmTwist, &out.upperLegTwist, &out.legTwist, &out.armStretch, &out.legStretch, &out.feetSpacing };
     for (int i = 0; i < 7; i++)
-        *twists[i] = ReadDescriptionField<float>(record, layout.twist[i]);
+        *twists[i] = ReadDescriptionField<float>(record, gHumanDescriptionLayout.twist[i]);
     return true;
 }
 
