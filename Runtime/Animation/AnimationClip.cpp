@@ -95,6 +95,34 @@ void AnimationClip::SetClipChangedHook(ClipChangedHook hook)
     gClipChangedHook = hook;
 }
 
+namespace
+{
+    // The dense clip over samples the allocator holds, and its muscle constant starting at the
+    // clip's begin time; null without memory.
+    ClipMuscleConstant* NewDenseMuscleClip(vavizav::memory::ChainedAllocator& allocator, float* samples, uint32_t curveCount, uint32_t frames,
+                                           float sampleRate, float beginTime)
+    {
+        void* constantMemory = allocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16);
+        void* muscleMemory = allocator.Allocate(sizeof(ClipMuscleConstant), 16);
+        if (samples == nullptr || constantMemory == nullptr || muscleMemory == nullptr)
+            return nullptr;
+        auto* constant = new (constantMemory) vavizav::animation::ClipConstant();
+        constant->m_StreamedClip = { 0, nullptr, 0 };
+        constant->m_DenseClip.m_FrameCount = int32_t(frames);
+        constant->m_DenseClip.m_CurveCount = curveCount;
+        constant->m_DenseClip.m_SampleRate = sampleRate;
+        constant->m_DenseClip.m_BeginTime = beginTime;
+        constant->m_DenseClip.m_SampleArraySize = uint32_t(size_t(curveCount) * frames);
+        constant->m_DenseClip.m_SampleArray = samples;
+        constant->m_ConstantClip = { 0, nullptr };
+        constant->m_Binding = nullptr;
+        auto* muscle = new (muscleMemory) ClipMuscleConstant();
+        muscle->m_Clip = constant;
+        muscle->m_StartTime = beginTime;
+        return muscle;
+    }
+}
+
 bool AnimationClip::BuildDenseMuscleClip(float sampleRate)
 {
     DropMuscleClipAndBindings();
@@ -121,9 +149,8 @@ bool AnimationClip::BuildDenseMuscleClip(float sampleRate)
     const float length = std::max(range.second - range.first, 0.0f);
     const int frames = int(std::floor(length * sampleRate + 0.5f)) + 1;
     float* samples = static_cast<float*>(m_ClipAllocator.Allocate(sizeof(float) * curveCount * size_t(frames), 16));
-    void* constantMemory = m_ClipAllocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16);
-    void* muscleMemory = m_ClipAllocator.Allocate(sizeof(ClipMuscleConstant), 16);
-    if (samples == nullptr || constantMemory == nullptr || muscleMemory == nullptr)
+    ClipMuscleConstant* muscle = NewDenseMuscleClip(m_ClipAllocator, samples, uint32_t(curveCount), uint32_t(frames), sampleRate, range.first);
+    if (muscle == nullptr)
     {
         DropMuscleClipAndBindings();
         return false;
@@ -170,19 +197,6 @@ bool AnimationClip::BuildDenseMuscleClip(float sampleRate)
             *out++ = v.z;
         }
     }
-    auto* constant = new (constantMemory) vavizav::animation::ClipConstant();
-    constant->m_StreamedClip = { 0, nullptr, 0 };
-    constant->m_DenseClip.m_FrameCount = frames;
-    constant->m_DenseClip.m_CurveCount = uint32_t(curveCount);
-    constant->m_DenseClip.m_SampleRate = sampleRate;
-    constant->m_DenseClip.m_BeginTime = range.first;
-    constant->m_DenseClip.m_SampleArraySize = uint32_t(curveCount * size_t(frames));
-    constant->m_DenseClip.m_SampleArray = samples;
-    constant->m_ConstantClip = { 0, nullptr };
-    constant->m_Binding = nullptr;
-    auto* muscle = new (muscleMemory) ClipMuscleConstant();
-    muscle->m_Clip = constant;
-    muscle->m_StartTime = range.first;
     muscle->m_StopTime = range.first + length;
     muscle->m_LoopTime = m_WrapMode == 2;
     m_MuscleClip = muscle;
@@ -205,30 +219,16 @@ bool AnimationClip::BuildDenseHumanMuscleClip(const int32_t* slots, uint32_t cur
     }
     const size_t count = size_t(curveCount) * frames;
     float* copy = static_cast<float*>(m_ClipAllocator.Allocate(sizeof(float) * count, 16));
-    void* constantMemory = m_ClipAllocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16);
-    void* muscleMemory = m_ClipAllocator.Allocate(sizeof(ClipMuscleConstant), 16);
-    if (copy == nullptr || constantMemory == nullptr || muscleMemory == nullptr)
+    ClipMuscleConstant* muscle = NewDenseMuscleClip(m_ClipAllocator, copy, curveCount, frames, sampleRate, beginTime);
+    if (muscle == nullptr)
     {
         DropMuscleClipAndBindings();
         return false;
     }
     std::copy(samples, samples + count, copy);
-    auto* constant = new (constantMemory) vavizav::animation::ClipConstant();
-    constant->m_StreamedClip = { 0, nullptr, 0 };
-    constant->m_DenseClip.m_FrameCount = int32_t(frames);
-    constant->m_DenseClip.m_CurveCount = curveCount;
-    constant->m_DenseClip.m_SampleRate = sampleRate;
-    constant->m_DenseClip.m_BeginTime = beginTime;
-    constant->m_DenseClip.m_SampleArraySize = uint32_t(count);
-    constant->m_DenseClip.m_SampleArray = copy;
-    constant->m_ConstantClip = { 0, nullptr };
-    constant->m_Binding = nullptr;
-    auto* muscle = new (muscleMemory) ClipMuscleConstant();
-    muscle->m_Clip = constant;
     std::fill(muscle->m_IndexArray, muscle->m_IndexArray + ClipMuscleConstant::kIndexArraySize, -1);
     for (uint32_t i = 0; i < curveCount; i++)
         muscle->m_IndexArray[slots[i]] = int32_t(i);
-    muscle->m_StartTime = beginTime;
     muscle->m_StopTime = beginTime + float(frames - 1) / sampleRate;
     muscle->m_LoopTime = m_WrapMode == 2;
     // The root as the first frame has it (slots 7 to 13: RootT.xyz, RootQ.xyzw) is where the
