@@ -19,6 +19,7 @@
 #include "Runtime/Animator/vavizav/ControllerEvaluation.h"
 #include "Runtime/Animator/vavizav/HumanIK.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
+#include "Runtime/Animator/vavizav/VavizavAnimation.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -191,6 +192,11 @@ void Animator::Transfer(TransferFunction& transfer)
 }
 DUROZ_IMPLEMENT_SERIALIZE(Animator)
 
+namespace
+{
+    IAnimation* gVavizavAnimation = nullptr;
+}
+
 void Animator::InitializeClass()
 {
     if (MessageHandler* handler = GetMessageHandlerPtr())
@@ -203,6 +209,9 @@ void Animator::InitializeClass()
     }
     if (gAnimatorManager == nullptr)
         gAnimatorManager = DUROZ_NEW(AnimatorManager, kMemAnimation)();
+    if (gVavizavAnimation == nullptr)
+        gVavizavAnimation = new VavizavAnimation();
+    SetIAnimation(gVavizavAnimation);
 }
 
 void Animator::CleanupClass()
@@ -210,6 +219,11 @@ void Animator::CleanupClass()
     if (gAnimatorManager != nullptr)
         DUROZ_DELETE(gAnimatorManager, kMemAnimation);
     gAnimatorManager = nullptr;
+    // Only the module installed here: a test may have put its own in place.
+    if (GetIAnimation() == gVavizavAnimation)
+        SetIAnimation(nullptr);
+    delete gVavizavAnimation;
+    gVavizavAnimation = nullptr;
 }
 
 void Animator::Reset()

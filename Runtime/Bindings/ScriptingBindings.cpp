@@ -50,6 +50,7 @@ void RegisterAllInternalCalls()
     RegisterAnimationBindings();
     RegisterHumanTraitBindings();
     RegisterAnimatorBindings();
+    RegisterAvatarBuilderBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();

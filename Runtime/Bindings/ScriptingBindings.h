@@ -122,6 +122,8 @@ void RegisterOverlayBindings();
 // "RivizAdudiv.Avatar" and "RivizAdudiv.HumanTrait".
 void RegisterHumanTraitBindings();
 void RegisterAnimatorBindings();
+// "RivizAdudiv.AvatarBuilder" and "RivizAdudiv.AnimatorUtility".
+void RegisterAvatarBuilderBindings();
 // "RivizAdudiv.TerrainData", "RivizAdudiv.Terrain" and "RivizAdudiv.Tree".
 void RegisterTerrainBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".

@@ -35,6 +35,8 @@
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
+#include "Runtime/Animator/vavizav/MuscleCurveNames.h"
+#include "Runtime/Animator/vavizav/StringTable.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Renderers/Font.h"
@@ -1574,6 +1576,11 @@ namespace
                     FillTerrainData(static_cast<TerrainData&>(object), entry, source, fields, reserved, className);
                     return true;
                 }
+                if (object.IsDerivedFrom(kClassID_AnimationClip) && entry.source->contains("muscleCurves"))
+                {
+                    FillMuscleClip(static_cast<AnimationClip&>(object), entry, source, fields, reserved, className);
+                    return true;
+                }
                 if (!entry.source->contains("file"))
                     return false;
                 std::string shown;
@@ -2179,6 +2186,76 @@ namespace
             Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
             // The animator plays the same curves, sampled.
             clip.BuildDenseMuscleClip(30.0f);
+        }
+
+        // A human clip from keys of muscle-curve slots by name: {"Left Upper Leg Front-Back":
+        // [[time, value], ...], ...}, sampled 30 times a second over the keys' range, linear
+        // between keys and held beyond a curve's own.
+        void FillMuscleClip(AnimationClip& clip, Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved,
+                            const std::string& className)
+        {
+            Reserve(reserved, { "m_RotationCurves", "m_CompressedRotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves",
+                                "m_AnimationType" });
+            const std::string curvesPath = entry.jsonPath + "/muscleCurves";
+            const json curves = fields["muscleCurves"];
+            fields.erase("muscleCurves");
+            if (!curves.is_object() || curves.empty())
+                throw ContentError(curvesPath, "muscle curves are an object of slot names and their keys");
+            Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            vavizav::animation::InitializeMuscleCurveNames();
+            struct Curve
+            {
+                int32_t slot;
+                std::vector<std::pair<float, float>> keys;
+            };
+            std::vector<Curve> read;
+            float begin = INFINITY, end = -INFINITY;
+            for (auto it = curves.begin(); it != curves.end(); ++it)
+            {
+                const std::string path = curvesPath + "/" + it.key();
+                const int32_t slot = vavizav::animation::FindMuscleCurveSlot(vavizav::NameHash(it.key().data(), it.key().size()));
+                if (slot == -1 || it.key() != vavizav::animation::GetMuscleCurveName(slot))
+                    throw ContentError(path, "'" + it.key() + "' names no muscle curve");
+                if (!it.value().is_array() || it.value().empty())
+                    throw ContentError(path, "a muscle curve is a list of [time, value] keys");
+                Curve curve{ slot, {} };
+                for (const json& key : it.value())
+                {
+                    if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number())
+                        throw ContentError(path, "a key is [time, value]");
+                    const float time = key[0].get<float>(), value = key[1].get<float>();
+                    if (!std::isfinite(time) || !std::isfinite(value) || (!curve.keys.empty() && time <= curve.keys.back().first))
+                        throw ContentError(path, "key times are finite and rise");
+                    curve.keys.emplace_back(time, value);
+                }
+                begin = std::min(begin, curve.keys.front().first);
+                end = std::max(end, curve.keys.back().first);
+                read.push_back(curve);
+            }
+            const float rate = 30.0f;
+            const uint32_t frames = uint32_t(std::floor((end - begin) * rate + 0.5f)) + 1;
+            if (frames > 100000)
+                throw ContentError(curvesPath, "the keys span more than 100000 frames");
+            std::vector<int32_t> slots;
+            std::vector<float> samples(read.size() * frames);
+            for (size_t c = 0; c < read.size(); c++)
+            {
+                slots.push_back(read[c].slot);
+                const std::vector<std::pair<float, float>>& keys = read[c].keys;
+                for (uint32_t f = 0; f < frames; f++)
+                {
+                    const float time = begin + float(f) / rate;
+                    size_t k = 0;
+                    while (k + 1 < keys.size() && keys[k + 1].first <= time)
+                        k++;
+                    float value = keys[k].second;
+                    if (k + 1 < keys.size() && time > keys[k].first)
+                        value += (keys[k + 1].second - keys[k].second) * (time - keys[k].first) / (keys[k + 1].first - keys[k].first);
+                    samples[f * read.size() + c] = value;
+                }
+            }
+            if (!clip.BuildDenseHumanMuscleClip(slots.data(), uint32_t(slots.size()), samples.data(), frames, rate, begin))
+                throw ContentError(curvesPath, "the muscle clip could not be made");
         }
 
         void FillFont(Font& font, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/vavizav/MuscleCurveNames.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
@@ -362,6 +363,31 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     EXPECT_EQ(AnimationNameHash("Figure/Hips/Spine"), bindings[1].path);
     EXPECT_EQ(2u, bindings[1].attribute);
     EXPECT_EQ(3u, bindings[2].attribute);
+
+    // A human clip from muscle-curve keys: one dense curve per named slot, in name order, over
+    // the keys' whole range; a curve held past its own keys.
+    AnimationClip* stride = Find<AnimationClip>("Stride");
+    ASSERT_NE(nullptr, stride);
+    EXPECT_EQ(3, stride->GetAnimationType());
+    const ClipMuscleConstant* human = stride->GetMuscleClip();
+    ASSERT_NE(nullptr, human);
+    EXPECT_TRUE(human->m_LoopTime);
+    EXPECT_FLOAT_EQ(1.0f, human->m_StopTime);
+    const int32_t leg = vavizav::animation::FindMuscleCurveSlot(AnimatorStringToHash("Left Upper Leg Front-Back"));
+    const int32_t height = vavizav::animation::FindMuscleCurveSlot(AnimatorStringToHash("RootT.y"));
+    int bound = 0;
+    for (int32_t slot = 0; slot < ClipMuscleConstant::kIndexArraySize; slot++)
+        bound += human->m_IndexArray[slot] != -1 ? 1 : 0;
+    EXPECT_EQ(2, bound);
+    ASSERT_EQ(0, human->m_IndexArray[leg]);
+    ASSERT_EQ(1, human->m_IndexArray[height]);
+    const vavizav::animation::DenseClip& strideDense = human->m_Clip->m_DenseClip;
+    ASSERT_EQ(31, strideDense.m_FrameCount);
+    ASSERT_EQ(2u, strideDense.m_CurveCount);
+    EXPECT_NEAR(-0.5f, strideDense.m_SampleArray[0], 1e-6f);
+    EXPECT_NEAR(0.0f, strideDense.m_SampleArray[15 * 2], 1e-6f);
+    EXPECT_NEAR(1.0f / 3.0f, strideDense.m_SampleArray[25 * 2], 1e-6f);
+    EXPECT_FLOAT_EQ(1.0f, strideDense.m_SampleArray[1]) << "held before its one key";
 
     // The controller: its states, names, clips and parameter defaults.
     AnimatorController* moves = Find<AnimatorController>("Moves");

@@ -258,7 +258,9 @@ namespace DataBuilderContent
           { "clip": "Walk", "position": { "x": 1, "y": 2 }, "speed": -2, "mirror": true }] } }] } }] }] },
   { "class": "TerrainData", "name": "Ground", "heights": "heights_33.txt", "weights": "quadrants_16x16.jpg", "size": { "x": 64, "y": 10, "z": 32 },
     "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } },
-  { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] }
+  { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] },
+  { "class": "AnimationClip", "name": "Stride", "m_WrapMode": 2,
+    "muscleCurves": { "Left Upper Leg Front-Back": [[0, -0.5], [1, 0.5]], "RootT.y": [[0.5, 1]] } }
 ] })";
 
     // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis
