@@ -123,7 +123,26 @@ def start_scene(names):
             # The 2D camera: the design screen sets it up, letterboxed outside 3:2 to 16:9.
             "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12)), behaviour("ScreenSetup")],
         }],
-    }]}
+    }] + boot_scene_objects(names)}
+
+
+def boot_scene_objects(names):
+    """The first level's boot: the services root with the request layer the loader waits for,
+    the loader, the packaged text table, the persistent root, and the diagnostic overlays and log console, switched off
+    in this content (their figures change from run to run)."""
+    o = lambda key: names.get("objects", key)
+    diagnostics = [{"name": o(key), "active": False, "components": [transform(), behaviour(script)]}
+                   for key, script in (("BootFps", "FpsOverlay"), ("BootDebugInfo", "DebugInfoOverlay"),
+                                       ("BootVersion", "VersionLabel"), ("BootConsole", "LogConsole"))]
+    return [
+        {"name": o("BootServices"), "components": [transform(), behaviour("AppRoot"), behaviour("VXNetConnectionManager"),
+                                                   behaviour("LumRequestManager")]},
+        {"name": o("BootLoader"), "components": [transform(), behaviour("BootLoader")]},
+        # The packaged texts until the start-up puts the downloaded table in their place.
+        {"name": o("BootTexts"), "components": [transform(), behaviour("TextTable", defaultLanguage=TEXT_LANGUAGE,
+                                                                        languageAssets=["StartupTexts#" + TEXT_LANGUAGE])]},
+        {"name": o("BootPersistent"), "components": [transform(), behaviour("PersistentRoot")]},
+    ] + diagnostics
 
 
 def town_scene(names):
