@@ -252,7 +252,7 @@ TEST_F(TitleFlowTest, AReturningPlayerKeepsTheIdRestoresTheQueueAndTheSavedArea)
     EXPECT_EQ("1(|0123456789abcdef0123456789abcdef|Japanese|" + Text("Generation") + ")", Queued());
     AnswerLogin(1, Int("ToSeconds"));
     Frames(14);
-    EXPECT_EQ("ReturningScene", Text("Scenes"));
+    EXPECT_EQ("SceneEntryScene", Text("Scenes"));
     EXPECT_EQ(0u, Text("Player").find("user 88 offset 0 save True pass True stamp 0 loaded True id 88 area 3")) << Text("Player");
 }
 
@@ -296,7 +296,7 @@ TEST_F(TitleFlowTest, AnAccountConflictOffersTheFirstAndLastAccountAndLogsInWith
         EXPECT_EQ("1(|aaaabbbbccccddddaaaabbbbccccdddd|Japanese|" + Text("Generation") + ")", Queued());
         AnswerLogin(1, Int("ToSeconds"));
         Frames(14);
-        EXPECT_EQ("ReturningScene", Text("Scenes")) << c.command;
+        EXPECT_EQ("SceneEntryScene", Text("Scenes")) << c.command;
         Call("DestroyTitle");
     }
 }

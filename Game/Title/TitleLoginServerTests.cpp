@@ -141,18 +141,17 @@ using namespace title_login_server_tests;
 TEST_F(TitleLoginServerTest, TheLoginsStatusRecordSendsNewPlayersToTheNameEntryAndOthersBack)
 {
     // The queue's stamp is not compared: the running queue stamps it again on its next frame.
+    // Both scenes are levels of the case's and load; the scene entry then loads the player's
+    // data, so it comes last.
     struct Case { int progress; int ahead; const char* scene; const char* player; };
     const Case cases[] = {
-        // The new player's scene is a level of the case's and loads: it comes last.
-        { 1, 0, "ReturningScene", "user 88 offset 0 save True pass True" },
         { 0, 400, "NameEntryScene", "user 88 offset 400 save False pass False" },
+        { 1, 0, "SceneEntryScene", "user 88 offset 0 save True pass True" },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.scene);
         ResetTitle();
-        MonoBoolean off = 0;
-        Probe("QueueProbe", "SetSaveEnabled", { &off });
         Scenario({ Status(c.progress, Now() + c.ahead) });
         Start();
         std::vector<nlohmann::json> seen;
@@ -163,8 +162,12 @@ TEST_F(TitleLoginServerTest, TheLoginsStatusRecordSendsNewPlayersToTheNameEntryA
         ASSERT_TRUE(SceneIs(c.scene)) << Title("Scenes") << " " << Player();
         EXPECT_EQ(0u, Player().find(c.player)) << Player();
         EXPECT_NE(std::string::npos, Player().find("loaded True id 88")) << Player();
-        EXPECT_EQ("", ReceivedCommands()) << "nothing follows the login";
-        Probe("TitleProbe", "DestroyTitle");
+        if (c.progress == 0)
+        {
+            // In before the next case's objects are made.
+            EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Level") == c.scene; }, 20.0));
+            EXPECT_EQ("", ReceivedCommands()) << "the name entry waits for the player";
+        }
     }
     m_Game.ExpectNoViolations();
 }
@@ -183,7 +186,7 @@ TEST_F(TitleLoginServerTest, AnAccountConflictChecksTheAccountsSendsTheChoiceAnd
     ASSERT_TRUE(ServerSaw("1,3,9,1", seen));
     ExpectIdentity(seen[2]);
     ExpectIdentity(seen[3]);
-    EXPECT_TRUE(SceneIs("ReturningScene")) << Title("Scenes") << " " << Player();
+    EXPECT_TRUE(SceneIs("SceneEntryScene")) << Title("Scenes") << " " << Player();
     m_Game.ExpectNoViolations();
 }
 

@@ -123,9 +123,11 @@ namespace DurozTests
             title.SetActive(true);
         }
 
+        // A level load may have taken the title already.
         public static void DestroyTitle()
         {
-            Object.DestroyImmediate(s_Title.gameObject);
+            if (s_Title != null)
+                Object.DestroyImmediate(s_Title.gameObject);
             s_Title = null;
         }
 
