@@ -123,13 +123,20 @@ def start_scene(names):
             # The 2D camera: the design screen sets it up, letterboxed outside 3:2 to 16:9.
             "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.1, 0.1, 0.12)), behaviour("ScreenSetup")],
         }],
-    }] + boot_scene_objects(names)}
+    }]}
+
+
+def boot_scene(names):
+    """The first level: the services root with the request layer the loader waits for, the
+    loader, the packaged text table, the persistent root, and the diagnostic overlays and log
+    console, switched off in this content (their figures change from run to run). Its camera
+    only clears the frame or two before the start-up."""
+    o = lambda key: names.get("objects", key)
+    view = {"name": o("BootCamera"), "components": [transform(0, 0, -1000), camera(0, 0, (0, 0, 0))]}
+    return {"gameObjects": [view] + boot_scene_objects(names)}
 
 
 def boot_scene_objects(names):
-    """The first level's boot: the services root with the request layer the loader waits for,
-    the loader, the packaged text table, the persistent root, and the diagnostic overlays and log console, switched off
-    in this content (their figures change from run to run)."""
     o = lambda key: names.get("objects", key)
     diagnostics = [{"name": o(key), "active": False, "components": [transform(), behaviour(script)]}
                    for key, script in (("BootFps", "FpsOverlay"), ("BootDebugInfo", "DebugInfoOverlay"),
@@ -1886,7 +1893,8 @@ def boot_screen_documents(names):
             "Scenes/%s.json" % names.get("scenes", "Restart"): restart_scene(names),
             "Scenes/%s.json" % names.get("scenes", "ServiceTest"): service_test_scene(names),
             "Assets/BootScreens.json": boot_screen_assets(names),
-            "Scenes/%s.json" % names.get("scenes", "Title"): title_scene(names), **title_assets(names)}
+            "Scenes/%s.json" % names.get("scenes", "Title"): title_scene(names), **title_assets(names),
+            "Scenes/%s.json" % names.get("scenes", "Boot"): boot_scene(names)}
 
 
 def service_test_scene(names):
