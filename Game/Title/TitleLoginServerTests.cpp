@@ -14,20 +14,12 @@
 #include "Platform/Security/Keychain.h"
 #include "Platform/Views/AlertView.h"
 #include "Runtime/Objects/TextAsset.h"
+#include "Tests/Support/TitleCaseTexts.h"
 #include "Tests/Support/GameSessionTestFixture.h"
 
 namespace title_login_server_tests
 {
-    const char* kTexts =
-        "title_agreement_version = v2\n"
-        "title_account_question = which account?\n"
-        "title_account_no_data = no data\n"
-        "title_account_summary = Lv{0} {1}\n"
-        "title_account_confirm = sure?\n"
-        "title_account_confirm_yes = yes\n"
-        "title_account_confirm_no = no\n"
-        "service_end_time = 4102444800\n"
-        "network_error = network error\n";
+    using title_case_texts::kTitleTexts;
 
     const char* kInstallId = "0123456789abcdef0123456789abcdef";
 
@@ -62,10 +54,10 @@ namespace title_login_server_tests
         {
             TextAsset* texts = Make<TextAsset>();
             texts->SetName("English");
-            texts->SetScript(core::string(kTexts), true);
+            texts->SetScript(core::string(kTitleTexts), true);
             Probe("TitleProbe", "ResetOverServer", { GetScriptingObject(texts) });
             // The process's table is the one the screens read.
-            std::istringstream lines(kTexts);
+            std::istringstream lines(kTitleTexts);
             std::string line;
             while (std::getline(lines, line))
             {
