@@ -839,6 +839,16 @@ def minigame_boards():
 # The clear effect's two clips: (name, seconds, largest scale).
 CLEAR_CLIPS = [("ClearNormal", 0.3, 1.5), ("ClearBig", 0.5, 2.5)]
 MINIGAME_SOUNDS = [("Start", 660.0, 0.3), ("TimeUp", 330.0, 0.5), ("EmptyOut", 260.0, 0.3), ("FillIn", 520.0, 0.3)]
+# The result screen's jingle, its clip, and the how-to-play pages beside the data folder (app
+# language 1, English, and the others, Japanese), which close through the page's call scheme.
+MINIGAME_JINGLE = ("Jingle", 784.0, 0.6)
+MINIGAME_RESULT_CLIP = "result_show"
+MINIGAME_RESULT_SECONDS = 0.4
+MINIGAME_PAGES = [
+    ("page_1.html", "en", "How to play", ["Swap two pieces side by side to line up three or more of a colour.",
+                                          "A line clears and scores; clear as many as you can before the time runs out."], "Close"),
+    ("page.html", "ja", "\u3042\u305d\u3073\u304b\u305f", ["\u3068\u306a\u308a\u3042\u3046\u30d4\u30fc\u30b9\u3092\u5165\u308c\u304b\u3048\u3066\u3001\u304a\u306a\u3058\u8272\u3092\u4e09\u3064\u4e26\u3079\u307e\u3057\u3087\u3046\u3002"], "\u3068\u3058\u308b"),
+]
 
 
 def mg(names, key):
@@ -1031,7 +1041,34 @@ def minigame_sounds():
     objects = [{"class": "AudioClip", "name": name, "file": "../../Sounds/minigame_%s.wav" % name.lower(), "m_3D": False}
                for name, _, _ in MINIGAME_SOUNDS]
     objects.append({"class": "AudioClip", "name": "Music", "file": "../../Sounds/minigame_music.wav", "m_3D": False})
+    objects.append({"class": "AudioClip", "name": MINIGAME_JINGLE[0], "file": "../../Sounds/minigame_%s.wav" % MINIGAME_JINGLE[0].lower(), "m_3D": False})
     return {"objects": objects}
+
+
+def minigame_result_clip_gltf():
+    """The result screen's clip on its root: the screen settles from a little smaller."""
+    return animation_gltf([("", [])], [(MINIGAME_RESULT_CLIP, [(0, "scale", [0.0, MINIGAME_RESULT_SECONDS],
+                                                             [(0.9, 0.9, 1.0), (1.0, 1.0, 1.0)])])])
+
+
+def minigame_result_parts():
+    return {"objects": [{"class": "AnimationClip", "name": MINIGAME_RESULT_CLIP, "file": "../../Models/MiniGameResult.gltf",
+                         "animation": MINIGAME_RESULT_CLIP, "m_WrapMode": 1}]}
+
+
+def minigame_page(language, title, lines, close):
+    body = "".join("<p>%s</p>\n" % line for line in lines)
+    return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head><meta charset=\"utf-8\"><title>%s</title></head>\n<body>\n"
+            "<h1>%s</h1>\n%s<p><a href=\"duroz:close\">%s</a></p>\n</body>\n</html>\n") % (language, title, title, body, close)
+
+
+def write_minigame_result_files(out):
+    write_tone(os.path.join(out, "Sounds", "minigame_%s.wav" % MINIGAME_JINGLE[0].lower()), MINIGAME_JINGLE[1], MINIGAME_JINGLE[2])
+    write_json(os.path.join(out, "Models", "MiniGameResult.gltf"), minigame_result_clip_gltf())
+    os.makedirs(os.path.join(out, "HowToPlay"), exist_ok=True)
+    for name, language, title, lines, close in MINIGAME_PAGES:
+        with open(os.path.join(out, "HowToPlay", name), "w", encoding="utf-8") as f:
+            f.write(minigame_page(language, title, lines, close))
 
 
 def minigame_label(names, key, x, y):
@@ -1133,8 +1170,10 @@ def minigame_result_scene(names):
     result = behaviour("MiniGameResultScreen", rankLabel=mg(names, "ResultRank"), scoreLabel=mg(names, "ResultScore"),
                        titleLabel=mg(names, "ResultTitle"), rewardLabel=mg(names, "ResultReward"), rowGrid=mg(names, "ResultRows"),
                        newRecordMarker=mg(names, "ResultNewRecord"), rankBadge=mg(names, "ResultBadge"),
-                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"))
-    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), result], "children": [
+                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"), jingleClip="MiniGameSounds#" + MINIGAME_JINGLE[0])
+    clip = "MiniGameResultParts#" + MINIGAME_RESULT_CLIP
+    animation = {"class": "Animation", "m_Animation": clip, "m_Animations": [clip], "m_PlayAutomatically": False}
+    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), animation, result], "children": [
         {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.45)), behaviour("UICamera")]},
         minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
         minigame_icon(names, "ResultBadge", -200, 160, ICON_SPRITES[0][0], 96), minigame_text(names, "ResultScore", 100, 160),
@@ -2035,9 +2074,11 @@ def friend_town_assets(names):
     clip = {"class": "AnimationClip", "name": "friend_tap", "file": "../../Models/FriendTapEffect.gltf", "animation": "friend_tap", "m_WrapMode": 1}
     marker = {"name": o("FriendTapMarker"), "components": [transform(0, 0, -1), behaviour("FriendMapAction", effectObject=o("FriendTapEffect"),
                                                                                           idleObject=o("FriendTapIdle"))], "children": [
-        {"name": o("FriendTapIdle"), "components": [transform(0, 48, 0)]},
+        {"name": o("FriendTapIdle"), "components": [transform(0, 48, 0)],
+         "children": [quad(names, "FriendTapIdleFace", "FriendTapMarker#FriendTapFace", (24, 24))]},
         {"name": o("FriendTapEffect"), "components": [transform(0, 48, 0), {
-            "class": "Animation", "m_Animation": "FriendTapMarker#friend_tap", "m_Animations": ["FriendTapMarker#friend_tap"], "m_PlayAutomatically": True}]}]}
+            "class": "Animation", "m_Animation": "FriendTapMarker#friend_tap", "m_Animations": ["FriendTapMarker#friend_tap"], "m_PlayAutomatically": True}],
+         "children": [quad(names, "FriendTapEffectFace", "FriendTapMarker#FriendTapFace", (40, 40))]}]}
 
     def shop_row(s):
         return {"name": o("FriendShopRow" + s), "components": [
@@ -2050,11 +2091,12 @@ def friend_town_assets(names):
         behaviour("FriendCommandScreen", blockingCollider=o("FriendShop"), rowPrefabFirst="FriendShopRows#" + o("FriendShopRowA"),
                   rowPrefabSecond="FriendShopRows#" + o("FriendShopRowB"), listLayout=o("FriendShopGrid"))],
         "children": [{"name": o("FriendShopPanel"), "components": [
-            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 960, "w": 220}),
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 520, "w": 200}),
             behaviour("UIScrollPanel")],
             "children": [{"name": o("FriendShopGrid"), "components": [
-                transform(-400, 0, 0), behaviour("UIGridLayout", columnWidth=160), behaviour("ScrollListLayout")]}]},
-            friend_button(names, "FriendShopClose", 500, 250, (64, 48), "Close", "FriendShop")]}
+                # In front of the popup's blocking collider, so the rows take the taps.
+                transform(-180, 0, -2), behaviour("UIGridLayout", columnWidth=160), behaviour("ScrollListLayout")]}]},
+            friend_button(names, "FriendShopClose", 240, 130, (64, 48), "Close", "FriendShop")]}
 
     def activity_row(kind):
         return {"name": o("Friend%sRow" % kind), "components": [
@@ -2070,13 +2112,13 @@ def friend_town_assets(names):
         behaviour("ListBuilder", tapRowPrefab="FriendActivityRows#" + o("FriendTapRow"), actionRowPrefab="FriendActivityRows#" + o("FriendActionRow"),
                   emptyMarker=o("FriendActivityEmpty"), list=o("FriendActivityGrid"))],
         "children": [{"name": o("FriendActivityPanel"), "components": [
-            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 560, "w": 420}),
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 520, "w": 240}),
             behaviour("UIScrollPanel", axisScale={"x": 0, "y": 1, "z": 0})],
             "children": [{"name": o("FriendActivityGrid"), "components": [
-                transform(0, 180, 0), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
+                transform(0, 85, -2), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
             label(names, "FriendActivityEmpty", 0, 0, "friend_activity_empty"),
-            friend_button(names, "FriendActivityClose", 300, 250, (64, 48), "OnCloseButton", "FriendActivity")]}
-    return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip], "gameObjects": [marker]},
+            friend_button(names, "FriendActivityClose", 240, 130, (64, 48), "OnCloseButton", "FriendActivity")]}
+    return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip, white_material("FriendTapFace")], "gameObjects": [marker]},
             "Assets/Friends/FriendShopRows.json": {"gameObjects": [shop_row("A"), shop_row("B")]},
             "Assets/Friends/FriendShop.json": {"gameObjects": [shop]},
             "Assets/Friends/FriendActivityRows.json": {"gameObjects": [activity_row("Action"), activity_row("Tap")]},
@@ -2196,7 +2238,7 @@ def friend_town_scene(names):
         transform(),
         behaviour("FriendMenuPanel", areaSelector=o("FriendAreas"), nameLabel=o("FriendName"), levelLabel=o("FriendLevel"),
                   expLabel=o("FriendExp"), expBar=o("FriendExpBar"), giftSprite=o("FriendGiftButton"),
-                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"))],
+                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"), giftPrefab="FriendShop#" + o("FriendShop"))],
         "children": [
             quest_label(names, "FriendName", -200, 140), quest_label(names, "FriendLevel", -60, 140),
             quest_label(names, "FriendExp", 60, 140),
@@ -2211,6 +2253,10 @@ def friend_town_scene(names):
     return {"gameObjects": [{"name": o("FriendTownRoot"), "components": [transform()], "children": [
         {"name": o("FriendTownCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.5, 0.35)), behaviour("UICamera")]},
         panel,
+        # Behind the panel and its popups: a tap anywhere else is a tap on the town.
+        {"name": o("FriendTownTouch"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [
+            transform(0, 0, 20), full_screen_collider(),
+            behaviour("FriendTownLoader", markerPrefab="FriendTapMarker#" + o("FriendTapMarker"))]},
     ]}]}
 
 
@@ -2378,6 +2424,7 @@ def main():
             "Assets/MiniGame/MiniGameEffects.json": minigame_effects(names),
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
+            "Assets/MiniGame/MiniGameResultParts.json": minigame_result_parts(),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameTop"): minigame_top_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameResult"): minigame_result_scene(names),
@@ -2456,6 +2503,7 @@ def main():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
     write_friend_models(args.out)
+    write_minigame_result_files(args.out)
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using Lum.Net;
 using RivizAdudiv;
 
 namespace DurozBoot
@@ -48,6 +49,30 @@ namespace DurozBoot
             LumRequestManager.Instance.SendCommand12(() => answered = true);
             while (!answered)
                 yield return null;
+        }
+
+        public AbstractDownloader.ResultCode TablesResult;
+        public AbstractDownloader.ResultCode TownSetResult;
+
+        // After All: the run's master tables (the game's table list for these) and the town set,
+        // as the start-up downloads them; each result is kept for the caller to report.
+        public IEnumerator TablesAndTownSet(MasterTableLoader tables)
+        {
+            AppRoot.Instance.MasterData = tables;
+            NetSettings settings = AppRoot.Instance.Settings;
+            TablesResult = AbstractDownloader.ResultCode.Success;
+            tables.Start(settings, code => TablesResult = code);
+            while (tables.Busy)
+                yield return null;
+            TownSetResult = AbstractDownloader.ResultCode.Success;
+            AppRoot.Instance.IconLoader.Start(settings, code => TownSetResult = code);
+            while (AppRoot.Instance.IconLoader.Busy)
+                yield return null;
+        }
+
+        public bool DownloadsDone
+        {
+            get { return TablesResult == AbstractDownloader.ResultCode.Success && TownSetResult == AbstractDownloader.ResultCode.Success; }
         }
 
         void Fail(string what)

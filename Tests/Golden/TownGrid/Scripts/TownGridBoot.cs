@@ -62,19 +62,9 @@ namespace DurozTownGrid
             yield return StartCoroutine(boot.All());
             if (boot.Failed)
                 yield break;
-            AppRoot.Instance.MasterData = kinds;
-            NetSettings settings = AppRoot.Instance.Settings;
-
-            AbstractDownloader.ResultCode tables = AbstractDownloader.ResultCode.Success;
-            kinds.Start(settings, code => tables = code);
-            while (kinds.Busy)
-                yield return null;
-            AbstractDownloader.ResultCode set = AbstractDownloader.ResultCode.Success;
-            AppRoot.Instance.IconLoader.Start(settings, code => set = code);
-            while (AppRoot.Instance.IconLoader.Busy)
-                yield return null;
-            Say("kind tables " + (int)tables + ", town set " + (int)set);
-            if (tables != AbstractDownloader.ResultCode.Success || set != AbstractDownloader.ResultCode.Success)
+            yield return StartCoroutine(boot.TablesAndTownSet(kinds));
+            Say("kind tables " + (int)boot.TablesResult + ", town set " + (int)boot.TownSetResult);
+            if (!boot.DownloadsDone)
                 yield break;
 
             UserData.RefreshFromStore();
