@@ -126,6 +126,32 @@ def start_scene(names):
     }]}
 
 
+def boot_scene(names):
+    """The first level: the services root with the request layer the loader waits for, the
+    loader, the packaged text table, the persistent root, and the diagnostic overlays and log
+    console, switched off in this content (their figures change from run to run). Its camera
+    only clears the frame or two before the start-up."""
+    o = lambda key: names.get("objects", key)
+    view = {"name": o("BootCamera"), "components": [transform(0, 0, -1000), camera(0, 0, (0, 0, 0))]}
+    return {"gameObjects": [view] + boot_scene_objects(names)}
+
+
+def boot_scene_objects(names):
+    o = lambda key: names.get("objects", key)
+    diagnostics = [{"name": o(key), "active": False, "components": [transform(), behaviour(script)]}
+                   for key, script in (("BootFps", "FpsOverlay"), ("BootDebugInfo", "DebugInfoOverlay"),
+                                       ("BootVersion", "VersionLabel"), ("BootConsole", "LogConsole"))]
+    return [
+        {"name": o("BootServices"), "components": [transform(), behaviour("AppRoot"), behaviour("VXNetConnectionManager"),
+                                                   behaviour("LumRequestManager")]},
+        {"name": o("BootLoader"), "components": [transform(), behaviour("BootLoader")]},
+        # The packaged texts until the start-up puts the downloaded table in their place.
+        {"name": o("BootTexts"), "components": [transform(), behaviour("TextTable", defaultLanguage=TEXT_LANGUAGE,
+                                                                        languageAssets=["StartupTexts#" + TEXT_LANGUAGE])]},
+        {"name": o("BootPersistent"), "components": [transform(), behaviour("PersistentRoot")]},
+    ] + diagnostics
+
+
 def town_scene(names):
     map_layer = names.get("layers", MAP_LAYER_KEY)
     return {"gameObjects": [{
@@ -1977,7 +2003,8 @@ def boot_screen_documents(names):
             "Scenes/%s.json" % names.get("scenes", "Restart"): restart_scene(names),
             "Scenes/%s.json" % names.get("scenes", "ServiceTest"): service_test_scene(names),
             "Assets/BootScreens.json": boot_screen_assets(names),
-            "Scenes/%s.json" % names.get("scenes", "Title"): title_scene(names), **title_assets(names)}
+            "Scenes/%s.json" % names.get("scenes", "Title"): title_scene(names), **title_assets(names),
+            "Scenes/%s.json" % names.get("scenes", "Boot"): boot_scene(names)}
 
 
 def service_test_scene(names):

@@ -429,7 +429,7 @@ TEST_F(BootScreensTest, ANameIsConfirmedCheckedAndRegisteredThenTheReturningScen
     Answer(true);
     for (int i = 0; i < 20; ++i)
         FrameOf(0.05);
-    EXPECT_EQ("ReturningScene", Text("Scenes"));
+    EXPECT_EQ("SceneEntryScene", Text("Scenes"));
 }
 
 TEST_F(BootScreensTest, WithoutASecondFieldTheSecondTextIsEmptyAndHelpShowsItsMessage)

@@ -12,7 +12,8 @@ using RivizAdudiv;
 // row retry silently, the fifth shows a message whose close starts over.
 public class StartupSequence : MonoBehaviour
 {
-    public const string EntryScene = GameNames.Scenes.Entry;
+    // The title takes over from the start-up.
+    public const string EntryScene = GameNames.Scenes.Title;
     // The scene that leaving the game through a notice's address loads.
     public const string RestartScene = GameNames.Scenes.Startup;
     public const string ServiceEndKey = "service_end_time";

@@ -105,8 +105,8 @@ TEST_F(StartupSequenceTest, AnEndedOrUnreadableServiceGoesStraightToTheEntryScen
         Probe("StartupProbe", "Reset");
         SetText("service_end_time", limit);
         Probe("StartupProbe", "Begin");
-        EXPECT_TRUE(FramesUntil([&]() { return ProbeText("StartupProbe", "Scenes") == "EntryScene"; }));
-        EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Level") == "EntryScene"; })) << ProbeText("QueueProbe", "Level");
+        EXPECT_TRUE(FramesUntil([&]() { return ProbeText("StartupProbe", "Scenes") == "TitleScene"; }));
+        EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Level") == "TitleScene"; })) << ProbeText("QueueProbe", "Level");
         EXPECT_EQ(0, SettingsGets());
     }
     EXPECT_EQ("", ReceivedCommands());

@@ -44,15 +44,25 @@ public class AppRoot : MonoBehaviour
         return master != null ? master.Get<T>() : null;
     }
 
-    // Kept across level loads, as the start-up scene's root must be.
+    // Kept across level loads, as the start-up scene's root must be. A root that wakes while
+    // another is registered carries on with that one's services; a live earlier root (the boot
+    // scene's) goes with its object, so the request layer it carries is not kept twice. The
+    // root is ready once its loaders exist: the boot scene waits for that.
     void Awake()
     {
         DontDestroyOnLoad(gameObject);
-        if (!ReferenceEquals(instance, null) && !ReferenceEquals(instance, this) && instance == null)
-            TakeServicesOf(instance);
+        AppRoot earlier = instance;
+        if (!ReferenceEquals(earlier, null) && !ReferenceEquals(earlier, this))
+        {
+            TakeServicesOf(earlier);
+            if (earlier != null)
+                Destroy(earlier.gameObject);
+        }
         else
             MakeServices();
         instance = this;
+        if (!Initialized)
+            Setup();
     }
 
     void OnDestroy()
@@ -68,16 +78,16 @@ public class AppRoot : MonoBehaviour
         Settings = new NetSettings();
     }
 
-    void TakeServicesOf(AppRoot detached)
+    void TakeServicesOf(AppRoot earlier)
     {
-        Navigator = detached.Navigator;
-        Settings = detached.Settings;
-        ModelLoader = detached.ModelLoader;
-        IconLoader = detached.IconLoader;
-        LoaderB = detached.LoaderB;
-        LoaderC = detached.LoaderC;
-        MasterData = detached.MasterData;
-        Initialized = detached.Initialized;
+        Navigator = earlier.Navigator;
+        Settings = earlier.Settings;
+        ModelLoader = earlier.ModelLoader;
+        IconLoader = earlier.IconLoader;
+        LoaderB = earlier.LoaderB;
+        LoaderC = earlier.LoaderC;
+        MasterData = earlier.MasterData;
+        Initialized = earlier.Initialized;
     }
 
     public bool Setup()

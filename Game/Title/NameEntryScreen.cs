@@ -11,7 +11,7 @@ public class NameEntryScreen : MonoBehaviour
     public const string EmptyKey = "name_entry_empty";
     public const string ConfirmKey = "name_entry_confirm";
     public const string ForbiddenKey = "name_entry_forbidden";
-    public const string NextScene = GameNames.Scenes.Returning;
+    public const string NextScene = GameNames.Scenes.SceneEntry;
     public const float FadeSeconds = 0.5f;
     public const int QueueFlag = 1000;
 

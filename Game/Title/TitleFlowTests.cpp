@@ -15,29 +15,11 @@
 #include "Platform/Views/AlertView.h"
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TitleCaseTexts.h"
 
 namespace title_flow_tests
 {
-    const char* kTitleTexts =
-        "title_agreement_version = v2\n"
-        "title_agreement_page_0 = page one\n"
-        "title_agreement_page_1 = page two\n"
-        "title_agreement_page_2 = page three\n"
-        "title_decline_question = leave the game?\n"
-        "title_notice_url = https://notice.example/end\n"
-        "title_account_question = which account?\n"
-        "title_account_no_data = no data\n"
-        "title_account_summary = Lv{0} {1}\n"
-        "title_account_confirm = sure?\n"
-        "title_account_confirm_yes = yes\n"
-        "title_account_confirm_no = no\n"
-        "service_end_time = 4102444800\n"
-        "network_error = network error\n"
-        "code_entry_no_account = no account\n"
-        "code_entry_enter_code = enter a code\n"
-        "code_entry_result_a = code used\n"
-        "code_entry_result_b = code expired\n"
-        "code_entry_success = welcome {0}\n";
+    using title_case_texts::kTitleTexts;
 
     const char* kTitleEndedTexts =
         "title_agreement_version = v2\n"
@@ -252,7 +234,7 @@ TEST_F(TitleFlowTest, AReturningPlayerKeepsTheIdRestoresTheQueueAndTheSavedArea)
     EXPECT_EQ("1(|0123456789abcdef0123456789abcdef|Japanese|" + Text("Generation") + ")", Queued());
     AnswerLogin(1, Int("ToSeconds"));
     Frames(14);
-    EXPECT_EQ("ReturningScene", Text("Scenes"));
+    EXPECT_EQ("SceneEntryScene", Text("Scenes"));
     EXPECT_EQ(0u, Text("Player").find("user 88 offset 0 save True pass True stamp 0 loaded True id 88 area 3")) << Text("Player");
 }
 
@@ -296,7 +278,7 @@ TEST_F(TitleFlowTest, AnAccountConflictOffersTheFirstAndLastAccountAndLogsInWith
         EXPECT_EQ("1(|aaaabbbbccccddddaaaabbbbccccdddd|Japanese|" + Text("Generation") + ")", Queued());
         AnswerLogin(1, Int("ToSeconds"));
         Frames(14);
-        EXPECT_EQ("ReturningScene", Text("Scenes")) << c.command;
+        EXPECT_EQ("SceneEntryScene", Text("Scenes")) << c.command;
         Call("DestroyTitle");
     }
 }

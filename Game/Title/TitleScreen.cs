@@ -33,7 +33,8 @@ public class TitleScreen : MonoBehaviour
     public const string PagePath = "title/index.html";
 
     public const string NewPlayerScene = GameNames.Scenes.NameEntry;
-    public const string ReturningScene = GameNames.Scenes.Returning;
+    // The scene-entry scene loads a returning player's data and leads on to the town.
+    public const string ReturningScene = GameNames.Scenes.SceneEntry;
     public const string RestartScene = StartupSequence.RestartScene;
     public const string ExtraScene = GameNames.Scenes.ServiceTest;
 

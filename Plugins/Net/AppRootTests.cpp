@@ -142,8 +142,9 @@ namespace AppRootTests
     {
         ASSERT_EQ("saved True reads True", ProbeText("SceneNavigatorProbe", "WriteSettingsCache"));
         MakeRoot();
+        // The root readies itself when it wakes: the boot scene waits for that.
         const std::string before = ProbeText("SceneNavigatorProbe", "Root");
-        EXPECT_EQ("bound True initialized False navigator True cached True", before);
+        EXPECT_EQ(0u, before.find("bound True initialized True navigator True cached True | ")) << before;
         Do(std::string("change ") + kB);
         EXPECT_EQ(before, ProbeText("SceneNavigatorProbe", "Root"));
         EXPECT_TRUE(Exists("AppRoot"));
@@ -165,6 +166,18 @@ namespace AppRootTests
             for (size_t j = 0; j < i; ++j)
                 EXPECT_NE(loaders[i].substr(8), loaders[j].substr(8));
         }
+    }
+
+    TEST_F(AppRootTest, ARootWakingBesideALiveOneCarriesOnWithItsServicesAndTheEarlierOneGoes)
+    {
+        MakeRoot();
+        const std::string first = ProbeText("SceneNavigatorProbe", "Services");
+        ASSERT_EQ(0u, first.find("AppRoot ")) << first;
+        AddGameBehaviour("LaterRoot", "AppRoot");
+        Frame(0.02);
+        EXPECT_EQ("LaterRoot" + first.substr(7), ProbeText("SceneNavigatorProbe", "Services"));
+        EXPECT_FALSE(Exists("AppRoot"));
+        StopRoutinesAndDestroy({ "LaterRoot" });
     }
 
     TEST_F(AppRootTest, PausingSavesOnlyOnceAnAccountWasChosen)

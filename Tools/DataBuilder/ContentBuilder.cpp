@@ -701,6 +701,10 @@ namespace
                 {
                     const std::string jsonPath = "/levels/" + std::to_string(i);
                     const std::string path = Listed(folder, NeedString((*levels)[i], folder.file, jsonPath));
+                    // A test level may list an included folder's scene first: one level, at its
+                    // first place.
+                    if (std::find(levelPaths.begin(), levelPaths.end(), path) != levelPaths.end())
+                        continue;
                     const size_t level = levelPaths.size();
                     OutputFile* output = level == 0
                         ? Output("mainData", m_Data->mainData, PlayerDataBuilder::kFirstLevelObjectID)

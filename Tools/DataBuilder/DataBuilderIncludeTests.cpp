@@ -162,3 +162,18 @@ TEST_F(DataBuilderIncludes, BadIncludesAndFileListsGiveOneLineAndChangeNothing)
         EXPECT_EQ(application, FolderContents(m_Root + "/App"));
     }
 }
+
+TEST_F(DataBuilderIncludeRoundTrip, ASceneListedByTheTestLevelAndTheIncludedFolderIsOneLevelAtItsFirstPlace)
+{
+    const std::string test = m_Content + "/content.json";
+    const std::string good = ReadText(test);
+    WriteText(test, ReplacedText(test, "\"Scenes/Check.json\"", "\"../Shared/Scenes/Start.json\""));
+    const BuildResult result = RunBuilder(m_Content, m_Data);
+    WriteText(test, good);
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    // Start is the first level's data, Town the one level after it.
+    const std::map<std::string, std::string> data = FolderContents(m_Data);
+    EXPECT_EQ(1u, data.count("mainData"));
+    EXPECT_EQ(1u, data.count("level0"));
+    EXPECT_EQ(0u, data.count("level1")) << "the scene is not built twice";
+}

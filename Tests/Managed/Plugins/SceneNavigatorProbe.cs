@@ -90,6 +90,15 @@ namespace DurozTests
             return text;
         }
 
+        // The registered root's object and which services it holds, by identity.
+        public static string Services()
+        {
+            AppRoot root = AppRoot.Instance;
+            return root.gameObject.name + " " + System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(root.Navigator) + " "
+                   + System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(root.Settings) + " "
+                   + System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(root.MasterData);
+        }
+
         public static bool Setup()
         {
             return AppRoot.Instance.Setup();

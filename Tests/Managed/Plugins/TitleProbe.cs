@@ -28,6 +28,17 @@ namespace DurozTests
 
         public static void Reset(TextAsset texts)
         {
+            Prepare(texts, true);
+        }
+
+        // The same over the running request queue of the case, which talks to its server.
+        public static void ResetOverServer(TextAsset texts)
+        {
+            Prepare(texts, false);
+        }
+
+        static void Prepare(TextAsset texts, bool held)
+        {
             Drop();
             UICamera.inputEnabled = true;
             LumNetDataStore.Instance.Clear();
@@ -49,7 +60,7 @@ namespace DurozTests
             s_Log.Clear();
             Application.RegisterLogCallback((message, trace, type) => s_Log.Add(message));
             s_Root = new GameObject("TitleCase");
-            s_Queue = new HeldRequestQueue(s_Root);
+            s_Queue = held ? new HeldRequestQueue(s_Root) : null;
             Child("texts", s_Root).AddComponent<TextTable>().Load(texts);
             s_Prefabs = Child("prefabs", s_Root);
             s_Prefabs.SetActive(false);
@@ -112,9 +123,11 @@ namespace DurozTests
             title.SetActive(true);
         }
 
+        // A level load may have taken the title already.
         public static void DestroyTitle()
         {
-            Object.DestroyImmediate(s_Title.gameObject);
+            if (s_Title != null)
+                Object.DestroyImmediate(s_Title.gameObject);
             s_Title = null;
         }
 
@@ -245,7 +258,7 @@ namespace DurozTests
 
         public static string Player()
         {
-            LumRequestManager manager = s_Queue.Manager;
+            LumRequestManager manager = s_Queue != null ? s_Queue.Manager : LumRequestManager.Instance;
             return "user " + LumNetRequest.CurrentUserId + " offset " + TimeUtil.ServerOffset + " save " + manager.SaveEnabled + " pass " + manager.PassThrough
                    + " stamp " + manager.LastStamp + " loaded " + SaveDataStore.Loaded + " id " + SaveDataStore.Id + " area " + MapManager.CurrentArea
                    + " input " + UICamera.inputEnabled + " runner " + (GameObject.Find(OneShotRequestRunner.ObjectName) != null);

@@ -38,7 +38,7 @@ namespace DurozStartupProbe
             {
                 scene = loaded;
                 Say("scene " + scene);
-                if (scene == GameNames.Scenes.Entry)
+                if (scene == StartupSequence.EntryScene)
                     Say("greeting " + TextTable.Instance.Get(GreetingKey));
             }
             // A closed dialog is destroyed, and then equals null: compare the references.
