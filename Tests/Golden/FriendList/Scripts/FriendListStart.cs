@@ -16,6 +16,7 @@ namespace DurozFriendListStart
         string rows = "";
         float contentX;
         int stillFrames = -1;
+        string actionAt = "";
 
         static void Say(string text)
         {
@@ -61,18 +62,25 @@ namespace DurozFriendListStart
                 centred = FriendList.centeredIndex;
                 Say("centred " + centred);
             }
-            // Once the carousel rests after a drag: where the centred row's action is.
+            // Once the carousel and the centred row's action have both stood still for five
+            // frames after a drag: where that action is.
             float x = list.listLayout.transform.parent.localPosition.x;
+            string at = list.centeredRow != null ? ViewPoint(list.centeredRow.GetComponent<FriendListCell>().actionButtons[0].transform.position) : "";
             if (x != contentX)
             {
                 contentX = x;
+                stillFrames = 0;
+                actionAt = at;
+            }
+            else if (stillFrames >= 0 && at != actionAt)
+            {
+                actionAt = at;
                 stillFrames = 0;
             }
             else if (stillFrames >= 0 && ++stillFrames == 5)
             {
                 stillFrames = -1;
-                Say("at rest, centred " + FriendList.centeredIndex + ", its action at " +
-                    ViewPoint(list.centeredRow.GetComponent<FriendListCell>().actionButtons[0].transform.position));
+                Say("at rest, centred " + FriendList.centeredIndex + ", its action at " + at);
             }
         }
 
