@@ -216,7 +216,9 @@ def town_hub(names):
                     AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
                     NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
-    return {"name": o("TownMenu"), "components": [transform(), hub], "children": [
+    # The interface's own panel: without it the labels' panel is made on the town's root, which
+    # puts the map, the touch panel and the buttons on its layer.
+    return {"name": o("TownMenu"), "components": [transform(), behaviour("UIBatchPanel"), hub], "children": [
         status_bar(names),
         on_layer({"name": o("HubMenuRoot"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, 0)], "children": buttons}, ui),
         {"name": o("HubSide"), "components": [transform()]},
