@@ -393,7 +393,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -1565,6 +1565,22 @@ SHOP_ATLAS_SIZE = 256
 SHOP_TABS = [1, 2, 0, 5, 6, 7]
 # The shop's own sprites: each tab's pair, the coin and offer sprites and the exchange rows'
 # icons (prefix and id in six hex digits).
+# The shop's own texts; ids in keys are six hex digits, as the town writes them.
+SHOP_TEXTS = [
+    ("shop_no_entries", "Nothing is for sale here yet."),
+    ("shop_unit_hours", "h"), ("shop_unit_minutes", "m"), ("shop_unit_seconds", "s"),
+    ("shop_offer_name", "Free coins"),
+    ("shop_offer_description_a", "Earn coins by trying offers."),
+    ("shop_offer_description_b", "Coins arrive once an offer is complete."),
+    ("shop_exchange_limit", "You cannot hold any more money."),
+    ("shop_exchange_question", "Exchange coins for money?"),
+    ("shop_lock_level", "Level {0}"),
+    ("shop_limit", "Limit reached"),
+    ("shop_coins_short", "Not enough coins. Get more?"),
+    ("shop_money_short", "Not enough money. Exchange coins?"),
+]
+
+
 SHOP_SPRITES = [("shop_tab%d_%s" % (t, state), (230, 230, 250) if state == "on" else (90, 90, 110))
                 for t in SHOP_TABS for state in ("on", "off")] + \
                [("shop_coin", (240, 200, 60)), ("shop_offer", (90, 200, 120))] + \
