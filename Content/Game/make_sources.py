@@ -1692,10 +1692,18 @@ def shop_root(names, scene):
     return {"name": o("ShopRoot"), "components": [transform(0, 0, 10), controller], "children": children}
 
 
+def shop_overlay(names):
+    """The town's overlay: on the interface layer about the screen's centre, since the town's
+    interface has its origin at the top left."""
+    root = on_layer(shop_root(names, False), names.get("layers", UI_LAYER_KEY))
+    root["components"][0] = transform(VIEW_WIDTH, -VIEW_HEIGHT, 10)
+    return root
+
+
 def shop_sources(names):
     """The shop scene, the overlay prefab the hub opens, the rows, headers and icon set."""
     files = shop_rows(names)
-    files["Assets/Shop/Shop.json"] = {"gameObjects": [shop_root(names, False)]}
+    files["Assets/Shop/Shop.json"] = {"gameObjects": [shop_overlay(names)]}
     files["Scenes/%s.json" % names.get("scenes", "Shop")] = {"gameObjects": [shop_root(names, True)]}
     files["Bundles/ShopIcons.json"] = shop_icons(names)
     return files
