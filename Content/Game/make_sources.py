@@ -421,7 +421,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -1593,6 +1593,22 @@ SHOP_ATLAS_SIZE = 256
 SHOP_TABS = [1, 2, 0, 5, 6, 7]
 # The shop's own sprites: each tab's pair, the coin and offer sprites and the exchange rows'
 # icons (prefix and id in six hex digits).
+# The shop's own texts; ids in keys are six hex digits, as the town writes them.
+SHOP_TEXTS = [
+    ("shop_no_entries", "Nothing is for sale here yet."),
+    ("shop_unit_hours", "h"), ("shop_unit_minutes", "m"), ("shop_unit_seconds", "s"),
+    ("shop_offer_name", "Free coins"),
+    ("shop_offer_description_a", "Earn coins by trying offers."),
+    ("shop_offer_description_b", "Coins arrive once an offer is complete."),
+    ("shop_exchange_limit", "You cannot hold any more money."),
+    ("shop_exchange_question", "Exchange coins for money?"),
+    ("shop_lock_level", "Level {0}"),
+    ("shop_limit", "Limit reached"),
+    ("shop_coins_short", "Not enough coins. Get more?"),
+    ("shop_money_short", "Not enough money. Exchange coins?"),
+]
+
+
 SHOP_SPRITES = [("shop_tab%d_%s" % (t, state), (230, 230, 250) if state == "on" else (90, 90, 110))
                 for t in SHOP_TABS for state in ("on", "off")] + \
                [("shop_coin", (240, 200, 60)), ("shop_offer", (90, 200, 120))] + \
@@ -1704,10 +1720,18 @@ def shop_root(names, scene):
     return {"name": o("ShopRoot"), "components": [transform(0, 0, 10), controller], "children": children}
 
 
+def shop_overlay(names):
+    """The town's overlay: on the interface layer about the screen's centre, since the town's
+    interface has its origin at the top left."""
+    root = on_layer(shop_root(names, False), names.get("layers", UI_LAYER_KEY))
+    root["components"][0] = transform(VIEW_WIDTH, -VIEW_HEIGHT, 10)
+    return root
+
+
 def shop_sources(names):
     """The shop scene, the overlay prefab the hub opens, the rows, headers and icon set."""
     files = shop_rows(names)
-    files["Assets/Shop/Shop.json"] = {"gameObjects": [shop_root(names, False)]}
+    files["Assets/Shop/Shop.json"] = {"gameObjects": [shop_overlay(names)]}
     files["Scenes/%s.json" % names.get("scenes", "Shop")] = {"gameObjects": [shop_root(names, True)]}
     files["Bundles/ShopIcons.json"] = shop_icons(names)
     return files

@@ -60,7 +60,7 @@ public class CoinPanel : MonoBehaviour
 
     void Update()
     {
-        float s = (1280f - Mathf.Abs(transform.position.x)) / 1280f;
+        float s = (1280f - Mathf.Abs(ShopController.ViewX(transform))) / 1280f;
         transform.localScale = new Vector3(s, s, 1f);
     }
 

@@ -470,12 +470,19 @@ public class ShopController : MonoBehaviour
         Panels = new GameObject[count];
     }
 
+    // A row or header joins the shop's layer, which the camera drawing the shop sees and hits.
+    static void Adopt(Transform parent, GameObject made)
+    {
+        made.transform.parent = parent;
+        GameObjectUtil.SetLayerRecursive(made.transform, parent.gameObject.layer);
+    }
+
     GameObject AddPanel(GameObject prefab, int index)
     {
         GameObject panel = (GameObject)Instantiate(prefab);
         Transform content = ListContent();
         if (content != null)
-            panel.transform.parent = content;
+            Adopt(content, panel);
         panel.transform.localPosition = new Vector3(PanelSpacing * index, 0f, 0f);
         Panels[index] = panel;
         return panel;
@@ -586,7 +593,7 @@ public class ShopController : MonoBehaviour
         Header = (GameObject)Instantiate(headerPrefabs[index]);
         Transform holder = GameObjectUtil.FindDescendant(transform, HeaderHolderName);
         if (holder != null)
-            Header.transform.parent = holder;
+            Adopt(holder, Header);
         Header.transform.localPosition = Vector3.zero;
     }
 
@@ -635,13 +642,20 @@ public class ShopController : MonoBehaviour
             ScrollPositions[BuiltCategory] = -ListPanel.GetClipArea().x;
     }
 
+    // Across the shop's own view: the town's interface has its origin at the screen's corner,
+    // so the overlay's centre is not the world's.
+    public static float ViewX(Transform t)
+    {
+        return Instance != null ? Instance.transform.InverseTransformPoint(t.position).x : t.position.x;
+    }
+
     public static GameObject CentrePanel()
     {
         if (Panels == null || Panels.Length == 0)
             return null;
         List<float> xs = new List<float>();
         foreach (GameObject panel in Panels)
-            xs.Add(panel != null ? panel.transform.position.x : float.PositiveInfinity);
+            xs.Add(panel != null ? ViewX(panel.transform) : float.PositiveInfinity);
         int index = CentreIndex(xs);
         return index >= 0 ? Panels[index] : null;
     }

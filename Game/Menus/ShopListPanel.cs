@@ -132,7 +132,7 @@ public class ShopListPanel : MonoBehaviour
         Transform button = GameObjectUtil.FindDescendant(panel, ButtonName);
         if (button == null)
             return;
-        float s = ShopController.PanelScale(panel.position.x);
+        float s = ShopController.PanelScale(ShopController.ViewX(panel));
         button.localScale = new Vector3(s, s, 1f);
     }
 

@@ -274,6 +274,20 @@ TEST_F(ShopTest, FromTheTownTheCoinCategoryPushesTheShopScene)
     EXPECT_NE(std::string::npos, Text("State").find("scenes ShopScene")) << Text("State");
 }
 
+// The town's interface has its origin at the screen's corner and takes taps on its own layer:
+// the rows join the overlay's layer, and centre and scale are measured across the shop.
+TEST_F(ShopTest, TheContentsTownOverlayListsItsRowsOnTheInterfaceLayer)
+{
+    LoadTown();
+    Exchange(5, 1, 10, 500);
+    Exchange(6, 2, 10, 500);
+    Category(4);
+    Call("OpenHubShop");
+    for (int i = 0; i < 4; i++)
+        Frame();
+    EXPECT_EQ("list layer 5 at 568,-320 rows 5/5@1 5/5@0.81 centre 0", Text("Overlay"));
+}
+
 TEST_F(ShopTest, TheContentsShopSceneListsTheRowsWithItsOwnPrefabs)
 {
     FlaggedGoods();

@@ -397,6 +397,32 @@ namespace DurozTests
 
         public static void OpenCoins() { ShopController.OpenCoinCategory(); }
 
+        // The content's overlay, opened by the town's own hub; its icon atlas arrives at once.
+        public static void OpenHubShop()
+        {
+            s_Loader.answer = s_Templates.transform.Find("atlas").gameObject;
+            Hub.OpenShop();
+        }
+
+        // The overlay's list layer and place, then each row's layer, its button's and its scale.
+        public static string Overlay()
+        {
+            ShopController shop = ShopController.Instance;
+            if (shop == null || ShopController.Panels == null)
+                return "no shop";
+            List<string> rows = new List<string>();
+            foreach (GameObject panel in ShopController.Panels)
+            {
+                Transform button = panel.transform.Find(ShopListPanel.ButtonName);
+                rows.Add(panel.layer + "/" + button.gameObject.layer + "@" + N(button.localScale.x));
+            }
+            Vector3 p = shop.transform.position;
+            GameObject centre = ShopController.CentrePanel();
+            Transform list = shop.transform.Find(ShopController.ListObjectName);
+            return "list layer " + list.gameObject.layer + " at " + N(p.x) + "," + N(p.y) + " rows " + string.Join(" ", rows.ToArray()) +
+                " centre " + System.Array.IndexOf(ShopController.Panels, centre);
+        }
+
         public static void CloseButton() { Shop().CloseButton(); }
 
         public static string TownCamera()
