@@ -2,7 +2,8 @@
 // tree, a streamed clip played forward, and limb twist with a full human IK solve, each against
 // a plain loop of the same arithmetic; and a two-layer generic controller evaluated against a
 // plain loop that samples the same curves and lerps them; and the animator update over 200
-// generic animators against the same evaluation calls made directly.
+// generic animators against the same evaluation calls made directly; and the skinned-mesh
+// bone-matrix job against a loop of SetTRS calls.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "Runtime/Animator/vavizav/Skeleton.h"
 #include "Runtime/Animator/vavizav/StateMachine.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
+#include "Runtime/Animator/vavizav/VavizavAnimation.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/StartEngineOnce.h"
 #include "Runtime/Objects/GameObject.h"
@@ -1361,3 +1364,61 @@ namespace
 
 BENCHMARK(UpdateAnimators_Animator);
 BENCHMARK(UpdateAnimators_DirectCalls);
+
+// The skinned-mesh bone-matrix job over 50 bones of a global pose against a plain loop of the
+// same SetTRS calls on the same entries.
+
+namespace
+{
+    enum
+    {
+        kSkinBones = 50
+    };
+
+    struct BoneMatricesSetup
+    {
+        Rig rig;
+        std::vector<uint16_t> indices;
+        std::vector<Matrix4x4f> output;
+        BoneMatricesSetup()
+            : indices(kSkinBones), output(kSkinBones)
+        {
+            skeleton::SkeletonPoseLocalToGlobal(rig.skeleton, rig.local, rig.global);
+            for (int i = 0; i < kSkinBones; i++)
+                indices[size_t(i)] = uint16_t((i * 7) % kNodeCount);
+        }
+    };
+
+    void BoneMatrices_Job(benchmark::State& state)
+    {
+        BoneMatricesSetup setup;
+        BoneMatricesJob job = { setup.rig.global, setup.indices.data(), kSkinBones, setup.output.data(), Matrix4x4f::identity, nullptr };
+        for (auto _ : state)
+        {
+            VavizavAnimation::BoneMatricesJobFunc(&job);
+            benchmark::DoNotOptimize(setup.output.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kSkinBones);
+    }
+
+    void BoneMatrices_SetTRSLoop(benchmark::State& state)
+    {
+        BoneMatricesSetup setup;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kSkinBones; i++)
+            {
+                const math::xform& x = setup.rig.global->m_X[setup.indices[size_t(i)]];
+                const math::float4 q = math::normalize(x.q);
+                setup.output[size_t(i)].SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(q.x, q.y, q.z, q.w), Vector3f(x.s.x, x.s.y, x.s.z));
+            }
+            benchmark::DoNotOptimize(setup.output.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kSkinBones);
+    }
+}
+
+BENCHMARK(BoneMatrices_Job);
+BENCHMARK(BoneMatrices_SetTRSLoop);

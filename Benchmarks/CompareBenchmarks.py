@@ -238,6 +238,8 @@ COMPARISONS = [
      "EvaluateController_Vavizav", "EvaluateController_PlainLoop", 3.0),
     ("UpdateAnimators over 200 generic animators, no workers, vs the same evaluation calls in one loop",
      "UpdateAnimators_Animator", "UpdateAnimators_DirectCalls", 1.3),
+    ("the skinned-mesh bone-matrix job over 50 bones of a global pose vs a plain loop of SetTRS calls on the same entries",
+     "BoneMatrices_Job", "BoneMatrices_SetTRSLoop", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/XorShiftRandom.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/PreloadManager.h"
 
 namespace
 {
@@ -289,7 +290,12 @@ void ApplyPlayerRunClock()
 {
     TimeManager* time = GetTimeManagerPtr();
     if (time != nullptr && gOptions.captureFramerate > 0)
+    {
         time->SetCaptureFramerate(gOptions.captureFramerate);
+        time->SetRealtimeFollowsCaptureClock(true);
+    }
+    if (gOptions.captureFramerate > 0)
+        GetPreloadManager().SetCompleteEachFrame(true);
 }
 
 void DeliverPlayerRunFrameTouches()

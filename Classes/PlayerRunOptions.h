@@ -69,6 +69,8 @@ void ApplyPlayerRunRandomSeed();
 
 // Once the first level is loaded (its load resets the clock): the capture frame rate asked for
 // goes to the time manager, so frame N shows game time N / rate whatever the machine's speed.
+// The real time scripts read follows the same clock, and each frame finishes the loads queued
+// before it, for the same reason.
 void ApplyPlayerRunClock();
 
 // Before the input of each frame the shell runs: the scripted touches of the frame that may be

@@ -133,12 +133,12 @@ def town_scene(names):
         "name": names.get("objects", "TownRoot"),
         "components": [transform()],
         "children": [
-            {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform()]},
+            {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform(), town_icon_spawner(names)]},
             # On the town plane: the grid measures screen distances from cells at z 0, and its
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
-            {"name": names.get("objects", "TownMenu"), "components": [transform()], "children": [status_bar(names)]},
+            town_hub(names),
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
              "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
@@ -147,6 +147,70 @@ def town_scene(names):
              "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}]},
         ],
     }]}
+
+
+# --- The town's menu hub ----------------------------------------------------------------------
+
+# The hub's buttons in the menu root: object key, message, place on the 1136 x 640 screen.
+HUB_BUTTONS = [
+    ("HubQuestButton", "OnScenarioButton", -500, -270),
+    ("HubFriendsButton", "OnFriendsButton", -400, -270),
+    # The tutorial points at the shop button by this name.
+    ("TutorialShopButton", "OnShopButton", -300, -270),
+    ("HubEventButton", "OnEventButton", -200, -270),
+    ("HubIdleShopsButton", "OnBatchButton", 200, -270),
+    ("HubFinishedButton", "OnCollectFinishedButton", 300, -270),
+    ("HubCollectAllButton", "OnCollectAllButton", 400, -270),
+    ("HubOfferWallButton", "OnOfferWallButton", 500, -270),
+]
+
+
+def on_layer(value, layer):
+    """The object and its children on one layer (the UI camera sees and hits only its own)."""
+    value["layer"] = layer
+    for child in value.get("children", []):
+        on_layer(child, layer)
+    return value
+
+
+def town_hub(names):
+    """The town's menu object: the hub with its menu root of buttons, the side object, the daily
+    notice's panel (its toggle and close) and the screens' prefabs; the status bar as before."""
+    o = lambda key: names.get("objects", key)
+    ui = names.get("layers", UI_LAYER_KEY)
+    buttons = [aimed_button(names, key, x, y, (90, 60), message, "TownMenu") for key, message, x, y in HUB_BUTTONS]
+    toggle = {"name": o("HubNoticeToggle"), "components": [
+        transform(-200, -250, -3), {"class": "BoxCollider", "m_Size": {"x": 60, "y": 60, "z": 1}},
+        behaviour("UIToggleControl", receiver=o("TownMenu"), messageName="OnNoticeToggle", startChecked=False)]}
+    notice = {"name": o("HubNoticePanel"), "active": False, "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, -20)], "children": [
+        toggle, aimed_button(names, "HubNoticeClose", 200, -250, (120, 60), "OnNoticeClose", "TownMenu")]}
+    hub = behaviour("MenuManager", MenuRoot=o("HubMenuRoot"), SideObject=o("HubSide"), NoticePanel=o("HubNoticePanel"),
+                    ShopPrefab="Shop#" + o("ShopRoot"), NewsPrefab="FriendActivity#" + o("FriendActivity"),
+                    PendingListPrefab="TownPendingList#" + o("HubPendingList"),
+                    AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
+                    NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
+    # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
+    return {"name": o("TownMenu"), "components": [transform(), hub], "children": [
+        status_bar(names),
+        on_layer({"name": o("HubMenuRoot"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, 0)], "children": buttons}, ui),
+        {"name": o("HubSide"), "components": [transform()]},
+        on_layer(notice, ui)]}
+
+
+def town_hub_assets(names):
+    """The completion sequence's object with its popup, which also announces received objects:
+    the message, and the close button that sets its closed flag."""
+    o = lambda key: names.get("objects", key)
+    ui = names.get("layers", UI_LAYER_KEY)
+    popup = on_layer({"name": o("HubCompletionPopup"), "components": [
+        transform(0, 0, -30), full_screen_collider(), behaviour("CompletionPopup", label=o("HubCompletionText"))], "children": [
+        quest_label(names, "HubCompletionText", 0, 20),
+        quest_button(names, "HubCompletionClose", 0, -60, (140, 50), "OnCloseButton")]}, ui)
+    popup["children"][1]["components"][2]["target"] = o("HubCompletionPopup")
+    runner = {"name": o("HubPendingList"), "components": [
+        transform(), behaviour("MapObjectCommandRunner", PopupPrefab="TownCompletionPopup#" + o("HubCompletionPopup"))]}
+    return {"Assets/Town/TownCompletionPopup.json": {"gameObjects": [popup]},
+            "Assets/Town/TownPendingList.json": {"gameObjects": [runner]}}
 
 
 def white_material(name):
@@ -329,7 +393,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -813,6 +877,23 @@ def minigame_boards():
 # The clear effect's two clips: (name, seconds, largest scale).
 CLEAR_CLIPS = [("ClearNormal", 0.3, 1.5), ("ClearBig", 0.5, 2.5)]
 MINIGAME_SOUNDS = [("Start", 660.0, 0.3), ("TimeUp", 330.0, 0.5), ("EmptyOut", 260.0, 0.3), ("FillIn", 520.0, 0.3)]
+# The result screen's jingle, its clip, and the how-to-play pages beside the data folder (app
+# language 1, English, and the others, Japanese), which close through the page's call scheme.
+MINIGAME_JINGLE = ("Jingle", 784.0, 0.6)
+MINIGAME_RESULT_CLIP = "result_show"
+MINIGAME_RESULT_SECONDS = 0.4
+MINIGAME_PAGES = [
+    ("page_1.html", "en", "How to play", ["Swap two pieces side by side to line up three or more of a colour.",
+                                          "A line clears and scores; clear as many as you can before the time runs out."], "Close"),
+    ("page.html", "ja", "\u3042\u305d\u3073\u304b\u305f", ["\u3068\u306a\u308a\u3042\u3046\u30d4\u30fc\u30b9\u3092\u5165\u308c\u304b\u3048\u3066\u3001\u304a\u306a\u3058\u8272\u3092\u4e09\u3064\u4e26\u3079\u307e\u3057\u3087\u3046\u3002"], "\u3068\u3058\u308b"),
+]
+
+
+def minigame_camera(background):
+    """The mini game's screens are laid out in the game screen's pixels, not in points."""
+    view = camera(0, 0xFFFFFFFF, background)
+    view["orthographic size"] = VIEW_HEIGHT
+    return view
 
 
 def mg(names, key):
@@ -1005,7 +1086,34 @@ def minigame_sounds():
     objects = [{"class": "AudioClip", "name": name, "file": "../../Sounds/minigame_%s.wav" % name.lower(), "m_3D": False}
                for name, _, _ in MINIGAME_SOUNDS]
     objects.append({"class": "AudioClip", "name": "Music", "file": "../../Sounds/minigame_music.wav", "m_3D": False})
+    objects.append({"class": "AudioClip", "name": MINIGAME_JINGLE[0], "file": "../../Sounds/minigame_%s.wav" % MINIGAME_JINGLE[0].lower(), "m_3D": False})
     return {"objects": objects}
+
+
+def minigame_result_clip_gltf():
+    """The result screen's clip on its root: the screen settles from a little smaller."""
+    return animation_gltf([("", [])], [(MINIGAME_RESULT_CLIP, [(0, "scale", [0.0, MINIGAME_RESULT_SECONDS],
+                                                             [(0.9, 0.9, 1.0), (1.0, 1.0, 1.0)])])])
+
+
+def minigame_result_parts():
+    return {"objects": [{"class": "AnimationClip", "name": MINIGAME_RESULT_CLIP, "file": "../../Models/MiniGameResult.gltf",
+                         "animation": MINIGAME_RESULT_CLIP, "m_WrapMode": 1}]}
+
+
+def minigame_page(language, title, lines, close):
+    body = "".join("<p>%s</p>\n" % line for line in lines)
+    return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head><meta charset=\"utf-8\"><title>%s</title></head>\n<body>\n"
+            "<h1>%s</h1>\n%s<p><a href=\"duroz:close\">%s</a></p>\n</body>\n</html>\n") % (language, title, title, body, close)
+
+
+def write_minigame_result_files(out):
+    write_tone(os.path.join(out, "Sounds", "minigame_%s.wav" % MINIGAME_JINGLE[0].lower()), MINIGAME_JINGLE[1], MINIGAME_JINGLE[2])
+    write_json(os.path.join(out, "Models", "MiniGameResult.gltf"), minigame_result_clip_gltf())
+    os.makedirs(os.path.join(out, "HowToPlay"), exist_ok=True)
+    for name, language, title, lines, close in MINIGAME_PAGES:
+        with open(os.path.join(out, "HowToPlay", name), "w", encoding="utf-8") as f:
+            f.write(minigame_page(language, title, lines, close))
 
 
 def minigame_label(names, key, x, y):
@@ -1064,7 +1172,7 @@ def minigame_scene(names):
         "name": mg(names, "PlayRoot"),
         "components": [transform(), controller],
         "children": [
-            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.3, 0.45))]},
+            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), minigame_camera((0.2, 0.3, 0.45))]},
             {"name": mg(names, "Board"), "components": [
                 transform(-280, 280, 0), {"class": "BoxCollider", "m_Center": {"x": 280, "y": -280, "z": 0}, "m_Size": {"x": 560, "y": 560, "z": 1}},
                 board]},
@@ -1091,7 +1199,7 @@ def minigame_top_scene(names):
                     firstPlayNoticePrefab=dialogs + mg(names, "Message"),
                     playedOnlyObject1=mg(names, "TopPlayed1"), playedOnlyObject2=mg(names, "TopPlayed2"))
     return {"gameObjects": [{"name": mg(names, "TopRoot"), "components": [transform(), top], "children": [
-        {"name": mg(names, "TopCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.35, 0.5)), behaviour("UICamera")]},
+        {"name": mg(names, "TopCamera"), "components": [transform(0, 0, -1000), minigame_camera((0.25, 0.35, 0.5)), behaviour("UICamera")]},
         minigame_text(names, "TopInfo", 0, 200), minigame_text(names, "TopRecord", 0, 150),
         minigame_icon(names, "TopReward", -220, 200, ICON_SPRITES[0][0], 48),
         minigame_text(names, "TopPlayed1", -300, 60), minigame_text(names, "TopPlayed2", 300, 60),
@@ -1107,9 +1215,11 @@ def minigame_result_scene(names):
     result = behaviour("MiniGameResultScreen", rankLabel=mg(names, "ResultRank"), scoreLabel=mg(names, "ResultScore"),
                        titleLabel=mg(names, "ResultTitle"), rewardLabel=mg(names, "ResultReward"), rowGrid=mg(names, "ResultRows"),
                        newRecordMarker=mg(names, "ResultNewRecord"), rankBadge=mg(names, "ResultBadge"),
-                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"))
-    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), result], "children": [
-        {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.45)), behaviour("UICamera")]},
+                       rowPrefab="MiniGameDialogs#" + mg(names, "RewardRow"), jingleClip="MiniGameSounds#" + MINIGAME_JINGLE[0])
+    clip = "MiniGameResultParts#" + MINIGAME_RESULT_CLIP
+    animation = {"class": "Animation", "m_Animation": clip, "m_Animations": [clip], "m_PlayAutomatically": False}
+    return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), animation, result], "children": [
+        {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), minigame_camera((0.3, 0.25, 0.45)), behaviour("UICamera")]},
         minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
         minigame_icon(names, "ResultBadge", -200, 160, ICON_SPRITES[0][0], 96), minigame_text(names, "ResultScore", 100, 160),
         minigame_text(names, "ResultNewRecord", 100, 110), minigame_text(names, "ResultReward", 0, 60),
@@ -2035,9 +2145,11 @@ def friend_town_assets(names):
     clip = {"class": "AnimationClip", "name": "friend_tap", "file": "../../Models/FriendTapEffect.gltf", "animation": "friend_tap", "m_WrapMode": 1}
     marker = {"name": o("FriendTapMarker"), "components": [transform(0, 0, -1), behaviour("FriendMapAction", effectObject=o("FriendTapEffect"),
                                                                                           idleObject=o("FriendTapIdle"))], "children": [
-        {"name": o("FriendTapIdle"), "components": [transform(0, 48, 0)]},
+        {"name": o("FriendTapIdle"), "components": [transform(0, 48, 0)],
+         "children": [quad(names, "FriendTapIdleFace", "FriendTapMarker#FriendTapFace", (24, 24))]},
         {"name": o("FriendTapEffect"), "components": [transform(0, 48, 0), {
-            "class": "Animation", "m_Animation": "FriendTapMarker#friend_tap", "m_Animations": ["FriendTapMarker#friend_tap"], "m_PlayAutomatically": True}]}]}
+            "class": "Animation", "m_Animation": "FriendTapMarker#friend_tap", "m_Animations": ["FriendTapMarker#friend_tap"], "m_PlayAutomatically": True}],
+         "children": [quad(names, "FriendTapEffectFace", "FriendTapMarker#FriendTapFace", (40, 40))]}]}
 
     def shop_row(s):
         return {"name": o("FriendShopRow" + s), "components": [
@@ -2050,11 +2162,12 @@ def friend_town_assets(names):
         behaviour("FriendCommandScreen", blockingCollider=o("FriendShop"), rowPrefabFirst="FriendShopRows#" + o("FriendShopRowA"),
                   rowPrefabSecond="FriendShopRows#" + o("FriendShopRowB"), listLayout=o("FriendShopGrid"))],
         "children": [{"name": o("FriendShopPanel"), "components": [
-            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 960, "w": 220}),
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 520, "w": 200}),
             behaviour("UIScrollPanel")],
             "children": [{"name": o("FriendShopGrid"), "components": [
-                transform(-400, 0, 0), behaviour("UIGridLayout", columnWidth=160), behaviour("ScrollListLayout")]}]},
-            friend_button(names, "FriendShopClose", 500, 250, (64, 48), "Close", "FriendShop")]}
+                # In front of the popup's blocking collider, so the rows take the taps.
+                transform(-180, 0, -2), behaviour("UIGridLayout", columnWidth=160), behaviour("ScrollListLayout")]}]},
+            friend_button(names, "FriendShopClose", 240, 130, (64, 48), "Close", "FriendShop")]}
 
     def activity_row(kind):
         return {"name": o("Friend%sRow" % kind), "components": [
@@ -2070,13 +2183,13 @@ def friend_town_assets(names):
         behaviour("ListBuilder", tapRowPrefab="FriendActivityRows#" + o("FriendTapRow"), actionRowPrefab="FriendActivityRows#" + o("FriendActionRow"),
                   emptyMarker=o("FriendActivityEmpty"), list=o("FriendActivityGrid"))],
         "children": [{"name": o("FriendActivityPanel"), "components": [
-            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 560, "w": 420}),
+            transform(0, 0, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 520, "w": 240}),
             behaviour("UIScrollPanel", axisScale={"x": 0, "y": 1, "z": 0})],
             "children": [{"name": o("FriendActivityGrid"), "components": [
-                transform(0, 180, 0), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
+                transform(0, 85, -2), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
             label(names, "FriendActivityEmpty", 0, 0, "friend_activity_empty"),
-            friend_button(names, "FriendActivityClose", 300, 250, (64, 48), "OnCloseButton", "FriendActivity")]}
-    return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip], "gameObjects": [marker]},
+            friend_button(names, "FriendActivityClose", 240, 130, (64, 48), "OnCloseButton", "FriendActivity")]}
+    return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip, white_material("FriendTapFace")], "gameObjects": [marker]},
             "Assets/Friends/FriendShopRows.json": {"gameObjects": [shop_row("A"), shop_row("B")]},
             "Assets/Friends/FriendShop.json": {"gameObjects": [shop]},
             "Assets/Friends/FriendActivityRows.json": {"gameObjects": [activity_row("Action"), activity_row("Tap")]},
@@ -2196,7 +2309,7 @@ def friend_town_scene(names):
         transform(),
         behaviour("FriendMenuPanel", areaSelector=o("FriendAreas"), nameLabel=o("FriendName"), levelLabel=o("FriendLevel"),
                   expLabel=o("FriendExp"), expBar=o("FriendExpBar"), giftSprite=o("FriendGiftButton"),
-                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"))],
+                  actionButton=o("FriendActionButton"), actionSprite=o("FriendActionButton"), giftPrefab="FriendShop#" + o("FriendShop"))],
         "children": [
             quest_label(names, "FriendName", -200, 140), quest_label(names, "FriendLevel", -60, 140),
             quest_label(names, "FriendExp", 60, 140),
@@ -2211,6 +2324,10 @@ def friend_town_scene(names):
     return {"gameObjects": [{"name": o("FriendTownRoot"), "components": [transform()], "children": [
         {"name": o("FriendTownCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.5, 0.35)), behaviour("UICamera")]},
         panel,
+        # Behind the panel and its popups: a tap anywhere else is a tap on the town.
+        {"name": o("FriendTownTouch"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [
+            transform(0, 0, 20), full_screen_collider(),
+            behaviour("FriendTownLoader", markerPrefab="FriendTapMarker#" + o("FriendTapMarker"))]},
     ]}]}
 
 
@@ -2278,9 +2395,30 @@ def area_walker(names, n):
     objects = flat_material("WalkerMaterial", "AreaWalker%d" % n)
     objects += [area_change_clip(c, "../Models/AreaChange.gltf") for c in ("idle", "walk")]
     return {"objects": objects, "gameObjects": [{
-        "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY), "components": [transform()],
+        "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY),
+        "components": [transform()] + walker_character_parts(),
         "children": [animated_quad(names, "AreaWalkerIdle", asset, "WalkerMaterial", (40, 64), "idle"),
-                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]}]}
+                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]
+                    + area_walker_town_clips(names, asset)}]}
+
+
+def walker_character_parts():
+    """What the character screens read of the root: the body's box and an Animation."""
+    return [{"class": "BoxCollider", "m_Center": {"x": 0, "y": 32, "z": 0}, "m_Size": {"x": 40, "y": 64, "z": 1}},
+            {"class": "Animation", "m_PlayAutomatically": False}]
+
+
+def area_walker_town_clips(names, asset):
+    """The same character in the town: a clip per row of the animation table, all off until the
+    town's animation manager shows one (the transition shows only its own two)."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    clips = []
+    for row in range(CHARACTER_CLIPS):
+        shape = quad(names, "AreaChangeShape", asset + "#WalkerMaterial", (40, 64), 0, layer)
+        shape["components"][0] = transform(0, 32, 0, (40, 64, 1))
+        clips.append({"name": character_clip_name(names, row), "layer": layer, "active": False,
+                      "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}], "children": [shape]})
+    return clips
 
 
 def area_model(names, n):
@@ -2347,6 +2485,479 @@ def write_area_change_files(folder):
     write_png(os.path.join(folder, "Textures", "AreaEffect.png"), 4, 4, flat_png_rows((250, 240, 150)))
 
 
+# --- Gacha ---------------------------------------------------------------------------------------
+
+GACHA_ATLAS_SIZE = 256
+# The screen's own atlas: currency and experience icons (the result icon's and the panels'),
+# the stars, the closed banner, the arrows and the buttons.
+GACHA_SPRITES = [("icon_count_b", (240, 200, 60)), ("icon_count_a", (90, 200, 240)), ("icon_count_c", (230, 120, 200)),
+                 ("icon_exp", (120, 220, 90)), ("star_empty", (80, 80, 90)), ("banner_closed", (120, 120, 120)),
+                 ("gacha_arrow", (250, 250, 250)), ("gacha_button", (70, 110, 190)), ("gacha_new", (240, 70, 60)),
+                 ("gacha_glow", (250, 240, 170)), ("gacha_panel", (40, 50, 90)), ("gacha_rare_panel", (150, 60, 150)),
+                 ("gacha_cover", (30, 30, 30)), ("gacha_limit", (240, 140, 40)), ("gacha_hint", (250, 220, 60))] + \
+                [("star_%d" % n, (250, 220, 60)) for n in range(1, 6)]
+# The machines of the content: id, banner colour, body colour.
+GACHA_MACHINES = [(1, (220, 110, 90), (200, 80, 80)), (2, (100, 170, 230), (70, 120, 210))]
+GACHA_MACHINE_PARTS = 4
+# The prizes' town items, in six hex digits, with their icon colours.
+GACHA_ITEMS = [(0x160001, (210, 150, 90)), (0x160002, (150, 210, 120)), (0x160003, (200, 120, 210))]
+GACHA_CLIPS = [("draw", 1, 0.6, (1.0, 1.15)), ("draw_rare", 1, 1.0, (1.0, 1.4)), ("idle", 2, 1.0, (1.0, 1.04)),
+               ("intro", 1, 0.3, (0.6, 1.0)), ("gacha_panel_open", 1, 0.3, (0.5, 1.0))]
+GACHA_ASSETS = "GachaIcons#"
+GACHA_TEXTS = [
+    ("gacha_name_001", "Red Machine"), ("gacha_name_002", "Blue Machine"),
+    ("gacha_description_001", "Open {0} more days"), ("gacha_description_002", "Open {0} more days"),
+    ("gacha_first_draw_free", "First draw free"), ("gacha_first_draw_price", "First draw {0}"),
+    ("gacha_closed", "This machine is closed."), ("gacha_short_count_b", "Not enough gems. Go to the shop?"),
+    ("gacha_short_count_a", "Not enough coins. Go to the shop?"), ("gacha_draw_confirm", "Draw once?"),
+    ("gacha_shop_count_b", "Buy gems in the shop?"), ("gacha_shop_count_a", "Buy coins in the shop?"),
+    ("gacha_reward_count_b", "{0} gems"), ("gacha_reward_count_a", "{0} coins"), ("gacha_reward_exp", "{0} experience"),
+    ("gacha_reward_count_c", "{0} tickets"), ("gacha_reward_item", "You got {0}"),
+    ("gacha_select_prompt", "Choose a machine"),
+]
+
+
+def gacha_clips_gltf():
+    """Each clip swells the object it plays on from its first to its last scale and back."""
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds / 2, seconds],
+                                                [(low, low, 1.0), (high, high, 1.0), (low, low, 1.0)] if name != "intro" and name != "gacha_panel_open"
+                                                else [(low, low, 1.0), ((low + high) / 2, (low + high) / 2, 1.0), (high, high, 1.0)])])
+                                       for name, _, seconds, (low, high) in GACHA_CLIPS])
+
+
+def gacha_clip(name, wrap):
+    clip = {"class": "AnimationClip", "name": name, "file": "../../Models/GachaClips.gltf", "animation": name, "m_WrapMode": wrap}
+    if name == "gacha_panel_open":
+        # An item's count and experience show once the panel has swollen halfway.
+        clip["m_Events"] = [{"time": 0.15, "functionName": "RevealItemExtras"}]
+    return clip
+
+
+def gacha_animation(clips, automatic=False):
+    return {"class": "Animation", "m_Animation": GACHA_ASSETS + clips[0], "m_Animations": [GACHA_ASSETS + c for c in clips],
+            "m_PlayAutomatically": automatic}
+
+
+def gacha_widget(names, key, x, y, size, sprite, atlas=GACHA_ASSETS + "GachaIcons", z=-2):
+    fields = {"spriteName": sprite, "pivot": 4}
+    if atlas:
+        fields["atlas"] = atlas
+    return {"name": names.get("objects", key), "components": [transform(x, y, z, (size[0], size[1], 1)), behaviour("UIAtlasWidget", **fields)]}
+
+
+def gacha_button(names, key, x, y, size, message, target_key, caption_key=None):
+    value = aimed_button(names, key, x, y, size, message, target_key)
+    value["children"] = [gacha_widget(names, "GachaButtonFace", 0, 0, size, "gacha_button", z=1)]
+    if caption_key is not None:
+        value["children"].append(label(names, "GachaButtonCaption", 0, 0, caption_key))
+    return value
+
+
+def gacha_sparks(names, key, count):
+    """A burst of the draw; played by the screen, never on its own."""
+    return {"name": names.get("objects", key), "components": [
+        transform(0, 0, -6),
+        {"class": "ParticleSystem", "lengthInSec": 1, "looping": False, "playOnAwake": False, "randomSeed": 29 + count,
+         "InitialModule": {"startLifetime": {"scalar": 0.8, "minMaxState": 0}, "startSpeed": {"scalar": 120, "minMaxState": 0},
+                           "startSize": {"scalar": 8, "minMaxState": 0}, "gravityModifier": 0},
+         "ShapeModule": {"enabled": True, "type": 4, "angle": 60, "radius": 4},
+         "EmissionModule": {"enabled": True, "rate": {"scalar": count, "minMaxState": 0}}},
+        {"class": "ParticleSystemRenderer", "m_Materials": [GACHA_ASSETS + "GachaSparkMaterial"]}]}
+
+
+def gacha_icons(names):
+    """The screen's atlas with the clips of the machine, the boxes and the panels."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("GachaIcons", "../../Textures/GachaIcons.png", GACHA_SPRITES, GACHA_ATLAS_SIZE)
+    objects += [gacha_clip(name, wrap) for name, wrap, _, _ in GACHA_CLIPS]
+    objects += [{"class": "Texture2D", "name": "GachaSparkTexture", "file": "../../Textures/White.png"},
+                {"class": "Material", "name": "GachaSparkMaterial", "m_Shader": "UI#Widgets",
+                 "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "GachaSparkTexture"}}}}]
+    return {"objects": objects, "gameObjects": [{"name": o("GachaIcons"), "components": [transform(), atlas]}]}
+
+
+def gacha_box(names):
+    """One machine of the strip: banner, price with its currency, the open machine's glow, the new
+    marker and the intro child; the whole box takes the tap."""
+    o = lambda key: names.get("objects", key)
+    box = behaviour("GachaListBox", currencyBadge=o("GachaBoxBadge"), priceLabel=o("GachaBoxPrice"), banner=o("GachaBoxBanner"),
+                    openDecorations=[o("GachaBoxGlow")], newMarker=o("GachaBoxNew"))
+    return {"gameObjects": [{"name": o("GachaBox"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 100, "y": 100, "z": 1}}, box], "children": [
+        gacha_widget(names, "GachaBoxGlow", 0, 8, (96, 76), "gacha_glow", z=-1),
+        gacha_widget(names, "GachaBoxBanner", 0, 8, (88, 68), "banner_closed"),
+        gacha_widget(names, "GachaBoxBadge", -30, -38, (18, 18), "icon_count_b"),
+        quest_label(names, "GachaBoxPrice", 10, -38),
+        gacha_widget(names, "GachaBoxNew", 38, 40, (20, 20), "gacha_new", z=-3),
+        {"name": o("GachaBoxIntro"), "components": [transform(), gacha_animation(["intro"])]}]}]}
+
+
+def gacha_reward_panel(names, key, background):
+    """A reward panel over the whole view: icon, text, the item's extras, five stars and the close
+    button; its opening clip holds the input until it ends."""
+    o = lambda k: names.get("objects", k)
+    panel = behaviour("GachaInfoPanel", icon=o("GachaPanelIcon"), mainLabel=o("GachaPanelText"), extraA=o("GachaPanelExtra"),
+                      expLabel=o("GachaPanelExp"), countLabel=o("GachaPanelCount"), stars=[o("GachaPanelStar%d" % n) for n in range(5)])
+    children = [gacha_widget(names, "GachaPanelBack", 0, 0, (360, 220), background, z=1),
+                gacha_widget(names, "GachaPanelIcon", 0, 40, (48, 48), "icon_exp"),
+                quest_label(names, "GachaPanelText", 0, -10),
+                gacha_widget(names, "GachaPanelExtra", -60, -40, (20, 20), "icon_exp"),
+                quest_label(names, "GachaPanelExp", -20, -40), quest_label(names, "GachaPanelCount", 60, -40)]
+    children += [gacha_widget(names, "GachaPanelStar%d" % n, -60 + 30 * n, 90, (24, 24), "star_empty") for n in range(5)]
+    children.append(gacha_button(names, "GachaPanelClose", 0, -85, (120, 32), "OnClose", key))
+    return {"gameObjects": [{"name": o(key), "components": [
+        transform(0, 0, -50), full_screen_collider(), panel, gacha_animation(["gacha_panel_open"], True)], "children": children}]}
+
+
+def gacha_lineup_cell(names):
+    o = lambda key: names.get("objects", key)
+    cell = behaviour("GachaLineupCell", nameLabel=o("GachaCellName"), cover=o("GachaCellCover"), icon=o("GachaCellIcon"),
+                     countLabel=o("GachaCellCount"), limitBadge=o("GachaCellLimit"))
+    return {"gameObjects": [{"name": o("GachaLineupCell"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 100, "y": 90, "z": 1}}, cell], "children": [
+        gacha_widget(names, "GachaCellIcon", 0, 12, (40, 40), "icon_exp"),
+        quest_label(names, "GachaCellName", 0, -22), quest_label(names, "GachaCellCount", 0, -36),
+        gacha_widget(names, "GachaCellCover", 0, 0, (96, 86), "gacha_cover", z=-4),
+        gacha_widget(names, "GachaCellLimit", 36, 34, (20, 20), "gacha_limit", z=-5)]}]}
+
+
+def gacha_lineup(names):
+    """The prize lineup: title, drawn count, the cells' clipped strip with its arrows, close."""
+    o = lambda key: names.get("objects", key)
+    popup = behaviour("GachaLineupPopup", cellPrefab="GachaLineupCell#" + o("GachaLineupCell"),
+                      detailPrefab="GachaPrizeDetail#" + o("GachaPrizeDetail"), scrollView=o("GachaLineupView"),
+                      leftArrow=o("GachaLineupLeft"), rightArrow=o("GachaLineupRight"), titleLabel=o("GachaLineupTitle"),
+                      ownedLabel=o("GachaLineupOwned"), grid=o("GachaLineupGrid"))
+    view = {"name": o("GachaLineupView"), "components": [
+        transform(0, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 440, "w": 200}),
+        behaviour("UIScrollPanel", content=o("GachaLineupGrid"))],
+        "children": [{"name": o("GachaLineupGrid"), "components": [
+            transform(-165, 50, 0), behaviour("UIGridLayout", flow=1, lineLength=2, columnWidth=110, rowHeight=100)]}]}
+    return {"gameObjects": [{"name": o("GachaLineup"), "components": [transform(0, 0, -40), full_screen_collider(), popup], "children": [
+        gacha_widget(names, "GachaPanelBack", 0, 0, (500, 290), "gacha_panel", z=1),
+        quest_label(names, "GachaLineupTitle", -80, 125), quest_label(names, "GachaLineupOwned", 120, 125), view,
+        gacha_widget(names, "GachaLineupLeft", -235, 0, (20, 40), "gacha_arrow"),
+        gacha_widget(names, "GachaLineupRight", 235, 0, (20, 40), "gacha_arrow"),
+        gacha_button(names, "GachaLineupClose", 220, 125, (40, 28), "OnClose", "GachaLineup")]}]}
+
+
+def gacha_prize_detail(names):
+    """A prize's detail: its item part (name, icon, six values, description) or its currency part
+    (caption and amount)."""
+    o = lambda key: names.get("objects", key)
+    detail = behaviour("GachaPrizeDetail", itemPart=o("GachaDetailItem"), currencyPart=o("GachaDetailCurrency"),
+                       captionLabel=o("GachaDetailCaption"), icon=o("GachaDetailIcon"),
+                       valueLabels=[o("GachaDetailValue%d" % n) for n in range(6)], amountText=o("GachaDetailAmount"),
+                       itemDescriptionLabel=o("GachaDetailDescription"))
+    values = [quest_label(names, "GachaDetailValue%d" % n, -90 + 90 * (n % 3), 10 - 24 * (n // 3)) for n in range(6)]
+    return {"gameObjects": [{"name": o("GachaPrizeDetail"), "components": [transform(0, 0, -50), full_screen_collider(), detail], "children": [
+        gacha_widget(names, "GachaPanelBack", 0, 0, (380, 240), "gacha_panel", z=1),
+        quest_label(names, "GachaDetailCaption", 0, 95),
+        gacha_widget(names, "GachaDetailIcon", -140, 60, (48, 48), "icon_exp"),
+        {"name": o("GachaDetailItem"), "components": [transform(0, 0, -1)],
+         "children": values + [quest_label(names, "GachaDetailDescription", 0, -50)]},
+        {"name": o("GachaDetailCurrency"), "components": [transform(0, 0, -1)], "children": [quest_label(names, "GachaDetailAmount", 0, 20)]},
+        gacha_button(names, "GachaDetailClose", 0, -95, (120, 32), "OnClose", "GachaPrizeDetail")]}]}
+
+
+def gacha_scene(names):
+    """The gacha screen: the machine (its draw clips, idle clips, sparks and result icon), the
+    selected machine's name, days, price and balance, the strip of machines with its arrows, and
+    the buttons; behind the dialogs, which open at depth 0 and closer."""
+    o = lambda key: names.get("objects", key)
+    screen = behaviour(
+        "GachaController", boxPrefab="GachaBox#" + o("GachaBox"), grid=o("GachaGrid"), scrollView=o("GachaStrip"),
+        rewardPanelPrefab="GachaRewardPanel#" + o("GachaRewardPanel"), rareRewardPanelPrefab="GachaRareRewardPanel#" + o("GachaRareRewardPanel"),
+        lineupPopupPrefab="GachaLineup#" + o("GachaLineup"), priceLabel=o("GachaPrice"), balanceLabel=o("GachaBalance"),
+        nameLabel=o("GachaName"), descriptionLabel=o("GachaDescription"), leftArrow=o("GachaLeftArrow"), rightArrow=o("GachaRightArrow"),
+        detailObjects=[o("GachaDetails")], promptObjects=[o("GachaPrompt")], currencyIconA=o("GachaCurrencyA"),
+        currencyIconB=o("GachaCurrencyB"), mainPanel=o("GachaMain"), drawAnimation=o("GachaMachine"), idleAnimationA=o("GachaIdleA"),
+        idleAnimationB=o("GachaIdleB"), controls=o("GachaBackButton"),
+        machineWidgets=[o("GachaMachinePart%d" % n) for n in range(GACHA_MACHINE_PARTS)], machineLogo=o("GachaLogo"),
+        resultIcon=o("GachaResultIcon"), selectionHint=o("GachaHint"), normalParticles=[o("GachaSparks")],
+        rareParticles=[o("GachaSparks"), o("GachaRareSparks")])
+    parts = [gacha_widget(names, "GachaMachinePart%d" % n, -24 + 48 * (n % 2), 24 - 48 * (n // 2), (48, 48), "machine_%d" % n, atlas=None)
+             for n in range(GACHA_MACHINE_PARTS)]
+    machine = {"name": o("GachaMachine"), "components": [transform(-150, 30, -2), gacha_animation(["draw", "draw_rare"])], "children": [
+        {"name": o("GachaIdleA"), "components": [transform(), gacha_animation(["idle"])], "children": parts},
+        {"name": o("GachaIdleB"), "components": [transform(0, 75, 0), gacha_animation(["idle"])],
+         "children": [gacha_widget(names, "GachaLogo", 0, 0, (96, 24), "logo", atlas=None)]},
+        gacha_widget(names, "GachaResultIcon", 0, 0, (32, 32), "icon_exp", z=-5),
+        gacha_sparks(names, "GachaSparks", 40), gacha_sparks(names, "GachaRareSparks", 120)]}
+    strip = {"name": o("GachaStrip"), "components": [
+        transform(0, -100, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 440, "w": 110}),
+        behaviour("UIScrollPanel", content=o("GachaGrid"))],
+        "children": [{"name": o("GachaGrid"), "components": [transform(-165, 0, 0), behaviour("UIGridLayout", columnWidth=110, rowHeight=110)]}]}
+    main = {"name": o("GachaMain"), "components": [transform()], "children": [
+        quest_label(names, "GachaName", 100, 120), quest_label(names, "GachaDescription", 100, 95),
+        gacha_widget(names, "GachaCurrencyA", 60, 55, (20, 20), "icon_count_b"), quest_label(names, "GachaPrice", 130, 55),
+        gacha_widget(names, "GachaCurrencyB", 60, 25, (20, 20), "icon_count_b"), quest_label(names, "GachaBalance", 130, 25),
+        {"name": o("GachaDetails"), "components": [transform()], "children": [
+            gacha_button(names, "GachaDrawButton", 60, -15, (100, 32), "OnDraw", "GachaScene"),
+            gacha_button(names, "GachaLineupButton", 180, -15, (100, 32), "OnLineup", "GachaScene")]},
+        {"name": o("GachaPrompt"), "components": [transform()], "children": [label(names, "GachaPromptText", 100, 0, "gacha_select_prompt")]},
+        gacha_widget(names, "GachaHint", 0, -40, (24, 12), "gacha_hint"),
+        gacha_widget(names, "GachaLeftArrow", -240, -100, (20, 40), "gacha_arrow"),
+        gacha_widget(names, "GachaRightArrow", 240, -100, (20, 40), "gacha_arrow"),
+        strip, machine,
+        gacha_button(names, "GachaShopButton", 230, 140, (80, 28), "OnShop", "GachaScene")]}
+    return {"gameObjects": [{"name": o("GachaScene"), "components": [transform(0, 0, 10), screen], "children": [
+        {"name": o("GachaCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.2, 0.3)), behaviour("UICamera")]},
+        main, gacha_button(names, "GachaBackButton", -240, 140, (80, 28), "OnBack", "GachaScene")]}]}
+
+
+def gacha_atlas_object(names, key, sprites, texture):
+    objects, atlas = quest_atlas(texture, "../Textures/%s.png" % texture, sprites, GACHA_ATLAS_SIZE)
+    return objects, {"name": names.get("objects", key), "components": [transform(), atlas]}
+
+
+def gacha_machine_sprites(body):
+    return [("machine_%d" % n, tuple(min(255, c + 20 * n) for c in body)) for n in range(GACHA_MACHINE_PARTS)]
+
+
+def gacha_bundles(names):
+    """The banner atlas and the item icons (sets 3 and 5), and one bundle per machine whose
+    children are its body's and its logo's atlases."""
+    files = {}
+    objects, banner = gacha_atlas_object(names, "GachaBannerAtlas", [("%03d_banner" % i, c) for i, c, _ in GACHA_MACHINES], "GachaBanners")
+    files["Bundles/GachaBannerAtlas.json"] = {"objects": objects, "gameObjects": [banner]}
+    objects, icons = gacha_atlas_object(names, "ItemIconAtlas", [("%06X_icon" % i, c) for i, c in GACHA_ITEMS], "GachaItemIcons")
+    files["Bundles/ItemIconAtlas.json"] = {"objects": objects, "gameObjects": [icons]}
+    for i, colour, body in GACHA_MACHINES:
+        objects, machine = gacha_atlas_object(names, "GachaMachineAtlas", gacha_machine_sprites(body), "GachaMachine%03d" % i)
+        more, logo = gacha_atlas_object(names, "GachaLogoAtlas", [("logo", colour)], "GachaLogo%03d" % i)
+        # The two atlases' textures and materials are told apart by the machine's number.
+        files["Bundles/GachaMachine%03d.json" % i] = {"objects": objects + more, "gameObjects": [{
+            "name": names.get("objects", "GachaMachineAssets"), "components": [transform()], "children": [machine, logo]}]}
+    return files
+
+
+def gacha_documents(names):
+    files = {"Scenes/%s.json" % names.get("scenes", "Gacha"): gacha_scene(names),
+             "Assets/Gacha/GachaIcons.json": gacha_icons(names),
+             "Assets/Gacha/GachaBox.json": gacha_box(names),
+             "Assets/Gacha/GachaRewardPanel.json": gacha_reward_panel(names, "GachaRewardPanel", "gacha_panel"),
+             "Assets/Gacha/GachaRareRewardPanel.json": gacha_reward_panel(names, "GachaRareRewardPanel", "gacha_rare_panel"),
+             "Assets/Gacha/GachaLineupCell.json": gacha_lineup_cell(names),
+             "Assets/Gacha/GachaLineup.json": gacha_lineup(names),
+             "Assets/Gacha/GachaPrizeDetail.json": gacha_prize_detail(names)}
+    files.update(gacha_bundles(names))
+    return files
+
+
+def write_gacha_files(out):
+    write_json(os.path.join(out, "Models", "GachaClips.gltf"), gacha_clips_gltf())
+    pictures = [("GachaIcons", GACHA_SPRITES), ("GachaBanners", [("b", c) for _, c, _ in GACHA_MACHINES]),
+                ("GachaItemIcons", [("i", c) for _, c in GACHA_ITEMS])]
+    for i, colour, body in GACHA_MACHINES:
+        pictures += [("GachaMachine%03d" % i, gacha_machine_sprites(body)), ("GachaLogo%03d" % i, [("logo", colour)])]
+    for name, sprites in pictures:
+        write_png(os.path.join(out, "Textures", name + ".png"), GACHA_ATLAS_SIZE, GACHA_ATLAS_SIZE,
+                  cell_atlas(sprites, QUEST_CELL, GACHA_ATLAS_SIZE)[0])
+
+
+# --- Web view popup, tap game and count panel -------------------------------------------------
+
+MENU_PARTS_ASSETS = "MenuParts#"
+MENU_PARTS_SPRITES = [("tap_target", (240, 120, 60)), ("tap_hit", (250, 240, 150)), ("count_icon", (120, 200, 240)),
+                      ("menu_button", (70, 110, 190))]
+# A target lives for its clip, then goes; a hit flashes once.
+MENU_PARTS_CLIPS = [("tap_target", 1.5, (1.0, 0.4)), ("tap_hit", 0.3, (1.0, 2.0))]
+# The popup's frame: the page leaves these points of the design screen free on each side.
+WEB_VIEW_INSETS = (40, 30, 40, 30)
+MENU_PARTS_TEXTS = [
+    ("webview_error_title", "The page cannot be shown"),
+    ("submenu_to_next", "{0} more to the next reward"), ("submenu_complete", "All rewards received"),
+    ("submenu_count", "{0} so far"), ("submenu_second_count", "x{0}"),
+]
+
+
+def menu_parts_clips_gltf():
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds], [(first, first, 1.0), (last, last, 1.0)])])
+                                       for name, seconds, (first, last) in MENU_PARTS_CLIPS])
+
+
+def menu_parts_widget(names, key, x, y, size, sprite, z=-1):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, z, (size, size, 1)), behaviour("UIAtlasWidget", atlas=MENU_PARTS_ASSETS + names.get("objects", "MenuPartsAtlas"),
+                                                       spriteName=sprite, pivot=4)]}
+
+
+def menu_parts_button(names, key, x, y, message, target_key):
+    value = aimed_button(names, key, x, y, (120, 36), message, target_key)
+    value["children"] = [menu_parts_widget(names, "MenuPartsButtonFace", 0, 0, 36, "menu_button", z=1)]
+    value["children"][0]["components"][0] = transform(0, 0, 1, (120, 36, 1))
+    return value
+
+
+def menu_parts(names):
+    """The atlas and clips of the three, the tap game with its target and hit effect, the count
+    panel and the web view popup's frame, in one file: the game refers to them by file."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("MenuParts", "../../Textures/MenuParts.png", MENU_PARTS_SPRITES)
+    objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/MenuPartsClips.gltf", "animation": name, "m_WrapMode": 1}
+                for name, _, _ in MENU_PARTS_CLIPS]
+
+    def animated(key, sprite, size, clip):
+        value = menu_parts_widget(names, key, 0, 0, size, sprite)
+        value["components"].append({"class": "Animation", "m_Animation": MENU_PARTS_ASSETS + clip,
+                                    "m_Animations": [MENU_PARTS_ASSETS + clip], "m_PlayAutomatically": True})
+        return value
+
+    target = {"name": o("TapGameTarget"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 80, "y": 80, "z": 1}}, behaviour("TapForwarder")],
+        "children": [animated("TapGameTargetClip", "tap_target", 72, "tap_target")]}
+    hit = {"name": o("TapGameHit"), "components": [transform()], "children": [animated("TapGameHitFlash", "tap_hit", 48, "tap_hit")]}
+    game = {"name": o("TapGame"), "components": [transform(0, 0, -20), behaviour(
+        "SettingToggle", targetPrefab=MENU_PARTS_ASSETS + o("TapGameTarget"), hitEffectPrefab=MENU_PARTS_ASSETS + o("TapGameHit"),
+        bestLabel=o("TapGameBest"), scoreLabel=o("TapGameScore"))], "children": [
+        quest_label(names, "TapGameBest", -200, 130), quest_label(names, "TapGameScore", 200, 130),
+        menu_parts_button(names, "TapGameBegin", -80, -130, "Begin", "TapGame"),
+        menu_parts_button(names, "TapGameSave", 80, -130, "Save", "TapGame")]}
+    counts = {"name": o("CountPanel"), "components": [transform(0, 0, -20), full_screen_collider(), behaviour("LocalizedSubMenu")], "children": [
+        quest_label(names, "CountPanelToNext", 0, 60), quest_label(names, "CountPanelCount", 0, 20),
+        # The pair's parts: the icon and the second count beside it, laid out a frame after start.
+        menu_parts_widget(names, "CountPanelIcon", -30, -48, 32, "count_icon"),
+        quest_label(names, "CountPanelSecondCount", 30, -48),
+        {"name": o("CountPanelCounts"), "components": [transform(0, -90, -1)],
+         "children": [menu_parts_widget(names, "CountPanelCountsIcon", 0, 0, 24, "count_icon")]},
+        menu_parts_button(names, "CountPanelClose", 0, -130, "OnCloseButton", "CountPanel")]}
+    popup = {"name": o("WebViewPopup"), "components": [transform(), behaviour(
+        "WebViewPopup", insetAX=WEB_VIEW_INSETS[0], insetAY=WEB_VIEW_INSETS[1], insetBX=WEB_VIEW_INSETS[2], insetBY=WEB_VIEW_INSETS[3])]}
+    return {"objects": objects, "gameObjects": [{"name": o("MenuPartsAtlas"), "components": [transform(), atlas]},
+                                                target, hit, game, counts, popup]}
+
+
+def write_menu_parts_files(out):
+    write_json(os.path.join(out, "Models", "MenuPartsClips.gltf"), menu_parts_clips_gltf())
+    write_png(os.path.join(out, "Textures", "MenuParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(MENU_PARTS_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+# --- Town object visuals -----------------------------------------------------------------
+
+# Kind id, the two variants' block colours, the block's size: flat blocks with a flag on their
+# right (so a mirrored one shows it on the left), the child of the variant chosen by the object.
+TOWN_VISUAL_KINDS = [
+    (1048577, "TownKindIncome", (205, 120, 60), (150, 80, 40), (48, 40)),
+    (1179649, "TownKindShop", (230, 200, 60), (180, 150, 40), (56, 44)),
+]
+TOWN_SITE_COLOUR = (140, 140, 130)
+TOWN_FLAG_COLOUR = (240, 240, 240)
+
+
+def town_visual_texture(key):
+    return "TownVisual" + key
+
+
+def town_visual_part(names, asset, colour_key, size, flag):
+    """A block standing on the object's origin and, on its right, a small flag."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    block = quad(names, "TownVisualBlock", asset + "#" + colour_key, size, 0, layer)
+    block["components"][0] = transform(0, size[1] / 2, 0, (size[0], size[1], 1))
+    parts = [block]
+    if flag:
+        mark = quad(names, "TownVisualFlag", asset + "#Flag", (10, 10), -1, layer)
+        mark["components"][0] = transform(size[0] / 2 - 5, size[1] + 5, -1, (10, 10, 1))
+        parts.append(mark)
+    return parts
+
+
+def town_visual(names, kind, key, size):
+    asset = "TownVisual%d" % kind
+    layer = names.get("layers", MAP_LAYER_KEY)
+    objects = flat_material("Variant0", town_visual_texture(key + "0")) + flat_material("Variant1", town_visual_texture(key + "1"))
+    objects += flat_material("Flag", town_visual_texture("Flag"))
+    children = [{"name": names.get("objects", child), "layer": layer, "components": [transform()],
+                 "children": town_visual_part(names, asset, "Variant%d" % n, size, True)}
+                for n, child in enumerate((key, key + "B"))]
+    children.append({"name": names.get("objects", "TownTopAnchor"), "layer": layer, "components": [transform(0, size[1], 0)]})
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer,
+                                                 "components": [transform()], "children": children}]}
+
+
+def town_site_visual(names):
+    asset = "TownVisualSite"
+    layer = names.get("layers", MAP_LAYER_KEY)
+    return {"objects": flat_material("Site", town_visual_texture("Site")), "gameObjects": [{
+        "name": names.get("objects", "TownVisual"), "layer": layer, "components": [transform()],
+        "children": town_visual_part(names, asset, "Site", (40, 16), False)}]}
+
+
+def town_object_visuals(names):
+    """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
+    documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
+    documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
+    return documents
+
+
+def write_town_visual_textures(out):
+    for _kind, key, first, second, _size in TOWN_VISUAL_KINDS:
+        for n, colour in enumerate((first, second)):
+            write_png(os.path.join(out, "Textures", town_visual_texture(key + "%d" % n) + ".png"), 4, 4, flat_png_rows(colour))
+    write_png(os.path.join(out, "Textures", town_visual_texture("Site") + ".png"), 4, 4, flat_png_rows(TOWN_SITE_COLOUR))
+    write_png(os.path.join(out, "Textures", town_visual_texture("Flag") + ".png"), 4, 4, flat_png_rows(TOWN_FLAG_COLOUR))
+
+
+# --- Town status icons -------------------------------------------------------------------
+
+# Spawner field, object key, colour: tappable squares over objects and characters.
+TOWN_ICONS = [
+    ("ReadyIconPrefab", "TownIconReady", (90, 200, 90)),
+    ("NewIconPrefab", "TownIconNew", (240, 90, 90)),
+    ("AreaIconPrefab", "TownIconArea", (90, 140, 240)),
+    ("DailyIconPrefab", "TownIconDaily", (240, 170, 60)),
+    ("SpareIconPrefab", "TownIconSpare", (170, 90, 220)),
+    ("ProductIconPrefab", "TownIconProduct", (250, 250, 250)),
+    ("CharacterIconPrefab", "TownIconCharacter", (250, 230, 120)),
+]
+TOWN_ICON_SIZE = 28
+TOWN_ICONS_ASSET = "TownIcons"
+
+
+def town_status_icon(names, field, key):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    face = quad(names, "TownIconFace", TOWN_ICONS_ASSET + "#" + key, (TOWN_ICON_SIZE, TOWN_ICON_SIZE), 0, layer)
+    tap = [{"class": "BoxCollider", "m_Size": {"x": TOWN_ICON_SIZE, "y": TOWN_ICON_SIZE, "z": 1}}, behaviour("UIMessageOnNotify")]
+    icon = {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [face]}
+    if field == "CharacterIconPrefab":
+        # The character icon's tap is on its child named like the anchor.
+        icon["children"].append({"name": names.get("objects", "TownIconAnchor"), "layer": layer, "components": [transform()] + tap})
+    else:
+        icon["components"] += tap
+    if field == "ProductIconPrefab":
+        # The product's picture, from the product atlas once it is in.
+        icon["children"].append({"name": names.get("objects", "TownIconPicture"), "layer": layer,
+                                 "components": [transform(0, 0, -1), behaviour("UIAtlasWidget", pivot=4)]})
+    return icon
+
+
+def town_status_icons(names):
+    objects = []
+    for _field, key, _colour in TOWN_ICONS:
+        objects += flat_material(key, "TownIcon" + key)
+    return {"Assets/%s.json" % TOWN_ICONS_ASSET: {
+        "objects": objects, "gameObjects": [town_status_icon(names, field, key) for field, key, _colour in TOWN_ICONS]}}
+
+
+# The product pictures (set 5, "product_icons.asset"): a sprite per product of the scenarios.
+TOWN_PRODUCT_SPRITES = [("%07d_icon" % 700001, (220, 60, 60))]
+
+
+def town_product_atlas(names):
+    objects, atlas = quest_atlas("ProductIcons", "../Textures/ProductIcons.png", TOWN_PRODUCT_SPRITES)
+    return {"Bundles/ProductIcons.json": {"objects": objects, "gameObjects": [
+        {"name": names.get("objects", "TownProductAtlas"), "components": [transform(), atlas]}]}}
+
+
+def town_icon_spawner(names):
+    """The map's icon spawner with the icons' prefabs."""
+    return behaviour("LayeredPrefabLoader", **{field: TOWN_ICONS_ASSET + "#" + names.get("objects", key) for field, key, _colour in TOWN_ICONS})
+
+
+def write_town_icon_textures(out):
+    for _field, key, colour in TOWN_ICONS:
+        write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -2379,6 +2990,7 @@ def main():
             "Assets/MiniGame/MiniGameEffects.json": minigame_effects(names),
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
+            "Assets/MiniGame/MiniGameResultParts.json": minigame_result_parts(),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameTop"): minigame_top_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameResult"): minigame_result_scene(names),
@@ -2407,6 +3019,12 @@ def main():
         documents.update(shop_sources(names))
         documents.update(share_sources(names))
         documents.update(friend_documents(names))
+        documents.update(gacha_documents(names))
+        documents["Assets/Menus/MenuParts.json"] = menu_parts(names)
+        documents.update(town_object_visuals(names))
+        documents.update(town_status_icons(names))
+        documents.update(town_product_atlas(names))
+        documents.update(town_hub_assets(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -2457,6 +3075,13 @@ def main():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
     write_friend_models(args.out)
+    write_minigame_result_files(args.out)
+    write_gacha_files(args.out)
+    write_menu_parts_files(args.out)
+    write_town_visual_textures(args.out)
+    write_town_icon_textures(args.out)
+    write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:

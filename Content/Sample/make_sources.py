@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the sample's images, models and sound: the pattern, sprite, particle and 2D block textures (PNG),
-the house, the walking figure and the tree (glTF 2.0 with binary buffers), a short tone (WAV), and the
-terrain's heights (text), layer textures, weight image and asset file. Run it after changing a shape here; the
+the house, the walking figure and the tree (glTF 2.0 with binary buffers), a short tone (WAV), the
+terrain's heights (text), layer textures, weight image and asset file, and the baked navigation
+tiles over the terrain's level front with their asset file. Run it after changing a shape here; the
 files it writes are the sources the data builder reads, and they are kept in the repository so
 that a person can edit them as they are. Standard library only, the same bytes on every run.
 
@@ -12,10 +13,13 @@ import json
 import math
 import os
 import struct
+import sys
 import wave
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Tests", "Fixtures"))
+import navgen  # noqa: E402  (the tile writer the navigation tests use)
 
 
 # --- PNG ---------------------------------------------------------------------------------
@@ -168,6 +172,44 @@ def write_terrain():
          "m_SplatDatabase": {"m_Splats": [{"texture": "Grass", "tileSize": {"x": 2, "y": 2}}, {"texture": "Rock", "tileSize": {"x": 3, "y": 3}}]},
          "m_DetailDatabase": {"m_TreePrototypes": [{"prefab": "Trees#Tree"}], "m_TreeInstances": trees}}]}
     with open(os.path.join(HERE, "Assets", "Terrain.json"), "w") as out:
+        json.dump(asset, out, indent=1, sort_keys=True)
+        out.write("\n")
+
+
+# --- Stage 10's walkable ground -------------------------------------------------------------
+
+# The terrain's transform in the scene (stage 9's "Hills").
+TERRAIN_ORIGIN = (-8.0, -5.2, 3.0)
+# Half-unit quads over the terrain's left front, x -8 to -3 and z 3 to 11, level with the
+# terrain's level part (its heights come from the terrain itself).
+WALK_QUAD = 0.5
+WALK_COLUMNS, WALK_ROWS = 10, 16
+# The wall's gap: row 8 (z 7 to 7.5) from column 5 (x -5.5) to the tile's right rim, closed off by
+# walls all round, so that the way from the front to the back goes round the wall's left end.
+WALL_ROW, WALL_FIRST_COLUMN = 8, 5
+
+
+def walk_tiles():
+    """The tile set's bytes: one tile without detail triangles (so the terrain gives the heights)."""
+    level = TERRAIN_ORIGIN[1] + TERRAIN_SIZE[1] * terrain_height(0.0, 0.0)
+    walls = []
+    for c in range(WALL_FIRST_COLUMN, WALK_COLUMNS):
+        below, gap, above = (WALL_ROW - 1) * WALK_COLUMNS + c, WALL_ROW * WALK_COLUMNS + c, (WALL_ROW + 1) * WALK_COLUMNS + c
+        walls += [(below, 1), (gap, 3), (gap, 1), (above, 3)]
+    left = WALL_ROW * WALK_COLUMNS + WALL_FIRST_COLUMN
+    walls += [(left, 0), (left - 1, 2)]
+    tile = navgen.Tile(columns=WALK_COLUMNS, rows=WALK_ROWS, size=WALK_QUAD, origin=(TERRAIN_ORIGIN[0], TERRAIN_ORIGIN[2]),
+                       plane=(level, 0.0, 0.0), open_sides=(), walls=walls, detail=False, bounds_tree=True)
+    return navgen.tile_set([tile.build()], (TERRAIN_ORIGIN[0], level, TERRAIN_ORIGIN[2], 8.0, 8.0, 4, 256))
+
+
+def write_navigation():
+    with open(os.path.join(HERE, "Navigation", "Walk.bytes"), "wb") as out:
+        out.write(walk_tiles())
+    asset = {"objects": [
+        {"class": "NavMesh", "name": "Walk", "file": "../Navigation/Walk.bytes",
+         "m_Heightmaps": [{"position": dict(zip("xyz", TERRAIN_ORIGIN)), "terrainData": "Terrain#Hills"}]}]}
+    with open(os.path.join(HERE, "Assets", "Navigation.json"), "w") as out:
         json.dump(asset, out, indent=1, sort_keys=True)
         out.write("\n")
 
@@ -444,6 +486,8 @@ def main():
     write_house()
     os.makedirs(os.path.join(HERE, "Terrain"), exist_ok=True)
     write_terrain()
+    os.makedirs(os.path.join(HERE, "Navigation"), exist_ok=True)
+    write_navigation()
     write_figure()
 
 

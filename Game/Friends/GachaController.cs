@@ -317,8 +317,8 @@ public class GachaController : MonoBehaviour
         if (root.IconLoader != null)
             yield return StartCoroutine(root.IconLoader.UnloadExcept(new List<string> { ItemIconAtlasName + GameConfig.AssetSuffix }));
         GC.Collect();
-        if (ScreenFader.Instance != null)
-            ScreenFader.Instance.FadeIn(0.5f, null);
+        // Awake turned input off; the screen takes taps once it is faded in.
+        ScreenFader.Instance.FadeIn(0.5f, InputOn);
     }
 
     void Update()

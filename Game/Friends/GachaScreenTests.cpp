@@ -85,6 +85,9 @@ TEST_F(GachaScreenTest, FourMachinesDoNotScrollFiveDoAndSeenIdsAreAddedOnce)
     EXPECT_EQ("GachaBox00:1 free first,GachaBox01:2 free first,GachaBox02:3 free first,GachaBox03:4 free first | scale 0 arrows False/False | seen 1,2,3,4",
               Text("Strip"));
     EXPECT_EQ("none |  |  |  | balance 50 | details False prompt True", Text("Selection"));
+    // Input is off while the screen wakes and comes back once it has faded in.
+    Frames(2);
+    EXPECT_NE(std::string::npos, Text("Status").find("input True")) << Text("Status");
     Call("Close");
 
     Machine(5, 0, 50, 0);

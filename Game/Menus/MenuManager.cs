@@ -90,6 +90,7 @@ public class MenuManager : MonoBehaviour
 
     void OnDestroy()
     {
+        UserData.LevelUp -= OnLevelUp;
         if (Instance == this)
             Instance = null;
     }
@@ -151,7 +152,14 @@ public class MenuManager : MonoBehaviour
         Opened.Add("PanelS");
         OpenScreen<Transform>(PanelSPrefab, true);
     }
-    public void OpenSidePanel() { Opened.Add("SidePanel"); }
+    public void OpenSidePanel()
+    {
+        Opened.Add("SidePanel");
+        if (SideObject != null && !SideObject.activeSelf)
+            SideObject.SetActive(true);
+        CameraController.InputEnabled = true;
+        Clone(SidePanelPrefab);
+    }
 
     // The shop overlay: a kept shop is shown again, a destroyed one made anew.
     public GameObject ShopPrefab;
@@ -174,9 +182,97 @@ public class MenuManager : MonoBehaviour
 
     void Start()
     {
-        if (RequestedScreen != ScreenKind.None)
-            OpenRequestedScreen();
+        bool scenarioWaiting = ScenarioPlayer.HasPendingScenario();
+        bool bonusWaiting = PopupController.HasPendingBonus();
+        bool newsWaiting = ListBuilder.HasNewActivity();
+        string marker = TextFormat.Text(NoticeMarkerKey);
+        NoticePageReady = false;
+        ShopFromNotice = false;
+        RequestedShopItem = DefaultShopItem;
+        UserData.LevelUp -= OnLevelUp;
+        UserData.LevelUp += OnLevelUp;
+
+        if (ReturnToModePanel)
+        {
+            ReturnToModePanel = false;
+            UICamera.inputEnabled = true;
+            WhenTownReady(() => OpenModePanel(0));
+            return;
+        }
+        if (UserData.Code35Data != null && UserData.TutorialStep <= 6)
+        {
+            if (TownTapHandler.Instance != null)
+                TownTapHandler.Instance.Active = true;
+            if (UserData.TutorialStep == 0)
+            {
+                StartTutorial();
+                UICamera.inputEnabled = true;
+            }
+            else if (ConnectionGuard.Instance != null)
+                WhenTownReady(StartTutorial);
+            return;
+        }
+
+        UICamera.inputEnabled = true;
+        MapObjectCommandRunner.Pending = MapManager.FindObjectsInState(2);
+        bool considered = NoticeArmed && !TutorialController.IsRunning && AppLanguage.FromSystemLanguage() != 0 &&
+            marker == NoticeMarkerText;
+        if (considered)
+        {
+            RollNoticeDay();
+            if (PlayerPrefs.GetInt(NoticeSuppressionKey) == 1 || scenarioWaiting || bonusWaiting || newsWaiting)
+                SetNoticePanel(false);
+            else
+            {
+                CameraController.InputEnabled = false;
+                SendToOverlay(OverlayPauseMessage);
+                SetNoticePanel(true);
+                StartCoroutine(NoticePage());
+                PlayerPrefs.SetInt(NoticeSuppressionKey, -1);
+                PlayerPrefs.Save();
+            }
+        }
+        else
+            SetNoticePanel(false);
+        NoticeArmed = false;
+        RefreshMenu();
     }
+
+    // Runs the action once the town controller announces the town, and lets it start; with no
+    // controller at once.
+    void WhenTownReady(Action action)
+    {
+        ConnectionGuard guard = ConnectionGuard.Instance;
+        if (guard == null)
+        {
+            action();
+            return;
+        }
+        guard.StartAllowed = true;
+        OnTownReady(guard, action);
+    }
+
+    // Once, at the controller's next announcement.
+    void OnTownReady(ConnectionGuard guard, Action action)
+    {
+        Action handler = null;
+        handler = () =>
+        {
+            guard.Ready -= handler;
+            if (this != null)
+                action();
+        };
+        guard.Ready += handler;
+    }
+
+    void StartTutorial()
+    {
+        GameObject clone = Clone(TutorialStartPrefab);
+        if (clone != null)
+            clone.transform.localPosition = new Vector3(0f, 0f, 500f);
+    }
+
+    void OnLevelUp() { LevelUpSeen = true; }
 
     // The shop screens a scene asked for; each request is served once.
     public void OpenRequestedScreen()
@@ -228,6 +324,15 @@ public class MenuManager : MonoBehaviour
     public GameObject ModePanelPrefab;
     public GameObject PanelSPrefab;
 
+    public GameObject SidePanelPrefab;
+    public GameObject PanelQPrefab;
+    public GameObject PanelRPrefab;
+    public GameObject TutorialStartPrefab;
+    public GameObject NewsPrefab;
+    // Its CompletionPopup carries the text and the open and closed flags.
+    public GameObject AnnouncementPrefab;
+    public GameObject SideObject;
+
     // A screen: the menu root hidden, the town camera's input set when asked, the prefab's
     // clone under the hub; its component of the type, or null.
     T OpenScreen<T>(GameObject prefab, bool? cameraInput) where T : Component
@@ -236,23 +341,135 @@ public class MenuManager : MonoBehaviour
             MenuRoot.SetActive(false);
         if (cameraInput.HasValue)
             CameraController.InputEnabled = cameraInput.Value;
+        GameObject clone = Clone(prefab);
+        return clone != null ? clone.GetComponent<T>() : null;
+    }
+
+    // The prefab's clone under the hub; null without a prefab or for a clone of another type.
+    GameObject Clone(GameObject prefab)
+    {
         if (prefab == null)
             return null;
         GameObject clone = Instantiate(prefab) as GameObject;
         if (clone == null)
             return null;
         clone.transform.parent = transform;
-        return clone.GetComponent<T>();
+        return clone;
     }
 
-    // The hub's panels and its state refresh after a town change.
+    // After every screen closes: what waits is shown first, else the town again.
     public void UpdateMenuState()
     {
-        TutorialController.currentScreen = 0;
         Opened.Add("MenuState");
+        RefreshMenu();
     }
-    public void OpenPanelQ() { Opened.Add("PanelQ"); }
-    public void OpenPanelR() { Opened.Add("PanelR"); }
+
+    // The hub's own runs of the refresh (its start, the announcement, the notice's close) are
+    // no screen closing, so Opened does not list them.
+    void RefreshMenu()
+    {
+        bool tutorial = TutorialController.IsRunning;
+        if (!tutorial)
+        {
+            if (PopupController.HasPendingBonus())
+            {
+                var argument = new Dictionary<string, object>();
+                argument[PopupController.ArgumentKey] = (int)PopupController.PopupKind.DailyAward;
+                SceneNavigator.Instance.PushScene(GameNames.Scenes.LoginBonus, argument);
+                return;
+            }
+            if (ScenarioPlayer.HasPendingScenario())
+            {
+                ScenarioPlayer.PlayPendingScenario(GameNames.Scenes.Town);
+                return;
+            }
+        }
+        if (RequestedScreen != ScreenKind.ShopCoins && ConnectionGuard.Instance != null)
+            ConnectionGuard.Instance.StartAllowed = true;
+        if (!tutorial)
+        {
+            if (ListBuilder.HasNewActivity())
+            {
+                CameraController.InputEnabled = false;
+                if (MenuRoot != null)
+                    MenuRoot.SetActive(false);
+                Clone(NewsPrefab);
+                return;
+            }
+            if (NoticePanel != null && NoticePanel.activeSelf)
+                return;
+            if (UserData.ReceivedObjects != 0)
+            {
+                int count = UserData.ReceivedObjects;
+                UserData.ReceivedObjects = 0;
+                StartCoroutine(Announcement(count));
+                return;
+            }
+            if (RequestedScreen != ScreenKind.None)
+            {
+                OpenRequestedScreen();
+                return;
+            }
+            if (OpenPendingListScreen())
+                return;
+            if (ConnectionGuard.Instance != null)
+                OnTownReady(ConnectionGuard.Instance, () => OpenPendingListScreen());
+        }
+        ShowTown();
+    }
+
+    void ShowTown()
+    {
+        TutorialController.currentScreen = 0;
+        CameraController.InputEnabled = true;
+        if (TownTapHandler.Instance != null)
+            TownTapHandler.Instance.Active = true;
+        if (MenuRoot != null && !MenuRoot.activeSelf)
+        {
+            MenuRoot.SetActive(true);
+            MenuAnimationController menu = MenuRoot.GetComponent<MenuAnimationController>();
+            if (menu != null)
+                menu.SnapTabsOpen();
+        }
+        MenuAnimationController.refreshTimer = 0f;
+        if (SideObject != null && !SideObject.activeSelf)
+            SideObject.SetActive(true);
+        if (LevelUpSeen)
+            ConnectionGuard.DisableTownColliders();
+    }
+
+    // Received town objects, named in a popup; the town waits for its close.
+    IEnumerator Announcement(int count)
+    {
+        if (MenuRoot != null)
+            MenuRoot.SetActive(false);
+        UICamera.inputEnabled = false;
+        GameObject clone = Clone(AnnouncementPrefab);
+        CompletionPopup popup = clone != null ? clone.GetComponent<CompletionPopup>() : null;
+        if (popup != null)
+        {
+            popup.MessageText = TextFormat.Of(AnnouncementKey, count);
+            popup.Show = true;
+            while (popup != null && !popup.Closed)
+                yield return null;
+        }
+        UICamera.inputEnabled = true;
+        RefreshMenu();
+    }
+
+    public void OpenPanelQ()
+    {
+        Opened.Add("PanelQ");
+        UICamera.inputEnabled = false;
+        Transform panel = OpenScreen<Transform>(PanelQPrefab, false);
+        if (panel != null)
+            panel.localPosition = Vector3.zero;
+    }
+    public void OpenPanelR()
+    {
+        Opened.Add("PanelR");
+        OpenScreen<Transform>(PanelRPrefab, null);
+    }
 
     // Every screen calls it when it closes.
     public static void UpdateMenuStateIfPresent()
@@ -429,4 +646,269 @@ public class MenuManager : MonoBehaviour
         ResourceDialogs.ShowMessageByKey(key, null, false);
         UICamera.inputEnabled = true;
     }
+
+    // --- The daily notice page, the page's commands, the buttons and the offer wall ---------
+
+    // Set by the scene switch panel: the next town entry goes straight to the placement screen.
+    public static bool ReturnToModePanel;
+
+    // The notice page shows only where the text table carries the marker, i.e. where it exists.
+    public const string NoticeMarkerKey = "menu_notice_marker";
+    public const string NoticeMarkerText = "notice";
+    public const string DefaultShopItem = "none";
+    // {0} the number of town objects received.
+    public const string AnnouncementKey = "menu_received_objects";
+    public const string NoticeErrorTitleKey = "menu_notice_error_title";
+    public const string NoticePageObjectName = "NoticePage";
+    public const string NoticeUrlPrefix = "http://127.0.0.1/notice/v";
+    public const string NoticeUrlMiddle = "/";
+    public const string NoticePageEarly = "beginner.html";
+    public const string NoticePageLater = "regular.html";
+    public const string NoticeTwinPageEarly = "beginner_wide.html";
+    public const string NoticeTwinPageLater = "regular_wide.html";
+    public const int NoticeLevelSwitch = 15;
+    public const string NoticeScript = WebViewTexts.StartScript;
+    // Tablets keep the page clear of their taller status line.
+    public const string TabletMarker = "iPad";
+    public const float TabletTopShift = 20f;
+    public const string LinkMarker = WebViewTexts.LinkMarker;
+    public const string ShopMarker = "shop:";
+    public const string MenuRootNoticeMessage = "OpenMenu";
+    public const string ShopNoticeMessage = "SelectCoinCategory";
+    public const string ReportCategory = "menu";
+    public const float FadeSeconds = 0.5f;
+
+    // The page's commands, by value.
+    public static readonly string[] NoticeCommandTexts =
+    {
+        "notice:webpage", "notice:event", "notice:shop", "notice:menu",
+        "notice:shopscreen", "notice:quest", "notice:panelq", "notice:offerwall",
+    };
+    public static Dictionary<string, int> NoticeCommands;
+
+    public GameObject NoticePanel;
+    public GameObject NoticePageObject;
+    // Insets of the page's corners from the UI screen's, in UI units.
+    public float NoticeInsetAX;
+    public float NoticeInsetBX;
+    public float NoticeInsetAY;
+    public float NoticeInsetBY;
+    public bool NoticePageReady;
+    // The margins last given to the page's view (left, top, right, bottom).
+    public int[] NoticePageMargins;
+
+    static Action s_ToQuest;
+    static Action s_ToFriends;
+    static Action s_ToWebPage;
+    static Action s_ToOfferPage;
+
+    void SetNoticePanel(bool shown)
+    {
+        if (NoticePanel != null)
+            NoticePanel.SetActive(shown);
+    }
+
+    public static string NoticeUrl(int serverValue, int level, bool twin)
+    {
+        string page = level < NoticeLevelSwitch ? (twin ? NoticeTwinPageEarly : NoticePageEarly) : (twin ? NoticeTwinPageLater : NoticePageLater);
+        return NoticeUrlPrefix + serverValue.ToString(System.Globalization.CultureInfo.InvariantCulture) + NoticeUrlMiddle + page;
+    }
+
+    IEnumerator NoticePage()
+    {
+        yield return new WaitForSeconds(0f);
+        NoticePageObject = new GameObject(NoticePageObjectName);
+        WebViewObject view = NoticePageObject.AddComponent<WebViewObject>();
+        NetSettings settings = AppRoot.Instance.Settings;
+        int serverValue = settings != null ? settings.GetField(NetSettingsKey.EventData) : 0;
+        int level = (short)ShopController.Level();
+        LogUtil.Log("MenuManager: notice twin page " + NoticeUrl(serverValue, level, true));
+        view.Init(TextFormat.Text(NoticeErrorTitleKey), "", OnNoticePageMessage);
+        view.LoadURL(NoticeUrl(serverValue, level, false));
+        view.SetVisibility(true);
+        view.EvaluateJS(NoticeScript);
+        UICamera ui = UICamera.FindForLayer(0);
+        Camera camera = ui != null ? ui.GetComponent<Camera>() : null;
+        if (camera != null)
+        {
+            Vector2 r = ScreenSetup.EffectiveDesignSize();
+            float d = iPhone.generation.ToString().Contains(TabletMarker) ? TabletTopShift : 0f;
+            Vector3 a = camera.WorldToScreenPoint(new Vector3(-r.x * 0.5f + NoticeInsetAX, -r.y * 0.5f + NoticeInsetAY, 0f));
+            Vector3 b = camera.WorldToScreenPoint(new Vector3(r.x * 0.5f - NoticeInsetBX, r.y * 0.5f - NoticeInsetBY + d, 0f));
+            NoticePageMargins = NoticeMargins(Screen.width, Screen.height, a.y, b.y);
+            view.SetMargins(NoticePageMargins[0], NoticePageMargins[1], NoticePageMargins[2], NoticePageMargins[3]);
+        }
+        NoticePageReady = true;
+    }
+
+    public void OnNoticePageMessage(string message)
+    {
+        LogUtil.Log("MenuManager: notice page message " + message);
+        if (message == null)
+            return;
+        if (NoticeCommands == null)
+        {
+            NoticeCommands = new Dictionary<string, int>();
+            for (int i = 0; i < NoticeCommandTexts.Length; i++)
+                NoticeCommands[NoticeCommandTexts[i]] = i;
+        }
+        int command;
+        if (NoticeCommands.TryGetValue(message, out command))
+        {
+            RunNoticeCommand(command);
+            return;
+        }
+        if (message.Contains(LinkMarker))
+        {
+            if (IsOpenableLink(message))
+                Application.OpenURL(message);
+            else
+                LogUtil.Log("MenuManager: a page link that is not a web address was ignored");
+            return;
+        }
+        if (message.Contains(ShopMarker))
+        {
+            RequestedShopItem = message.Replace(ShopMarker, "");
+            ShopFromNotice = true;
+            if (NoticePanel != null && NoticePanel.activeSelf)
+                CloseNoticeQuiet();
+            OpenShop();
+        }
+    }
+
+    void RunNoticeCommand(int command)
+    {
+        switch (command)
+        {
+            case 0: FadeTo(ref s_ToWebPage, () => SceneNavigator.Instance.PushScene(GameNames.Scenes.WebPage, null)); break;
+            case 1: SceneNavigator.Instance.PushScene(GameNames.Scenes.Event, null); break;
+            case 2:
+                if (TutorialController.AllowsTargetB(2))
+                {
+                    LogUtil.Log("MenuManager: the notice page opens the shop");
+                    Report("notice_shop");
+                    OpenShop();
+                }
+                break;
+            case 3:
+                if (MenuRoot != null)
+                    MenuRoot.SendMessage(MenuRootNoticeMessage, SendMessageOptions.DontRequireReceiver);
+                break;
+            case 4:
+                if (ShopScreen != null)
+                    ShopScreen.SendMessage(ShopNoticeMessage, SendMessageOptions.DontRequireReceiver);
+                break;
+            case 5: Scenario(true); break;
+            case 6: Report("panel_q"); OpenPanelQ(); break;
+            case 7: StartOfferWall(); break;
+        }
+    }
+
+    public void CloseNotice()
+    {
+        if (CloseNoticeQuiet())
+            RefreshMenu();
+    }
+
+    // False while the page is not laid out yet: then nothing is closed.
+    public bool CloseNoticeQuiet()
+    {
+        if (!NoticePageReady)
+            return false;
+        if (MenuRoot != null)
+            MenuRoot.SetActive(true);
+        CameraController.InputEnabled = true;
+        SendToOverlay(OverlayResumeMessage);
+        if (PlayerPrefs.GetInt(NoticeSuppressionKey) == 1)
+        {
+            long s = NoticeSeconds(TimeUtil.GetServerNow());
+            PlayerPrefs.SetInt(NoticeDayKey, (int)s);
+            PlayerPrefs.Save();
+            LogUtil.Log("MenuManager: notice page off until the day after " + s);
+        }
+        if (NoticePageObject != null)
+            Destroy(NoticePageObject);
+        NoticePageObject = null;
+        SetNoticePanel(false);
+        return true;
+    }
+
+    public void StartOfferWall() { OfferWallEntry.Open(null, null); }
+
+    void Report(string text)
+    {
+        if (InfoReporter.Instance != null)
+            InfoReporter.Instance.SendReport(ReportCategory, text);
+    }
+
+    void FadeTo(ref Action cached, Action change)
+    {
+        if (cached == null)
+            cached = change;
+        UICamera.inputEnabled = false;
+        if (ScreenFader.Instance != null)
+            ScreenFader.Instance.FadeOut(FadeSeconds, cached);
+        else
+            cached();
+    }
+
+    void Scenario(bool report)
+    {
+        if (report)
+            Report("quest");
+        if (ScenarioPlayer.HasPendingScenario())
+            ScenarioPlayer.PlayPendingScenario(GameNames.Scenes.Quest);
+        else
+            FadeTo(ref s_ToQuest, () => SceneNavigator.Instance.ChangeScene(GameNames.Scenes.Quest, null));
+    }
+
+    // The buttons; in the tutorial only the notice's toggle works.
+    public void OnScenarioButton() { if (!TutorialController.IsRunning) Scenario(true); }
+    public void OnSecondScenarioButton() { if (!TutorialController.IsRunning) Scenario(false); }
+    public void OnFriendsButton()
+    {
+        if (TutorialController.IsRunning)
+            return;
+        Report("friends");
+        FadeTo(ref s_ToFriends, () => SceneNavigator.Instance.ChangeScene(GameNames.Scenes.Friends, null));
+    }
+    public void OnWebPageButton()
+    {
+        if (TutorialController.IsRunning)
+            return;
+        Report("webpage");
+        FadeTo(ref s_ToWebPage, () => SceneNavigator.Instance.PushScene(GameNames.Scenes.WebPage, null));
+    }
+    public void OnOfferPageButton()
+    {
+        if (!TutorialController.IsRunning)
+            FadeTo(ref s_ToOfferPage, () => SceneNavigator.Instance.ChangeScene(GameNames.Scenes.OfferPage, null));
+    }
+    public void OnEventButton()
+    {
+        if (TutorialController.IsRunning)
+            return;
+        Report("event");
+        SceneNavigator.Instance.PushScene(GameNames.Scenes.Event, null);
+    }
+    public void OnPanelRButton()
+    {
+        if (TutorialController.IsRunning)
+            return;
+        Report("panel_r");
+        OpenPanelR();
+    }
+    public void OnPanelQButton() { if (!TutorialController.IsRunning) OpenPanelQ(); }
+    public void OnShopButton() { if (!TutorialController.IsRunning && TutorialController.AllowsTargetB(2)) OpenShop(); }
+    // The toggle reads "not again today": checked keeps the page away until the next day.
+    public void OnNoticeToggle(bool notAgain)
+    {
+        PlayerPrefs.SetInt(NoticeSuppressionKey, notAgain ? 1 : -1);
+        PlayerPrefs.Save();
+    }
+    public void OnNoticeClose() { if (!TutorialController.IsRunning) CloseNotice(); }
+    public void OnBatchButton() { if (!TutorialController.IsRunning) OpenBatchForStateFive(); }
+    public void OnCollectFinishedButton() { if (!TutorialController.IsRunning) CollectAllStateSeven(); }
+    public void OnCollectAllButton() { if (!TutorialController.IsRunning) CollectAllReady(); }
+    public void OnOfferWallButton() { if (!TutorialController.IsRunning) StartOfferWall(); }
 }

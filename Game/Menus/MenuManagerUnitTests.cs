@@ -42,6 +42,17 @@ public class MenuManagerUnitTests
         Assert.LessOrEqual(Math.Abs(width - 2 * m[0] - 560f * 179f / 125f), 2f);
     }
 
+    // The page for beginners below level 15, the regular one from it; the twin only logged.
+    [TestCase(3, 1, false, "http://127.0.0.1/notice/v3/beginner.html")]
+    [TestCase(3, 14, false, "http://127.0.0.1/notice/v3/beginner.html")]
+    [TestCase(3, 15, false, "http://127.0.0.1/notice/v3/regular.html")]
+    [TestCase(0, 14, true, "http://127.0.0.1/notice/v0/beginner_wide.html")]
+    [TestCase(0, 15, true, "http://127.0.0.1/notice/v0/regular_wide.html")]
+    public void TheNoticePageFollowsTheServersValueAndTheLevel(int serverValue, int level, bool twin, string url)
+    {
+        Assert.AreEqual(url, MenuManager.NoticeUrl(serverValue, level, twin));
+    }
+
     [TestCase("http://example.invalid/page", true)]
     [TestCase("https://example.invalid/a?b=1", true)]
     [TestCase("HTTPS://example.invalid/", true)]

@@ -3,6 +3,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "Platform/Application/ExternalURL.h"
+#include "Platform/Views/ViewController.h"
+#include "Platform/WebView/WebView.h"
 #include "Tests/Support/GameProbeTestFixture.h"
 
 namespace
@@ -101,4 +103,53 @@ TEST_F(MenuPartsTest, ThePopupOpensOnlyWebLinksAndItsCloseCommandReturnsToTheTow
     const bool forThisLanguage = Int("Language") == 1;
     EXPECT_EQ(forThisLanguage ? 0u : std::string::npos, Text("Popup").find("popup view")) << Text("Popup");
     EXPECT_EQ(forThisLanguage ? std::string::npos : 0u, Text("Popup").find("no popup")) << Text("Popup");
+}
+
+TEST_F(MenuPartsTest, ThePopupFramesThePageByTheDesignCornersTruncatedAndRunsItsScript)
+{
+    // Insets 10.5, 20.25 (first corner) and 30.75, 40.5 (second) on a design of 1136 x 640: on a
+    // 960-wide screen the design's sides fall outside it, and the margins truncate toward zero.
+    struct Case
+    {
+        int width;
+        int height;
+        int left, top, right, bottom;
+    } cases[] = {
+        { 1136, 640, 10, 20, 30, 40 },
+        { 960, 640, -77, 20, -57, 40 },
+    };
+    const int savedWidth = GetScreenManager().GetWidth();
+    const int savedHeight = GetScreenManager().GetHeight();
+    for (const Case& c : cases)
+    {
+        SetRenderingSize(c.width, c.height);
+        Call("Reset");
+        // The window's root view at scale 2, which the page's view joins.
+        View parent(ViewRect{ 0.0f, 0.0f, c.width / 2.0f, c.height / 2.0f });
+        parent.SetContentScaleFactor(2.0f);
+        ViewController root;
+        root.SetView(&parent);
+        ViewController::SetRootViewController(&root);
+        const size_t before = WebView::GetLiveForTesting().size();
+        Call("MakeUICamera");
+        Frame();
+        float ax = 10.5f, ay = 20.25f, bx = 30.75f, by = 40.5f;
+        Call("ShowPopup", { &ax, &ay, &bx, &by });
+        std::vector<WebView*> live = WebView::GetLiveForTesting();
+        ASSERT_EQ(before + 1, live.size()) << c.width;
+        const WebView& view = *live.back();
+        // The stand-in keeps the margins as the page's frame in the root view's points.
+        const ViewRect frame = view.GetFrame();
+        EXPECT_FLOAT_EQ(c.left / 2.0f, frame.x) << c.width;
+        EXPECT_FLOAT_EQ(c.top / 2.0f, frame.y) << c.width;
+        EXPECT_FLOAT_EQ((c.width - c.left - c.right) / 2.0f, frame.width) << c.width;
+        EXPECT_FLOAT_EQ((c.height - c.top - c.bottom) / 2.0f, frame.height) << c.width;
+        ASSERT_EQ(1u, view.GetEvaluatedScripts().size()) << "one script for two calls of Show";
+        EXPECT_EQ("document.body.style.background = 'transparent';", std::string(view.GetEvaluatedScripts()[0].c_str()));
+        EXPECT_TRUE(Flag("InputOn"));
+        // The page's view goes before the root view it joined.
+        Call("Reset");
+        ViewController::SetRootViewController(nullptr);
+    }
+    SetRenderingSize(savedWidth, savedHeight);
 }

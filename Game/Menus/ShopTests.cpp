@@ -231,7 +231,9 @@ TEST_F(ShopTest, InTheShopSceneAGoodsTabGoesBackThroughTheTown)
     FadeOver();
     EXPECT_NE(std::string::npos, Text("State").find("scenes Town")) << Text("State");
     WaitForTown();
-    EXPECT_EQ("Shop notice False", Text("Requested")) << "the town is asked for the shop";
+    Frame();
+    EXPECT_EQ("None notice False", Text("Requested")) << "the town's hub took the request for the shop once";
+    EXPECT_NE(std::string::npos, Text("Placement").find("hub Shop shop open")) << Text("Placement");
 }
 
 TEST_F(ShopTest, TheTownOverlayWaitsForTheIconAtlas)

@@ -967,7 +967,7 @@ TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
     } cases[] = {
         { "MiniGameTop", "info record icon shop notice first played played OnBackButton OnHowToPlayButton OnItemShopButton OnPlayButton input False",
           "132 160000" },
-        { "MiniGameResult", "rank score title reward rows new badge row OnCloseButton input False", "134 160000 0 0 0" },
+        { "MiniGameResult", "rank score title reward rows new badge row clip jingle OnCloseButton input False", "134 160000 0 0 0" },
     };
     for (const Case& c : cases)
     {
@@ -979,6 +979,13 @@ TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
             FrameOf(0.02);
         }
         Frames(3);
+        if (std::string(c.scene) == "MiniGameResult")
+        {
+            // Its clip plays backwards first; nothing is reported before it ends.
+            EXPECT_EQ("", Text("Requests"));
+            EXPECT_TRUE(Flag("EndResultClip")) << "the clip plays";
+            Frames(3);
+        }
         EXPECT_EQ(c.shape, Text("SceneShape", { String(c.scene) }));
         EXPECT_EQ(c.requests, Text("Requests")) << "the screen's first request";
         Call("Reset");

@@ -48,9 +48,10 @@ public static class OfferWallEntry
         }
     }
 
+    // Without a category the caller reports nothing (the menu hub's entry).
     static void Report(string category, string name)
     {
-        if (InfoReporter.Instance != null && !TutorialController.IsRunning)
+        if (category != null && InfoReporter.Instance != null && !TutorialController.IsRunning)
             InfoReporter.Instance.SendReport(category, name);
     }
 

@@ -2,6 +2,8 @@
 // server clock fixed, a request queue the case answers.
 #include <string>
 #include <gtest/gtest.h>
+#include "Platform/Application/ExternalURL.h"
+#include "Platform/OfferWall/OfferWallService.h"
 #include "Tests/Support/GameLevelsProbeTestFixture.h"
 
 namespace
@@ -31,7 +33,8 @@ namespace
         "present_log_exp = {0} xp\n"
         "present_log_count_a = {0} coins\n"
         "present_log_count_b = {0} gems\n"
-        "present_log_item = {0}\n";
+        "present_log_item = {0}\n"
+        "present_link_url = https://127.0.0.1/campaign\n";
 
     class PresentBoxTest : public GameLevelsProbeTest
     {
@@ -221,4 +224,53 @@ TEST_F(PresentBoxTest, ALogRowShowsWhatCameAndVisitsTheSender)
     FrameOf(0.3);
     EXPECT_NE(std::string::npos, Text("Status").find("scenes DataSyncScene")) << Text("Status");
     EXPECT_EQ(0u, Text("VisitArgument").find("2 uint 4242 return ")) << Text("VisitArgument");
+}
+
+TEST_F(PresentBoxTest, TheLinkButtonOpensThePageOnlyAfterTheServerAgreed)
+{
+    Waiting(false);
+    Call("Open");
+    Frame();
+    ResetExternalURLsForTesting();
+    Call("LinkButton");
+    EXPECT_EQ("115", Text("Commands"));
+    EXPECT_NE(std::string::npos, State().find("input False")) << State();
+    Answer(false);
+    Frame();
+    EXPECT_TRUE(GetOpenedExternalURLsForTesting().empty()) << "a failed 115 opens nothing";
+    EXPECT_EQ("0 0", Text("LinkFlags"));
+
+    Call("LinkButton");
+    Answer(true);
+    Frame();
+    ASSERT_EQ(1u, GetOpenedExternalURLsForTesting().size());
+    EXPECT_EQ("https://127.0.0.1/campaign", std::string(GetOpenedExternalURLsForTesting()[0].c_str()));
+    EXPECT_EQ("1 1", Text("LinkFlags")) << "the record's two link flags";
+}
+
+TEST_F(PresentBoxTest, TheOfferWallOpensForThePlayerOnceTheServerAnswered)
+{
+    Waiting(false);
+    Call("Open");
+    Frame();
+    OfferWallService::ResetForTesting();
+    MonoBoolean connected = 1;
+    int user = 4711;
+    Call("OfferWall", { &connected, &user });
+    Call("OfferWallButton");
+    EXPECT_EQ("130", Text("Commands"));
+    Answer(false);
+    FrameOf(0.5);
+    EXPECT_TRUE(OfferWallService::CallsForTesting().empty()) << "a failed 130 opens nothing";
+    EXPECT_NE(std::string::npos, State().find("input False")) << "input comes back a second after the answer";
+    FrameOf(0.6);
+    EXPECT_NE(std::string::npos, State().find("input True")) << State();
+
+    Call("OfferWallButton");
+    Answer(true);
+    Frame();
+    std::vector<std::string> calls = OfferWallService::CallsForTesting();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("SetUserID(4711)", calls[0]);
+    EXPECT_EQ("ShowOffers()", calls[1]);
 }

@@ -106,6 +106,15 @@ namespace restart_settings_tests
             for (int i = 0; i < count; ++i)
                 FrameOf(0.05);
         }
+        // A Facebook account signed in through the social stand-in, then the settings opened.
+        void OpenSettingsWithFacebookLinked()
+        {
+            SocialSession::Active().ScriptOutcome(SocialSession::kSucceed, "token", { "user_about_me" });
+            _Facebook_SignIn(0);
+            RunLoop::Main().RunOnce(0.0);
+            Call("OpenSettings");
+            Frames(12);
+        }
 
         std::string m_Home;
     };
@@ -257,11 +266,7 @@ TEST_F(RestartSettingsTest, TogglesStoreAtOnceAndApplyTheirSetting)
 
 TEST_F(RestartSettingsTest, ALinkedAccountIsUnlinkedBySwitchingItOffAndItsToggleThenStaysOff)
 {
-    SocialSession::Active().ScriptOutcome(SocialSession::kSucceed, "token", { "user_about_me" });
-    _Facebook_SignIn(0);
-    RunLoop::Main().RunOnce(0.0);
-    Call("OpenSettings");
-    Frames(12);
+    OpenSettingsWithFacebookLinked();
     EXPECT_NE(std::string::npos, Text("Settings").find("facebook on; twitter off/disabled/unwired")) << Text("Settings");
     Switch("facebook", true);
     EXPECT_EQ(0, Int("SocialObjects")) << "switching on does nothing";
@@ -276,6 +281,25 @@ TEST_F(RestartSettingsTest, ALinkedAccountIsUnlinkedBySwitchingItOffAndItsToggle
     Frame();
     EXPECT_NE(std::string::npos, Text("Settings").find("facebook off/disabled/unwired")) << Text("Settings");
     EXPECT_TRUE(Flag("Input"));
+}
+
+TEST_F(RestartSettingsTest, AFailedUnlinkLogsOnceGivesTheInputBackAndLeavesTheToggleOffAndUsable)
+{
+    OpenSettingsWithFacebookLinked();
+    ASSERT_NE(std::string::npos, Text("Settings").find("facebook on; ")) << Text("Settings");
+    Switch("facebook", false);
+    ASSERT_EQ(1, Int("FailSocial")) << "switching off starts one sign-out";
+    EXPECT_FALSE(Flag("Input"));
+    for (int i = 0; i < 20 && Int("SocialObjects") > 0; ++i)
+        Frame();
+    EXPECT_EQ(0, Int("SocialObjects"));
+    EXPECT_EQ("SettingsScreen: the account is still linked", Text("Logged", { String("SettingsScreen:") }));
+    EXPECT_EQ("<none>", ToText(ProbeIn(GameProbes(), "DialogProbe", "Latest"))) << "no unlinked message";
+    EXPECT_TRUE(Flag("Input"));
+    const std::string settings = Text("Settings");
+    EXPECT_NE(std::string::npos, settings.find("facebook off; ")) << "off, neither disabled nor unwired: " << settings;
+    Switch("facebook", true);
+    EXPECT_EQ(0, Int("SocialObjects")) << "switching it on again does nothing";
 }
 
 TEST_F(RestartSettingsTest, TheResetDeletesTheSettingsAndTheDataFilesOneAFrameThenRestartsAtTheTitle)

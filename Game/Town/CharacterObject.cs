@@ -393,6 +393,9 @@ public class CharacterObject : MonoBehaviour
     public IEnumerator ScaleTo(float duration, Vector3 scale)
     {
         ScaleTween tween = ScaleTween.Begin(gameObject, duration, scale);
+        // On the game clock, as the walk is: a slot is taken on the same frame on every machine.
+        if (tween != null)
+            tween.useRealTime = false;
         while (tween != null && tween.enabled)
             yield return null;
     }

@@ -18,6 +18,8 @@ namespace
             if (IsSkipped() || HasFatalFailure())
                 return;
             Runner("Reset");
+            // The hub's entry runs before the case opens its screens, as in the town.
+            Frame();
         }
         void TearDown() override
         {

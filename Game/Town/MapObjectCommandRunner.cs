@@ -8,6 +8,27 @@ public class CompletionPopup : MonoBehaviour
     public string MessageText;
     public bool Show;
     public bool Closed;
+    public SysFontLabel label;
+
+    // Its opener sets the text right after making it, before its first frame.
+    void Start()
+    {
+        if (label != null)
+            label.SetText(MessageText ?? "");
+    }
+
+    // Its openers keep the UI's input off while it shows, so it hears its own tap, anywhere.
+    void Update()
+    {
+        if (Show && !Closed && Input.GetMouseButtonUp(0))
+            OnCloseButton();
+    }
+
+    public void OnCloseButton()
+    {
+        Closed = true;
+        Destroy(gameObject);
+    }
 }
 
 // Completes, one by one, the constructions that finished while the player was away:

@@ -529,6 +529,8 @@ TEST_F(TownTapTest, DragsFarTouchesAndTheTutorialStopPresses)
 TEST_F(TownTapTest, AnInactiveHandlerForgetsThePress)
 {
     Touch(10.0f);
+    // The hub's entry, which lets the handler work, comes first, as in the town.
+    FrameOf(0.02);
     Press(true);
     Call("SetActive", { &kOff });
     FrameOf(0.02);

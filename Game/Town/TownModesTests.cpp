@@ -47,6 +47,8 @@ namespace town_modes_tests
                 return;
             GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1136.0f, 640.0f));
             Modes("Reset");
+            // The hub's entry runs before the case opens its screens, as in the town.
+            Frame();
         }
         void TearDown() override
         {

@@ -239,12 +239,10 @@ bool GLContextEGL::PresentRenderbuffer()
     gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, (GLuint)bound);
     bool read = false;
-    dynamic_array<uint8_t> pixels(kMemGfxDevice);
     if (gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
     {
-        pixels.resize_initialized((size_t)width * height * 4, 0);
         gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gGL.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gGL.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, layer->FrameStorage(width, height));
         gGL.glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
         read = true;
     }
@@ -252,6 +250,6 @@ bool GLContextEGL::PresentRenderbuffer()
     gGL.glDeleteFramebuffers(1, &framebuffer);
     if (!read)
         return false;
-    layer->StoreFrame(width, height, pixels.data());
+    layer->FrameStored();
     return true;
 }

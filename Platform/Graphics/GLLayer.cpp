@@ -76,11 +76,16 @@ void GLLayer::SetPresentObserver(PresentObserver observer, void* userData)
     gPresentObserverData = userData;
 }
 
-void GLLayer::StoreFrame(int width, int height, const uint8_t* bottomUpRows)
+uint8_t* GLLayer::FrameStorage(int width, int height)
 {
     m_FrameWidth = width;
     m_FrameHeight = height;
-    m_Frame.assign(bottomUpRows, bottomUpRows + (size_t)width * height * 4);
+    m_Frame.resize_uninitialized((size_t)width * height * 4);
+    return m_Frame.data();
+}
+
+void GLLayer::FrameStored()
+{
     m_PresentCount++;
     if (gPresentObserver != nullptr)
         gPresentObserver(*this, gPresentObserverData);

@@ -51,7 +51,10 @@ public:
 
 private:
     friend class GLContextEGL;
-    void StoreFrame(int width, int height, const uint8_t* bottomUpRows);
+    // The frame's storage for a read of width x height (RGBA8, bottom-up), then the read done.
+    // The storage is reused from present to present: a copy a frame was most of a run's time.
+    uint8_t* FrameStorage(int width, int height);
+    void FrameStored();
 
     float m_BoundsWidth;
     float m_BoundsHeight;

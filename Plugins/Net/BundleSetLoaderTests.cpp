@@ -12,6 +12,7 @@
 #include "Platform/UrlLoading/URLConnection.h"
 #include "Plugins/Device/SysDevice.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Mono/Host/ScriptingAssetBundleHooks.h"
 #include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Serialization/AssetBundle.h"
@@ -484,6 +485,42 @@ TEST_F(BundleSetLoaderTest, LoadAssetGivesTheMainAssetOfOneCreationAndReportsWha
     events = EventsUntil({ "loaded 5 cut", "unload 5 ends" });
     EXPECT_EQ(std::vector<std::string>{ "loaded 5 cut null error=True" }, Lines(events, "loaded"));
     EXPECT_EQ(0, BundleObjects());
+    EXPECT_EQ("single=False batch=False", ProbeText("BundleSetProbe", "Flags"));
+}
+
+TEST_F(BundleSetLoaderTest, UnderTheCaptureClockEveryCreationAnswersOnTheNextFrame)
+{
+    WriteFile(LocalFile(kIcons, "icon"), ReadFile(BundleFixture("Icon")));
+    WriteFile(LocalFile(kIcons, "chara"), ReadFile(BundleFixture("Chara")));
+    const std::string sound = ReadFile(BundleFixture("Sound"));
+    WriteFile(LocalFile(kIcons, "cut"), sound.substr(0, sound.size() * 2 / 3));
+    struct CaptureClock
+    {
+        CaptureClock() { GetTimeManager().SetCaptureFramerate(30); }
+        ~CaptureClock() { GetTimeManager().SetCaptureFramerate(0); }
+    } clock;
+
+    // Requested in three frames in a row, each answered one frame after its request, however
+    // long the parsing takes; a bundle that makes nothing too.
+    std::vector<int> asked;
+    std::string events;
+    for (const char* name : { "chara", "icon", "cut" })
+    {
+        MonoObject* frame = Probe("BundleSetProbe", "FrameCount");
+        ASSERT_NE(nullptr, frame);
+        asked.push_back(*static_cast<int*>(mono_object_unbox(frame)));
+        Load(kIcons, name);
+        events += Events();
+        EXPECT_TRUE(Lines(events, std::string("loaded 5 ") + name).empty()) << name << " is answered in a later frame";
+        Frame(0.02, 0.0);
+        events += Events() + "\n";
+    }
+    EXPECT_EQ(asked[0] + 1, FrameOf(events, "loaded 5 chara")) << events;
+    EXPECT_EQ(asked[1] + 1, FrameOf(events, "loaded 5 icon")) << events;
+    EXPECT_EQ(asked[2] + 1, FrameOf(events, "loaded 5 cut")) << events;
+    EXPECT_EQ((std::vector<std::string>{ "loaded 5 chara GameObject:Chara error=False", "loaded 5 cut null error=True",
+                                         "loaded 5 icon GameObject:Icon error=False" }),
+              [&]() { std::vector<std::string> l = Lines(events, "loaded"); std::sort(l.begin(), l.end()); return l; }());
     EXPECT_EQ("single=False batch=False", ProbeText("BundleSetProbe", "Flags"));
 }
 

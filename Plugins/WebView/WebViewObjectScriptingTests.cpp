@@ -252,3 +252,61 @@ TEST_F(WebViewPageTest, CloseTakesTheViewAwayAFrameLater)
     PlayerFrame();
     EXPECT_TRUE(m_Parent.GetSubviews().empty());
 }
+
+namespace
+{
+    // The game's banner page over the town (its address is the unit tests'): an unknown message,
+    // and a link shown in an inset view with the native close button, whose close gives the
+    // page back.
+    class WebViewScreenTest : public WebViewPageTest
+    {
+    protected:
+        void TearDown() override
+        {
+            StopRoutinesAndDestroy({ "WebViewInset_inset" });
+            WebViewPageTest::TearDown();
+        }
+        void OpenScreen()
+        {
+            m_PageBehaviour = AddGameBehaviour("Banner", "WebViewScreen");
+            m_Page = m_PageBehaviour->GetGameObject();
+            PlayerFrame();
+        }
+        WebView* ViewAt(size_t n) const
+        {
+            return m_Parent.GetSubviews().size() <= n ? nullptr : dynamic_cast<WebView*>(m_Parent.GetSubviews()[n]);
+        }
+    };
+}
+
+TEST_F(WebViewScreenTest, ALinkOpensAnInsetViewWithACloseButtonThatClosesItAlone)
+{
+    OpenScreen();
+    WebView* main = PageView();
+    ASSERT_NE(nullptr, main);
+    EXPECT_TRUE(main->IsHidden()) << "the language gate hides the page while its text is not in the table";
+    ASSERT_NE(nullptr, PageButton());
+    EXPECT_TRUE(PageButton()->IsHidden()) << "no native close button on the page";
+
+    main->Navigate("duroz:something%20else");
+    PlayerFrame();
+    PlayerFrame();
+    EXPECT_EQ(2u, m_Parent.GetSubviews().size()) << "an unknown message changes nothing";
+
+    main->Navigate(("duroz:" + m_Server.Url("/reply?type=text/html&hex=3c693e&link=1")).c_str());
+    PlayerFrame();
+    PlayerFrame();
+    ASSERT_EQ(4u, m_Parent.GetSubviews().size()) << "the link opens a second view";
+    WebView* inset = ViewAt(2);
+    ASSERT_NE(nullptr, inset);
+    ASSERT_TRUE(PlayerFramesUntil([&] { return Asked("/reply?type=text/html&hex=3c693e&link=1"); })) << "the message is its address";
+    Button* insetButton = dynamic_cast<Button*>(m_Parent.GetSubviews()[3]);
+    ASSERT_NE(nullptr, insetButton);
+    EXPECT_FALSE(insetButton->IsHidden()) << "the inset view has the native close button";
+
+    inset->Navigate("duroz:WebViewClose");
+    PlayerFrame();
+    PlayerFrame();
+    EXPECT_EQ(2u, m_Parent.GetSubviews().size()) << "the close message closes only the inset view";
+    EXPECT_EQ(main, PageView());
+}

@@ -95,6 +95,34 @@ void AnimationClip::SetClipChangedHook(ClipChangedHook hook)
     gClipChangedHook = hook;
 }
 
+namespace
+{
+    // The dense clip over samples the allocator holds, and its muscle constant starting at the
+    // clip's begin time; null without memory.
+    ClipMuscleConstant* NewDenseMuscleClip(vavizav::memory::ChainedAllocator& allocator, float* samples, uint32_t curveCount, uint32_t frames,
+                                           float sampleRate, float beginTime)
+    {
+        void* constantMemory = allocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16);
+        void* muscleMemory = allocator.Allocate(sizeof(ClipMuscleConstant), 16);
+        if (samples == nullptr || constantMemory == nullptr || muscleMemory == nullptr)
+            return nullptr;
+        auto* constant = new (constantMemory) vavizav::animation::ClipConstant();
+        constant->m_StreamedClip = { 0, nullptr, 0 };
+        constant->m_DenseClip.m_FrameCount = int32_t(frames);
+        constant->m_DenseClip.m_CurveCount = curveCount;
+        constant->m_DenseClip.m_SampleRate = sampleRate;
+        constant->m_DenseClip.m_BeginTime = beginTime;
+        constant->m_DenseClip.m_SampleArraySize = uint32_t(size_t(curveCount) * frames);
+        constant->m_DenseClip.m_SampleArray = samples;
+        constant->m_ConstantClip = { 0, nullptr };
+        constant->m_Binding = nullptr;
+        auto* muscle = new (muscleMemory) ClipMuscleConstant();
+        muscle->m_Clip = constant;
+        muscle->m_StartTime = beginTime;
+        return muscle;
+    }
+}
+
 bool AnimationClip::BuildDenseMuscleClip(float sampleRate)
 {
     DropMuscleClipAndBindings();
@@ -121,9 +149,8 @@ bool AnimationClip::BuildDenseMuscleClip(float sampleRate)
     const float length = std::max(range.second - range.first, 0.0f);
     const int frames = int(std::floor(length * sampleRate + 0.5f)) + 1;
     float* samples = static_cast<float*>(m_ClipAllocator.Allocate(sizeof(float) * curveCount * size_t(frames), 16));
-    void* constantMemory = m_ClipAllocator.Allocate(sizeof(vavizav::animation::ClipConstant), 16);
-    void* muscleMemory = m_ClipAllocator.Allocate(sizeof(ClipMuscleConstant), 16);
-    if (samples == nullptr || constantMemory == nullptr || muscleMemory == nullptr)
+    ClipMuscleConstant* muscle = NewDenseMuscleClip(m_ClipAllocator, samples, uint32_t(curveCount), uint32_t(frames), sampleRate, range.first);
+    if (muscle == nullptr)
     {
         DropMuscleClipAndBindings();
         return false;
@@ -170,23 +197,56 @@ bool AnimationClip::BuildDenseMuscleClip(float sampleRate)
             *out++ = v.z;
         }
     }
-    auto* constant = new (constantMemory) vavizav::animation::ClipConstant();
-    constant->m_StreamedClip = { 0, nullptr, 0 };
-    constant->m_DenseClip.m_FrameCount = frames;
-    constant->m_DenseClip.m_CurveCount = uint32_t(curveCount);
-    constant->m_DenseClip.m_SampleRate = sampleRate;
-    constant->m_DenseClip.m_BeginTime = range.first;
-    constant->m_DenseClip.m_SampleArraySize = uint32_t(curveCount * size_t(frames));
-    constant->m_DenseClip.m_SampleArray = samples;
-    constant->m_ConstantClip = { 0, nullptr };
-    constant->m_Binding = nullptr;
-    auto* muscle = new (muscleMemory) ClipMuscleConstant();
-    muscle->m_Clip = constant;
-    muscle->m_StartTime = range.first;
     muscle->m_StopTime = range.first + length;
     muscle->m_LoopTime = m_WrapMode == 2;
     m_MuscleClip = muscle;
     m_MuscleClipSize = uint32_t(sizeof(ClipMuscleConstant) + sizeof(vavizav::animation::ClipConstant) + sizeof(float) * curveCount * size_t(frames));
+    return true;
+}
+
+bool AnimationClip::BuildDenseHumanMuscleClip(const int32_t* slots, uint32_t curveCount, const float* samples, uint32_t frames, float sampleRate,
+                                              float beginTime)
+{
+    DropMuscleClipAndBindings();
+    if (curveCount == 0 || frames == 0 || !(sampleRate > 0.0f) || !std::isfinite(sampleRate) || !std::isfinite(beginTime))
+        return false;
+    std::vector<bool> used(ClipMuscleConstant::kIndexArraySize, false);
+    for (uint32_t i = 0; i < curveCount; i++)
+    {
+        if (slots[i] < 0 || slots[i] >= ClipMuscleConstant::kIndexArraySize || used[size_t(slots[i])])
+            return false;
+        used[size_t(slots[i])] = true;
+    }
+    const size_t count = size_t(curveCount) * frames;
+    float* copy = static_cast<float*>(m_ClipAllocator.Allocate(sizeof(float) * count, 16));
+    ClipMuscleConstant* muscle = NewDenseMuscleClip(m_ClipAllocator, copy, curveCount, frames, sampleRate, beginTime);
+    if (muscle == nullptr)
+    {
+        DropMuscleClipAndBindings();
+        return false;
+    }
+    std::copy(samples, samples + count, copy);
+    std::fill(muscle->m_IndexArray, muscle->m_IndexArray + ClipMuscleConstant::kIndexArraySize, -1);
+    for (uint32_t i = 0; i < curveCount; i++)
+        muscle->m_IndexArray[slots[i]] = int32_t(i);
+    muscle->m_StopTime = beginTime + float(frames - 1) / sampleRate;
+    muscle->m_LoopTime = m_WrapMode == 2;
+    // The root as the first frame has it (slots 7 to 13: RootT.xyz, RootQ.xyzw) is where the
+    // clip starts; its height, place and heading are kept as written, so the root moves the body
+    // rather than the animator.
+    float root[7] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f };
+    for (int lane = 0; lane < 7; lane++)
+        if (muscle->m_IndexArray[7 + lane] != -1)
+            root[lane] = copy[muscle->m_IndexArray[7 + lane]];
+    muscle->m_StartX = vavizav::math::xform(vavizav::math::float4(root[0], root[1], root[2], 0.0f),
+                                            vavizav::math::normalize(vavizav::math::float4(root[3], root[4], root[5], root[6])),
+                                            vavizav::math::float4(1.0f));
+    muscle->m_KeepOriginalPositionY = true;
+    muscle->m_KeepOriginalPositionXZ = true;
+    muscle->m_KeepOriginalOrientation = true;
+    m_MuscleClip = muscle;
+    m_MuscleClipSize = uint32_t(sizeof(ClipMuscleConstant) + sizeof(vavizav::animation::ClipConstant) + sizeof(float) * count);
+    m_AnimationType = 3;
     return true;
 }
 

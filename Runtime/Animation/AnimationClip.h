@@ -89,6 +89,11 @@ public:
     // range (a generic clip, each curve bound by path and attribute); looping follows the wrap
     // mode. False, with no muscle clip, when there is nothing to sample or no memory.
     bool BuildDenseMuscleClip(float sampleRate);
+    // Replaces the muscle clip with a human one: a dense clip of curveCount curves over frames
+    // frames from beginTime, curve i feeding muscle-curve slot slots[i] (the other slots take
+    // their defaults); samples frame by frame. False, with no muscle clip, for a slot outside
+    // 0..133, a slot given twice, no frames or no memory.
+    bool BuildDenseHumanMuscleClip(const int32_t* slots, uint32_t curveCount, const float* samples, uint32_t frames, float sampleRate, float beginTime);
     ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
     void GetStats(AnimationClipStats& stats) const;
 

@@ -367,11 +367,12 @@ AnimationSetBindings* CreateAnimationSetBindings(const vavizav::animation::Contr
         entry.scales.assign(counters[kAnimatorValueScale], 0xFFFF);
         entry.floats.assign(counters[kAnimatorValueFloat], 0xFFFF);
         entry.references.assign(counters[kAnimatorValueReference], 0xFFFF);
-        if (!HasBindings(clips[j]))
+        // A human clip may have muscle curves alone, without any binding.
+        if (clips[j].muscleClip == nullptr || clips[j].muscleClip->m_Clip == nullptr)
             continue;
         uint32_t curveIndex = 0;
         uint32_t evaluated = 0;
-        for (size_t b = 0; b < clips[j].bindingCount; ++b)
+        for (size_t b = 0; HasBindings(clips[j]) && b < clips[j].bindingCount; ++b)
         {
             const GenericBinding& binding = clips[j].bindings[b];
             const BindingInfo& info = map.find(binding)->second;

@@ -133,6 +133,19 @@ TEST(AnimationSetBindingsTest, MuscleIndicesRaiseTheCurvesToEvaluate)
     EXPECT_EQ(12u, set->clipSet->m_Clips[0].m_CurveCount);
 }
 
+TEST(AnimationSetBindingsTest, AHumanClipOfMuscleCurvesAloneEvaluatesThemAll)
+{
+    // No binding at all: only the muscle slots say how many curves there are.
+    TestClip clip({}, 3, {});
+    clip.muscle.m_IndexArray[8] = 2;
+    clip.muscle.m_IndexArray[60] = 0;
+    std::vector<AnimationSetClipSource> sources = { AnimationSetClipSource{ &clip.muscle, nullptr, 0 } };
+    TestController controller(1);
+    SetPtr set(CreateAnimationSetBindings(controller.constant, sources));
+    ASSERT_NE(nullptr, set);
+    EXPECT_EQ(3u, set->clipSet->m_Clips[0].m_CurveCount);
+}
+
 TEST(AnimationSetBindingsTest, AClipWithoutMuscleClipTakesPartWithoutBindings)
 {
     TestClip clip({ FloatBinding(1, 100) }, 1, {});

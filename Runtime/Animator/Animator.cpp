@@ -1,12 +1,14 @@
 #include "Runtime/Animator/Animator.h"
 
 #include <cmath>
+#include <cstring>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animator/AnimatorGoals.h"
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/AnimatorParameters.h"
+#include "Runtime/Animator/AnimatorStats.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
@@ -15,7 +17,9 @@
 #include "Runtime/Animator/vavizav/ConstantTransfer.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Animator/vavizav/ControllerEvaluation.h"
+#include "Runtime/Animator/vavizav/HumanIK.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
+#include "Runtime/Animator/vavizav/VavizavAnimation.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -160,6 +164,7 @@ Animator::Animator(MemoryLabel label, CreationMode mode)
     , m_SamplingAllocator(262144)
     , m_AvatarNode(this)
     , m_ControllerNode(this)
+    , m_Recorder(label)
 {
 }
 
@@ -187,6 +192,11 @@ void Animator::Transfer(TransferFunction& transfer)
 }
 DUROZ_IMPLEMENT_SERIALIZE(Animator)
 
+namespace
+{
+    IAnimation* gVavizavAnimation = nullptr;
+}
+
 void Animator::InitializeClass()
 {
     if (MessageHandler* handler = GetMessageHandlerPtr())
@@ -199,6 +209,9 @@ void Animator::InitializeClass()
     }
     if (gAnimatorManager == nullptr)
         gAnimatorManager = DUROZ_NEW(AnimatorManager, kMemAnimation)();
+    if (gVavizavAnimation == nullptr)
+        gVavizavAnimation = new VavizavAnimation();
+    SetIAnimation(gVavizavAnimation);
 }
 
 void Animator::CleanupClass()
@@ -206,6 +219,11 @@ void Animator::CleanupClass()
     if (gAnimatorManager != nullptr)
         DUROZ_DELETE(gAnimatorManager, kMemAnimation);
     gAnimatorManager = nullptr;
+    // Only the module installed here: a test may have put its own in place.
+    if (GetIAnimation() == gVavizavAnimation)
+        SetIAnimation(nullptr);
+    delete gVavizavAnimation;
+    gVavizavAnimation = nullptr;
 }
 
 void Animator::Reset()
@@ -602,9 +620,14 @@ void Animator::ReleaseEvaluationData()
     }
     animation::DestroyAnimatorOutput(data.output, m_Allocator);
     animation::DestroyAnimatorInput(data.input, m_Allocator);
-    if (data.memory != nullptr)
-        animation::DestroyControllerMemory(data.memory->m_ControllerMemory.Get(), m_Allocator);
-    animation::DestroyAnimatorMemory(data.memory, m_Allocator);
+    if (data.memoryBlobSize != 0)
+        m_Allocator.Deallocate(data.memory);
+    else
+    {
+        if (data.memory != nullptr)
+            animation::DestroyControllerMemory(data.memory->m_ControllerMemory.Get(), m_Allocator);
+        animation::DestroyAnimatorMemory(data.memory, m_Allocator);
+    }
     animation::DestroyAvatarWorkspace(data.workspace, m_Allocator);
     if (data.ownsAvatarConstant)
         animation::DestroyAvatarConstant(const_cast<animation::AvatarConstant*>(data.avatarConstant), m_Allocator);
@@ -632,8 +655,14 @@ int Animator::SampleClip(AnimationClip& clip, float time)
     ReleaseSamplingData();
     Transform* transform = TransformOf(*this);
     const ClipMuscleConstant* muscle = clip.GetMuscleClip();
-    if (transform == nullptr || muscle == nullptr)
+    if (transform == nullptr)
         return 0;
+    if (muscle == nullptr)
+    {
+        // Nothing to sample: a human is put into its default pose, and the legacy path goes on.
+        SampleHumanDefaultPose(*transform);
+        return 0;
+    }
     namespace sm = vavizav::statemachine;
     vavizav::memory::ChainedAllocator& allocator = m_SamplingAllocator;
     AnimatorEvaluationData& data = m_SamplingData;
@@ -707,6 +736,45 @@ int Animator::SampleClip(AnimationClip& clip, float time)
     return 1;
 }
 
+void Animator::SampleHumanDefaultPose(Transform& transform)
+{
+    Avatar* avatar = m_Avatar;
+    const animation::AvatarConstant* constant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    if (constant == nullptr || !constant->IsHuman() || constant->m_Human->m_Skeleton.IsNull() || !m_HasTransformHierarchy)
+        return;
+    AnimatorAvatarRecord* record = MakeAvatarRecord(*constant);
+    AnimatorSkeletonTransforms* bones = record != nullptr ? BindSkeletonTransforms(transform, *record) : nullptr;
+    vavizav::memory::ChainedAllocator& allocator = m_SamplingAllocator;
+    animation::AnimatorMemory* memory = animation::CreateAnimatorMemory(constant, allocator);
+    animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, allocator);
+    animation::AnimatorOutput* output = animation::CreateAnimatorOutput(constant, true, allocator);
+    if (bones != nullptr && memory != nullptr && workspace != nullptr && output != nullptr && output->m_HumanPoseGoalOutput != nullptr &&
+        output->m_SkeletonPoseOutput != nullptr && workspace->m_BodySkeletonPose != nullptr)
+    {
+        memory->m_AvatarX.t = Position(transform.GetPosition());
+        memory->m_AvatarX.q = Rotation(transform.GetRotation());
+        memory->m_AvatarX.s = Scale(transform.GetWorldScaleLossy());
+        // Every muscle at 0, the body where the rig's reference pose has it.
+        const vavizav::human::Human* human = constant->m_Human.Get();
+        vavizav::human::HumanPose pose;
+        vavizav::human::HumanPoseClear(pose);
+        pose.m_RootX = human->m_RootX;
+        vavizav::human::HumanRetargetToSkeleton(human, pose, nullptr, memory->m_AvatarX, *output->m_HumanPoseGoalOutput, workspace->m_BodySkeletonPose,
+                                                workspace->m_BodySkeletonPoseA);
+        animation::HumanPoseToSkeleton(constant, *output, *memory, *workspace);
+        WriteSkeletonPose(*bones, PoseNodes(*output->m_SkeletonPoseOutput));
+        for (int i = 0; bones->changeMask != 0 && i < transform.GetChildCount(); i++)
+        {
+            if (Transform* child = transform.GetChild(i))
+                child->SendTransformChanged(bones->changeMask);
+        }
+    }
+    DestroySkeletonTransforms(bones);
+    if (record != nullptr)
+        DUROZ_DELETE(record, kMemAnimation);
+    m_SamplingAllocator.Release();
+}
+
 // The update.
 
 void EvaluateAnimatorController(const AnimatorEvaluationData& data)
@@ -725,6 +793,9 @@ void Animator::PrepareDeltaTime(float deltaTime)
 {
     animation::AnimatorInput& input = *m_EvaluationData.input;
     input.m_DeltaTime = deltaTime * m_Speed;
+    // Recording backwards moves through what was recorded instead of evaluating anew.
+    if (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f)
+        PlaybackSeek(m_Recorder.GetCursorTime() + deltaTime * m_Speed);
     if (IsPlayingBack())
     {
         input.m_DeltaTime = m_PendingPlaybackDelta;
@@ -1005,9 +1076,81 @@ void Animator::WriteBack()
     }
 }
 
-void Animator::RecordFrame(float)
+void Animator::RecordFrame(float deltaTime)
 {
-    // Recording arrives with the recorder; until then the mode never reaches 2.
+    if (m_RecorderMode == kRecorderRecording && m_Speed >= 0.0f && m_EvaluationData.memory != nullptr)
+        m_Recorder.RecordFrame(deltaTime * m_Speed, *m_EvaluationData.memory);
+}
+
+void Animator::MakeMemoryContiguous()
+{
+    AnimatorEvaluationData& data = m_EvaluationData;
+    if (data.memory == nullptr || data.memoryBlobSize != 0)
+        return;
+    const std::vector<uint8_t> bytes = WriteAnimatorMemorySnapshot(*data.memory);
+    void* block = bytes.empty() ? nullptr : m_Allocator.Allocate(bytes.size(), 16);
+    if (block == nullptr)
+        return;
+    std::memcpy(block, bytes.data(), bytes.size());
+    animation::DestroyControllerMemory(data.memory->m_ControllerMemory.Get(), m_Allocator);
+    animation::DestroyAnimatorMemory(data.memory, m_Allocator);
+    data.memory = static_cast<animation::AnimatorMemory*>(block);
+    data.memoryBlobSize = uint32_t(bytes.size());
+}
+
+void Animator::StartRecording(int frameCount)
+{
+    if (m_EvaluationData.memory == nullptr)
+        return;
+    MakeMemoryContiguous();
+    if (m_RecorderMode == kRecorderPlayback)
+        return;
+    m_Recorder.Init(frameCount);
+    m_RecorderMode = kRecorderRecording;
+}
+
+void Animator::StopRecording()
+{
+    m_RecorderMode = kRecorderOff;
+}
+
+void Animator::StartPlayback()
+{
+    if (m_RecorderMode != kRecorderRecording)
+        m_RecorderMode = kRecorderPlayback;
+}
+
+void Animator::StopPlayback()
+{
+    m_RecorderMode = kRecorderOff;
+}
+
+float Animator::GetPlaybackTime() const
+{
+    return m_RecorderMode == kRecorderPlayback ? m_PlaybackTime : -1.0f;
+}
+
+void Animator::SetPlaybackTime(float time)
+{
+    if (m_RecorderMode == kRecorderPlayback)
+        PlaybackSeek(time);
+}
+
+void Animator::PlaybackSeek(float time)
+{
+    const AvatarPlayback::Frame* frame = m_Recorder.Seek(time);
+    if (frame != nullptr)
+        MakeMemoryContiguous();
+    // A frame recorded before the data was rebuilt no longer has the memory's shape.
+    if (frame == nullptr || m_EvaluationData.memory == nullptr || frame->size != m_EvaluationData.memoryBlobSize)
+    {
+        m_PendingPlaybackDelta = 0.0f;
+        m_PlaybackTime = 0.0f;
+        return;
+    }
+    m_PlaybackTime = time;
+    std::memcpy(static_cast<void*>(m_EvaluationData.memory), frame->snapshot, frame->size);
+    m_PendingPlaybackDelta = time - frame->time;
 }
 
 void Animator::UpdateAnimators(Animator* const* animators, int count, float deltaTime, bool runPhase1, bool runPhase2, float unscaledDeltaTime)
@@ -1108,4 +1251,198 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
         animation::AnimatorMemory& memory = *animator->m_EvaluationData.memory;
         memory.m_FirstEval = memory.m_FirstEval && deltaTime == 0.0f;
     }
+}
+
+namespace
+{
+    const vavizav::human::Human* HumanWithSkeleton(const AnimatorEvaluationData& data)
+    {
+        const animation::AvatarConstant* avatar = data.avatarConstant;
+        if (avatar == nullptr || !avatar->IsHuman())
+            return nullptr;
+        const vavizav::human::Human* human = avatar->m_Human.Get();
+        return human != nullptr && !human->m_Skeleton.IsNull() ? human : nullptr;
+    }
+}
+
+Vector3f Animator::GetRootPosition() const
+{
+    return m_EvaluationData.memory != nullptr ? ToVector(m_EvaluationData.memory->m_AvatarX.t) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Animator::SetRootPosition(const Vector3f& position)
+{
+    if (m_EvaluationData.memory != nullptr)
+        m_EvaluationData.memory->m_AvatarX.t = Position(position);
+}
+
+Quaternionf Animator::GetRootRotation() const
+{
+    return m_EvaluationData.memory != nullptr ? ToNormalizedQuaternion(m_EvaluationData.memory->m_AvatarX.q) : Quaternionf::identity;
+}
+
+void Animator::SetRootRotation(const Quaternionf& rotation)
+{
+    if (m_EvaluationData.memory != nullptr)
+        m_EvaluationData.memory->m_AvatarX.q = Rotation(rotation);
+}
+
+Vector3f Animator::GetBodyPosition() const
+{
+    const AnimatorEvaluationData& data = m_EvaluationData;
+    if (HumanWithSkeleton(data) == nullptr || data.output == nullptr || data.output->m_HumanPoseGoalOutput == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return ToVector(data.output->m_HumanPoseGoalOutput->m_RootX.t);
+}
+
+void Animator::SetBodyPosition(const Vector3f& position)
+{
+    const AnimatorEvaluationData& data = m_EvaluationData;
+    if (HumanWithSkeleton(data) != nullptr && data.output != nullptr && data.output->m_HumanPoseGoalOutput != nullptr)
+        data.output->m_HumanPoseGoalOutput->m_RootX.t = Position(position);
+}
+
+Quaternionf Animator::GetBodyRotation() const
+{
+    const AnimatorEvaluationData& data = m_EvaluationData;
+    if (HumanWithSkeleton(data) == nullptr || data.output == nullptr || data.output->m_HumanPoseGoalOutput == nullptr)
+        return Quaternionf::identity;
+    return ToNormalizedQuaternion(data.output->m_HumanPoseGoalOutput->m_RootX.q);
+}
+
+void Animator::SetBodyRotation(const Quaternionf& rotation)
+{
+    const AnimatorEvaluationData& data = m_EvaluationData;
+    if (HumanWithSkeleton(data) != nullptr && data.output != nullptr && data.output->m_HumanPoseGoalOutput != nullptr)
+        data.output->m_HumanPoseGoalOutput->m_RootX.q = Rotation(rotation);
+}
+
+float Animator::GetGravityWeight() const
+{
+    const AnimatorEvaluationData& data = m_EvaluationData;
+    return data.output != nullptr && data.output->m_MotionOutput != nullptr ? data.output->m_MotionOutput->m_GravityWeight : 0.0f;
+}
+
+float Animator::GetPivotWeight() const
+{
+    return m_EvaluationData.memory != nullptr ? m_EvaluationData.memory->m_PivotWeight : 0.0f;
+}
+
+float Animator::GetFeetPivotActive() const
+{
+    return m_EvaluationData.input != nullptr ? m_EvaluationData.input->m_FeetPivotActive : 0.0f;
+}
+
+void Animator::SetFeetPivotActive(float value)
+{
+    if (m_EvaluationData.input != nullptr)
+        m_EvaluationData.input->m_FeetPivotActive = value;
+}
+
+bool Animator::GetStabilizeFeet() const
+{
+    return m_EvaluationData.input != nullptr && m_EvaluationData.input->m_StabilizeFeet;
+}
+
+void Animator::SetStabilizeFeet(bool value)
+{
+    if (m_EvaluationData.input != nullptr)
+        m_EvaluationData.input->m_StabilizeFeet = value;
+}
+
+bool Animator::GetLayersAffectMassCenter() const
+{
+    return m_EvaluationData.input != nullptr && m_EvaluationData.input->m_LayersAffectMassCenter;
+}
+
+void Animator::SetLayersAffectMassCenter(bool value)
+{
+    if (m_EvaluationData.input != nullptr)
+        m_EvaluationData.input->m_LayersAffectMassCenter = value;
+}
+
+float Animator::GetHumanScale() const
+{
+    const animation::AvatarConstant* avatar = m_EvaluationData.avatarConstant;
+    return avatar != nullptr && avatar->IsHuman() ? avatar->m_Human->m_Scale : 1.0f;
+}
+
+float Animator::GetLeftFeetBottomHeight() const
+{
+    const animation::AvatarConstant* avatar = m_EvaluationData.avatarConstant;
+    return avatar != nullptr && avatar->IsHuman() ? vavizav::human::HumanGetFootBottomHeight(avatar->m_Human.Get(), true) : 0.0f;
+}
+
+float Animator::GetRightFeetBottomHeight() const
+{
+    const animation::AvatarConstant* avatar = m_EvaluationData.avatarConstant;
+    return avatar != nullptr && avatar->IsHuman() ? vavizav::human::HumanGetFootBottomHeight(avatar->m_Human.Get(), false) : 0.0f;
+}
+
+bool Animator::IsOptimizable() const
+{
+    return GetAvatar() != nullptr;
+}
+
+Transform* Animator::GetAvatarRoot() const
+{
+    return TransformOf(*this);
+}
+
+Transform* Animator::GetBoneTransform(int humanBone) const
+{
+    const AnimatorEvaluationData& data = m_EvaluationData;
+    const vavizav::human::Human* human = HumanWithSkeleton(data);
+    if (human == nullptr || data.avatarBindings == nullptr || humanBone < 0)
+        return nullptr;
+    // Body bones, then the fifteen phalanges of each hand.
+    int humanIndex = -1;
+    if (humanBone < vavizav::human::kLastBone)
+        humanIndex = human->m_HumanBoneIndex[humanBone];
+    else
+    {
+        const int finger = humanBone - vavizav::human::kLastBone;
+        const int perHand = vavizav::human::kLastPhalange;
+        const vavizav::human::Hand* hand = finger < perHand ? human->m_LeftHand.Get() : finger < 2 * perHand ? human->m_RightHand.Get() : nullptr;
+        if (hand != nullptr)
+            humanIndex = hand->m_HandBoneIndex[finger % perHand];
+    }
+    const animation::AvatarConstant* avatar = data.avatarConstant;
+    if (humanIndex < 0 || uint32_t(humanIndex) >= avatar->m_HumanSkeletonIndexCount)
+        return nullptr;
+    const int32_t node = avatar->m_HumanSkeletonIndexArray[humanIndex];
+    if (node < 0 || size_t(node) >= data.avatarBindings->nodes.size())
+        return nullptr;
+    return data.avatarBindings->nodes[node];
+}
+
+bool Animator::IsBoneTransform(const Transform* transform) const
+{
+    const AnimatorSkeletonTransforms* bindings = m_EvaluationData.avatarBindings;
+    if (transform == nullptr || bindings == nullptr)
+        return false;
+    for (const Transform* node : bindings->nodes)
+    {
+        if (node == transform)
+            return true;
+    }
+    return false;
+}
+
+core::string Animator::GetStats() const
+{
+    std::vector<AnimationClipStats> clips;
+    RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
+    if (HasControllerMemory() && controller != nullptr)
+    {
+        for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
+        {
+            AnimationClip* clip = reference;
+            AnimationClipStats stats;
+            if (clip != nullptr)
+                clip->GetStats(stats);
+            clips.push_back(stats);
+        }
+    }
+    return FormatAnimatorStats(HasControllerMemory() && controller != nullptr, clips);
 }

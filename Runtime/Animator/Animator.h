@@ -5,6 +5,7 @@
 
 #include <vector>
 #include "Runtime/Animator/AnimatorStateControl.h"
+#include "Runtime/Animator/AvatarPlayback.h"
 #include "Runtime/Animator/vavizav/Allocator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -55,6 +56,8 @@ struct AnimatorEvaluationData
     // A clip of the controller has animation events (a clip that gains one tells its users,
     // which rebuild this data).
     bool clipsHaveEvents = false;
+    // Non-zero once the memory is one block of this many bytes (recording and playback).
+    uint32_t memoryBlobSize = 0;
 };
 
 // One step of complete evaluation data: its state machines advance by the input's delta time,
@@ -152,6 +155,46 @@ public:
     void SetFireEvents(bool value) { m_FireEvents = value; }
     int GetRecorderMode() const { return m_RecorderMode; }
 
+    // Recording and playback of the evaluation memory.
+    void MakeMemoryContiguous();
+    void StartRecording(int frameCount);
+    void StopRecording();
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const;
+    void SetPlaybackTime(float time);
+    void PlaybackSeek(float time);
+    float GetRecorderStartTime() const { return m_Recorder.GetStartTime(); }
+    float GetRecorderStopTime() const { return m_Recorder.GetStopTime(); }
+    const AvatarPlayback& GetRecorder() const { return m_Recorder; }
+    float GetPendingPlaybackDelta() const { return m_PendingPlaybackDelta; }
+
+    // Root, body and avatar queries; neutral without evaluation data.
+    Vector3f GetRootPosition() const;
+    void SetRootPosition(const Vector3f& position);
+    Quaternionf GetRootRotation() const;
+    void SetRootRotation(const Quaternionf& rotation);
+    Vector3f GetBodyPosition() const;
+    void SetBodyPosition(const Vector3f& position);
+    Quaternionf GetBodyRotation() const;
+    void SetBodyRotation(const Quaternionf& rotation);
+    float GetGravityWeight() const;
+    float GetPivotWeight() const;
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float value);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool value);
+    bool GetLayersAffectMassCenter() const;
+    void SetLayersAffectMassCenter(bool value);
+    float GetHumanScale() const;
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
+    bool IsOptimizable() const;
+    Transform* GetAvatarRoot() const;
+    Transform* GetBoneTransform(int humanBone) const;
+    bool IsBoneTransform(const Transform* transform) const;
+    core::string GetStats() const;
+
     // Root motion and target of the last update.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
@@ -168,6 +211,7 @@ public:
 private:
     void RebuildForChangedReference();
     void ReleaseSamplingData();
+    void SampleHumanDefaultPose(Transform& transform);
     bool IsInTheListOfItsMode() const;
     void ClearRenderers();
     static void RendererEvent(void* userData, Object* sender, int eventType);
@@ -228,4 +272,5 @@ private:
     int m_RecorderMode = kRecorderOff;
     float m_PendingPlaybackDelta = 0.0f;
     float m_PlaybackTime = 0.0f;
+    AvatarPlayback m_Recorder;
 };

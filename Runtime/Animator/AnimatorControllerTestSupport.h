@@ -49,11 +49,7 @@ protected:
     // The stored asset with its two clip references pointing at the given clips.
     static dynamic_array<uint8_t> AssetWithClips(AnimationClip* first, AnimationClip* second)
     {
-        dynamic_array<uint8_t> bytes = AssetBytes("asset");
-        const int32_t ids[2] = { first != nullptr ? first->GetInstanceID() : 0, second != nullptr ? second->GetInstanceID() : 0 };
-        for (int i = 0; i < 2; i++)
-            std::memcpy(bytes.data() + bytes.size() - 16 + 8 * i, &ids[i], 4);
-        return bytes;
+        return VavizavChecks::ControllerWithClips("asset", first != nullptr ? first->GetInstanceID() : 0, second != nullptr ? second->GetInstanceID() : 0);
     }
 
     AnimatorController* LoadController(const dynamic_array<uint8_t>& bytes)

@@ -87,12 +87,8 @@ namespace
         // length within 0.1. Parameters: float "Speed", int "Count", bool "Rest".
         AnimatorController* WalkController(AnimationClip* idle, AnimationClip* walk)
         {
-            dynamic_array<uint8_t> bytes = VavizavChecks::ReadFixtureFile(ControllerConstantFixtureFolder() + "/asset_walk.bytes");
-            const int32_t ids[2] = { idle->GetInstanceID(), walk->GetInstanceID() };
-            for (int i = 0; i < 2; i++)
-                std::memcpy(bytes.data() + bytes.size() - 16 + 8 * i, &ids[i], 4);
             AnimatorController* controller = Create<AnimatorController>();
-            ReadObjectFromBuffer(*controller, bytes);
+            ReadObjectFromBuffer(*controller, VavizavChecks::ControllerWithClips("asset_walk", idle->GetInstanceID(), walk->GetInstanceID()));
             controller->AwakeFromLoad(kAwakeLoadedOnMainThread);
             return controller;
         }
@@ -734,4 +730,48 @@ TEST_F(AnimatorTest, AMatchedTargetBringsAHumanRootToItsPositionByTheTargetTime)
     EXPECT_NEAR(1.0f, reached.x, 1e-3f);
     EXPECT_NEAR(2.0f, reached.z, 1e-3f);
     EXPECT_LT(animator->GetMatch().startTime, 0.0f) << "the match ends once reached";
+}
+
+TEST_F(AnimatorTest, AClipWithoutMuscleDataPutsAHumanIntoItsDefaultPoseAndLeavesTheRestToTheLegacyPath)
+{
+    GameObject* body = MakeGameObject("body");
+    Transform* hips = MakeTransform("Hips", TransformOf(body));
+    Transform* spine = MakeTransform("Spine", hips);
+    Transform* head = MakeTransform("Head", spine);
+    const Vector3f away(9.0f, 9.0f, 9.0f);
+    for (Transform* bone : { hips, spine, head })
+        bone->SetLocalPosition(away);
+    Animator* animator = AddAnimator(body);
+    AnimationClip* empty = Create<AnimationClip>();
+    (empty->*(&ClipAccess::SetAnimationTypeForLoad))(2);
+    ASSERT_TRUE(empty->IsAnimatorMotion());
+    ASSERT_EQ(nullptr, empty->GetMuscleClip());
+
+    Avatar* generic = Create<Avatar>();
+    ReadObjectFromBuffer(*generic, VavizavChecks::ReadAvatarFixture("asset_generic.bytes"));
+    generic->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    animator->SetAvatar(generic);
+    EXPECT_EQ(0, animator->SampleClip(*empty, 0.0f));
+    EXPECT_EQ(9.0f, hips->GetLocalPosition().x) << "a generic avatar has no default pose to take";
+
+    Avatar* human = Create<Avatar>();
+    ReadObjectFromBuffer(*human, VavizavChecks::ReadAvatarFixture("asset_human.bytes"));
+    human->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    animator->SetAvatar(human);
+    EXPECT_EQ(0, animator->SampleClip(*empty, 0.0f)) << "the legacy path still samples the clip";
+    const Vector3f posed[3] = { hips->GetLocalPosition(), spine->GetLocalPosition(), head->GetLocalPosition() };
+    for (const Vector3f& position : posed)
+    {
+        EXPECT_NE(9.0f, position.x) << "every bound bone takes the pose";
+        EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
+    }
+    EXPECT_NEAR(posed[0].y, hips->GetPosition().y, 1e-5f) << "announced to the hierarchy";
+
+    // The same pose every time, whatever the clip's time.
+    for (Transform* bone : { hips, spine, head })
+        bone->SetLocalPosition(away);
+    animator->SampleClip(*empty, 0.5f);
+    EXPECT_EQ(posed[1].x, spine->GetLocalPosition().x);
+    EXPECT_EQ(posed[1].y, spine->GetLocalPosition().y);
+    EXPECT_EQ(posed[2].z, head->GetLocalPosition().z);
 }

@@ -3,7 +3,10 @@
 #include <cstring>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorGoals.h"
+#include "Runtime/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animator/AnimatorParameters.h"
+#include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/AnimatorStateControl.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Animator/Avatar.h"
@@ -11,6 +14,9 @@
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Objects/CreateObjectFromCode.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 
@@ -290,6 +296,24 @@ namespace
                           animator->SetRuntimeAnimatorController(ScriptingObjectToObject<RuntimeAnimatorController>(value)))
     DUROZ_ANIMATOR_GETTER(avatar, MonoObject*, GetScriptingObject(animator->GetAvatar()))
     DUROZ_ANIMATOR_SETTER(avatar, MonoObject*, animator->SetAvatar(ScriptingObjectToObject<Avatar>(value)))
+    DUROZ_ANIMATOR_GETTER(isOptimizable, MonoBoolean, animator->IsOptimizable() ? 1 : 0)
+    DUROZ_ANIMATOR_GETTER(humanScale, float, animator->GetHumanScale())
+    DUROZ_ANIMATOR_GETTER(gravityWeight, float, animator->GetGravityWeight())
+    DUROZ_ANIMATOR_GETTER(stabilizeFeet, MonoBoolean, animator->GetStabilizeFeet() ? 1 : 0)
+    DUROZ_ANIMATOR_SETTER(stabilizeFeet, MonoBoolean, animator->SetStabilizeFeet(value != 0))
+    DUROZ_ANIMATOR_GETTER(feetPivotActive, float, animator->GetFeetPivotActive())
+    DUROZ_ANIMATOR_SETTER(feetPivotActive, float, animator->SetFeetPivotActive(value))
+    DUROZ_ANIMATOR_GETTER(pivotWeight, float, animator->GetPivotWeight())
+    DUROZ_ANIMATOR_GETTER(isMatchingTarget, MonoBoolean, animator->GetMatch().startTime >= 0.0f ? 1 : 0)
+    DUROZ_ANIMATOR_GETTER(layersAffectMassCenter, MonoBoolean, animator->GetLayersAffectMassCenter() ? 1 : 0)
+    DUROZ_ANIMATOR_SETTER(layersAffectMassCenter, MonoBoolean, animator->SetLayersAffectMassCenter(value != 0))
+    DUROZ_ANIMATOR_GETTER(leftFeetBottomHeight, float, animator->GetLeftFeetBottomHeight())
+    DUROZ_ANIMATOR_GETTER(rightFeetBottomHeight, float, animator->GetRightFeetBottomHeight())
+    DUROZ_ANIMATOR_GETTER(avatarRoot, MonoObject*, GetScriptingObject(animator->GetAvatarRoot()))
+    DUROZ_ANIMATOR_GETTER(playbackTime, float, animator->GetPlaybackTime())
+    DUROZ_ANIMATOR_SETTER(playbackTime, float, animator->SetPlaybackTime(value))
+    DUROZ_ANIMATOR_GETTER(recorderStartTime, float, animator->GetRecorderStartTime())
+    DUROZ_ANIMATOR_GETTER(recorderStopTime, float, animator->GetRecorderStopTime())
 #undef DUROZ_ANIMATOR_SETTER
 #undef DUROZ_ANIMATOR_GETTER
 
@@ -311,6 +335,167 @@ namespace
         if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))
             animator->Rebind();
     }
+
+
+    // Root, body, IK and look-at: value types cross by pointer for the INTERNAL_ calls.
+#define DUROZ_ANIMATOR_VALUE_PROPERTY(name, Type, Neutral, Get, Set)               \
+    void Animator_INTERNAL_get_##name(MonoObject* self, Type* value)               \
+    {                                                                              \
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);       \
+        if (value != nullptr)                                                      \
+            *value = animator != nullptr ? animator->Get() : Neutral;              \
+    }                                                                              \
+    void Animator_INTERNAL_set_##name(MonoObject* self, Type* value)               \
+    {                                                                              \
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);       \
+        if (animator != nullptr && value != nullptr)                               \
+            animator->Set(*value);                                                 \
+    }
+
+    DUROZ_ANIMATOR_VALUE_PROPERTY(rootPosition, Vector3f, Vector3f(0.0f, 0.0f, 0.0f), GetRootPosition, SetRootPosition)
+    DUROZ_ANIMATOR_VALUE_PROPERTY(rootRotation, Quaternionf, Quaternionf::identity, GetRootRotation, SetRootRotation)
+    DUROZ_ANIMATOR_VALUE_PROPERTY(bodyPosition, Vector3f, Vector3f(0.0f, 0.0f, 0.0f), GetBodyPosition, SetBodyPosition)
+    DUROZ_ANIMATOR_VALUE_PROPERTY(bodyRotation, Quaternionf, Quaternionf::identity, GetBodyRotation, SetBodyRotation)
+#undef DUROZ_ANIMATOR_VALUE_PROPERTY
+
+    Vector3f Animator_GetIKPosition(MonoObject* self, int32_t goal)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        return animator != nullptr ? GetIKPosition(animator->GetGoalTarget(), goal) : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
+    void Animator_INTERNAL_CALL_SetIKPosition(MonoObject* self, int32_t goal, Vector3f* position)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        if (animator != nullptr && position != nullptr)
+            SetIKPosition(animator->GetGoalTarget(), goal, *position);
+    }
+
+    Quaternionf Animator_GetIKRotation(MonoObject* self, int32_t goal)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        return animator != nullptr ? GetIKRotation(animator->GetGoalTarget(), goal) : Quaternionf::identity;
+    }
+
+    void Animator_INTERNAL_CALL_SetIKRotation(MonoObject* self, int32_t goal, Quaternionf* rotation)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        if (animator != nullptr && rotation != nullptr)
+            SetIKRotation(animator->GetGoalTarget(), goal, *rotation);
+    }
+
+#define DUROZ_ANIMATOR_GOAL_WEIGHT(Name)                                                   \
+    float Animator_Get##Name(MonoObject* self, int32_t goal)                               \
+    {                                                                                      \
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);               \
+        return animator != nullptr ? Get##Name(animator->GetGoalTarget(), goal) : 0.0f;    \
+    }                                                                                      \
+    void Animator_Set##Name(MonoObject* self, int32_t goal, float weight)                  \
+    {                                                                                      \
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))           \
+            Set##Name(animator->GetGoalTarget(), goal, weight);                            \
+    }
+
+    DUROZ_ANIMATOR_GOAL_WEIGHT(IKPositionWeight)
+    DUROZ_ANIMATOR_GOAL_WEIGHT(IKRotationWeight)
+#undef DUROZ_ANIMATOR_GOAL_WEIGHT
+
+    void Animator_INTERNAL_CALL_SetLookAtPosition(MonoObject* self, Vector3f* position)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        if (animator != nullptr && position != nullptr)
+            SetLookAtPosition(animator->GetGoalTarget(), *position);
+    }
+
+    void Animator_SetLookAtWeight(MonoObject* self, float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
+    {
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))
+            SetLookAtWeight(animator->GetGoalTarget(), weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+    }
+
+    // The managed weight mask: per-axis position weights, then the rotation weight.
+    struct MatchTargetWeightMaskNative
+    {
+        Vector3f positionXYZWeight;
+        float rotationWeight;
+    };
+
+    void Animator_INTERNAL_CALL_MatchTarget(MonoObject* self, Vector3f* position, Quaternionf* rotation, int32_t targetBodyPart,
+                                            MatchTargetWeightMaskNative* mask, float startNormalizedTime, float targetNormalizedTime)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        if (animator == nullptr || position == nullptr || rotation == nullptr || mask == nullptr)
+            return;
+        MatchTarget(animator->GetStateTarget(), animator->GetMatch(), *position, *rotation, targetBodyPart, mask->positionXYZWeight, mask->rotationWeight,
+                    startNormalizedTime, targetNormalizedTime);
+    }
+
+    void Animator_InterruptMatchTarget(MonoObject* self, MonoBoolean completeMatch)
+    {
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))
+            InterruptMatchTarget(animator->GetMatch(), completeMatch != 0);
+    }
+
+    void Animator_SetTarget(MonoObject* self, int32_t targetIndex, float targetNormalizedTime)
+    {
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))
+            SetTarget(animator->GetStateTarget(), animator->GetMatch(), targetIndex, targetNormalizedTime);
+    }
+
+    Quaternionf Animator_get_targetRotation(MonoObject* self)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        if (animator == nullptr)
+            return Quaternionf::identity;
+        const vavizav::animation::AnimatorInput* input = animator->GetEvaluationData().input;
+        return TargetRotationForScripts(animator->GetTargetRotation(), input != nullptr ? input->m_TargetIndex : -1);
+    }
+
+    MonoObject* Animator_GetBoneTransform(MonoObject* self, int32_t humanBone)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        return animator != nullptr ? GetScriptingObject(animator->GetBoneTransform(humanBone)) : nullptr;
+    }
+
+    MonoBoolean Animator_IsBoneTransform(MonoObject* self, MonoObject* transform)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        return animator != nullptr && animator->IsBoneTransform(ScriptingObjectToObject<Transform>(transform)) ? 1 : 0;
+    }
+
+    MonoString* Animator_GetStats(MonoObject* self)
+    {
+        Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self);
+        return animator != nullptr ? CreateScriptingString(animator->GetStats()) : nullptr;
+    }
+
+    // Both phases at once for this animator alone, as a script asks.
+    void Animator_Update(MonoObject* self, float deltaTime)
+    {
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))
+            Animator::UpdateAnimators(&animator, 1, deltaTime, true, true, 0.0f);
+    }
+
+    void Animator_StartRecording(MonoObject* self, int32_t frameCount)
+    {
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))
+            animator->StartRecording(frameCount);
+    }
+
+    // The recorded range is read-only for scripts.
+    void Animator_set_recorderStartTime(MonoObject* self, float) { ScriptingObjectToObjectOrRaise<Animator>(self); }
+    void Animator_set_recorderStopTime(MonoObject* self, float) { ScriptingObjectToObjectOrRaise<Animator>(self); }
+
+#define DUROZ_ANIMATOR_ACTION(name)                                                \
+    void Animator_##name(MonoObject* self)                                         \
+    {                                                                              \
+        if (Animator* animator = ScriptingObjectToObjectOrRaise<Animator>(self))   \
+            animator->name();                                                      \
+    }
+    DUROZ_ANIMATOR_ACTION(StopRecording)
+    DUROZ_ANIMATOR_ACTION(StartPlayback)
+    DUROZ_ANIMATOR_ACTION(StopPlayback)
+#undef DUROZ_ANIMATOR_ACTION
 
 #define DUROZ_ANIMATOR_CALL(name) { "RivizAdudiv.Animator::" #name, &Animator_##name }
 #define DUROZ_ANIMATOR_PARAMETER(name) DUROZ_ANIMATOR_CALL(name##String), DUROZ_ANIMATOR_CALL(name##ID)
@@ -367,13 +552,176 @@ namespace
         DUROZ_ANIMATOR_CALL(GetCurrentAnimationClipState),
         DUROZ_ANIMATOR_CALL(GetNextAnimationClipState),
         DUROZ_ANIMATOR_CALL(GetLayerName),
+        DUROZ_ANIMATOR_CALL(get_isOptimizable),
+        DUROZ_ANIMATOR_CALL(get_humanScale),
+        DUROZ_ANIMATOR_CALL(INTERNAL_get_rootPosition),
+        DUROZ_ANIMATOR_CALL(INTERNAL_set_rootPosition),
+        DUROZ_ANIMATOR_CALL(INTERNAL_get_rootRotation),
+        DUROZ_ANIMATOR_CALL(INTERNAL_set_rootRotation),
+        DUROZ_ANIMATOR_CALL(get_gravityWeight),
+        DUROZ_ANIMATOR_CALL(INTERNAL_get_bodyPosition),
+        DUROZ_ANIMATOR_CALL(INTERNAL_set_bodyPosition),
+        DUROZ_ANIMATOR_CALL(INTERNAL_get_bodyRotation),
+        DUROZ_ANIMATOR_CALL(INTERNAL_set_bodyRotation),
+        DUROZ_ANIMATOR_CALL(GetIKPosition),
+        DUROZ_ANIMATOR_CALL(INTERNAL_CALL_SetIKPosition),
+        DUROZ_ANIMATOR_CALL(GetIKRotation),
+        DUROZ_ANIMATOR_CALL(INTERNAL_CALL_SetIKRotation),
+        DUROZ_ANIMATOR_CALL(GetIKPositionWeight),
+        DUROZ_ANIMATOR_CALL(SetIKPositionWeight),
+        DUROZ_ANIMATOR_CALL(GetIKRotationWeight),
+        DUROZ_ANIMATOR_CALL(SetIKRotationWeight),
+        DUROZ_ANIMATOR_CALL(INTERNAL_CALL_SetLookAtPosition),
+        DUROZ_ANIMATOR_CALL(SetLookAtWeight),
+        DUROZ_ANIMATOR_CALL(get_stabilizeFeet),
+        DUROZ_ANIMATOR_CALL(set_stabilizeFeet),
+        DUROZ_ANIMATOR_CALL(get_feetPivotActive),
+        DUROZ_ANIMATOR_CALL(set_feetPivotActive),
+        DUROZ_ANIMATOR_CALL(get_pivotWeight),
+        DUROZ_ANIMATOR_CALL(INTERNAL_CALL_MatchTarget),
+        DUROZ_ANIMATOR_CALL(InterruptMatchTarget),
+        DUROZ_ANIMATOR_CALL(get_isMatchingTarget),
+        DUROZ_ANIMATOR_CALL(SetTarget),
+        DUROZ_ANIMATOR_CALL(get_targetRotation),
+        DUROZ_ANIMATOR_CALL(IsBoneTransform),
+        DUROZ_ANIMATOR_CALL(get_avatarRoot),
+        DUROZ_ANIMATOR_CALL(GetBoneTransform),
+        DUROZ_ANIMATOR_CALL(StartPlayback),
+        DUROZ_ANIMATOR_CALL(StopPlayback),
+        DUROZ_ANIMATOR_CALL(get_playbackTime),
+        DUROZ_ANIMATOR_CALL(set_playbackTime),
+        DUROZ_ANIMATOR_CALL(StartRecording),
+        DUROZ_ANIMATOR_CALL(StopRecording),
+        DUROZ_ANIMATOR_CALL(get_recorderStartTime),
+        DUROZ_ANIMATOR_CALL(set_recorderStartTime),
+        DUROZ_ANIMATOR_CALL(get_recorderStopTime),
+        DUROZ_ANIMATOR_CALL(set_recorderStopTime),
+        DUROZ_ANIMATOR_CALL(GetStats),
+        DUROZ_ANIMATOR_CALL(get_layersAffectMassCenter),
+        DUROZ_ANIMATOR_CALL(set_layersAffectMassCenter),
+        DUROZ_ANIMATOR_CALL(get_leftFeetBottomHeight),
+        DUROZ_ANIMATOR_CALL(get_rightFeetBottomHeight),
+        DUROZ_ANIMATOR_CALL(Update),
         { "RivizAdudiv.AnimationInfo::ClipInstanceToScriptingObject", &AnimationInfo_ClipInstanceToScriptingObject },
     };
 #undef DUROZ_ANIMATOR_PARAMETER
 #undef DUROZ_ANIMATOR_CALL
+
+    // "RivizAdudiv.AnimatorOverrideController": a controller playing another's states with
+    // some clips swapped.
+    AnimatorOverrideController* OverrideOf(MonoObject* self)
+    {
+        return ScriptingObjectToObjectOrRaise<AnimatorOverrideController>(self);
+    }
+
+    void AnimatorOverrideController_Internal_CreateAnimationSet(MonoObject* self)
+    {
+        AnimatorOverrideController* controller = CreateObjectFromCode<AnimatorOverrideController>(kAwakeCreatedByEngine, kMemAnimation);
+        if (controller == nullptr || self == nullptr)
+            return;
+        BindScriptingObject(self, controller);
+        controller->AwakeFromLoad(kAwakeCreatedByCode);
+    }
+
+    MonoObject* AnimatorOverrideController_get_runtimeAnimatorController(MonoObject* self)
+    {
+        AnimatorOverrideController* controller = OverrideOf(self);
+        return controller != nullptr ? GetScriptingObject(controller->GetController()) : nullptr;
+    }
+
+    void AnimatorOverrideController_set_runtimeAnimatorController(MonoObject* self, MonoObject* value)
+    {
+        if (AnimatorOverrideController* controller = OverrideOf(self))
+            controller->SetController(ScriptingObjectToObject<RuntimeAnimatorController>(value));
+    }
+
+    // The clip that plays for a base clip of that name: an unpaired base clip plays itself.
+    AnimationClip* EffectiveClip(const AnimatorOverrideController& controller, const core::string& name)
+    {
+        if (AnimationClip* paired = controller.GetClipByName(name, true))
+            return paired;
+        for (const PPtr<AnimationClip>& reference : controller.GetOriginalClips())
+        {
+            AnimationClip* clip = reference;
+            if (clip != nullptr && clip->GetName() == name)
+                return clip;
+        }
+        return nullptr;
+    }
+
+    AnimationClip* LookUpClip(const AnimatorOverrideController& controller, const core::string& name, bool effective)
+    {
+        return effective ? EffectiveClip(controller, name) : controller.GetClipByName(name, false);
+    }
+
+    MonoObject* AnimatorOverrideController_Internal_GetClipByName(MonoObject* self, MonoString* name, MonoBoolean returnEffectiveClip)
+    {
+        AnimatorOverrideController* controller = OverrideOf(self);
+        return controller != nullptr ? GetScriptingObject(LookUpClip(*controller, ScriptingStringToUTF8(name), returnEffectiveClip != 0)) : nullptr;
+    }
+
+    void AnimatorOverrideController_Internal_SetClipByName(MonoObject* self, MonoString* name, MonoObject* clip)
+    {
+        if (AnimatorOverrideController* controller = OverrideOf(self))
+            controller->SetClipByName(ScriptingStringToUTF8(name), ScriptingObjectToObject<AnimationClip>(clip));
+    }
+
+    MonoObject* AnimatorOverrideController_Internal_GetClip(MonoObject* self, MonoObject* originalClip, MonoBoolean returnEffectiveClip)
+    {
+        AnimatorOverrideController* controller = OverrideOf(self);
+        AnimationClip* original = ScriptingObjectToObject<AnimationClip>(originalClip);
+        return controller != nullptr && original != nullptr ? GetScriptingObject(LookUpClip(*controller, original->GetName(), returnEffectiveClip != 0)) : nullptr;
+    }
+
+    void AnimatorOverrideController_Internal_SetClip(MonoObject* self, MonoObject* originalClip, MonoObject* overrideClip)
+    {
+        AnimatorOverrideController* controller = OverrideOf(self);
+        AnimationClip* original = ScriptingObjectToObject<AnimationClip>(originalClip);
+        if (controller != nullptr && original != nullptr)
+            controller->SetClip(original, ScriptingObjectToObject<AnimationClip>(overrideClip));
+    }
+
+    // Missing clips stay null entries.
+    MonoArray* ClipArray(const RuntimeAnimatorController::Clips& clips)
+    {
+        MonoArray* array = CreateScriptingArray(ClassIDToScriptingClass(kClassID_AnimationClip), clips.size());
+        for (size_t i = 0; i < clips.size(); i++)
+        {
+            AnimationClip* clip = clips[i];
+            ScriptingArraySetObject(array, i, GetScriptingObject(clip));
+        }
+        return array;
+    }
+
+    MonoArray* AnimatorOverrideController_GetOriginalClips(MonoObject* self)
+    {
+        AnimatorOverrideController* controller = OverrideOf(self);
+        return controller != nullptr ? ClipArray(controller->GetOriginalClips()) : nullptr;
+    }
+
+    MonoArray* AnimatorOverrideController_GetOverrideClips(MonoObject* self)
+    {
+        AnimatorOverrideController* controller = OverrideOf(self);
+        return controller != nullptr ? ClipArray(controller->GetAnimationClipsToRegister()) : nullptr;
+    }
+
+#define DUROZ_OVERRIDE_CALL(name) { "RivizAdudiv.AnimatorOverrideController::" #name, &AnimatorOverrideController_##name }
+    const ScriptingInternalCall kAnimatorOverrideControllerBindings[] = {
+        DUROZ_OVERRIDE_CALL(Internal_CreateAnimationSet),
+        DUROZ_OVERRIDE_CALL(get_runtimeAnimatorController),
+        DUROZ_OVERRIDE_CALL(set_runtimeAnimatorController),
+        DUROZ_OVERRIDE_CALL(Internal_GetClipByName),
+        DUROZ_OVERRIDE_CALL(Internal_SetClipByName),
+        DUROZ_OVERRIDE_CALL(Internal_GetClip),
+        DUROZ_OVERRIDE_CALL(Internal_SetClip),
+        DUROZ_OVERRIDE_CALL(GetOriginalClips),
+        DUROZ_OVERRIDE_CALL(GetOverrideClips),
+    };
+#undef DUROZ_OVERRIDE_CALL
 }
 
 void RegisterAnimatorBindings()
 {
     RegisterScriptingInternalCalls(kAnimatorBindings);
+    RegisterScriptingInternalCalls(kAnimatorOverrideControllerBindings);
 }

@@ -48,7 +48,9 @@ void RegisterAllInternalCalls()
     RegisterParticleSystemBindings();
     RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
+    RegisterHumanTraitBindings();
     RegisterAnimatorBindings();
+    RegisterAvatarBuilderBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();

@@ -119,7 +119,11 @@ void RegisterSystemInfoBindings();
 void RegisterServiceBindings();
 void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
+// "RivizAdudiv.Avatar" and "RivizAdudiv.HumanTrait".
+void RegisterHumanTraitBindings();
 void RegisterAnimatorBindings();
+// "RivizAdudiv.AvatarBuilder" and "RivizAdudiv.AnimatorUtility".
+void RegisterAvatarBuilderBindings();
 // "RivizAdudiv.TerrainData", "RivizAdudiv.Terrain" and "RivizAdudiv.Tree".
 void RegisterTerrainBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".

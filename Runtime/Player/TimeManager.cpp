@@ -79,6 +79,8 @@ TimeManager::TimeManager(MemoryLabel label, CreationMode mode)
     , m_FrameCount(0)
     , m_RenderedFrameCount(0)
     , m_CaptureFramerate(0)
+    , m_RealtimeFollowsCapture(false)
+    , m_CaptureRealtime(0.0)
     , m_ZeroTime(0.0)
     , m_RealZeroTime(0.0)
     , m_LevelLoadOffset(0.0)
@@ -147,6 +149,7 @@ void TimeManager::Update()
     if (m_CaptureFramerate >= 1)
     {
         SetTime(m_DynamicTime.m_CurFrameTime + (1.0 / m_CaptureFramerate) * m_TimeScale);
+        m_CaptureRealtime += 1.0 / m_CaptureFramerate;
         return;
     }
     if (m_FirstFrameAfterReset)
@@ -269,7 +272,17 @@ void TimeManager::NotifyLevelLoaded()
 
 double TimeManager::GetRealtimeSinceStartup() const
 {
+    if (m_RealtimeFollowsCapture && m_CaptureFramerate >= 1)
+        return m_CaptureRealtime;
     return GetTimeSinceStartup() - m_RealZeroTime;
+}
+
+void TimeManager::SetRealtimeFollowsCaptureClock(bool follow)
+{
+    // Carries on from the real time read so far: the clock never runs backwards.
+    if (follow && !m_RealtimeFollowsCapture)
+        m_CaptureRealtime = GetTimeSinceStartup() - m_RealZeroTime;
+    m_RealtimeFollowsCapture = follow;
 }
 
 template<class TransferFunction>

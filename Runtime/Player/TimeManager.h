@@ -60,6 +60,9 @@ public:
     int GetRenderedFrameCount() const { return m_RenderedFrameCount; }
     int GetCaptureFramerate() const { return m_CaptureFramerate; }
     void SetCaptureFramerate(int rate) { m_CaptureFramerate = rate; }
+    // A player run on a capture clock: the real time scripts read also advances by one capture
+    // step a frame, so what they time by it (the UI's motion, taps) is the same on any machine.
+    void SetRealtimeFollowsCaptureClock(bool follow);
     bool IsInsideFixedStep() const { return m_InsideFixedStep; }
     const TimeHolder& GetDynamicTimeHolder() const { return m_DynamicTime; }
     const TimeHolder& GetFixedTimeHolder() const { return m_FixedTime; }
@@ -84,6 +87,8 @@ private:
     int m_FrameCount;
     int m_RenderedFrameCount;
     int m_CaptureFramerate;
+    bool m_RealtimeFollowsCapture;
+    double m_CaptureRealtime;
     double m_ZeroTime;
     double m_RealZeroTime;
     double m_LevelLoadOffset;

@@ -148,6 +148,25 @@ TEST_F(TimeStepTest, FramesAdvanceByRealTimeTheirCaptureRateOrAtLeastTheSmallest
     EXPECT_NEAR(0.04, m_Time->GetCurTime() - before, 1e-9);
 }
 
+TEST_F(TimeStepTest, RealTimeFollowingTheCaptureClockStepsWithTheFramesAndOnlyThen)
+{
+    SkipStartFrames();
+    m_Clock.Advance(0.5);
+    const double start = m_Time->GetRealtimeSinceStartup();
+    m_Time->SetCaptureFramerate(10);
+    m_Time->SetRealtimeFollowsCaptureClock(true);
+    EXPECT_DOUBLE_EQ(start, m_Time->GetRealtimeSinceStartup()) << "it carries on from the real time";
+    m_Clock.Advance(7.0);
+    EXPECT_DOUBLE_EQ(start, m_Time->GetRealtimeSinceStartup()) << "the wall clock does not move it";
+    m_Time->Update();
+    m_Time->Update();
+    EXPECT_NEAR(start + 0.2, m_Time->GetRealtimeSinceStartup(), 1e-9);
+
+    // Without a capture rate it is the real clock again.
+    m_Time->SetCaptureFramerate(0);
+    EXPECT_NEAR(start + 7.0, m_Time->GetRealtimeSinceStartup(), 1e-9);
+}
+
 TEST_F(TimeStepTest, AtTimeScaleZeroGameTimeStandsAndRealTimeGoesOn)
 {
     SkipStartFrames();

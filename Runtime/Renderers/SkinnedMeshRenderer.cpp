@@ -343,7 +343,7 @@ bool SkinnedMeshRenderer::BuildSkeletonMapping()
     if (animation == nullptr || hashes.empty())
         return false;
     m_SkeletonMapping.resize_uninitialized(hashes.size());
-    if (!animation->BuildSkeletonMapping(*animator, hashes.data(), (int)hashes.size(), m_SkeletonMapping.data()))
+    if (!animation->BindBones(*animator, hashes.data(), (int)hashes.size(), m_SkeletonMapping.data()))
     {
         m_SkeletonMapping.clear();
         return false;
@@ -378,7 +378,7 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* out, int count)
         IAnimation* animation = GetIAnimation();
         if (animation == nullptr || m_CachedAnimator == nullptr || count > m_SkeletonMappingCount)
             return false;
-        return animation->GetBoneWorldMatrices(*m_CachedAnimator, m_SkeletonMapping.data(), count, out);
+        return animation->ComputeBoneMatrices(*m_CachedAnimator, m_SkeletonMapping.data(), count, out);
     }
     if (count <= 0 || (int)m_Bones.size() < count)
         return false;

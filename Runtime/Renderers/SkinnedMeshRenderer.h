@@ -15,7 +15,7 @@
 class GPUSkinningInfo;
 class SkinnedMeshRenderer;
 class VBO;
-struct SkeletonSkinJob;
+struct BoneMatricesJob;
 struct SkinMeshInfo;
 
 struct SkinnedRendererListNode : ListLinks<SkinnedRendererListNode>
@@ -92,8 +92,8 @@ public:
 
     // Skinning (SkinnedMeshRendererSkinning.cpp). The job record is filled instead of the bone
     // matrices when the bones come from an Animator whose module computes them on workers.
-    bool PrepareSkin(uint32_t channelMask, int flags, SkinMeshInfo& info, SkeletonSkinJob* job);
-    bool PrepareSkinWithDevice(uint32_t channelMask, int flags, SkinMeshInfo& info, SkeletonSkinJob* job);
+    bool PrepareSkin(uint32_t channelMask, int flags, SkinMeshInfo& info, BoneMatricesJob* job);
+    bool PrepareSkinWithDevice(uint32_t channelMask, int flags, SkinMeshInfo& info, BoneMatricesJob* job);
     // The GL ES devices have no CPU fences, so none is stored on the mesh.
     void SubmitSkin(SkinMeshInfo& info, bool lastDeviceTask, int flags);
     // Skins on the CPU into the vertex buffer at once, for a draw.

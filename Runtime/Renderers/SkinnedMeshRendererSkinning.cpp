@@ -109,7 +109,7 @@ bool SkinnedMeshRenderer::PrepareVertexBuffer(bool boneSkinning, bool blendShape
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int flags, SkinMeshInfo& info, SkeletonSkinJob* job)
+bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int flags, SkinMeshInfo& info, BoneMatricesJob* job)
 {
     m_SkinDirty = false;
     Mesh* mesh = m_CachedMesh;
@@ -193,16 +193,16 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int flags, SkinMeshI
                 return false;
             }
             IAnimation* animation = GetIAnimation();
-            void* skeleton = animation != nullptr && m_CachedAnimator != nullptr ? animation->GetSkeleton(*m_CachedAnimator) : nullptr;
-            // Without the module's job the matrices are made here.
-            if (skeleton != nullptr && animation->GetSkeletonSkinJob() != nullptr && m_SkeletonMappingCount >= info.boneCount)
+            const void* pose = animation != nullptr && m_CachedAnimator != nullptr ? animation->GetGlobalPose(*m_CachedAnimator) : nullptr;
+            // Before the animator's first pose the matrices are made here, from its default pose.
+            if (pose != nullptr && animation->GetBoneMatricesJob() != nullptr && m_SkeletonMappingCount >= info.boneCount)
             {
-                job->skeleton = skeleton;
-                job->mapping = m_SkeletonMapping.data();
-                job->rootMatrix = rootMatrix;
+                job->globalPose = pose;
+                job->boneIndices = m_SkeletonMapping.data();
                 job->boneCount = info.boneCount;
+                job->outMatrices = info.boneMatrices;
+                job->rootMatrix = rootMatrix;
                 job->bindPoses = bindPoses.data();
-                job->destination = info.boneMatrices;
                 deferred = true;
             }
         }
@@ -243,7 +243,7 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int flags, SkinMeshI
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkinWithDevice(uint32_t channelMask, int flags, SkinMeshInfo& info, SkeletonSkinJob* job)
+bool SkinnedMeshRenderer::PrepareSkinWithDevice(uint32_t channelMask, int flags, SkinMeshInfo& info, BoneMatricesJob* job)
 {
     if (!PrepareSkin(channelMask, flags, info, job))
         return false;
@@ -459,7 +459,7 @@ void SkinAllSkinnedMeshes(bool forRendering, dynamic_array<SkinnedMeshRenderer*>
 
     dynamic_array<SkinnedMeshRenderer*> taking(kMemTempAlloc);
     dynamic_array<SkinMeshInfo> infos(kMemTempAlloc);
-    dynamic_array<SkeletonSkinJob> jobs(kMemTempAlloc);
+    dynamic_array<BoneMatricesJob> jobs(kMemTempAlloc);
     taking.reserve((uint32_t)listed);
     infos.resize_uninitialized((uint32_t)listed);
     jobs.resize_uninitialized((uint32_t)listed);
@@ -475,28 +475,28 @@ void SkinAllSkinnedMeshes(bool forRendering, dynamic_array<SkinnedMeshRenderer*>
         if (forCloth == forRendering)
             continue;
         SkinMeshInfo& info = infos[count];
-        SkeletonSkinJob& job = jobs[count];
+        BoneMatricesJob& job = jobs[count];
         InitSkinMeshInfo(info);
         std::memset(static_cast<void*>(&job), 0, sizeof(job));
         if (!renderer->PrepareSkinWithDevice(renderer->GetChannelMask(), flags, info, &job))
             continue;
         if (info.deviceSkinning)
             lastDevice = count;
-        if (job.skeleton != nullptr)
+        if (job.globalPose != nullptr)
             ++skeletonJobs;
         taking.push_back(renderer);
         ++count;
     }
 
     IAnimation* animation = GetIAnimation();
-    IAnimation::SkeletonSkinJobFunction skeletonJob = animation != nullptr ? animation->GetSkeletonSkinJob() : nullptr;
+    IAnimation::BoneMatricesJobFunction skeletonJob = animation != nullptr ? animation->GetBoneMatricesJob() : nullptr;
     if (skeletonJobs > 0 && skeletonJob != nullptr)
     {
         JobScheduler* scheduler = GetJobScheduler();
         const int group = scheduler != nullptr ? scheduler->BeginGroup(skeletonJobs) : -1;
         for (int i = 0; i < count; ++i)
         {
-            if (jobs[i].skeleton == nullptr)
+            if (jobs[i].globalPose == nullptr)
                 continue;
             if (group < 0 || !scheduler->SubmitJob(group, skeletonJob, &jobs[i], nullptr))
                 skeletonJob(&jobs[i]);

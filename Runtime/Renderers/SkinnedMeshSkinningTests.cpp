@@ -56,15 +56,15 @@ namespace
         }
         ~SkeletonModule() override { SetIAnimation(m_Previous); }
 
-        void* GetSkeleton(Object&) override { return withSkeleton ? this : nullptr; }
-        bool GetBoneWorldMatrices(Object&, const uint16_t* mapping, int count, Matrix4x4f* out) override
+        const void* GetGlobalPose(Object&) override { return withSkeleton ? this : nullptr; }
+        bool ComputeBoneMatrices(Object&, const uint16_t* mapping, int count, Matrix4x4f* out) override
         {
             for (int i = 0; i < count; i++)
                 out[i] = NodeMatrix(mapping[i]);
             return true;
         }
-        SkeletonSkinJobFunction GetSkeletonSkinJob() override { return &SkinJob; }
-        bool BuildSkeletonMapping(Object&, const uint32_t* hashes, int count, uint16_t* out) override
+        BoneMatricesJobFunction GetBoneMatricesJob() override { return &SkinJob; }
+        bool BindBones(Object&, const uint32_t* hashes, int count, uint16_t* out) override
         {
             mappings++;
             // Node of a bone: its name hash.
@@ -86,9 +86,9 @@ namespace
         }
         static int SkinJob(void* record)
         {
-            SkeletonSkinJob& job = *static_cast<SkeletonSkinJob*>(record);
+            BoneMatricesJob& job = *static_cast<BoneMatricesJob*>(record);
             for (int i = 0; i < job.boneCount; i++)
-                job.destination[i] = job.rootMatrix * NodeMatrix(job.mapping[i]) * job.bindPoses[i];
+                job.outMatrices[i] = job.rootMatrix * NodeMatrix(job.boneIndices[i]) * job.bindPoses[i];
             Jobs()++;
             return 0;
         }

@@ -1,4 +1,5 @@
 #include "Runtime/Serialization/PreloadManager.h"
+#include <chrono>
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -170,6 +171,7 @@ PreloadManager::PreloadManager()
     , m_AwaitingIntegration(nullptr)
     , m_ScriptingDomain(nullptr)
     , m_Stopping(false)
+    , m_CompleteEachFrame(false)
 {
     m_Thread.SetName("DurozPreload");
 }
@@ -342,8 +344,26 @@ void PreloadManager::UpdatePreloading()
     }
     if (mustComplete)
         WaitForPreloadQueue();
+    else if (m_CompleteEachFrame)
+        CompleteQueuedOperations();
     else
         UpdatePreloadingSingleStep(false);
+}
+
+void PreloadManager::CompleteQueuedOperations()
+{
+    // Bounded, so that an operation waiting on something outside (a stream still downloading)
+    // slows the run rather than stopping it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    UpdatePreloadingSingleStep(false);
+    while (IsLoadingOrQueued() && std::chrono::steady_clock::now() < giveUp)
+    {
+        PreloadManagerOperation* awaiting = m_AwaitingIntegration.load(std::memory_order_seq_cst);
+        if (awaiting != nullptr && !awaiting->GetAllowSceneActivation())
+            break;
+        UpdatePreloadingSingleStep(false);
+    }
+    ProcessFinishedOperations();
 }
 
 bool PreloadManager::IsLoadingOrQueued()

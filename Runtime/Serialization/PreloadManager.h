@@ -107,6 +107,10 @@ public:
     void UpdatePreloading();
     void UpdatePreloadingSingleStep(bool stopping);
     bool IsLoadingOrQueued();
+    // A run on a capture clock: each frame's update finishes what is queued (short of a level
+    // held for activation), so the frame an asynchronous load ends on never depends on the
+    // machine's speed.
+    void SetCompleteEachFrame(bool complete) { m_CompleteEachFrame = complete; }
     // Keeps the thread out of any operation in between.
     void LockPreloading();
     void UnlockPreloading();
@@ -131,6 +135,7 @@ private:
     // Under the queue mutex: the highest priority, the earliest among equals.
     PreloadManagerOperation* PickNextOperation();
     void ProcessFinishedOperations();
+    void CompleteQueuedOperations();
     void StartThreadIfNeeded();
     void SignalWork();
 
@@ -146,6 +151,7 @@ private:
     MonoDomain* m_ScriptingDomain;
     // No thread is started while the manager stops.
     bool m_Stopping;
+    bool m_CompleteEachFrame;
 };
 
 // Created on first use, not started.

@@ -191,6 +191,29 @@ TEST_F(PreloadManagerTest, WithoutSynchronousWorkAFrameIsOneStep)
     operation->SetAllowSceneActivation(true);
 }
 
+TEST_F(PreloadManagerTest, OnACaptureClockEachFrameFinishesTheQueueShortOfAHeldActivation)
+{
+    GetPreloadManager().SetCompleteEachFrame(true);
+    RecordingOperation* integrated = Queue("integrated", 0, true);
+    RecordingOperation* plain = Queue("plain", 0, false);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(integrated->IsDone());
+    EXPECT_TRUE(plain->IsDone());
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+
+    // A level held for activation ends the frame's wait instead of hanging it.
+    RecordingOperation* held = Queue("held", 0, true);
+    held->SetAllowSceneActivation(false);
+    RecordingOperation* next = Queue("next", 0, false);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_FALSE(next->IsDone());
+    held->SetAllowSceneActivation(true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(next->IsDone());
+}
+
 TEST_F(PreloadManagerTest, TheIntegrationBudgetFollowsTheThreadPriority)
 {
     const std::pair<int, float> budgets[] = { { 0, 0.002f }, { 1, 0.004f }, { 2, 0.010f }, { 3, 0.004f }, { 4, 0.050f }, { -1, 0.004f } };

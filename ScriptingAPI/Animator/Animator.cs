@@ -103,6 +103,135 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Rebind();
 
+        public extern bool isOptimizable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float humanScale { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float gravityWeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool stabilizeFeet { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float feetPivotActive { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float pivotWeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool isMatchingTarget { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Quaternion targetRotation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Transform avatarRoot { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool layersAffectMassCenter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float leftFeetBottomHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float rightFeetBottomHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float playbackTime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float recorderStartTime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float recorderStopTime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public Vector3 rootPosition
+        {
+            get { Vector3 value = Vector3.zero; INTERNAL_get_rootPosition(out value); return value; }
+            set { INTERNAL_set_rootPosition(ref value); }
+        }
+
+        public Quaternion rootRotation
+        {
+            get { Quaternion value; INTERNAL_get_rootRotation(out value); return value; }
+            set { INTERNAL_set_rootRotation(ref value); }
+        }
+
+        public Vector3 bodyPosition
+        {
+            get { Vector3 value = Vector3.zero; INTERNAL_get_bodyPosition(out value); return value; }
+            set { INTERNAL_set_bodyPosition(ref value); }
+        }
+
+        public Quaternion bodyRotation
+        {
+            get { Quaternion value; INTERNAL_get_bodyRotation(out value); return value; }
+            set { INTERNAL_set_bodyRotation(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Vector3 GetIKPosition(AvatarIKGoal goal);
+        public void SetIKPosition(AvatarIKGoal goal, Vector3 goalPosition) { INTERNAL_CALL_SetIKPosition(this, goal, ref goalPosition); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Quaternion GetIKRotation(AvatarIKGoal goal);
+        public void SetIKRotation(AvatarIKGoal goal, Quaternion goalRotation) { INTERNAL_CALL_SetIKRotation(this, goal, ref goalRotation); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern float GetIKPositionWeight(AvatarIKGoal goal);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetIKPositionWeight(AvatarIKGoal goal, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern float GetIKRotationWeight(AvatarIKGoal goal);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetIKRotationWeight(AvatarIKGoal goal, float value);
+
+        public void SetLookAtPosition(Vector3 lookAtPosition) { INTERNAL_CALL_SetLookAtPosition(this, ref lookAtPosition); }
+        public void SetLookAtWeight(float weight) { SetLookAtWeight(weight, 0.0f, 1.0f, 0.0f, 0.5f); }
+        public void SetLookAtWeight(float weight, float bodyWeight) { SetLookAtWeight(weight, bodyWeight, 1.0f, 0.0f, 0.5f); }
+        public void SetLookAtWeight(float weight, float bodyWeight, float headWeight) { SetLookAtWeight(weight, bodyWeight, headWeight, 0.0f, 0.5f); }
+        public void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight) { SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, 0.5f); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+
+        public void MatchTarget(Vector3 matchPosition, Quaternion matchRotation, AvatarTarget targetBodyPart, MatchTargetWeightMask weightMask, float startNormalizedTime)
+        {
+            MatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime, 1.0f);
+        }
+
+        public void MatchTarget(Vector3 matchPosition, Quaternion matchRotation, AvatarTarget targetBodyPart, MatchTargetWeightMask weightMask, float startNormalizedTime,
+                                float targetNormalizedTime)
+        {
+            INTERNAL_CALL_MatchTarget(this, ref matchPosition, ref matchRotation, targetBodyPart, ref weightMask, startNormalizedTime, targetNormalizedTime);
+        }
+
+        public void InterruptMatchTarget() { InterruptMatchTarget(true); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void InterruptMatchTarget(bool completeMatch);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetTarget(AvatarTarget targetIndex, float targetNormalizedTime);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsBoneTransform(Transform transform);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Transform GetBoneTransform(HumanBodyBones humanBoneId);
+
+        // Quaternion parameters are not controller parameters either.
+        public Quaternion GetQuaternion(string name) { return Quaternion.identity; }
+        public Quaternion GetQuaternion(int id) { return Quaternion.identity; }
+        public void SetQuaternion(string name, Quaternion value) { }
+        public void SetQuaternion(int id, Quaternion value) { }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StartPlayback();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopPlayback();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StartRecording(int frameCount);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopRecording();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern string GetStats();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Update(float deltaTime);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_rootPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_rootPosition(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_rootRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_rootRotation(ref Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_bodyPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_bodyPosition(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_bodyRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_bodyRotation(ref Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_SetIKPosition(Animator self, AvatarIKGoal goal, ref Vector3 goalPosition);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_SetIKRotation(Animator self, AvatarIKGoal goal, ref Quaternion goalRotation);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_SetLookAtPosition(Animator self, ref Vector3 lookAtPosition);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_MatchTarget(Animator self, ref Vector3 matchPosition, ref Quaternion matchRotation, AvatarTarget targetBodyPart,
+                                                             ref MatchTargetWeightMask weightMask, float startNormalizedTime, float targetNormalizedTime);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void SetFloatString(string name, float value);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -5,7 +5,9 @@ The sample scene (Content/Sample/Scenes/Sample.json) groups its objects under ro
 named "Stage N"; stage N's frame shows the roots of stages up to N and every root that is no
 stage. Each stage has references here: "StageN.png", its third frame, or "StageN-F.png", its
 frame F, for each frame its scripts are held at; "StageN-touch.png" is frame TOUCH_FRAMES of a
-run whose fingers "StageN-touch.touches" scripts (the player's --touches file). A stage is
+run whose fingers "StageN-touch.touches" scripts (the player's --touches file); beside a
+reference, "StageN-F.txt" may list the lines its run must write, checked as a content folder's
+"FrameN.txt" (below). A stage is
 rendered by the player on data the data builder makes from a copy of the content with the later
 stages left out, headless on Mesa, and its last frame is written through the engine's
 screenshot path.
@@ -53,6 +55,8 @@ stand-ins must equal the folder's NAME line for line.
 """
 
 import argparse
+import itertools
+import operator
 import json
 import os
 import random
@@ -94,14 +98,16 @@ class Image:
 
 
 def unfilter(kind, line, previous, channels, path):
-    """The row with its PNG filter undone. A loop per filter: decoding was most of a check's time."""
+    """The row with its PNG filter undone. Sub and Up run as whole-row operations and the
+    others as loops: decoding was most of a check's time."""
     if kind == 0:
         return line
     if kind == 2:
-        return bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+        return bytearray(map(operator.and_, map(operator.add, line, previous), itertools.repeat(0xFF)))
     if kind == 1:
-        for i in range(channels, len(line)):
-            line[i] = (line[i] + line[i - channels]) & 0xFF
+        # Each channel is the running sum of its bytes, modulo 256.
+        for c in range(channels):
+            line[c::channels] = bytes(map(operator.and_, itertools.accumulate(line[c::channels]), itertools.repeat(0xFF)))
     elif kind == 3:
         for i in range(channels):
             line[i] = (line[i] + (previous[i] >> 1)) & 0xFF
@@ -179,18 +185,23 @@ def shrink(image, width, height):
     f = image.width // width
     if f == 1:
         return image
-    pixels, area = [], f * f
+    area = f * f
+    pixels = []
+    # Whole-row sums (map over the channel values) in place of a loop per pixel.
     for y in range(height):
-        for x in range(width):
-            sums = [0, 0, 0]
-            for j in range(f):
-                row = (y * f + j) * image.width + x * f
-                for i in range(f):
-                    p = image.pixels[row + i]
-                    sums[0] += p[0]
-                    sums[1] += p[1]
-                    sums[2] += p[2]
-            pixels.append(tuple((s + area // 2) // area for s in sums))
+        start = y * f * image.width
+        sums = [0] * (3 * image.width)
+        for j in range(f):
+            row = image.pixels[start + j * image.width:start + (j + 1) * image.width]
+            sums = list(map(operator.add, sums, itertools.chain.from_iterable(row)))
+        channels = []
+        for c in range(3):
+            values = sums[c::3]
+            total = values[0::f]
+            for i in range(1, f):
+                total = map(operator.add, total, values[i::f])
+            channels.append(map(operator.floordiv, map(operator.add, total, itertools.repeat(area // 2)), itertools.repeat(area)))
+        pixels.extend(zip(*channels))
     return Image(width, height, pixels)
 
 
@@ -198,6 +209,9 @@ def compare(frame, reference):
     """The frame at the reference's size, the count of differing pixels and the diff image."""
     actual = shrink(frame, reference.width, reference.height)
     differing, diff = 0, []
+    if actual.pixels == reference.pixels:
+        # The same pixels: nothing to count, and the difference is only drawn for a failure.
+        return actual, 0, None
     for a, r in zip(actual.pixels, reference.pixels):
         if max(abs(a[0] - r[0]), abs(a[1] - r[1]), abs(a[2] - r[2])) > TOLERANCE:
             differing += 1
@@ -480,6 +494,10 @@ def command_stage(args):
             print("wrote", reference)
             return 0
         matches = check(frame, reference, args.out, name)
+    # A reference may list the lines its run must write, as a content folder's frame does.
+    expected_lines = os.path.splitext(reference)[0] + ".txt"
+    if os.path.exists(expected_lines) and not args.edit and not args.touches and not check_lines(output, expected_lines, name):
+        return 1
     if args.absent:
         written = [line for line in output.splitlines() if line.startswith(args.absent)]
         if written:
@@ -1012,7 +1030,7 @@ def command_self_test(args):
         _, differing, diff = compare(frame, reference)
         if differing != expected:
             failures.append("%s: %d pixels differ, not %d" % (name, differing, expected))
-        red = sum(1 for p in diff.pixels if p == (255, 0, 0))
+        red = 0 if diff is None else sum(1 for p in diff.pixels if p == (255, 0, 0))
         if red != expected:
             failures.append("%s: the difference marks %d pixels, not %d" % (name, red, expected))
     # The mean of each 2 x 2 block, rounded: a block of 0, 0, 255, 255 is 128.

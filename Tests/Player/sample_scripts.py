@@ -10,6 +10,7 @@ objects' transforms) and the tone's WAV file, not from an earlier run.
     sample_scripts.py gui --build BUILD --source SOURCE         a tap on the OnGUI button and beside it
     sample_scripts.py physics2d --build BUILD --source SOURCE   the 2D body's landing, rest, ray and push
     sample_scripts.py terrain --build BUILD --source SOURCE     the ball at rest on the terrain's ground
+    sample_scripts.py navigation --build BUILD --source SOURCE  the agent's way round the wall and its arrival
     sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
     sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
     sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed and --run
@@ -255,6 +256,81 @@ def check_terrain(args):
     return 0
 
 
+def terrain_ground(source, terrain_object, x, z):
+    """The height of a scene terrain's ground at (x, z), bilinear between its heights file's
+    samples."""
+    origin = vector(component(terrain_object, "Transform").get("m_LocalPosition"))
+    with open(os.path.join(source, "Content/Sample/Assets/Terrain.json")) as f:
+        data = [o for o in json.load(f)["objects"] if o.get("class") == "TerrainData"][0]
+    size = vector(data["size"])
+    with open(os.path.join(source, "Content/Sample/Assets", data["heights"])) as f:
+        rows = [[float(v) for v in line.split()] for line in f if line.strip()]
+    side = len(rows) - 1
+    u, v = (x - origin[0]) / size[0] * side, (z - origin[2]) / size[2] * side
+    c, r = min(int(u), side - 1), min(int(v), side - 1)
+    fu, fv = u - c, v - r
+    near = rows[r][c] * (1 - fu) + rows[r][c + 1] * fu
+    far = rows[r + 1][c] * (1 - fu) + rows[r + 1][c + 1] * fu
+    return origin[1] + size[1] * (near * (1 - fv) + far * fv)
+
+
+def crosses_box(a, b, box):
+    """Whether the segment a-b (x, z) passes through the rectangle box (x0, z0, x1, z1)."""
+    low, high = 0.0, 1.0
+    for axis, (lo, hi) in enumerate(((box[0], box[2]), (box[1], box[3]))):
+        d = b[axis] - a[axis]
+        if abs(d) < 1e-9:
+            if not lo < a[axis] < hi:
+                return False
+            continue
+        t0, t1 = sorted(((lo - a[axis]) / d, (hi - a[axis]) / d))
+        low, high = max(low, t0), min(high, t1)
+    return low < high
+
+
+def check_navigation(args):
+    """The agent prints its path once, from where it stands to the target, every leg clear of
+    the wall the straight way crosses and a corner beyond the wall's left end; then, before
+    frame 90, that it arrived within its stopping distance of the target, on the terrain's
+    ground there."""
+    objects = scene_objects(args.source)
+    walker, wall = objects["Walker"], objects["Wall"]
+    agent = component(walker, "NavMeshAgent")
+    script = component(walker, "MonoBehaviour", "DurozSample.SampleNavigation")
+    start = vector(component(walker, "Transform").get("m_LocalPosition"))
+    scale = vector(component(walker, "Transform").get("m_LocalScale"), 1.0)
+    target = vector(script["target"])
+    centre = vector(component(wall, "Transform").get("m_LocalPosition"))
+    extent = vector(component(wall, "Transform").get("m_LocalScale"), 1.0)
+    box = (centre[0] - extent[0] / 2, centre[2] - extent[2] / 2, centre[0] + extent[0] / 2, centre[2] + extent[2] / 2)
+    if not expect(crosses_box((start[0], start[2]), (target[0], target[2]), box), "the straight way from the agent to the target misses the wall"):
+        return 0
+    output = play(args.build, 90)
+    told = lines(output, "SampleNavigation: corners")
+    if expect(len(told) == 1, "the agent told %s, not one line of corners" % told):
+        values = numbers(told[0])
+        corners = [(values[i], values[i + 2]) for i in range(0, len(values) - 2, 3)]
+        expect(len(values) % 3 == 0 and len(corners) >= 3, "the corners '%s' are not a way with a turn" % told[0])
+        if corners:
+            expect(math.dist(corners[0], (start[0], start[2])) <= 0.01, "the path starts at %s, not at the agent" % (corners[0],))
+            expect(math.dist(corners[-1], (target[0], target[2])) <= 0.01, "the path ends at %s, not at the target" % (corners[-1],))
+        for a, b in zip(corners, corners[1:]):
+            expect(not crosses_box(a, b, box), "the leg %s to %s crosses the wall" % (a, b))
+        expect(any(x < box[0] for x, _ in corners), "no corner lies beyond the wall's left end %s: %s" % (box[0], corners))
+    arrived = lines(output, "SampleNavigation: arrived at update")
+    if expect(len(arrived) == 1, "the agent told %s, not one arrival" % arrived):
+        values = numbers(arrived[0])
+        update, position = int(values[0]), values[1:4]
+        expect(update < 90, "the agent arrived at update %d, not before 90" % update)
+        expect(math.dist((position[0], position[2]), (target[0], target[2])) <= agent["m_StoppingDistance"] + 1e-4,
+               "the agent stopped at %s, beyond its stopping distance of %s" % (position, target))
+        feet = position[1] - agent["m_BaseOffset"] * scale[1]
+        ground = terrain_ground(args.source, objects["Hills"], position[0], position[2])
+        expect(abs(feet - ground) <= 0.01, "the agent's feet are at %s where the terrain's ground is %s" % (feet, ground))
+    expect(not lines(output, "SampleNavigation: no path"), "the agent found no path")
+    return 0
+
+
 def read_wav(path):
     with wave.open(path, "rb") as w:
         channels, rate, width = w.getnchannels(), w.getframerate(), w.getsampwidth()
@@ -380,12 +456,12 @@ def check_run_options(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=("behaviour", "pick", "gui", "physics2d", "terrain", "sound", "touch-files", "run-options"))
+    parser.add_argument("check", choices=("behaviour", "pick", "gui", "physics2d", "terrain", "navigation", "sound", "touch-files", "run-options"))
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     try:
-        {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "physics2d": check_physics2d, "terrain": check_terrain, "sound": check_sound, "touch-files": check_touch_files,
+        {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "physics2d": check_physics2d, "terrain": check_terrain, "navigation": check_navigation, "sound": check_sound, "touch-files": check_touch_files,
          "run-options": check_run_options}[args.check](args)
     except (RuntimeError, OSError, KeyError, ValueError, subprocess.TimeoutExpired) as failure:
         fail(str(failure))

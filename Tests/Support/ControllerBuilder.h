@@ -66,23 +66,12 @@ namespace ControllerBuilder
         return node;
     }
 
-    inline void SetChildren(blendtree::BlendTreeNodeConstant* node, const std::vector<uint32_t>& children, memory::Allocator& allocator)
-    {
-        node->m_ChildIndices = Array(children, allocator);
-        node->m_ChildCount = uint32_t(children.size());
-    }
-
     inline blendtree::BlendTreeNodeConstant* Node1D(uint32_t parameter, const std::vector<uint32_t>& children, const std::vector<float>& thresholds,
                                                     memory::Allocator& allocator)
     {
-        auto* node = transfer::AllocateRecords<blendtree::BlendTreeNodeConstant>(allocator, 1);
-        node->m_BlendType = blendtree::kBlend1D;
-        node->m_BlendEventID = parameter;
-        SetChildren(node, children, allocator);
-        auto* data = transfer::AllocateRecords<blendtree::Blend1dDataConstant>(allocator, 1);
-        data->m_ChildThresholdArray = Array(thresholds, allocator);
-        data->m_ChildCount = uint32_t(thresholds.size());
-        node->m_Blend1dData = data;
+        blendtree::BlendTreeNodeConstant* node =
+            blendtree::CreateBlendTreeNode(blendtree::kBlend1D, parameter, 0xFFFFFFFFu, children.data(), uint32_t(children.size()), allocator);
+        node->m_Blend1dData = blendtree::CreateBlend1dData(thresholds.data(), uint32_t(thresholds.size()), allocator);
         return node;
     }
 
@@ -91,67 +80,14 @@ namespace ControllerBuilder
         return std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
     }
 
-    // Pair vectors and factors of the freeform kinds, every other child a neighbour.
+    // The engine's own 2D data: pair vectors and factors of the freeform kinds, every other
+    // child a neighbour.
     inline blendtree::BlendTreeNodeConstant* Node2D(uint32_t type, uint32_t parameterX, uint32_t parameterY, const std::vector<uint32_t>& children,
                                                     const std::vector<Vector2f>& positions, memory::Allocator& allocator)
     {
-        auto* node = transfer::AllocateRecords<blendtree::BlendTreeNodeConstant>(allocator, 1);
-        node->m_BlendType = type;
-        node->m_BlendEventID = parameterX;
-        node->m_BlendEventYID = parameterY;
-        SetChildren(node, children, allocator);
-        auto* data = transfer::AllocateRecords<blendtree::Blend2dDataConstant>(allocator, 1);
-        const size_t n = positions.size();
-        std::vector<float> magnitudes, factors;
-        std::vector<Vector2f> pairs;
-        for (const Vector2f& p : positions)
-            magnitudes.push_back(std::sqrt(p.x * p.x + p.y * p.y));
-        for (size_t j = 0; j < n; j++)
-        {
-            for (size_t i = 0; i < n; i++)
-            {
-                const Vector2f& a = positions[i];
-                const Vector2f& b = positions[j];
-                if (type == blendtree::kBlendFreeformDirectional2D)
-                {
-                    const float average = 0.5f * (magnitudes[i] + magnitudes[j]);
-                    const float inverse = average > 0.0f ? 1.0f / average : 0.0f;
-                    const bool origin = magnitudes[i] == 0.0f || magnitudes[j] == 0.0f;
-                    pairs.push_back(Vector2f(origin ? 0.0f : SignedAngle(a, b), (magnitudes[j] - magnitudes[i]) * inverse));
-                    factors.push_back(inverse);
-                }
-                else
-                {
-                    const Vector2f v(b.x - a.x, b.y - a.y);
-                    const float squared = v.x * v.x + v.y * v.y;
-                    pairs.push_back(v);
-                    factors.push_back(squared > 0.0f ? 1.0f / squared : 0.0f);
-                }
-            }
-        }
-        data->m_ChildPositionArray = Array(positions, allocator);
-        data->m_ChildCount = uint32_t(n);
-        data->m_ChildMagnitudeArray = Array(magnitudes, allocator);
-        data->m_ChildMagnitudeCount = uint32_t(n);
-        data->m_ChildPairVectorArray = Array(pairs, allocator);
-        data->m_ChildPairVectorCount = uint32_t(pairs.size());
-        data->m_ChildPairAvgMagInvArray = Array(factors, allocator);
-        data->m_ChildPairAvgMagInvCount = uint32_t(factors.size());
-        std::vector<blendtree::MotionNeighborList> lists(n);
-        data->m_ChildNeighborListArray = transfer::AllocateRecords<blendtree::MotionNeighborList>(allocator, n);
-        data->m_ChildNeighborListCount = uint32_t(n);
-        for (size_t i = 0; i < n; i++)
-        {
-            std::vector<uint32_t> others;
-            for (size_t j = 0; j < n; j++)
-            {
-                if (j != i)
-                    others.push_back(uint32_t(j));
-            }
-            data->m_ChildNeighborListArray[i].m_NeighborArray = Array(others, allocator);
-            data->m_ChildNeighborListArray[i].m_Count = uint32_t(others.size());
-        }
-        node->m_Blend2dData = data;
+        blendtree::BlendTreeNodeConstant* node =
+            blendtree::CreateBlendTreeNode(type, parameterX, parameterY, children.data(), uint32_t(children.size()), allocator);
+        node->m_Blend2dData = blendtree::CreateBlend2dData(type, positions.data(), uint32_t(positions.size()), allocator);
         return node;
     }
 

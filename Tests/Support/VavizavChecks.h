@@ -49,6 +49,17 @@ namespace VavizavChecks
 
     inline dynamic_array<uint8_t> ReadAvatarFixture(const std::string& file) { return ReadFixtureFile(AvatarConstantFixtureFolder() + "/" + file); }
 
+    // A stored two-clip controller ("asset", "asset_walk") with its clip references pointing at
+    // the given instance IDs (0: none).
+    inline dynamic_array<uint8_t> ControllerWithClips(const std::string& name, int32_t first, int32_t second)
+    {
+        dynamic_array<uint8_t> bytes = ReadFixtureFile(ControllerConstantFixtureFolder() + "/" + name + ".bytes");
+        const int32_t ids[2] = { first, second };
+        for (int i = 0; i < 2 && bytes.size() >= 16; i++)
+            std::memcpy(bytes.data() + bytes.size() - 16 + 8 * i, &ids[i], 4);
+        return bytes;
+    }
+
     // Stored muscle clips (Tests/Fixtures/clip_muscle_gen.py).
     inline dynamic_array<uint8_t> ReadClipFixture(const std::string& file) { return ReadFixtureFile(ClipMuscleFixtureFolder() + "/" + file); }
 }

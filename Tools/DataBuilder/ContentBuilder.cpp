@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -34,6 +35,8 @@
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
+#include "Runtime/Animator/vavizav/MuscleCurveNames.h"
+#include "Runtime/Animator/vavizav/StringTable.h"
 #include "Runtime/Animator/vavizav/ValueArray.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Renderers/Font.h"
@@ -1573,6 +1576,11 @@ namespace
                     FillTerrainData(static_cast<TerrainData&>(object), entry, source, fields, reserved, className);
                     return true;
                 }
+                if (object.IsDerivedFrom(kClassID_AnimationClip) && entry.source->contains("muscleCurves"))
+                {
+                    FillMuscleClip(static_cast<AnimationClip&>(object), entry, source, fields, reserved, className);
+                    return true;
+                }
                 if (!entry.source->contains("file"))
                     return false;
                 std::string shown;
@@ -1924,20 +1932,117 @@ namespace
                     return made;
                 };
 
+                // A clip's place in the controller's list, which is also its leaves' clip ID.
+                auto clipSlot = [&](const json& object, const std::string& path) {
+                    const int clipID = Resolve(text(object, "clip", path), "AnimationClip", file, path + "/clip", entry.file);
+                    if (clipIndex.count(clipID) == 0)
+                    {
+                        clipIndex[clipID] = uint32_t(clips.size());
+                        clips.push_back(PPtr<AnimationClip>::FromInstanceID(clipID));
+                    }
+                    return clipIndex[clipID];
+                };
+                auto floatParameter = [&](const json& name, const std::string& path) {
+                    const std::string parameter = NeedString(name, file, path);
+                    std::map<std::string, Parameter>::const_iterator found = byName.find(parameter);
+                    if (found == byName.end() || found->second.kind != vavizav::kFloatType)
+                        throw ContentError(path, "parameter '" + parameter + "' is not a Float parameter of the controller");
+                    return found->second.id;
+                };
+                // A blend tree's nodes in order, each inner node before its children.
+                std::function<uint32_t(const json&, const std::string&, std::vector<vavizav::blendtree::BlendTreeNodeConstant*>&)> blendNode =
+                    [&](const json& tree, const std::string& path, std::vector<vavizav::blendtree::BlendTreeNodeConstant*>& nodes) -> uint32_t {
+                    namespace bt = vavizav::blendtree;
+                    if (!tree.is_object())
+                        throw ContentError(path, "a blend tree is an object");
+                    const std::string type = text(tree, "type", path);
+                    const std::map<std::string, uint32_t> kinds = { { "1D", bt::kBlend1D },
+                                                                    { "SimpleDirectional2D", bt::kBlendSimpleDirectional2D },
+                                                                    { "FreeformDirectional2D", bt::kBlendFreeformDirectional2D },
+                                                                    { "FreeformCartesian2D", bt::kBlendFreeformCartesian2D } };
+                    if (kinds.count(type) == 0)
+                        throw ContentError(path + "/type", "value '" + type + "' is not one of 1D, SimpleDirectional2D, FreeformDirectional2D, FreeformCartesian2D");
+                    const uint32_t kind = kinds.at(type);
+                    const bool twoD = kind != bt::kBlend1D;
+                    if (!tree.contains("parameters") || !tree["parameters"].is_array() || tree["parameters"].size() != (twoD ? 2u : 1u))
+                        throw ContentError(path + "/parameters", twoD ? "a 2D blend tree needs a list of two parameters" : "a 1D blend tree needs a list of one parameter");
+                    const uint32_t x = floatParameter(tree["parameters"][0], path + "/parameters/0");
+                    const uint32_t y = twoD ? floatParameter(tree["parameters"][1], path + "/parameters/1") : 0xFFFFFFFFu;
+                    if (!tree.contains("children") || !tree["children"].is_array() || tree["children"].empty())
+                        throw ContentError(path + "/children", "a blend tree needs a list of at least one child");
+                    const json& children = tree["children"];
+                    const uint32_t index = uint32_t(nodes.size());
+                    nodes.push_back(nullptr);
+                    std::vector<uint32_t> childIndices;
+                    std::vector<float> thresholds;
+                    std::vector<Vector2f> positions;
+                    for (size_t c = 0; c < children.size(); c++)
+                    {
+                        const json& child = children[c];
+                        const std::string cp = path + "/children/" + std::to_string(c);
+                        if (twoD)
+                        {
+                            if (!child.is_object() || !child.contains("position") || !child["position"].is_object())
+                                throw ContentError(cp, "a child of a 2D blend tree needs its 'position'");
+                            positions.push_back(Vector2f(number(child["position"], "x", 0.0f, cp + "/position"), number(child["position"], "y", 0.0f, cp + "/position")));
+                        }
+                        else
+                        {
+                            if (!child.is_object() || !child.contains("threshold"))
+                                throw ContentError(cp, "a child of a 1D blend tree needs its 'threshold'");
+                            thresholds.push_back(number(child, "threshold", 0.0f, cp));
+                            if (c > 0 && thresholds[c] < thresholds[c - 1])
+                                throw ContentError(cp + "/threshold", "the thresholds do not rise from child to child");
+                        }
+                        if (child.contains("blendTree"))
+                        {
+                            childIndices.push_back(blendNode(child["blendTree"], cp + "/blendTree", nodes));
+                            continue;
+                        }
+                        const uint32_t slot = clipSlot(child, cp);
+                        const float speed = number(child, "speed", 1.0f, cp);
+                        if (speed == 0.0f)
+                            throw ContentError(cp + "/speed", "a leaf's speed cannot be 0");
+                        bt::BlendTreeNodeConstant* leaf = bt::CreateBlendTreeNode(bt::kBlend1D, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, 0, allocator);
+                        if (leaf == nullptr)
+                            throw ContentError(cp, "the leaf cannot be made");
+                        leaf->m_ClipID = slot;
+                        leaf->m_Duration = 1.0f / speed;
+                        leaf->m_CycleOffset = number(child, "cycleOffset", 0.0f, cp);
+                        leaf->m_Mirror = child.contains("mirror") && child["mirror"].is_boolean() && child["mirror"].get<bool>();
+                        childIndices.push_back(uint32_t(nodes.size()));
+                        nodes.push_back(leaf);
+                    }
+                    bt::BlendTreeNodeConstant* node = bt::CreateBlendTreeNode(kind, x, y, childIndices.data(), uint32_t(childIndices.size()), allocator);
+                    if (node != nullptr && twoD)
+                        node->m_Blend2dData = bt::CreateBlend2dData(kind, positions.data(), uint32_t(positions.size()), allocator);
+                    else if (node != nullptr)
+                        node->m_Blend1dData = bt::CreateBlend1dData(thresholds.data(), uint32_t(thresholds.size()), allocator);
+                    if (node == nullptr || (twoD ? node->m_Blend2dData.IsNull() : node->m_Blend1dData.IsNull()))
+                        throw ContentError(path, "the blend tree cannot be made");
+                    nodes[index] = node;
+                    return index;
+                };
+
                 std::vector<sm::StateConstant*> stateConstants;
                 for (size_t i = 0; i < states.size(); i++)
                 {
                     const json& state = states[i];
                     const std::string sp = layerPath + "/states/" + std::to_string(i);
                     const std::string name = state["name"].get<std::string>();
-                    const std::string reference = text(state, "clip", sp);
-                    const int clipID = Resolve(reference, "AnimationClip", file, sp + "/clip", entry.file);
-                    if (clipIndex.count(clipID) == 0)
+                    vavizav::blendtree::BlendTreeConstant* tree = nullptr;
+                    if (state.contains("blendTree"))
                     {
-                        clipIndex[clipID] = uint32_t(clips.size());
-                        clips.push_back(PPtr<AnimationClip>::FromInstanceID(clipID));
+                        if (state.contains("clip"))
+                            throw ContentError(sp, "a state plays a 'clip' or a 'blendTree', not both");
+                        std::vector<vavizav::blendtree::BlendTreeNodeConstant*> nodes;
+                        blendNode(state["blendTree"], sp + "/blendTree", nodes);
+                        tree = vavizav::blendtree::CreateBlendTreeConstant(nodes.data(), uint32_t(nodes.size()), allocator);
                     }
-                    vavizav::blendtree::BlendTreeConstant* tree = vavizav::blendtree::CreateSingleClipBlendTree(clipIndex[clipID], allocator);
+                    else
+                        tree = vavizav::blendtree::CreateSingleClipBlendTree(clipSlot(state, sp), allocator);
+                    if (tree == nullptr)
+                        throw ContentError(sp, "the state's motion cannot be made");
                     const std::vector<sm::TransitionConstant*> own = transitions(state.contains("transitions") ? state["transitions"] : json(), sp + "/transitions");
                     const std::string tag = state.contains("tag") ? NeedString(state["tag"], file, sp + "/tag") : std::string();
                     const uint32_t tagID = tag.empty() ? 0 : vavizav::AddName(names, tag.c_str());
@@ -2081,6 +2186,76 @@ namespace
             Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
             // The animator plays the same curves, sampled.
             clip.BuildDenseMuscleClip(30.0f);
+        }
+
+        // A human clip from keys of muscle-curve slots by name: {"Left Upper Leg Front-Back":
+        // [[time, value], ...], ...}, sampled 30 times a second over the keys' range, linear
+        // between keys and held beyond a curve's own.
+        void FillMuscleClip(AnimationClip& clip, Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved,
+                            const std::string& className)
+        {
+            Reserve(reserved, { "m_RotationCurves", "m_CompressedRotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves",
+                                "m_AnimationType" });
+            const std::string curvesPath = entry.jsonPath + "/muscleCurves";
+            const json curves = fields["muscleCurves"];
+            fields.erase("muscleCurves");
+            if (!curves.is_object() || curves.empty())
+                throw ContentError(curvesPath, "muscle curves are an object of slot names and their keys");
+            Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            vavizav::animation::InitializeMuscleCurveNames();
+            struct Curve
+            {
+                int32_t slot;
+                std::vector<std::pair<float, float>> keys;
+            };
+            std::vector<Curve> read;
+            float begin = INFINITY, end = -INFINITY;
+            for (auto it = curves.begin(); it != curves.end(); ++it)
+            {
+                const std::string path = curvesPath + "/" + it.key();
+                const int32_t slot = vavizav::animation::FindMuscleCurveSlot(vavizav::NameHash(it.key().data(), it.key().size()));
+                if (slot == -1 || it.key() != vavizav::animation::GetMuscleCurveName(slot))
+                    throw ContentError(path, "'" + it.key() + "' names no muscle curve");
+                if (!it.value().is_array() || it.value().empty())
+                    throw ContentError(path, "a muscle curve is a list of [time, value] keys");
+                Curve curve{ slot, {} };
+                for (const json& key : it.value())
+                {
+                    if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number())
+                        throw ContentError(path, "a key is [time, value]");
+                    const float time = key[0].get<float>(), value = key[1].get<float>();
+                    if (!std::isfinite(time) || !std::isfinite(value) || (!curve.keys.empty() && time <= curve.keys.back().first))
+                        throw ContentError(path, "key times are finite and rise");
+                    curve.keys.emplace_back(time, value);
+                }
+                begin = std::min(begin, curve.keys.front().first);
+                end = std::max(end, curve.keys.back().first);
+                read.push_back(curve);
+            }
+            const float rate = 30.0f;
+            const uint32_t frames = uint32_t(std::floor((end - begin) * rate + 0.5f)) + 1;
+            if (frames > 100000)
+                throw ContentError(curvesPath, "the keys span more than 100000 frames");
+            std::vector<int32_t> slots;
+            std::vector<float> samples(read.size() * frames);
+            for (size_t c = 0; c < read.size(); c++)
+            {
+                slots.push_back(read[c].slot);
+                const std::vector<std::pair<float, float>>& keys = read[c].keys;
+                for (uint32_t f = 0; f < frames; f++)
+                {
+                    const float time = begin + float(f) / rate;
+                    size_t k = 0;
+                    while (k + 1 < keys.size() && keys[k + 1].first <= time)
+                        k++;
+                    float value = keys[k].second;
+                    if (k + 1 < keys.size() && time > keys[k].first)
+                        value += (keys[k + 1].second - keys[k].second) * (time - keys[k].first) / (keys[k + 1].first - keys[k].first);
+                    samples[f * read.size() + c] = value;
+                }
+            }
+            if (!clip.BuildDenseHumanMuscleClip(slots.data(), uint32_t(slots.size()), samples.data(), frames, rate, begin))
+                throw ContentError(curvesPath, "the muscle clip could not be made");
         }
 
         void FillFont(Font& font, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,

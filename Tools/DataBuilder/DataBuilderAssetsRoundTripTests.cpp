@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/vavizav/MuscleCurveNames.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
@@ -363,6 +364,31 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     EXPECT_EQ(2u, bindings[1].attribute);
     EXPECT_EQ(3u, bindings[2].attribute);
 
+    // A human clip from muscle-curve keys: one dense curve per named slot, in name order, over
+    // the keys' whole range; a curve held past its own keys.
+    AnimationClip* stride = Find<AnimationClip>("Stride");
+    ASSERT_NE(nullptr, stride);
+    EXPECT_EQ(3, stride->GetAnimationType());
+    const ClipMuscleConstant* human = stride->GetMuscleClip();
+    ASSERT_NE(nullptr, human);
+    EXPECT_TRUE(human->m_LoopTime);
+    EXPECT_FLOAT_EQ(1.0f, human->m_StopTime);
+    const int32_t leg = vavizav::animation::FindMuscleCurveSlot(AnimatorStringToHash("Left Upper Leg Front-Back"));
+    const int32_t height = vavizav::animation::FindMuscleCurveSlot(AnimatorStringToHash("RootT.y"));
+    int bound = 0;
+    for (int32_t slot = 0; slot < ClipMuscleConstant::kIndexArraySize; slot++)
+        bound += human->m_IndexArray[slot] != -1 ? 1 : 0;
+    EXPECT_EQ(2, bound);
+    ASSERT_EQ(0, human->m_IndexArray[leg]);
+    ASSERT_EQ(1, human->m_IndexArray[height]);
+    const vavizav::animation::DenseClip& strideDense = human->m_Clip->m_DenseClip;
+    ASSERT_EQ(31, strideDense.m_FrameCount);
+    ASSERT_EQ(2u, strideDense.m_CurveCount);
+    EXPECT_NEAR(-0.5f, strideDense.m_SampleArray[0], 1e-6f);
+    EXPECT_NEAR(0.0f, strideDense.m_SampleArray[15 * 2], 1e-6f);
+    EXPECT_NEAR(1.0f / 3.0f, strideDense.m_SampleArray[25 * 2], 1e-6f);
+    EXPECT_FLOAT_EQ(1.0f, strideDense.m_SampleArray[1]) << "held before its one key";
+
     // The controller: its states, names, clips and parameter defaults.
     AnimatorController* moves = Find<AnimatorController>("Moves");
     ASSERT_NE(nullptr, moves);
@@ -370,7 +396,7 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     ASSERT_NE(nullptr, constant);
     ASSERT_EQ(1u, constant->m_LayerCount);
     const vavizav::statemachine::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
-    ASSERT_EQ(2u, machine.m_StateConstantCount);
+    ASSERT_EQ(3u, machine.m_StateConstantCount);
     const vavizav::statemachine::StateConstant& walking = *machine.m_StateConstantArray[1];
     EXPECT_EQ(AnimatorStringToHash("Walk"), walking.m_NameID);
     EXPECT_EQ(AnimatorStringToHash("Base Layer.Walk"), walking.m_PathID);
@@ -382,8 +408,41 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     EXPECT_EQ(walk, (AnimationClip*)moves->GetAnimationClips()[0]);
     EXPECT_NE(nullptr, moves->GetAnimationSetBindings()) << "the clips bind";
     const vavizav::ValueArray& defaults = *constant->m_DefaultValues;
-    ASSERT_EQ(1u, defaults.m_FloatCount);
+    ASSERT_EQ(2u, defaults.m_FloatCount);
     EXPECT_FLOAT_EQ(0.5f, defaults.m_FloatValues[0]);
+
+    // A blend tree: a 1D root over a leaf and a cartesian 2D node, nodes in order, each inner
+    // node before its children, the pair data of the 2D node made.
+    namespace bt = vavizav::blendtree;
+    const vavizav::statemachine::StateConstant& moving = *machine.m_StateConstantArray[2];
+    const bt::BlendTreeConstant* tree = vavizav::statemachine::GetBlendTreeConstant(&moving, 0);
+    ASSERT_NE(nullptr, tree);
+    ASSERT_EQ(5u, tree->m_NodeCount);
+    const bt::BlendTreeNodeConstant& root = *tree->m_NodeArray[0];
+    EXPECT_EQ(uint32_t(bt::kBlend1D), root.m_BlendType);
+    EXPECT_EQ(AnimatorStringToHash("Speed"), root.m_BlendEventID);
+    ASSERT_EQ(2u, root.m_ChildCount);
+    EXPECT_EQ((std::vector<uint32_t>{ 1, 2 }), (std::vector<uint32_t>{ root.m_ChildIndices[0], root.m_ChildIndices[1] }));
+    ASSERT_FALSE(root.m_Blend1dData.IsNull());
+    EXPECT_EQ(1.0f, root.m_Blend1dData->m_ChildThresholdArray[1]);
+    EXPECT_EQ(0u, tree->m_NodeArray[1]->m_ClipID) << "the leaf plays the controller's first clip";
+    const bt::BlendTreeNodeConstant& plane = *tree->m_NodeArray[2];
+    EXPECT_EQ(uint32_t(bt::kBlendFreeformCartesian2D), plane.m_BlendType);
+    EXPECT_EQ(AnimatorStringToHash("Turn"), plane.m_BlendEventYID);
+    EXPECT_EQ((std::vector<uint32_t>{ 3, 4 }), (std::vector<uint32_t>{ plane.m_ChildIndices[0], plane.m_ChildIndices[1] }));
+    ASSERT_FALSE(plane.m_Blend2dData.IsNull());
+    const vavizav::blendtree::Blend2dDataConstant& pairs = *plane.m_Blend2dData;
+    ASSERT_EQ(4u, pairs.m_ChildPairVectorCount);
+    EXPECT_EQ(1.0f, pairs.m_ChildPairVectorArray[0 + 1 * 2].x) << "from the first child to the second";
+    EXPECT_EQ(2.0f, pairs.m_ChildPairVectorArray[0 + 1 * 2].y);
+    EXPECT_FLOAT_EQ(0.2f, pairs.m_ChildPairAvgMagInvArray[0 + 1 * 2]) << "1 / |v|^2";
+    ASSERT_EQ(2u, pairs.m_ChildNeighborListCount);
+    ASSERT_EQ(1u, pairs.m_ChildNeighborListArray[0].m_Count);
+    EXPECT_EQ(1u, pairs.m_ChildNeighborListArray[0].m_NeighborArray[0]);
+    const bt::BlendTreeNodeConstant& reversed = *tree->m_NodeArray[4];
+    EXPECT_EQ(-0.5f, reversed.m_Duration) << "played at -2: backwards, twice as fast";
+    EXPECT_TRUE(reversed.m_Mirror);
+    EXPECT_EQ(3u, moving.m_LeafInfoArray[0].m_Count) << "three leaves";
 
     Font* sans = Find<Font>("Sans");
     ASSERT_NE(nullptr, sans);

@@ -96,6 +96,10 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/1 (Odd)/m_TextureFormat: the builder cannot encode texture format '6'" } },
         { "a texture format no format has", "Art/Art.json", Replaced(art, "\"RGB565\"", "\"RGB566\""),
           { "/objects/1 (Odd)/m_TextureFormat: no texture format 'RGB566'" } },
+        { "a muscle curve no slot has", "Art/Art.json", Replaced(art, "\"RootT.y\"", "\"Left Leg\""),
+          { "/objects/16 (Stride)/muscleCurves/Left Leg: 'Left Leg' names no muscle curve" } },
+        { "muscle-curve keys out of order", "Art/Art.json", Replaced(art, "[[0, -0.5], [1, 0.5]]", "[[1, -0.5], [0, 0.5]]"),
+          { "/objects/16 (Stride)/muscleCurves/Left Upper Leg Front-Back: key times are finite and rise" } },
         { "a filter mode no texture has", "Art/Art.json", Replaced(art, "\"Point\"", "\"Blurry\""),
           { "/objects/0 (Pattern)/m_TextureSettings/m_FilterMode: value 'Blurry' is not one of Point, Bilinear, Trilinear" } },
         { "a derived texture field", "Art/Art.json", Replaced(art, "\"m_TextureFormat\": \"RGB565\"", "\"m_Width\": 3"),
@@ -147,6 +151,8 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/13 (Moves)/layers/0/states/1/transitions/0/conditions/0/mode: mode 'If' does not test parameter 'Speed' of its type" } },
         { "a condition on a parameter the controller lacks", "Art/Art.json", Replaced(art, "\"parameter\": \"Rest\"", "\"parameter\": \"Sleep\""),
           { "/objects/13 (Moves)/layers/0/states/1/transitions/0/conditions/0/parameter: parameter 'Sleep' is not a parameter of the controller" } },
+        { "a blend tree on a parameter that is no float", "Art/Art.json", Replaced(art, "\"parameters\": [\"Speed\"]", "\"parameters\": [\"Rest\"]"),
+          { "/objects/13 (Moves)/layers/0/states/2/blendTree/parameters/0: parameter 'Rest' is not a Float parameter of the controller" } },
     };
     for (const BadSource& bad : cases)
     {

@@ -246,14 +246,21 @@ namespace DataBuilderContent
     "m_Rect": { "x": 2, "y": 0, "width": 6, "height": 4 } },
   { "class": "Sprite", "name": "Whole", "texture": "Odd", "meshType": "Tight", "m_Extrude": 2 },
   { "class": "AnimatorController", "name": "Moves",
-    "parameters": [{ "name": "Rest", "type": "Bool" }, { "name": "Speed", "type": "Float", "default": 0.5 }],
+    "parameters": [{ "name": "Rest", "type": "Bool" }, { "name": "Speed", "type": "Float", "default": 0.5 }, { "name": "Turn", "type": "Float" }],
     "layers": [{ "name": "Base Layer", "states": [
       { "name": "Idle", "clip": "Walk", "transitions": [{ "to": "Walk", "exitTime": 0.9, "duration": 0.1 }] },
       { "name": "Walk", "clip": "Walk", "speed": 2,
-        "transitions": [{ "to": "Idle", "duration": 0.1, "conditions": [{ "parameter": "Rest", "mode": "If" }] }] }] }] },
+        "transitions": [{ "to": "Idle", "duration": 0.1, "conditions": [{ "parameter": "Rest", "mode": "If" }] }] },
+      { "name": "Move", "blendTree": { "type": "1D", "parameters": ["Speed"], "children": [
+        { "clip": "Walk", "threshold": 0 },
+        { "threshold": 1, "blendTree": { "type": "FreeformCartesian2D", "parameters": ["Speed", "Turn"], "children": [
+          { "clip": "Walk", "position": { "x": 0, "y": 0 } },
+          { "clip": "Walk", "position": { "x": 1, "y": 2 }, "speed": -2, "mirror": true }] } }] } }] }] },
   { "class": "TerrainData", "name": "Ground", "heights": "heights_33.txt", "weights": "quadrants_16x16.jpg", "size": { "x": 64, "y": 10, "z": 32 },
     "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } },
-  { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] }
+  { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] },
+  { "class": "AnimationClip", "name": "Stride", "m_WrapMode": 2,
+    "muscleCurves": { "Left Upper Leg Front-Back": [[0, -0.5], [1, 0.5]], "RootT.y": [[0.5, 1]] } }
 ] })";
 
     // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis

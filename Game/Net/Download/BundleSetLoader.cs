@@ -335,18 +335,29 @@ namespace Lum.Net
             }
             ++single_load_running;
             bundle_cache[name] = null;
-            AssetBundleCreateRequest request = null;
-            try
+            AssetBundle bundle = null;
+            if (Time.captureFramerate > 0)
             {
-                request = AssetBundle.CreateFromMemory(File.ReadAllBytes(path));
-            }
-            catch (Exception e)
-            {
-                LogUtil.Log("BundleSetLoader cannot read " + path + ": " + e.Message);
-            }
-            while (request != null && !request.isDone)
+                // A recorded run must see each answer on the same frame on every machine: the
+                // bundle is made at once and handed out the next frame.
+                bundle = CreateNow(path);
                 yield return null;
-            AssetBundle bundle = request != null ? request.assetBundle : null;
+            }
+            else
+            {
+                AssetBundleCreateRequest request = null;
+                try
+                {
+                    request = AssetBundle.CreateFromMemory(File.ReadAllBytes(path));
+                }
+                catch (Exception e)
+                {
+                    LogUtil.Log("BundleSetLoader cannot read " + path + ": " + e.Message);
+                }
+                while (request != null && !request.isDone)
+                    yield return null;
+                bundle = request != null ? request.assetBundle : null;
+            }
             bool failed = true;
             Object asset = bundle != null ? MainAssetOf(bundle, name, out failed) : null;
             if (bundle == null)
@@ -356,6 +367,19 @@ namespace Lum.Net
             --single_load_running;
             if (callback != null)
                 callback(asset, failed);
+        }
+
+        static AssetBundle CreateNow(string path)
+        {
+            try
+            {
+                return AssetBundle.CreateFromMemoryImmediate(File.ReadAllBytes(path));
+            }
+            catch (Exception e)
+            {
+                LogUtil.Log("BundleSetLoader cannot read " + path + ": " + e.Message);
+                return null;
+            }
         }
 
         static Object MainAssetOf(AssetBundle bundle, string name, out bool failed)

@@ -37,6 +37,11 @@ namespace animation
         float m_PivotWeight = 0.5f;
         bool m_FirstEval = true;
         bool m_SkeletonPoseOutputReady = false;
+
+        // The snapshot walk (blob form only): a written memory is one relocatable block.
+        static const char* GetTypeString() { return "AnimatorMemory"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer);
     };
 
     struct AvatarWorkspace
@@ -72,6 +77,17 @@ namespace animation
         OffsetPtr<MotionState> m_MotionBlending;
         OffsetPtr<human::HumanPose> m_HumanPoseBlending;
         float m_BlendFactor = 0.0f;
+
+        static const char* GetTypeString() { return "TransitionBlendState"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer::BlobPointer(transfer, m_DynamicValuesBlending.Get(), 1);
+            transfer::BlobPointer(transfer, m_DynamicValuesBlendingMask.Get(), 1);
+            transfer::BlobPointer(transfer, m_MotionBlending.Get(), 1);
+            transfer::BlobPointer(transfer, m_HumanPoseBlending.Get(), 1);
+            transfer.Transfer(m_BlendFactor, "m_BlendFactor");
+        }
     };
 
     // Field order is that of its snapshot.
@@ -83,7 +99,32 @@ namespace animation
         OffsetPtr<TransitionBlendState> m_InteruptedTransitionsBlendingStateArray;
         OffsetPtr<float> m_LayerWeights;
         OffsetPtr<ValueArray> m_Values;
+
+        static const char* GetTypeString() { return "ControllerMemory"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_StateMachineCount, "m_StateMachineCount");
+            transfer::BlobPointer(transfer, m_StateMachineMemory.Get(), m_StateMachineCount);
+            transfer.Transfer(m_LayerCount, "m_LayerCount");
+            transfer::BlobPointer(transfer, m_InteruptedTransitionsBlendingStateArray.Get(), m_LayerCount);
+            transfer::BlobPointer(transfer, m_LayerWeights.Get(), m_LayerCount);
+            transfer::BlobPointer(transfer, m_Values.Get(), 1);
+        }
     };
+
+    template<class TransferFunction>
+    void AnimatorMemory::Transfer(TransferFunction& transfer)
+    {
+        transfer::BlobPointer(transfer, m_ControllerMemory.Get(), 1);
+        transfer.Transfer(m_AvatarX, "m_AvatarX");
+        transfer.Transfer(m_LeftFootX, "m_LeftFootX");
+        transfer.Transfer(m_RightFootX, "m_RightFootX");
+        transfer.Transfer(m_Pivot, "m_Pivot");
+        transfer.Transfer(m_PivotWeight, "m_PivotWeight");
+        transfer.Transfer(m_FirstEval, "m_FirstEval");
+        transfer.Transfer(m_SkeletonPoseOutputReady, "m_SkeletonPoseOutputReady");
+    }
 
     struct BlendInputs
     {

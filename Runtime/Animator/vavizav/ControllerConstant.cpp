@@ -1,5 +1,6 @@
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 
+#include <cmath>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Serialization/BinaryReadTransfer.h"
 
@@ -64,6 +65,131 @@ namespace blendtree
         leaf->m_CycleOffset = 0.0f;
         leaf->m_Mirror = false;
         return tree;
+    }
+
+    BlendTreeConstant* CreateBlendTreeConstant(BlendTreeNodeConstant* const* nodes, uint32_t count, memory::Allocator& allocator)
+    {
+        BlendTreeConstant* tree = NewConstantRecord<BlendTreeConstant>(allocator);
+        if (tree == nullptr || !LinkRecords(allocator, nodes, count, tree->m_NodeCount, tree->m_NodeArray))
+        {
+            allocator.Deallocate(tree);
+            return nullptr;
+        }
+        return tree;
+    }
+
+    BlendTreeNodeConstant* CreateBlendTreeNode(uint32_t blendType, uint32_t parameterID, uint32_t parameterYID, const uint32_t* children, uint32_t count,
+                                               memory::Allocator& allocator)
+    {
+        BlendTreeNodeConstant* node = NewConstantRecord<BlendTreeNodeConstant>(allocator);
+        uint32_t* indices = node != nullptr && count > 0 ? transfer::AllocateRecords<uint32_t>(allocator, count) : nullptr;
+        if (node == nullptr || (count > 0 && indices == nullptr))
+        {
+            allocator.Deallocate(node);
+            return nullptr;
+        }
+        node->m_BlendType = blendType;
+        node->m_BlendEventID = parameterID;
+        node->m_BlendEventYID = parameterYID;
+        for (uint32_t i = 0; i < count; i++)
+            indices[i] = children[i];
+        node->m_ChildCount = count;
+        node->m_ChildIndices = indices;
+        return node;
+    }
+
+    Blend1dDataConstant* CreateBlend1dData(const float* thresholds, uint32_t count, memory::Allocator& allocator)
+    {
+        Blend1dDataConstant* data = NewConstantRecord<Blend1dDataConstant>(allocator);
+        float* values = data != nullptr && count > 0 ? transfer::AllocateRecords<float>(allocator, count) : nullptr;
+        if (data == nullptr || (count > 0 && values == nullptr))
+        {
+            allocator.Deallocate(data);
+            return nullptr;
+        }
+        for (uint32_t i = 0; i < count; i++)
+            values[i] = thresholds[i];
+        data->m_ChildCount = count;
+        data->m_ChildThresholdArray = values;
+        return data;
+    }
+
+    Blend2dDataConstant* CreateBlend2dData(uint32_t blendType, const Vector2f* positions, uint32_t count, memory::Allocator& allocator)
+    {
+        Blend2dDataConstant* data = NewConstantRecord<Blend2dDataConstant>(allocator);
+        if (data == nullptr)
+            return nullptr;
+        const bool freeform = blendType == kBlendFreeformDirectional2D || blendType == kBlendFreeformCartesian2D;
+        const uint32_t pairs = freeform ? count * count : 0;
+        Vector2f* placed = count > 0 ? transfer::AllocateRecords<Vector2f>(allocator, count) : nullptr;
+        float* magnitudes = count > 0 ? transfer::AllocateRecords<float>(allocator, count) : nullptr;
+        Vector2f* vectors = pairs > 0 ? transfer::AllocateRecords<Vector2f>(allocator, pairs) : nullptr;
+        float* factors = pairs > 0 ? transfer::AllocateRecords<float>(allocator, pairs) : nullptr;
+        MotionNeighborList* neighbours = freeform && count > 0 ? transfer::AllocateRecords<MotionNeighborList>(allocator, count) : nullptr;
+        if ((count > 0 && (placed == nullptr || magnitudes == nullptr)) || (pairs > 0 && (vectors == nullptr || factors == nullptr || neighbours == nullptr)))
+            return nullptr; // what was taken stays with the allocator: builds use a chained one
+        for (uint32_t i = 0; i < count; i++)
+        {
+            placed[i] = positions[i];
+            magnitudes[i] = std::sqrt(positions[i].x * positions[i].x + positions[i].y * positions[i].y);
+        }
+        for (uint32_t j = 0; j < count && pairs > 0; j++)
+        {
+            for (uint32_t i = 0; i < count; i++)
+            {
+                const Vector2f& a = positions[i];
+                const Vector2f& b = positions[j];
+                Vector2f v(0.0f, 0.0f);
+                float f = 0.0f;
+                if (blendType == kBlendFreeformCartesian2D)
+                {
+                    v = Vector2f(b.x - a.x, b.y - a.y);
+                    const float squared = v.x * v.x + v.y * v.y;
+                    f = squared > 0.0f ? 1.0f / squared : 0.0f;
+                }
+                else
+                {
+                    const float sum = magnitudes[i] + magnitudes[j];
+                    f = sum > 0.0f ? 2.0f / sum : 0.0f;
+                    float angle = 0.0f;
+                    if (magnitudes[i] > 0.0f && magnitudes[j] > 0.0f)
+                    {
+                        const float cosine = (a.x * b.x + a.y * b.y) / (magnitudes[i] * magnitudes[j]);
+                        angle = std::acos(cosine < -1.0f ? -1.0f : cosine > 1.0f ? 1.0f : cosine);
+                        if (a.x * b.y - a.y * b.x < 0.0f)
+                            angle = -angle;
+                    }
+                    v = Vector2f(angle, f * (magnitudes[j] - magnitudes[i]));
+                }
+                vectors[i + j * count] = v;
+                factors[i + j * count] = f;
+            }
+        }
+        for (uint32_t i = 0; i < count && neighbours != nullptr; i++)
+        {
+            uint32_t* others = count > 1 ? transfer::AllocateRecords<uint32_t>(allocator, count - 1) : nullptr;
+            if (count > 1 && others == nullptr)
+                return nullptr;
+            uint32_t k = 0;
+            for (uint32_t j = 0; j < count; j++)
+            {
+                if (j != i)
+                    others[k++] = j;
+            }
+            neighbours[i].m_Count = k;
+            neighbours[i].m_NeighborArray = others;
+        }
+        data->m_ChildCount = count;
+        data->m_ChildPositionArray = placed;
+        data->m_ChildMagnitudeCount = count;
+        data->m_ChildMagnitudeArray = magnitudes;
+        data->m_ChildPairVectorCount = pairs;
+        data->m_ChildPairVectorArray = vectors;
+        data->m_ChildPairAvgMagInvCount = pairs;
+        data->m_ChildPairAvgMagInvArray = factors;
+        data->m_ChildNeighborListCount = neighbours != nullptr ? count : 0;
+        data->m_ChildNeighborListArray = neighbours;
+        return data;
     }
 
     namespace

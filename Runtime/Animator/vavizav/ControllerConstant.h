@@ -238,6 +238,19 @@ namespace blendtree
 
     // One leaf with the clip, duration factor 1, no offset, no mirror.
     BlendTreeConstant* CreateSingleClipBlendTree(uint32_t clipID, memory::Allocator& allocator);
+    // A tree of the given nodes in order (node 0 the root, children after their parents).
+    BlendTreeConstant* CreateBlendTreeConstant(BlendTreeNodeConstant* const* nodes, uint32_t count, memory::Allocator& allocator);
+    // An inner node over the given child nodes; a leaf is a default node with its clip fields set.
+    BlendTreeNodeConstant* CreateBlendTreeNode(uint32_t blendType, uint32_t parameterID, uint32_t parameterYID, const uint32_t* children, uint32_t count,
+                                               memory::Allocator& allocator);
+    // 1D thresholds, one per child.
+    Blend1dDataConstant* CreateBlend1dData(const float* thresholds, uint32_t count, memory::Allocator& allocator);
+    // 2D positions, one per child, with what the blend type's weights read precomputed: the
+    // magnitudes, and for the freeform kinds every ordered pair (i, j) at i + j n with every
+    // other child as a neighbour. Cartesian pairs: v = pj - pi, f = 1 / |v|^2. Directional pairs:
+    // v = (signed angle from pi to pj, f (|pj| - |pi|)), f = 2 / (|pi| + |pj|) (0 for two
+    // children at the origin).
+    Blend2dDataConstant* CreateBlend2dData(uint32_t blendType, const Vector2f* positions, uint32_t count, memory::Allocator& allocator);
     void DestroyBlendTreeConstant(BlendTreeConstant* tree, memory::Allocator& allocator);
 }
 

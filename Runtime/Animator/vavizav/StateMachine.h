@@ -29,6 +29,27 @@ namespace statemachine
         bool m_InInterruptedTransition = false;
         bool m_InTransition = false;
         bool m_ActiveGotoState = false;
+
+        static const char* GetTypeString() { return "StateMachineMemory"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer::BlobVector(transfer, m_MotionSetCount, m_MotionSetAutoWeightArray, "m_MotionSetAutoWeightArray", sizeof(float));
+            transfer.Transfer(m_CurrentStateIndex, "m_CurrentStateIndex");
+            transfer.Transfer(m_NextStateIndex, "m_NextStateIndex");
+            transfer.Transfer(m_TransitionId, "m_TransitionId");
+            transfer.Transfer(m_CurrentStatePreviousTime, "m_CurrentStatePreviousTime");
+            transfer.Transfer(m_NextStatePreviousTime, "m_NextStatePreviousTime");
+            transfer.Transfer(m_CurrentStateDuration, "m_CurrentStateDuration");
+            transfer.Transfer(m_NextStateDuration, "m_NextStateDuration");
+            transfer.Transfer(m_ExitStateDuration, "m_ExitStateDuration");
+            transfer.Transfer(m_TransitionTime, "m_TransitionTime");
+            transfer.Transfer(m_TransitionDuration, "m_TransitionDuration");
+            transfer.Transfer(m_TransitionOffset, "m_TransitionOffset");
+            transfer.Transfer(m_InInterruptedTransition, "m_InInterruptedTransition");
+            transfer.Transfer(m_InTransition, "m_InTransition");
+            transfer.Transfer(m_ActiveGotoState, "m_ActiveGotoState");
+        }
     };
 
     // A play or cross-fade request of a layer; the state hash is 0 once used.

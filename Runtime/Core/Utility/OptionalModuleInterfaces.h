@@ -205,36 +205,35 @@ public:
     virtual void AudioManagerAwakeFromLoad(int /*mode*/) {}
 };
 
-// What a skinned-mesh renderer whose bones come from an Animator asks the animation module to
-// compute on a worker: skin matrices root x bone x bind pose into destination.
-struct SkeletonSkinJob
+// One skinned mesh's bone matrices, computed on a worker from an Animator's global pose: entry i
+// of the output is root x pose[boneIndices[i]] x bindPoses[i] (the pose matrix alone without
+// bind poses).
+struct BoneMatricesJob
 {
-    void* skeleton; // the animation module's handle
-    const uint16_t* mapping; // the renderer's skeleton index of each mesh bone
-    Matrix4x4f rootMatrix;
+    const void* globalPose; // the animation module's pose
+    const uint16_t* boneIndices;
     int boneCount;
-    const Matrix4x4f* bindPoses; // null without any
-    Matrix4x4f* destination;
+    Matrix4x4f* outMatrices;
+    Matrix4x4f rootMatrix;
+    const Matrix4x4f* bindPoses;
 };
 
-// The animator module. Animators are passed as objects (class 95).
+// The animator module, for skinned meshes of animators without bone transforms. Animators are
+// passed as objects (class 95).
 class IAnimation
 {
 public:
-    using SkeletonSkinJobFunction = int (*)(void* skeletonSkinJob);
+    using BoneMatricesJobFunction = int (*)(void* boneMatricesJob);
 
+    // Null until the animator has evaluated a pose.
+    virtual const void* GetGlobalPose(Object& animator) = 0;
+    // The matrices of the given skeleton nodes; false without an avatar constant.
+    virtual bool ComputeBoneMatrices(Object& animator, const uint16_t* boneIndices, int count, Matrix4x4f* out) = 0;
+    // Runs on worker threads with a BoneMatricesJob.
+    virtual BoneMatricesJobFunction GetBoneMatricesJob() = 0;
+    // The skeleton node of each bone name hash; false when one is missing.
+    virtual bool BindBones(Object& animator, const uint32_t* boneNameHashes, int count, uint16_t* out) = 0;
     virtual ~IAnimation() {}
-    // Null when the animator has no skeleton.
-    virtual void* GetSkeleton(Object& /*animator*/) { return nullptr; }
-    // The world matrices of the mapped skeleton nodes.
-    virtual bool GetBoneWorldMatrices(Object& /*animator*/, const uint16_t* /*mapping*/, int /*count*/, Matrix4x4f* /*out*/) { return false; }
-    // Runs on worker threads with a SkeletonSkinJob; null when the module has none.
-    virtual SkeletonSkinJobFunction GetSkeletonSkinJob() { return nullptr; }
-    // The skeleton node of each bone name hash.
-    virtual bool BuildSkeletonMapping(Object& /*animator*/, const uint32_t* /*boneNameHashes*/, int /*count*/, uint16_t* /*out*/)
-    {
-        return false;
-    }
 };
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();

@@ -179,8 +179,17 @@ public:
     {
         if (n > capacity())
             reserve(n);
-        for (size_type i = m_Size; i < n; i++)
-            new (m_Data + i) T(value);
+        // Bytes by memset: the element loop is the debug build's cost for pixel and file buffers.
+        if constexpr (sizeof(T) == 1 && std::is_trivially_copyable<T>::value)
+        {
+            if (n > m_Size)
+                memset(static_cast<void*>(m_Data + m_Size), *reinterpret_cast<const unsigned char*>(&value), n - m_Size);
+        }
+        else
+        {
+            for (size_type i = m_Size; i < n; i++)
+                new (m_Data + i) T(value);
+        }
         for (size_type i = n; i < m_Size; i++)
             m_Data[i].~T();
         m_Size = n;
@@ -203,8 +212,17 @@ public:
         size_type n = (size_type)std::distance(first, last);
         if (n > capacity())
             reserve(n);
-        for (T* p = m_Data; first != last; ++first, ++p)
-            new (p) T(*first);
+        if constexpr (std::is_pointer<InputIt>::value && std::is_trivially_copyable<T>::value &&
+                      std::is_same<typename std::remove_cv<typename std::remove_pointer<InputIt>::type>::type, T>::value)
+        {
+            if (n != 0)
+                memcpy(static_cast<void*>(m_Data), static_cast<const void*>(first), sizeof(T) * n);
+        }
+        else
+        {
+            for (T* p = m_Data; first != last; ++first, ++p)
+                new (p) T(*first);
+        }
         m_Size = n;
     }
 
@@ -250,8 +268,13 @@ public:
                 at[i - 1].~T();
             }
         }
-        for (size_type i = 0; i < count; i++)
-            new (at + i) T(first[i]);
+        if (std::is_trivially_copyable<T>::value)
+            memcpy(static_cast<void*>(at), static_cast<const void*>(first), sizeof(T) * count);
+        else
+        {
+            for (size_type i = 0; i < count; i++)
+                new (at + i) T(first[i]);
+        }
         m_Size += count;
         return at;
     }

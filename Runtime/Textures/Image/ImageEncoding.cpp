@@ -105,6 +105,9 @@ namespace
         }
         png_set_write_fn(png, &out, &ImageEncodingPNGWrite, &ImageEncodingPNGFlush);
         png_set_compression_level(png, 1);
+        // Unfiltered rows, for the same reason as the low level: a frame encodes fast (the
+        // filter search tried five filters on every row), and readers decode it as fast.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         const bool rgb = converted.GetFormat() == kTexFormatRGB24;
         png_set_IHDR(png, info, (png_uint_32)converted.GetWidth(), (png_uint_32)converted.GetHeight(), 8,
                      rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,

@@ -124,5 +124,144 @@ namespace DurozTests
         {
             return animator.GetLayerName(layer);
         }
+            // Recorder: "start stop playbackTime" as a script reads them.
+        public static string RecorderTimes(Animator animator)
+        {
+            return string.Format("{0} {1} {2}", animator.recorderStartTime, animator.recorderStopTime, animator.playbackTime);
+        }
+
+        public static void StartRecording(Animator animator, int frames)
+        {
+            animator.StartRecording(frames);
+        }
+
+        public static void StopRecordingAndPlay(Animator animator)
+        {
+            animator.StopRecording();
+            animator.StartPlayback();
+        }
+
+        // Seeks, then tries to write the range and a parameter: none of them may take.
+        public static string Seek(Animator animator, float time)
+        {
+            animator.playbackTime = time;
+            animator.recorderStartTime = 99f;
+            animator.recorderStopTime = 99f;
+            animator.SetFloat("Speed", 42f);
+            return string.Format("{0} {1}", animator.playbackTime, animator.GetCurrentAnimatorStateInfo(0).nameHash);
+        }
+
+        public static void StopPlayback(Animator animator)
+        {
+            animator.StopPlayback();
+        }
+
+        public static void Update(Animator animator, float deltaTime)
+        {
+            animator.Update(deltaTime);
+        }
+
+        // The overloads' defaults as the animator stores them.
+        public static void LookAt(Animator animator, float weight)
+        {
+            animator.SetLookAtWeight(weight);
+        }
+
+        public static string Match(Animator animator)
+        {
+            animator.MatchTarget(new Vector3(1, 2, 3), Quaternion.identity, AvatarTarget.Root, new MatchTargetWeightMask(Vector3.one, 0f), 0f);
+            bool matching = animator.isMatchingTarget;
+            animator.InterruptMatchTarget(false);
+            return string.Format("{0} {1}", matching, animator.isMatchingTarget);
+        }
+
+        public static void ForceTime(Animator animator, float time)
+        {
+            animator.ForceStateNormalizedTime(time);
+        }
+
+        // "root-x body-x avatarRoot-is-own no-bone-past-the-last"
+        public static string Body(Animator animator, float x)
+        {
+            animator.rootPosition = new Vector3(x, 0, 0);
+            animator.bodyPosition = new Vector3(x, 0, 0);
+            return string.Format("{0} {1} {2} {3}", animator.rootPosition.x, animator.bodyPosition.x, animator.avatarRoot == animator.transform,
+                                 animator.GetBoneTransform(HumanBodyBones.LastBone) == null);
+        }
+
+        // "hips-is-given given-is-bone other-is-bone knee-found"
+        public static string Bones(Animator animator, Transform hips, Transform other)
+        {
+            return string.Format("{0} {1} {2} {3}", animator.GetBoneTransform(HumanBodyBones.Hips) == hips, animator.IsBoneTransform(hips),
+                                 animator.IsBoneTransform(other), animator.GetBoneTransform(HumanBodyBones.LeftLowerLeg) != null);
+        }
+
+        public static string Stats(Animator animator)
+        {
+            return animator.GetStats();
+        }
+
+        // "original:override(or null)" per pair, then the effective clip of the first original.
+        public static string Pairs(AnimatorOverrideController controller)
+        {
+            string text = "";
+            foreach (ClipOverridePair pair in controller.clips)
+                text += string.Format("{0}:{1} ", pair.originalClip.name, pair.overrideClip == null ? "null" : pair.overrideClip.name);
+            return text + controller[controller.clips[0].originalClip].name;
+        }
+
+        public static AnimatorOverrideController Override(RuntimeAnimatorController controller)
+        {
+            AnimatorOverrideController over = new AnimatorOverrideController();
+            over.runtimeAnimatorController = controller;
+            return over;
+        }
+
+        // Sets the pairs; "" or the exception's type name.
+        public static string SetPairs(AnimatorOverrideController controller, AnimationClip replacement, bool nullAtTwo)
+        {
+            ClipOverridePair[] pairs = controller.clips;
+            ClipOverridePair[] longer = new ClipOverridePair[pairs.Length + 1];
+            for (int i = 0; i < pairs.Length; i++)
+            {
+                longer[i] = pairs[i];
+                longer[i].overrideClip = replacement;
+            }
+            longer[pairs.Length] = nullAtTwo ? null : pairs[0];
+            try
+            {
+                controller.clips = longer;
+                return "";
+            }
+            catch (Exception e)
+            {
+                return e.GetType().Name;
+            }
+        }
+
+        // "muscles bones fromBone(60) fromBone(-1) collider(-1) valid human"
+        public static string Traits(Avatar avatar)
+        {
+            return string.Format("{0} {1} {2} {3} {4} {5} {6} {7} {8}", HumanTrait.MuscleCount, HumanTrait.BoneCount, HumanTrait.MuscleFromBone(60, 0),
+                                 HumanTrait.MuscleFromBone(-1, 0), HumanTrait.HasCollider(avatar, -1), avatar.isValid, avatar.isHuman,
+                                 HumanTrait.MuscleName.Length, HumanTrait.BoneName[HumanTrait.BoneCount - 1]);
+        }
+
+        public static string RaisedByAvatar(Avatar avatar)
+        {
+            try
+            {
+                return avatar.isValid ? "valid" : "invalid";
+            }
+            catch (Exception e)
+            {
+                return e.GetType().Name;
+            }
+        }
+
+        public static void Limit(Avatar avatar, int muscle, float min, float max)
+        {
+            avatar.SetMuscleMinMax(muscle, min, max);
+        }
     }
 }

@@ -132,6 +132,11 @@ namespace DurozTests
             });
         }
 
+        public static int FrameCount()
+        {
+            return Time.frameCount;
+        }
+
         // Each asset handed out so far: its name and whether it is still alive.
         public static string Taken()
         {

@@ -148,6 +148,32 @@ namespace DurozTests
 
         public static int Language() { return AppLanguage.FromSystemLanguage(); }
 
+        // The popup shown with these insets under a centred layer-0 UI camera of the design
+        // height; shown twice, as a second call must do nothing.
+        public static void MakeUICamera()
+        {
+            GameObject ui = Child("ui", null);
+            ui.transform.position = new Vector3(0f, 0f, -10f);
+            Camera camera = ui.AddComponent<Camera>();
+            camera.orthographic = true;
+            camera.orthographicSize = ScreenSetup.DesignSize.y * 0.5f;
+            ui.AddComponent<UICamera>();
+        }
+
+        public static void ShowPopup(float insetAX, float insetAY, float insetBX, float insetBY)
+        {
+            WebViewPopup popup = Child("popup", null).AddComponent<WebViewPopup>();
+            popup.insetAX = insetAX;
+            popup.insetAY = insetAY;
+            popup.insetBX = insetBX;
+            popup.insetBY = insetBY;
+            UICamera.inputEnabled = false;
+            popup.Show();
+            popup.Show();
+        }
+
+        public static bool InputOn() { return UICamera.inputEnabled; }
+
         public static void PageMessage(string message)
         {
             s_Root.transform.Find("popup").GetComponent<WebViewPopup>().OnPageMessage(message);

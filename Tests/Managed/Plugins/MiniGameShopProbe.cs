@@ -829,6 +829,18 @@ namespace DurozTests
             return name + ((value is Object) ? ((Object)value != null ? "" : "!") : (value != null ? "" : "!"));
         }
 
+        // The hosted frames run no animation pass: the result screen's clip is ended here, as
+        // its last frame would, so that its sequence goes on; whether it was playing.
+        public static bool EndResultClip()
+        {
+            MiniGameResultScreen result = (MiniGameResultScreen)Object.FindObjectOfType(typeof(MiniGameResultScreen));
+            Animation clips = result != null ? result.GetComponent<Animation>() : null;
+            if (clips == null || !clips.isPlaying)
+                return false;
+            clips.Stop();
+            return true;
+        }
+
         // What the loaded scene wires of its screen; "" before it is loaded.
         public static string SceneShape(string name)
         {
@@ -846,6 +858,10 @@ namespace DurozTests
                 parts.AddRange(new[] { Set("rank", result.rankLabel), Set("score", result.scoreLabel), Set("title", result.titleLabel),
                     Set("reward", result.rewardLabel), Set("rows", result.rowGrid), Set("new", result.newRecordMarker), Set("badge", result.rankBadge) });
                 parts.Add(result.rowPrefab != null && result.rowPrefab.GetComponent<MiniGameRewardRow>() != null ? "row" : "row!");
+                // The clip on the root that the sequence plays, and the jingle once the reward is applied.
+                Animation clips = result.GetComponent<Animation>();
+                parts.Add(clips != null && clips.GetClipCount() == 1 && clips.clip != null && clips.clip.length > 0f ? "clip" : "clip!");
+                parts.Add(Set("jingle", result.jingleClip));
             }
             foreach (ButtonMessageSender button in Object.FindObjectsOfType(typeof(ButtonMessageSender)).Cast<ButtonMessageSender>().OrderBy(b => b.functionName))
                 parts.Add(button.functionName + (button.target != null && button.target.transform.parent == null ? "" : "?"));

@@ -67,6 +67,7 @@ namespace DurozTests
             if (s_Prefabs != null)
                 Object.DestroyImmediate(s_Prefabs);
             s_Root = s_Prefabs = null;
+            OfferWallPlugin.Connected = false;
             foreach (PresentBox box in Object.FindObjectsOfType(typeof(PresentBox)).Cast<PresentBox>().ToArray())
                 Object.DestroyImmediate(box.gameObject);
             PresentBox.presentList = null;
@@ -142,6 +143,16 @@ namespace DurozTests
             return string.Join("; ", rows.ToArray()) + " | empty " + box.emptyNotice.activeSelf + " input " + UICamera.inputEnabled;
         }
 
+        public static void LinkButton() { Box().OnLinkButton(); }
+        public static void OfferWallButton() { Box().OnOfferWallButton(); }
+        // The offer wall as the start-up sequence left it, for the player of the number.
+        public static void OfferWall(bool connected, int user)
+        {
+            GameConfig.OfferWallEnabled = true;
+            OfferWallPlugin.Connected = connected;
+            UserData.Code1Data.status_value_1 = (uint)user;
+        }
+        public static string LinkFlags() { return UserData.Code1Data.status_flag_10 + " " + UserData.Code1Data.status_flag_11; }
         public static void Tab() { Box().OnTabButton(); }
         public static void CloseBox() { Box().OnCloseButton(); }
 

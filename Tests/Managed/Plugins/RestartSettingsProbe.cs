@@ -240,6 +240,15 @@ namespace DurozTests
             return Object.FindObjectsOfType(typeof(SocialSignInComponent)).Length;
         }
 
+        // The sign-in components not yet started report failure, as one whose service failed does.
+        public static int FailSocial()
+        {
+            Object[] found = Object.FindObjectsOfType(typeof(SocialSignInComponent));
+            foreach (SocialSignInComponent c in found)
+                c.HasFailed = true;
+            return found.Length;
+        }
+
         // Three files in each of the three data folders (A: 3, B: none, C: 1 when asked), one
         // beside them, and the cached settings file.
         public static void MakeDataFiles(int inA, int inC)

@@ -19,6 +19,8 @@ namespace DurozTests
         static AnsweringLoader s_Loader;
         static BundleSetLoader s_SavedLoader;
         static MenuManager s_Hub;
+        // The town scene brings its own hub, which then serves the town's screens.
+        static MenuManager Hub { get { return MenuManager.Instance != null ? MenuManager.Instance : s_Hub; } }
         static readonly List<tm_npc_shop_list_list> s_Goods = new List<tm_npc_shop_list_list>();
         static readonly List<tm_change_money_list_list> s_Exchange = new List<tm_change_money_list_list>();
         static readonly List<MasterTable332> s_Unlocks = new List<MasterTable332>();
@@ -124,8 +126,8 @@ namespace DurozTests
         // The notice page's request for the item.
         public static void Request(int id)
         {
-            s_Hub.ShopFromNotice = true;
-            s_Hub.RequestedShopItem = ShopController.IdText(id);
+            Hub.ShopFromNotice = true;
+            Hub.RequestedShopItem = ShopController.IdText(id);
         }
 
         public static void OfferSwitch(int value, bool connected)
@@ -221,7 +223,7 @@ namespace DurozTests
 
         public static void ArriveFromTown() { SceneNavigator.Instance.History.Add(new SceneNavigator.Entry(GameNames.Scenes.Town, ShopController.ShopScene)); }
 
-        public static string Requested() { return s_Hub.RequestedScreen + " notice " + s_Hub.ShopFromNotice; }
+        public static string Requested() { return Hub.RequestedScreen + " notice " + Hub.ShopFromNotice; }
 
         public static void RunTutorial(bool running) { ProbeObjects.Tutorial(running); }
 
@@ -374,7 +376,7 @@ namespace DurozTests
 
         public static string Placement()
         {
-            return PlacementGridController.ItemId.ToString("X") + " hub " + string.Join(",", s_Hub.Opened.ToArray()) + " shop " + (Shop() != null ? "open" : "gone");
+            return PlacementGridController.ItemId.ToString("X") + " hub " + string.Join(",", Hub.Opened.ToArray()) + " shop " + (Shop() != null ? "open" : "gone");
         }
 
         public static void Select(int category)

@@ -38,6 +38,9 @@ namespace DurozTownGrid
 
         protected virtual System.Type[] MoreTables { get { return new System.Type[0]; } }
 
+        // The area the town shows.
+        protected virtual int Area { get { return 1; } }
+
         protected readonly Dictionary<MapObject, int> shownStates = new Dictionary<MapObject, int>();
 
         protected void Say(string text)
@@ -62,25 +65,15 @@ namespace DurozTownGrid
             yield return StartCoroutine(boot.All());
             if (boot.Failed)
                 yield break;
-            AppRoot.Instance.MasterData = kinds;
-            NetSettings settings = AppRoot.Instance.Settings;
-
-            AbstractDownloader.ResultCode tables = AbstractDownloader.ResultCode.Success;
-            kinds.Start(settings, code => tables = code);
-            while (kinds.Busy)
-                yield return null;
-            AbstractDownloader.ResultCode set = AbstractDownloader.ResultCode.Success;
-            AppRoot.Instance.IconLoader.Start(settings, code => set = code);
-            while (AppRoot.Instance.IconLoader.Busy)
-                yield return null;
-            Say("kind tables " + (int)tables + ", town set " + (int)set);
-            if (tables != AbstractDownloader.ResultCode.Success || set != AbstractDownloader.ResultCode.Success)
+            yield return StartCoroutine(boot.TablesAndTownSet(kinds));
+            Say("kind tables " + (int)boot.TablesResult + ", town set " + (int)boot.TownSetResult);
+            if (!boot.DownloadsDone)
                 yield break;
 
             UserData.RefreshFromStore();
             MapObjectPutList.Items.Clear();
             MapObjectPutList.LoadAll();
-            MapManager.CurrentArea = 1;
+            MapManager.CurrentArea = Area;
             Say("put list " + Number(MapObjectPutList.Items.Count) + " objects, level " + Number(UserData.Code2Data.level));
 
             Application.LoadLevel(GameNames.Scenes.Town);

@@ -23,7 +23,7 @@ namespace DurozTownModes
             GameObject view = root.transform.Find(GameNames.Objects.TownCamera2D).gameObject;
             view.AddComponent<UICamera>();
             GameObject menu = root.transform.Find(GameNames.Objects.TownMenu).gameObject;
-            MenuManager hub = menu.AddComponent<MenuManager>();
+            MenuManager hub = menu.GetComponent<MenuManager>();
             GameObject templates = new GameObject("mode templates");
             templates.SetActive(false);
             templates.transform.parent = transform;

@@ -1,6 +1,0 @@
-namespace RivizAdudiv
-{
-    public struct HumanBone
-    {
-    }
-}
