@@ -188,6 +188,7 @@ def town_hub(names):
                     ShopPrefab="Shop#" + o("ShopRoot"), NewsPrefab="FriendActivity#" + o("FriendActivity"),
                     PendingListPrefab="TownPendingList#" + o("HubPendingList"),
                     AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
+                    TutorialStartPrefab=tutorial_director_reference(names),
                     NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     return {"name": o("TownMenu"), "components": [transform(), hub], "children": [
@@ -542,16 +543,27 @@ def resource_file(names, key, stem, root):
     return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
+# The director stands 500 in front of the town camera, behind the town's touch panel: the window's
+# tap area reaches from its plane to in front of the panel, so that the panel does not take its taps.
+TUTORIAL_TAP_DEPTH = 496
+
+
 def tutorial_parts(names):
     """The tutorial's arrow and its message window (the window's tap goes to whoever set its
     text; its collider is on only while a tap is awaited)."""
     o = lambda key: names.get("objects", key)
     arrow = quad(names, "TutorialArrow", "TutorialParts#TutorialArrowMaterial", (24, 40))
     window = {"name": o("TutorialWindow"), "components": [
-        transform(0, -220, -50), {"class": "BoxCollider", "m_Size": {"x": 960, "y": 160, "z": 1}},
+        transform(0, -220, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": 0, "z": -TUTORIAL_TAP_DEPTH / 2},
+                                  "m_Size": {"x": 960, "y": 160, "z": TUTORIAL_TAP_DEPTH}},
         behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender")],
         "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
     return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
+
+
+def tutorial_director_reference(names):
+    """The director's prefab as the hub's field names it."""
+    return "TutorialDirector#" + names.get("objects", "TutorialDirector")
 
 
 def tutorial_director(names):
