@@ -37,11 +37,7 @@ namespace DurozTutorial
 
         IEnumerator BuildTownAgain()
         {
-            string town = GameNames.Objects.TownRoot + "/";
-            GameObject.Find(town + GameNames.Objects.TownCamera).AddComponent<UICamera>();
-            GameObject.Find(town + GameNames.Objects.TownTouchPanel).AddComponent<TownTapHandler>().Active = true;
-            GameObject.Find(town + GameNames.Objects.TownMap).AddComponent<MapManager>();
-            OnTownScene(GameObject.Find(GameNames.Objects.TownRoot));
+            AddTownParts();
             yield return null;
             bool built = false;
             MapManager.Instance.LoadMapAsset(() => built = true);
