@@ -214,6 +214,7 @@ def town_hub(names):
                     ShopPrefab="Shop#" + o("ShopRoot"), NewsPrefab="FriendActivity#" + o("FriendActivity"),
                     PendingListPrefab="TownPendingList#" + o("HubPendingList"),
                     AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
+                    TutorialStartPrefab=tutorial_director_reference(names),
                     NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     # The interface's own panel: without it the labels' panel is made on the town's root, which
@@ -421,7 +422,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -570,16 +571,27 @@ def resource_file(names, key, stem, root):
     return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
+# The director stands 500 in front of the town camera, behind the town's touch panel: the window's
+# tap area reaches from its plane to in front of the panel, so that the panel does not take its taps.
+TUTORIAL_TAP_DEPTH = 496
+
+
 def tutorial_parts(names):
     """The tutorial's arrow and its message window (the window's tap goes to whoever set its
     text; its collider is on only while a tap is awaited)."""
     o = lambda key: names.get("objects", key)
     arrow = quad(names, "TutorialArrow", "TutorialParts#TutorialArrowMaterial", (24, 40))
     window = {"name": o("TutorialWindow"), "components": [
-        transform(0, -220, -50), {"class": "BoxCollider", "m_Size": {"x": 960, "y": 160, "z": 1}},
+        transform(0, -220, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": 0, "z": -TUTORIAL_TAP_DEPTH / 2},
+                                  "m_Size": {"x": 960, "y": 160, "z": TUTORIAL_TAP_DEPTH}},
         behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender")],
         "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
     return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
+
+
+def tutorial_director_reference(names):
+    """The director's prefab as the hub's field names it."""
+    return "TutorialDirector#" + names.get("objects", "TutorialDirector")
 
 
 def tutorial_director(names):
@@ -1278,6 +1290,33 @@ STORY_SCRIPTS = {
     # The story quest's scene.
     "1002": ["load 0 scenario_set2", "show 0 Pose1", "window 1", "text story_1002_1", "close"],
 }
+# The tutorial's opening story, under the name its director plays it by, and the texts of the
+# director's messages (keys "tutorial_message_01" to "_11", in the order the stages show them).
+TUTORIAL_OPENING_SCRIPT = ["load 0 scenario_set3", "load 1 scenario_set4", "show 0 Pose0", "show 1 Pose0",
+                           "move 0 -150 0 0.5", "move 1 150 0 0.5", "wait 0.5", "window 0", "text tutorial_opening_1",
+                           "show 1 Pose1", "text tutorial_opening_2", "close"]
+TUTORIAL_TEXTS = [
+    ("tutorial_opening_1", "This plot of land is yours now."),
+    ("tutorial_opening_2", "Let me show you how a town grows."),
+    ("tutorial_message_01", "Welcome! Your first workshop is already standing."),
+    ("tutorial_message_02", "Tap the workshop to start making something."),
+    ("tutorial_message_03", "It is at work now. Come back when it is done."),
+    ("tutorial_message_04", "It is done! Tap the workshop to collect it."),
+    ("tutorial_message_05", "Now let us buy something for the town."),
+    ("tutorial_message_06", "Tap what you placed to use it."),
+    ("tutorial_message_07", "Well done!"),
+    ("tutorial_message_08", "Your town grows with everything you build."),
+    ("tutorial_message_09", "Friends can visit and help you."),
+    ("tutorial_message_10", "New goods come to the shop as you level up."),
+    ("tutorial_message_11", "Have fun building your town!"),
+]
+
+
+def tutorial_story(names):
+    """The opening story joins the scenario player's scripts under the director's name for it."""
+    STORY_SCRIPTS[names.get("objects", "TutorialOpening")] = TUTORIAL_OPENING_SCRIPT
+
+
 STORY_TEXTS = [
     ("story_minigame_1", "Match three pieces of a colour to clear them."),
     ("story_1001_1", "Welcome to the town!"),
@@ -2998,6 +3037,7 @@ def main():
     names = Names(args.names)
     try:
         # Made and checked whole before a file is written.
+        tutorial_story(names)
         documents = {
             "Scenes/Start.json": start_scene(names),
             "Scenes/Town.json": town_scene(names),

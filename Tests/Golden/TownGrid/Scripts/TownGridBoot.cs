@@ -79,12 +79,7 @@ namespace DurozTownGrid
             Application.LoadLevel(GameNames.Scenes.Town);
             while (Application.loadedLevelName != GameNames.Scenes.Town)
                 yield return null;
-            string town = GameNames.Objects.TownRoot + "/";
-            // The town's controller that owns these comes later; until then the run adds them.
-            GameObject.Find(town + GameNames.Objects.TownCamera).AddComponent<UICamera>();
-            GameObject.Find(town + GameNames.Objects.TownTouchPanel).AddComponent<TownTapHandler>().Active = true;
-            GameObject.Find(town + GameNames.Objects.TownMap).AddComponent<MapManager>();
-            OnTownScene(GameObject.Find(GameNames.Objects.TownRoot));
+            AddTownParts();
             // The grid reads its camera, its kinds and the area at its Start.
             yield return null;
             Say("area " + Number(MapManager.CurrentArea) + ", " + Number(MapObjectInfo.Items.Count) + " kinds");
@@ -104,6 +99,16 @@ namespace DurozTownGrid
             }
             Say("the town holds " + Number(objects.Count) + " objects");
             OnTownBuilt();
+        }
+
+        // The town's controller that owns these comes later; until then the run adds them.
+        protected void AddTownParts()
+        {
+            string town = GameNames.Objects.TownRoot + "/";
+            GameObject.Find(town + GameNames.Objects.TownCamera).AddComponent<UICamera>();
+            GameObject.Find(town + GameNames.Objects.TownTouchPanel).AddComponent<TownTapHandler>().Active = true;
+            GameObject.Find(town + GameNames.Objects.TownMap).AddComponent<MapManager>();
+            OnTownScene(GameObject.Find(GameNames.Objects.TownRoot));
         }
 
         // The town is built from its lists and every object has its state.
