@@ -28,9 +28,6 @@ namespace DurozShop
         protected override void OnTownBuilt()
         {
             MenuManager.UpdateMenuStateIfPresent();
-            // The hub's scene buttons take no taps in a run yet (a loaded scene's objects lose
-            // their layer): the starter sends the shop button's own message.
-            MenuManager.Instance.OnShopButton();
         }
 
         protected override void LateUpdate()
