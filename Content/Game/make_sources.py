@@ -2967,6 +2967,8 @@ MODE_TEXTS = [
     ("chara_line_000000", "Hello!"), ("chara_line_000001", "What a fine town."), ("chara_line_000002", "So many shops now!"),
 ]
 MODE_SIZE = (VIEW_WIDTH * 2, VIEW_HEIGHT * 2)
+# Behind the dialogs, which open at depth 0 and closer.
+MODE_DEPTH = 10
 
 
 def mode_atlases(names):
@@ -2999,7 +3001,7 @@ def mode_screen(names, key, script, fields, children, finish=True):
     buttons = [aimed_button(names, "ModeClose", 480, 260, (80, 60), "OnCloseButton", key)]
     if finish:
         buttons.append(aimed_button(names, "ModeFinishNow", 360, -200, (160, 48), "OnFinishNowButton", key))
-    root = {"name": o(key), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, -20),
+    root = {"name": o(key), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, MODE_DEPTH),
                                             {"class": "BoxCollider", "m_Size": {"x": MODE_SIZE[0], "y": MODE_SIZE[1], "z": 1}},
                                             behaviour(script, **fields)],
             "children": children + buttons}
@@ -3050,11 +3052,11 @@ def mode_storage_screen(names):
                               behaviour("UISpriteSwapButton", widget=o("ModeTab%d" % n), normalSprite="storage_tab%d_off" % n)]
         tabs.append(tab)
     scroll = {"name": o("ModeScroll"), "components": [
-        transform(-460, 100, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1000, "w": 360}),
+        transform(0, 60, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1000, "w": 360}),
         behaviour("UIScrollPanel", content=o("ModeScroll"), axisScale={"x": 1, "y": 0, "z": 0})],
-        "children": [{"name": o("ModeList"), "components": [transform()]}]}
+        "children": [{"name": o("ModeList"), "components": [transform(-460, 80, 0)]}]}
     return mode_screen(names, "ModeStorage", "TownModeA", dict(
-        ButtonPrefab="TownModes#" + o("ModeStorageButton"), ScrollView=o("ModeScroll"), ListParent=o("ModeList"),
+        ButtonPrefab="TownScreens#" + o("ModeStorageButton"), ScrollView=o("ModeScroll"), ListParent=o("ModeList"),
         TabButtons=[o("ModeTab%d" % n) for n in range(5)], TabSprites=[o("ModeTab%d" % n) for n in range(5)]),
         [scroll] + tabs, finish=False)
 
@@ -3077,7 +3079,7 @@ def mode_design_screen(names):
         behaviour("TownModePanel", Visuals=[o(k) for k in ("ModeCurrent", "ModeOwned", "ModeForSale")])], "children": looks},
         names.get("layers", UI_LAYER_KEY))
     screen = mode_screen(names, "ModeDesign", "TownModeE", dict(
-        PanelPrefab="TownModes#" + o("ModeDesignPanel"), NameLabel=o("ModeName"), Grid=o("ModeGrid")), [
+        PanelPrefab="TownScreens#" + o("ModeDesignPanel"), NameLabel=o("ModeName"), Grid=o("ModeGrid")), [
         quest_label(names, "ModeName", 0, 220),
         {"name": o("ModeGrid"), "components": [transform(-300, 0, -1), behaviour("UIGridLayout", columnWidth=200)]}], finish=False)
     return screen, panel
@@ -3100,7 +3102,7 @@ def mode_building_screen(names):
         quest_label(names, "ModeUpgradePrice", 360, -80),
         mode_picture(names, "ModeMoneyIcon", 300, -80, 24, "money_icon"), mode_picture(names, "ModeCoinIcon", 300, -80, 24, "coin_icon")]}
     screen = mode_screen(names, "ModeBuilding", "TownModeG", dict(
-        PopupPrefab="TownModes#" + o("ModeUpgradePopup"), ProgressBar=o("ModeBar"), TimeLabel=o("ModeTime"), PriceLabel=o("ModePrice"),
+        PopupPrefab="TownScreens#" + o("ModeUpgradePopup"), ProgressBar=o("ModeBar"), TimeLabel=o("ModeTime"), PriceLabel=o("ModePrice"),
         NameLabel=o("ModeName"), Value1Label=o("ModeValue1"), Value2Label=o("ModeValue2"), UpgradePriceLabel=o("ModeUpgradePrice"),
         MoneyIcon=o("ModeMoneyIcon"), CoinIcon=o("ModeCoinIcon"), UpgradeBlock=o("ModeUpgrade"), Picture=o("ModePicture")), [
         quest_label(names, "ModeName", 300, 200), quest_label(names, "ModeValue1", 240, 20), quest_label(names, "ModeValue2", 360, 20),
@@ -3127,11 +3129,11 @@ def mode_products_screen(names):
         behaviour("TownModeFButton", Toggle=o("ModeHalfTime"), MaxLabel=o("ModeMax"), CountLabel=o("ModeCount"))], "children": [
         quest_label(names, "ModeMax", 80, 0, -4), quest_label(names, "ModeCount", 160, 0, -4)]}
     scroll = {"name": o("ModeScroll"), "components": [
-        transform(-460, 60, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1000, "w": 400}),
+        transform(0, 40, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1000, "w": 400}),
         behaviour("UIScrollPanel", content=o("ModeGrid"))],
-        "children": [{"name": o("ModeGrid"), "components": [transform(0, 0, -1), behaviour("UIGridLayout", columnWidth=200)]}]}
+        "children": [{"name": o("ModeGrid"), "components": [transform(-400, 40, -1), behaviour("UIGridLayout", columnWidth=200)]}]}
     screen = mode_screen(names, "ModeProducts", "TownModeF", dict(
-        PanelPrefab="TownModes#" + o("ModeProductPanel"), Grid=o("ModeGrid"), HalfTimeToggle=o("ModeHalfTime"),
+        PanelPrefab="TownScreens#" + o("ModeProductPanel"), Grid=o("ModeGrid"), HalfTimeToggle=o("ModeHalfTime"),
         ScrollPanel=o("ModeScroll")), [scroll, toggle], finish=False)
     return screen, panel
 
@@ -3144,7 +3146,7 @@ def town_mode_documents(names):
     products, product_panel = mode_products_screen(names)
     objects = [build, product, mode_profile_screen(names), mode_storage_screen(names), mode_storage_button(names),
                design, design_panel, building, popup, products, product_panel]
-    documents = {"Assets/Town/TownModes.json": {"gameObjects": objects}}
+    documents = {"Assets/Town/TownScreens.json": {"gameObjects": objects}}
     documents.update(mode_atlases(names))
     return documents
 
@@ -3156,7 +3158,7 @@ TOWN_MODE_FIELDS = [("ObjectScreenAPrefab", "ModeConstruction"), ("ModeDPanelPre
 
 
 def town_mode_fields(names):
-    return {field: "TownModes#" + names.get("objects", key) for field, key in TOWN_MODE_FIELDS}
+    return {field: "TownScreens#" + names.get("objects", key) for field, key in TOWN_MODE_FIELDS}
 
 
 def write_json(path, value):
