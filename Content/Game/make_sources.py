@@ -162,6 +162,7 @@ HUB_BUTTONS = [
     ("HubFinishedButton", "OnCollectFinishedButton", 300, -270),
     ("HubCollectAllButton", "OnCollectAllButton", 400, -270),
     ("HubOfferWallButton", "OnOfferWallButton", 500, -270),
+    ("HubAreaButton", "OnAreaButton", 0, -270),
 ]
 
 
@@ -190,6 +191,7 @@ def town_hub(names):
                     AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
                     NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
     hub.update(town_mode_fields(names))
+    hub["AreaPopupPrefab"] = "%s#%s" % (AREA_POPUP, o("AreaPopup"))
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     return {"name": o("TownMenu"), "components": [transform(), hub], "children": [
         status_bar(names),
@@ -394,7 +396,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + MODE_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -3161,6 +3163,68 @@ def town_mode_fields(names):
     return {field: "TownScreens#" + names.get("objects", key) for field, key in TOWN_MODE_FIELDS}
 
 
+# --- The town's area popup --------------------------------------------------------------------
+
+AREA_POPUP = "TownAreaPopup"
+# The area table: area, price in coins, price in money, level needed, build seconds.
+AREA_POPUP_ROWS = [(1, 0, 500, 3, 600), (2, 20, 0, 8, 3600)]
+AREA_PICTURE_SPRITES = [("area_picture_%02d" % (n + 1), colour) for n, colour in enumerate(AREA_MODEL_COLOURS)]
+AREA_POPUP_TEXTS = [
+    ("area_required_level", "From level {0}"), ("area_level_needed", "Your level is too low for this area."),
+    ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough coins."),
+    ("area_short_a", "Not enough money."), ("area_build_confirm", "Build this area?"),
+]
+
+
+def area_popup_panel(names):
+    """One area: picture and its marker, the price with either currency's icon, the build time,
+    the level it needs, and the running build's bar and time."""
+    o = lambda k: names.get("objects", k)
+    panel = {"name": o("AreaPanel"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 300, "y": 360, "z": 1}},
+        behaviour("SceneSwitchPanel", openEffectPrefab=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"), currentMarker=o("AreaCurrent"),
+                  lockedHidden=o("AreaLockedHidden"), priceGroup=o("AreaPriceGroup"), firstCounterIcon=o("AreaFirstIcon"),
+                  secondCounterIcon=o("AreaSecondIcon"), extraHidden=o("AreaExtra"), progressBar=o("AreaBar"),
+                  remainingLabel=o("AreaRemaining"), levelLabel=o("AreaLevel"), priceLabel=o("AreaPrice"),
+                  durationLabel=o("AreaDuration"), picture=o("AreaPicture"))], "children": [
+        {"name": o("AreaPicture"), "components": [transform(0, 60, -2, (240, 160, 1)),
+                                                  behaviour("UIAtlasWidget", atlas=AREA_POPUP + "#" + o("AreaPictures"), pivot=4)]},
+        mode_picture(names, "AreaCurrent", -110, 130, 24, "area_current"),
+        {"name": o("AreaLockedHidden"), "components": [transform()], "children": [quest_label(names, "AreaName", 0, 160)]},
+        {"name": o("AreaPriceGroup"), "components": [transform()], "children": [quest_label(names, "AreaOpenCaption", 0, -60)]},
+        mode_picture(names, "AreaFirstIcon", -60, -60, 24, "area_coin"), mode_picture(names, "AreaSecondIcon", -60, -60, 24, "area_money"),
+        quest_label(names, "AreaPrice", 20, -60), quest_label(names, "AreaDuration", 0, -100), quest_label(names, "AreaLevel", 0, -140),
+        mode_bar(names, 0, -60), quest_label(names, "AreaRemaining", 0, -100),
+        {"name": o("AreaExtra"), "components": [transform()]}]}
+    panel["children"][-3]["name"] = o("AreaBar")
+    return on_layer(panel, names.get("layers", UI_LAYER_KEY))
+
+
+def area_popup(names):
+    """The popup: a slot per area, the area table, the close button; behind the dialogs."""
+    o = lambda k: names.get("objects", k)
+    slots = [{"name": o("AreaSlot%d" % n), "components": [transform(-340 + 340 * n, 0, 0)]} for n in range(len(AREA_MODEL_COLOURS))]
+    rows = [{"area": a, "priceB": b, "priceA": p, "requiredLevel": level, "buildSeconds": seconds}
+            for a, b, p, level, seconds in AREA_POPUP_ROWS]
+    popup = {"name": o("AreaPopup"), "components": [
+        transform(VIEW_WIDTH, -VIEW_HEIGHT, MODE_DEPTH), {"class": "BoxCollider", "m_Size": {"x": MODE_SIZE[0], "y": MODE_SIZE[1], "z": 1}},
+        behaviour("SceneSwitchController", panelPrefab=AREA_POPUP + "#" + o("AreaPanel"), areaSlots=[o("AreaSlot%d" % n) for n in range(len(slots))],
+                  notifyMenu=True, areaRows=rows)],
+        "children": slots + [aimed_button(names, "AreaPopupClose", 480, 260, (80, 60), "OnCloseButton", "AreaPopup")]}
+    objects, atlas = quest_atlas("AreaPictures", "../../Textures/AreaPictures.png",
+                                 AREA_PICTURE_SPRITES + [("area_current", (250, 250, 120)), ("area_coin", (240, 200, 60)),
+                                                         ("area_money", (120, 200, 90))])
+    pictures = {"name": o("AreaPictures"), "components": [transform(), atlas]}
+    return {"Assets/Town/%s.json" % AREA_POPUP: {"objects": objects, "gameObjects": [
+        on_layer(popup, names.get("layers", UI_LAYER_KEY)), area_popup_panel(names), pictures]}}
+
+
+def write_area_popup_textures(out):
+    sprites = AREA_PICTURE_SPRITES + [("area_current", (250, 250, 120)), ("area_coin", (240, 200, 60)), ("area_money", (120, 200, 90))]
+    write_png(os.path.join(out, "Textures", "AreaPictures.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -3228,6 +3292,7 @@ def main():
         documents.update(town_product_atlas(names))
         documents.update(town_hub_assets(names))
         documents.update(town_mode_documents(names))
+        documents.update(area_popup(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -3284,6 +3349,7 @@ def main():
     write_town_visual_textures(args.out)
     write_town_icon_textures(args.out)
     write_mode_atlas_textures(args.out)
+    write_area_popup_textures(args.out)
     write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)

@@ -31,3 +31,18 @@ TEST_F(TownModeContentTest, EveryScreenOfTheHubIsWiredInTheTownScene)
     for (const auto& c : cases)
         EXPECT_EQ(c.screen, Text("Screen", { String(c.field) })) << c.field;
 }
+
+TEST_F(TownModeContentTest, TheHubsAreaButtonOpensTheAreaPopupAndItsCloseGivesTheTownBack)
+{
+    ASSERT_TRUE(EnterLevel("Town"));
+    EXPECT_EQ("rows 2 / panel", Text("AreaPopup"));
+    Frame();
+    Call("PressAreaButton");
+    EXPECT_EQ("menu False camera False popups 1 under hub 1 panels 0", Text("Town"));
+    Frame();
+    Frame();
+    EXPECT_EQ("menu False camera False popups 1 under hub 1 panels 3", Text("Town")) << "the own area and the table's two";
+    Call("CloseAreas");
+    Frame();
+    EXPECT_EQ("menu True camera True popups 0 under hub 0 panels 0", Text("Town"));
+}

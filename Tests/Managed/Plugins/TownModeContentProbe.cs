@@ -13,7 +13,7 @@ namespace DurozTests
         // Set only while a screen is open, or optional in the content.
         static readonly HashSet<string> s_RuntimeFields = new HashSet<string> {
             "Target", "TargetItem", "NextItem", "Popup", "Dialog", "MapUiCamera", "FramePrefab", "Owner", "ShownVisual",
-            "PressComponent", "Entry", "Row", "ShopItems", "TutorialAnchor" };
+            "PressComponent", "Entry", "Row", "ShopItems", "TutorialAnchor", "menuObject", "controller" };
 
         public static void Reset() { }
 
@@ -58,6 +58,51 @@ namespace DurozTests
                         Missing(b, text);
             }
             return text.ToString();
+        }
+
+        // The area popup of the hub: its class, the references left empty, its rows and its panel's.
+        public static string AreaPopup()
+        {
+            MenuManager hub = Hub();
+            GameObject prefab = hub != null ? hub.AreaPopupPrefab : null;
+            SceneSwitchController popup = prefab != null ? prefab.GetComponent<SceneSwitchController>() : null;
+            if (popup == null)
+                return "none";
+            StringBuilder text = new StringBuilder("rows " + popup.areaRows.Length);
+            Missing(popup, text);
+            SceneSwitchPanel panel = popup.panelPrefab != null ? popup.panelPrefab.GetComponent<SceneSwitchPanel>() : null;
+            if (panel == null)
+                return text + " no panel";
+            text.Append(" / panel");
+            Missing(panel, text);
+            return text.ToString();
+        }
+
+        public static void PressAreaButton()
+        {
+            CameraController.InputEnabled = true;
+            Hub().SendMessage("OnAreaButton");
+        }
+
+        public static void CloseAreas()
+        {
+            foreach (Object o in Object.FindObjectsOfType(typeof(SceneSwitchController)))
+                ((SceneSwitchController)o).SendMessage("OnCloseButton");
+        }
+
+        // What the town shows: the menu, the map's touch control, the area popups and their panels.
+        public static string Town()
+        {
+            MenuManager hub = Hub();
+            int popups = 0, under = 0;
+            foreach (Object o in Object.FindObjectsOfType(typeof(SceneSwitchController)))
+            {
+                popups++;
+                if (((SceneSwitchController)o).transform.parent == hub.transform)
+                    under++;
+            }
+            return "menu " + hub.MenuRoot.activeSelf + " camera " + CameraController.InputEnabled + " popups " + popups + " under hub " + under +
+                " panels " + Object.FindObjectsOfType(typeof(SceneSwitchPanel)).Length;
         }
 
         static void Missing(object component, StringBuilder text)
