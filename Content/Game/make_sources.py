@@ -188,6 +188,7 @@ HUB_BUTTONS = [
     ("HubFinishedButton", "OnCollectFinishedButton", 300, -270),
     ("HubCollectAllButton", "OnCollectAllButton", 400, -270),
     ("HubOfferWallButton", "OnOfferWallButton", 500, -270),
+    ("HubAreaButton", "OnAreaButton", 0, -270),
 ]
 
 
@@ -216,6 +217,8 @@ def town_hub(names):
                     AnnouncementPrefab="TownCompletionPopup#" + o("HubCompletionPopup"),
                     TutorialStartPrefab=tutorial_director_reference(names),
                     NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
+    hub.update(town_mode_fields(names))
+    hub["AreaPopupPrefab"] = "%s#%s" % (AREA_POPUP, o("AreaPopup"))
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     # The interface's own panel: without it the labels' panel is made on the town's root, which
     # puts the map, the touch panel and the buttons on its layer.
@@ -422,7 +425,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -2463,8 +2466,16 @@ def area_walker(names, n):
         "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY),
         "components": [transform()] + walker_character_parts(),
         "children": [animated_quad(names, "AreaWalkerIdle", asset, "WalkerMaterial", (40, 64), "idle"),
-                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk")]
+                     animated_quad(names, "AreaWalkerWalk", asset, "WalkerMaterial", (40, 64), "walk"),
+                     profile_part(names, asset)]
                     + area_walker_town_clips(names, asset)}]}
+
+
+def profile_part(names, asset):
+    """The part the profile screen shows of the character: hidden everywhere else."""
+    part = animated_quad(names, "ModeModelPart", asset, "WalkerMaterial", (80, 128), "idle")
+    part["active"] = False
+    return part
 
 
 def walker_character_parts():
@@ -3023,6 +3034,289 @@ def write_town_icon_textures(out):
         write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
 
 
+# --- The town's mode screens ------------------------------------------------------------------
+
+MODE_ATLAS_SIZE = 256
+# Every screen's icon atlas (set 5): the pictures by id and suffix, the storage tabs, the marks.
+MODE_MARK_SPRITES = [("coin_icon", (240, 200, 60)), ("money_icon", (120, 200, 90)),
+                     ("arrow_better", (90, 120, 240)), ("arrow_worse", (230, 80, 80))]
+MODE_TAB_SPRITES = [("storage_tab%d_%s" % (n, state), (230, 230, 250) if state == "on" else (90, 90, 110))
+                    for n in range(5) for state in ("on", "off")]
+MODE_ATLASES = [
+    ("ModeAtlasBuild", "ModeBuildIcons", [("%07d_icon" % i, c) for i, c in ((1048577, (200, 120, 80)), (1048578, (220, 150, 90)),
+                                                                             (1179649, (90, 160, 200)), (1179650, (110, 180, 220)))]
+     + MODE_TAB_SPRITES + MODE_MARK_SPRITES),
+    ("ModeAtlasProduct", "ModeProductIcons", [("%07d_icon" % 700001, (220, 60, 60)), ("%07d_icon" % 700002, (60, 200, 120))]
+     + MODE_MARK_SPRITES),
+    ("ModeAtlasDesign", "ModeDesignIcons", [("%07d_icon" % i, c) for i, c in ((1310721, (200, 200, 90)), (1310722, (160, 90, 200)))]
+     + MODE_MARK_SPRITES),
+]
+MODE_TEXTS = [
+    ("mode_no_coins", "Not enough coins. Go to the shop?"), ("mode_no_money", "Not enough money."),
+    ("mode_spend_coins", "Use coins to finish now?"), ("mode_spend_money", "Buy this with money?"),
+    ("mode_unlock_level", "From level {0}"), ("mode_confirm_all", "Start this product in every shop?"),
+    ("mode_use_tickets", "Use tickets to halve the time?"), ("mode_max_tickets", "max 30"),
+    ("product_name_0700001", "Apple pie"), ("product_name_0700002", "Herb tea"),
+    ("chara_name_600000", "Mira"), ("chara_name_600001", "Toby"),
+    ("chara_line_000000", "Hello!"), ("chara_line_000001", "What a fine town."), ("chara_line_000002", "So many shops now!"),
+]
+MODE_SIZE = (VIEW_WIDTH * 2, VIEW_HEIGHT * 2)
+# Behind the dialogs, which open at depth 0 and closer.
+MODE_DEPTH = 10
+
+
+def mode_atlases(names):
+    documents = {}
+    for key, stem, sprites in MODE_ATLASES:
+        objects, atlas = quest_atlas(stem, "../Textures/%s.png" % stem, sprites, MODE_ATLAS_SIZE)
+        documents["Bundles/%s.json" % stem] = {"objects": objects, "gameObjects": [
+            {"name": names.get("objects", key), "components": [transform(), atlas]}]}
+    return documents
+
+
+def write_mode_atlas_textures(out):
+    for _key, stem, sprites in MODE_ATLASES:
+        write_png(os.path.join(out, "Textures", stem + ".png"), MODE_ATLAS_SIZE, MODE_ATLAS_SIZE,
+                  cell_atlas(sprites, QUEST_CELL, MODE_ATLAS_SIZE)[0])
+
+
+def mode_picture(names, key, x, y, side, sprite=""):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, -2, (side, side, 1)), behaviour("UIAtlasWidget", spriteName=sprite, pivot=4)]}
+
+
+def mode_bar(names, x, y):
+    return {"name": names.get("objects", "ModeBar"), "components": [transform(x, y, -2, (300, 10, 1)), behaviour("UIPositionControl")]}
+
+
+def mode_screen(names, key, script, fields, children, finish=True):
+    """A screen about the screen's centre: the root blocks the map, its buttons talk to the root."""
+    o = lambda k: names.get("objects", k)
+    buttons = [aimed_button(names, "ModeClose", 480, 260, (80, 60), "OnCloseButton", key)]
+    if finish:
+        buttons.append(aimed_button(names, "ModeFinishNow", 360, -200, (160, 48), "OnFinishNowButton", key))
+    root = {"name": o(key), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, MODE_DEPTH),
+                                            {"class": "BoxCollider", "m_Size": {"x": MODE_SIZE[0], "y": MODE_SIZE[1], "z": 1}},
+                                            behaviour(script, **fields)],
+            "children": children + buttons}
+    return on_layer(root, names.get("layers", UI_LAYER_KEY))
+
+
+def mode_speed_up_screens(names):
+    o = lambda k: names.get("objects", k)
+    build = mode_screen(names, "ModeConstruction", "TownModeB", dict(
+        ProgressBar=o("ModeBar"), NameLabel=o("ModeName"), TimeLabel=o("ModeTime"), PriceLabel=o("ModePrice"), Picture=o("ModePicture")), [
+        quest_label(names, "ModeName", 300, 200), quest_label(names, "ModeTime", 300, -120), quest_label(names, "ModePrice", 360, -160),
+        mode_bar(names, 300, -90), mode_picture(names, "ModePicture", 300, 80, 96)])
+    product = mode_screen(names, "ModeProduction", "TownModeD", dict(
+        ProgressBar=o("ModeBar"), NameLabel=o("ModeName"), YieldALabel=o("ModeYieldA"), YieldBLabel=o("ModeYieldB"),
+        TimeLabel=o("ModeTime"), PriceLabel=o("ModePrice"), Picture=o("ModePicture")), [
+        quest_label(names, "ModeName", 300, 200), quest_label(names, "ModeYieldA", 240, -40), quest_label(names, "ModeYieldB", 360, -40),
+        quest_label(names, "ModeTime", 300, -120), quest_label(names, "ModePrice", 360, -160),
+        mode_bar(names, 300, -90), mode_picture(names, "ModePicture", 300, 80, 96)])
+    return build, product
+
+
+def mode_profile_screen(names):
+    o = lambda k: names.get("objects", k)
+    return mode_screen(names, "ModeProfile", "TownModeC", dict(NameLabel=o("ModeName"), LineLabel=o("ModeLine"), ModelParent=o("ModeModel")), [
+        quest_label(names, "ModeName", 300, 200), quest_label(names, "ModeLine", 300, -160),
+        {"name": o("ModeModel"), "components": [transform(300, 0, -5)]}], finish=False)
+
+
+def mode_storage_button(names):
+    """A stocked item: its picture, its count and the badge of the marked tab."""
+    o = lambda k: names.get("objects", k)
+    button = {"name": o("ModeStorageButton"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 150, "z": 1}},
+        behaviour("TownModeButton", CountLabel=o("ModeCount"), Icon=o("ModeIcon"), Badge=o("ModeBadge"))], "children": [
+        mode_picture(names, "ModeIcon", 0, 10, 64), quest_label(names, "ModeCount", 60, -55),
+        mode_picture(names, "ModeBadge", -80, 55, 20, "coin_icon")]}
+    return on_layer(button, names.get("layers", UI_LAYER_KEY))
+
+
+def mode_storage_screen(names):
+    o = lambda k: names.get("objects", k)
+    tabs = []
+    for n in range(5):
+        tab = aimed_button(names, "ModeTab%d" % n, -420 + 120 * n, 220, (110, 40), "OnTab%d" % n, "ModeStorage")
+        tab["components"][0] = transform(-420 + 120 * n, 220, -3, (110, 40, 1))
+        tab["components"][1]["m_Size"] = {"x": 1, "y": 1, "z": 1}
+        tab["components"] += [behaviour("UIAtlasWidget", spriteName="storage_tab%d_off" % n, pivot=4),
+                              behaviour("UISpriteSwapButton", widget=o("ModeTab%d" % n), normalSprite="storage_tab%d_off" % n)]
+        tabs.append(tab)
+    scroll = {"name": o("ModeScroll"), "components": [
+        transform(0, 60, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1000, "w": 360}),
+        behaviour("UIScrollPanel", content=o("ModeScroll"), axisScale={"x": 1, "y": 0, "z": 0})],
+        "children": [{"name": o("ModeList"), "components": [transform(-460, 80, 0)]}]}
+    return mode_screen(names, "ModeStorage", "TownModeA", dict(
+        ButtonPrefab="TownScreens#" + o("ModeStorageButton"), ScrollView=o("ModeScroll"), ListParent=o("ModeList"),
+        TabButtons=[o("ModeTab%d" % n) for n in range(5)], TabSprites=[o("ModeTab%d" % n) for n in range(5)]),
+        [scroll] + tabs, finish=False)
+
+
+def mode_entry_look(names, key, with_lock):
+    """One look of a list entry: name, picture, price with its currency, and the lock."""
+    children = [quest_label(names, "ModePartName", 0, 70), mode_picture(names, "ModePartIcon", 0, 10, 80),
+                quest_label(names, "ModePartPrice", 20, -60), mode_picture(names, "ModePartCurrency", -50, -60, 24, "money_icon")]
+    if with_lock:
+        children.append({"name": names.get("objects", "ModePartLock"), "active": False, "components": [transform(0, 0, -4)],
+                         "children": [quest_label(names, "ModePartLockLabel", 0, 0, -5)]})
+    return {"name": names.get("objects", key), "components": [transform()], "children": children}
+
+
+def mode_design_screen(names):
+    o = lambda k: names.get("objects", k)
+    looks = [mode_entry_look(names, k, k == "ModeForSale") for k in ("ModeCurrent", "ModeOwned", "ModeForSale")]
+    panel = on_layer({"name": o("ModeDesignPanel"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 180, "y": 180, "z": 1}},
+        behaviour("TownModePanel", Visuals=[o(k) for k in ("ModeCurrent", "ModeOwned", "ModeForSale")])], "children": looks},
+        names.get("layers", UI_LAYER_KEY))
+    screen = mode_screen(names, "ModeDesign", "TownModeE", dict(
+        PanelPrefab="TownScreens#" + o("ModeDesignPanel"), NameLabel=o("ModeName"), Grid=o("ModeGrid")), [
+        quest_label(names, "ModeName", 0, 220),
+        {"name": o("ModeGrid"), "components": [transform(-300, 0, -1), behaviour("UIGridLayout", columnWidth=200)]}], finish=False)
+    return screen, panel
+
+
+def mode_building_screen(names):
+    o = lambda k: names.get("objects", k)
+    popup_labels = ["ModePopupNextBuildTime", "ModePopupCurrentValue", "ModePopupCurrentCycle", "ModePopupNextValue", "ModePopupNextCycle"]
+    popup = {"name": o("ModeUpgradePopup"), "components": [transform(), {"class": "BoxCollider", "m_Size": {"x": 1, "y": 1, "z": 1}}],
+             "children": [quest_label(names, "ModePartPrice", 0, -20), mode_picture(names, "ModePartCurrency", -60, -20, 24, "money_icon"),
+                          mode_picture(names, "ModePopupCurrentPicture", -150, 100, 80), mode_picture(names, "ModePopupNextPicture", 150, 100, 80)]
+             + [quest_label(names, k, -150 + 300 * (n % 2), 30 - 25 * (n // 2)) for n, k in enumerate(popup_labels)]
+             + [dict(quest_button(names, k, -100 if k == "ModePopupConfirm" else 100, -100, (160, 48), ""),
+                     components=[transform(-100 if k == "ModePopupConfirm" else 100, -100, -3),
+                                 {"class": "BoxCollider", "m_Size": {"x": 160, "y": 48, "z": 1}}, behaviour("UIMessageOnNotify")])
+                for k in ("ModePopupConfirm", "ModePopupCancel")]}
+    popup = on_layer(popup, names.get("layers", UI_LAYER_KEY))
+    upgrade = {"name": o("ModeUpgrade"), "components": [transform()], "children": [
+        aimed_button(names, "ModeUpgradeButton", 360, -120, (160, 48), "OnUpgradeButton", "ModeBuilding"),
+        quest_label(names, "ModeUpgradePrice", 360, -80),
+        mode_picture(names, "ModeMoneyIcon", 300, -80, 24, "money_icon"), mode_picture(names, "ModeCoinIcon", 300, -80, 24, "coin_icon")]}
+    screen = mode_screen(names, "ModeBuilding", "TownModeG", dict(
+        PopupPrefab="TownScreens#" + o("ModeUpgradePopup"), ProgressBar=o("ModeBar"), TimeLabel=o("ModeTime"), PriceLabel=o("ModePrice"),
+        NameLabel=o("ModeName"), Value1Label=o("ModeValue1"), Value2Label=o("ModeValue2"), UpgradePriceLabel=o("ModeUpgradePrice"),
+        MoneyIcon=o("ModeMoneyIcon"), CoinIcon=o("ModeCoinIcon"), UpgradeBlock=o("ModeUpgrade"), Picture=o("ModePicture")), [
+        quest_label(names, "ModeName", 300, 200), quest_label(names, "ModeValue1", 240, 20), quest_label(names, "ModeValue2", 360, 20),
+        quest_label(names, "ModeTime", 300, -160), quest_label(names, "ModePrice", 300, -240),
+        mode_bar(names, 300, -190), mode_picture(names, "ModePicture", 300, 110, 96), upgrade])
+    return screen, popup
+
+
+def mode_products_screen(names):
+    o = lambda k: names.get("objects", k)
+    look = mode_entry_look(names, "ModeLook", True)
+    look["children"] += [quest_label(names, "ModeYieldA", -40, -30), quest_label(names, "ModeYieldB", 40, -30),
+                         quest_label(names, "ModeTime", 0, -85),
+                         mode_picture(names, "ModeArrowA", -70, -30, 16), mode_picture(names, "ModeArrowB", 70, -30, 16),
+                         mode_picture(names, "ModeArrowTime", 60, -85, 16)]
+    panel = on_layer({"name": o("ModeProductPanel"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 180, "y": 200, "z": 1}},
+        behaviour("TownModeFPanel", YieldAArrow=o("ModeArrowA"), YieldBArrow=o("ModeArrowB"), TimeArrow=o("ModeArrowTime"),
+                  NameLabel=o("ModePartName"), YieldALabel=o("ModeYieldA"), YieldBLabel=o("ModeYieldB"), TimeLabel=o("ModeTime"),
+                  Look=o("ModeLook"))], "children": [look]}, names.get("layers", UI_LAYER_KEY))
+    toggle = {"name": o("ModeHalfTime"), "components": [
+        transform(-300, -230, -3), {"class": "BoxCollider", "m_Size": {"x": 60, "y": 60, "z": 1}},
+        behaviour("UIToggleControl", startChecked=False),
+        behaviour("TownModeFButton", Toggle=o("ModeHalfTime"), MaxLabel=o("ModeMax"), CountLabel=o("ModeCount"))], "children": [
+        quest_label(names, "ModeMax", 80, 0, -4), quest_label(names, "ModeCount", 160, 0, -4)]}
+    scroll = {"name": o("ModeScroll"), "components": [
+        transform(0, 40, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 1000, "w": 400}),
+        behaviour("UIScrollPanel", content=o("ModeGrid"))],
+        "children": [{"name": o("ModeGrid"), "components": [transform(-400, 40, -1), behaviour("UIGridLayout", columnWidth=200)]}]}
+    screen = mode_screen(names, "ModeProducts", "TownModeF", dict(
+        PanelPrefab="TownScreens#" + o("ModeProductPanel"), Grid=o("ModeGrid"), HalfTimeToggle=o("ModeHalfTime"),
+        ScrollPanel=o("ModeScroll")), [scroll, toggle], finish=False)
+    return screen, panel
+
+
+def town_mode_documents(names):
+    """The hub's screens and their parts, one prefab file, and the screens' atlases."""
+    build, product = mode_speed_up_screens(names)
+    design, design_panel = mode_design_screen(names)
+    building, popup = mode_building_screen(names)
+    products, product_panel = mode_products_screen(names)
+    objects = [build, product, mode_profile_screen(names), mode_storage_screen(names), mode_storage_button(names),
+               design, design_panel, building, popup, products, product_panel]
+    documents = {"Assets/Town/TownScreens.json": {"gameObjects": objects}}
+    documents.update(mode_atlases(names))
+    return documents
+
+
+# The hub's field for each screen.
+TOWN_MODE_FIELDS = [("ObjectScreenAPrefab", "ModeConstruction"), ("ModeDPanelPrefab", "ModeProduction"),
+                    ("CharacterScreenPrefab", "ModeProfile"), ("ModeEPanelPrefab", "ModeDesign"),
+                    ("ObjectScreenBPrefab", "ModeBuilding"), ("BatchScreenPrefab", "ModeProducts")]
+
+
+def town_mode_fields(names):
+    return {field: "TownScreens#" + names.get("objects", key) for field, key in TOWN_MODE_FIELDS}
+
+
+# --- The town's area popup --------------------------------------------------------------------
+
+AREA_POPUP = "TownAreaPopup"
+# The area table: area, price in coins, price in money, level needed, build seconds.
+AREA_POPUP_ROWS = [(1, 0, 500, 3, 600), (2, 20, 0, 8, 3600)]
+AREA_PICTURE_SPRITES = [("area_picture_%02d" % (n + 1), colour) for n, colour in enumerate(AREA_MODEL_COLOURS)]
+AREA_POPUP_TEXTS = [
+    ("area_required_level", "From level {0}"), ("area_level_needed", "Your level is too low for this area."),
+    ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough coins."),
+    ("area_short_a", "Not enough money."), ("area_build_confirm", "Build this area?"),
+]
+
+
+def area_popup_panel(names):
+    """One area: picture and its marker, the price with either currency's icon, the build time,
+    the level it needs, and the running build's bar and time."""
+    o = lambda k: names.get("objects", k)
+    panel = {"name": o("AreaPanel"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 300, "y": 360, "z": 1}},
+        behaviour("SceneSwitchPanel", openEffectPrefab=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"), currentMarker=o("AreaCurrent"),
+                  lockedHidden=o("AreaLockedHidden"), priceGroup=o("AreaPriceGroup"), firstCounterIcon=o("AreaFirstIcon"),
+                  secondCounterIcon=o("AreaSecondIcon"), extraHidden=o("AreaExtra"), progressBar=o("AreaBar"),
+                  remainingLabel=o("AreaRemaining"), levelLabel=o("AreaLevel"), priceLabel=o("AreaPrice"),
+                  durationLabel=o("AreaDuration"), picture=o("AreaPicture"))], "children": [
+        {"name": o("AreaPicture"), "components": [transform(0, 60, -2, (240, 160, 1)),
+                                                  behaviour("UIAtlasWidget", atlas=AREA_POPUP + "#" + o("AreaPictures"), pivot=4)]},
+        mode_picture(names, "AreaCurrent", -110, 130, 24, "area_current"),
+        {"name": o("AreaLockedHidden"), "components": [transform()], "children": [quest_label(names, "AreaName", 0, 160)]},
+        {"name": o("AreaPriceGroup"), "components": [transform()], "children": [quest_label(names, "AreaOpenCaption", 0, -60)]},
+        mode_picture(names, "AreaFirstIcon", -60, -60, 24, "area_coin"), mode_picture(names, "AreaSecondIcon", -60, -60, 24, "area_money"),
+        quest_label(names, "AreaPrice", 20, -60), quest_label(names, "AreaDuration", 0, -100), quest_label(names, "AreaLevel", 0, -140),
+        mode_bar(names, 0, -60), quest_label(names, "AreaRemaining", 0, -100),
+        {"name": o("AreaExtra"), "components": [transform()]}]}
+    panel["children"][-3]["name"] = o("AreaBar")
+    return on_layer(panel, names.get("layers", UI_LAYER_KEY))
+
+
+def area_popup(names):
+    """The popup: a slot per area, the area table, the close button; behind the dialogs."""
+    o = lambda k: names.get("objects", k)
+    slots = [{"name": o("AreaSlot%d" % n), "components": [transform(-340 + 340 * n, 0, 0)]} for n in range(len(AREA_MODEL_COLOURS))]
+    rows = [{"area": a, "priceB": b, "priceA": p, "requiredLevel": level, "buildSeconds": seconds}
+            for a, b, p, level, seconds in AREA_POPUP_ROWS]
+    popup = {"name": o("AreaPopup"), "components": [
+        transform(VIEW_WIDTH, -VIEW_HEIGHT, MODE_DEPTH), {"class": "BoxCollider", "m_Size": {"x": MODE_SIZE[0], "y": MODE_SIZE[1], "z": 1}},
+        behaviour("SceneSwitchController", panelPrefab=AREA_POPUP + "#" + o("AreaPanel"), areaSlots=[o("AreaSlot%d" % n) for n in range(len(slots))],
+                  notifyMenu=True, areaRows=rows)],
+        "children": slots + [aimed_button(names, "AreaPopupClose", 480, 260, (80, 60), "OnCloseButton", "AreaPopup")]}
+    objects, atlas = quest_atlas("AreaPictures", "../../Textures/AreaPictures.png",
+                                 AREA_PICTURE_SPRITES + [("area_current", (250, 250, 120)), ("area_coin", (240, 200, 60)),
+                                                         ("area_money", (120, 200, 90))])
+    pictures = {"name": o("AreaPictures"), "components": [transform(), atlas]}
+    return {"Assets/Town/%s.json" % AREA_POPUP: {"objects": objects, "gameObjects": [
+        on_layer(popup, names.get("layers", UI_LAYER_KEY)), area_popup_panel(names), pictures]}}
+
+
+def write_area_popup_textures(out):
+    sprites = AREA_PICTURE_SPRITES + [("area_current", (250, 250, 120)), ("area_coin", (240, 200, 60)), ("area_money", (120, 200, 90))]
+    write_png(os.path.join(out, "Textures", "AreaPictures.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -3090,6 +3384,8 @@ def main():
         documents.update(town_status_icons(names))
         documents.update(town_product_atlas(names))
         documents.update(town_hub_assets(names))
+        documents.update(town_mode_documents(names))
+        documents.update(area_popup(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -3145,6 +3441,8 @@ def main():
     write_menu_parts_files(args.out)
     write_town_visual_textures(args.out)
     write_town_icon_textures(args.out)
+    write_mode_atlas_textures(args.out)
+    write_area_popup_textures(args.out)
     write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)

@@ -911,4 +911,26 @@ public class MenuManager : MonoBehaviour
     public void OnCollectFinishedButton() { if (!TutorialController.IsRunning) CollectAllStateSeven(); }
     public void OnCollectAllButton() { if (!TutorialController.IsRunning) CollectAllReady(); }
     public void OnOfferWallButton() { if (!TutorialController.IsRunning) StartOfferWall(); }
+
+    // The area popup: the town's areas to build and to switch to, over a still map. It hides the
+    // menu as it opens and asks for it back as it closes.
+    public GameObject AreaPopupPrefab;
+
+    public void OnAreaButton()
+    {
+        if (TutorialController.IsRunning)
+            return;
+        Report("area");
+        SceneSwitchController popup = OpenScreen<SceneSwitchController>(AreaPopupPrefab, false);
+        if (popup != null)
+            popup.menuObject = gameObject;
+    }
+
+    void OnHideMenu()
+    {
+        if (MenuRoot != null)
+            MenuRoot.SetActive(false);
+    }
+
+    void OnShowMenu() { UpdateMenuState(); }
 }
