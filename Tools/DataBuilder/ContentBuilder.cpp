@@ -2052,7 +2052,15 @@ namespace
                     const uint32_t tagID = tag.empty() ? 0 : vavizav::AddName(names, tag.c_str());
                     const uint32_t nameID = vavizav::AddName(names, name.c_str());
                     const uint32_t pathID = vavizav::AddName(names, (layerName + "." + name).c_str());
-                    stateConstants.push_back(sm::CreateStateConstant(own.data(), uint32_t(own.size()), number(state, "speed", 1.0f, sp), true, false, 0.0f,
+                    // Foot IK reaches for the clip's foot goals: a clip without them turns it off.
+                    bool ikOnFeet = true;
+                    if (state.contains("ikOnFeet"))
+                    {
+                        if (!state["ikOnFeet"].is_boolean())
+                            throw ContentError(sp + "/ikOnFeet", "value '" + state["ikOnFeet"].dump() + "' is not true or false");
+                        ikOnFeet = state["ikOnFeet"].get<bool>();
+                    }
+                    stateConstants.push_back(sm::CreateStateConstant(own.data(), uint32_t(own.size()), number(state, "speed", 1.0f, sp), ikOnFeet, false, 0.0f,
                                                                      &tree, 1, nameID, pathID, tagID, true, allocator));
                 }
                 uint32_t defaultState = 0;

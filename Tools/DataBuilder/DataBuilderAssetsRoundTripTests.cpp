@@ -401,6 +401,8 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     EXPECT_EQ(AnimatorStringToHash("Walk"), walking.m_NameID);
     EXPECT_EQ(AnimatorStringToHash("Base Layer.Walk"), walking.m_PathID);
     EXPECT_FLOAT_EQ(2.0f, walking.m_Speed);
+    EXPECT_FALSE(walking.m_IKOnFeet);
+    EXPECT_TRUE(machine.m_StateConstantArray[0]->m_IKOnFeet) << "foot IK on unless a state turns it off";
     ASSERT_EQ(1u, walking.m_TransitionConstantCount);
     EXPECT_EQ(0u, walking.m_TransitionConstantArray[0]->m_DestinationState);
     EXPECT_EQ("Base Layer.Idle", std::string(moves->StringFromID(AnimatorStringToHash("Base Layer.Idle")).c_str()));

@@ -144,6 +144,8 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/6 (Quad)/m_SavedProperties/m_TexEnvs", "reference 'Pattern' names more than one Texture" } },
         { "a transition to a state the layer lacks", "Art/Art.json", Replaced(art, "\"to\": \"Idle\"", "\"to\": \"Sit\""),
           { "/objects/13 (Moves)/layers/0/states/1/transitions/0/to: state 'Sit' is not a state of layer 'Base Layer'" } },
+        { "a foot IK switch that is no boolean", "Art/Art.json", Replaced(art, "\"ikOnFeet\": false", "\"ikOnFeet\": 0"),
+          { "/objects/13 (Moves)/layers/0/states/1/ikOnFeet: value '0' is not true or false" } },
         { "a state playing a clip the content lacks", "Art/Art.json", Replaced(art, "\"clip\": \"Walk\", \"speed\"", "\"clip\": \"Run\", \"speed\""),
           { "/objects/13 (Moves)/layers/0/states/1/clip: reference 'Run' names no object" } },
         { "a condition that does not fit its parameter's type", "Art/Art.json",

@@ -249,7 +249,7 @@ namespace DataBuilderContent
     "parameters": [{ "name": "Rest", "type": "Bool" }, { "name": "Speed", "type": "Float", "default": 0.5 }, { "name": "Turn", "type": "Float" }],
     "layers": [{ "name": "Base Layer", "states": [
       { "name": "Idle", "clip": "Walk", "transitions": [{ "to": "Walk", "exitTime": 0.9, "duration": 0.1 }] },
-      { "name": "Walk", "clip": "Walk", "speed": 2,
+      { "name": "Walk", "clip": "Walk", "speed": 2, "ikOnFeet": false,
         "transitions": [{ "to": "Idle", "duration": 0.1, "conditions": [{ "parameter": "Rest", "mode": "If" }] }] },
       { "name": "Move", "blendTree": { "type": "1D", "parameters": ["Speed"], "children": [
         { "clip": "Walk", "threshold": 0 },

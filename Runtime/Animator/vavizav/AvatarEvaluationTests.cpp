@@ -260,3 +260,45 @@ TEST(RootMotionBoneTest, TheMotionIsTakenOutOfTheBoneAndItsGlobalTransformKept)
     animation::EvaluateRootMotionBone(plain, indices, motion, *arrays[0], *arrays[1], *arrays[2], *workspace);
     ExpectNear(kept, arrays[2]->m_PositionValues[0], 0.0f, "no root motion bone");
 }
+
+// Muscle values are positions within each degree of freedom's range around the bone's default
+// frame: a zero leg is the range's centre (thigh 30 degrees forward, knee bent 80), and the
+// front-back and stretch muscles turn the thigh and the shin in the body's side plane only.
+TEST_F(AvatarStepsTest, LegMusclesTurnThighAndShinForwardAndBackAboutTheirRanges)
+{
+    struct Case
+    {
+        float frontBack, stretch;
+        float thighForward, kneeBend; // degrees
+    } cases[] = {
+        { 0.0f, 0.0f, 30.0f, 80.0f },   // the centre of both ranges
+        { 0.6f, 1.0f, 0.0f, 0.0f },     // standing straight
+        { 1.0f, 0.5f, -20.0f, 40.0f },  // the back end of the thigh's range (50 behind the centre)
+        { -0.5f, -0.25f, 75.0f, 100.0f } // forward half of its 90
+    };
+    const float kDegrees = 180.0f / float(M_PI);
+    for (const Case& c : cases)
+    {
+        human::HumanPose& pose = *m_Output->m_HumanPoseOutput;
+        pose = human::HumanPose();
+        pose.m_DoFArray[human::MuscleFromBone(human::kLeftUpperLeg, 2)] = c.frontBack;
+        pose.m_DoFArray[human::MuscleFromBone(human::kLeftLowerLeg, 2)] = c.stretch;
+        animation::AnimatorInput input;
+        animation::ControllerConstant controller;
+        animation::RetargetAndSolveFeet(m_Avatar, input, *m_Output, *m_Memory, *m_Workspace, &controller);
+        animation::HumanPoseToSkeleton(m_Avatar, *m_Output, *m_Memory, *m_Workspace);
+        skeleton::SkeletonPose* written = skeleton::CreateSkeletonPose(m_Rig.skeleton, m_Allocator);
+        skeleton::SkeletonPoseLocalToGlobal(m_Rig.skeleton, m_Output->m_SkeletonPoseOutput, written);
+        const float4 hip = written->m_X[m_Human->m_HumanBoneIndex[human::kLeftUpperLeg]].t;
+        const float4 knee = written->m_X[m_Human->m_HumanBoneIndex[human::kLeftLowerLeg]].t;
+        const float4 ankle = written->m_X[m_Human->m_HumanBoneIndex[human::kLeftFoot]].t;
+        const float4 thigh = knee - hip, shin = ankle - knee;
+        SCOPED_TRACE(testing::Message() << "front-back " << c.frontBack << ", stretch " << c.stretch);
+        EXPECT_NEAR(0.0f, thigh.x, 1e-4f);
+        EXPECT_NEAR(0.0f, shin.x, 1e-4f);
+        const float thighForward = std::atan2(thigh.z, -thigh.y) * kDegrees;
+        const float shinForward = std::atan2(shin.z, -shin.y) * kDegrees;
+        EXPECT_NEAR(c.thighForward, thighForward, 0.2f);
+        EXPECT_NEAR(c.kneeBend, thighForward - shinForward, 0.2f);
+    }
+}

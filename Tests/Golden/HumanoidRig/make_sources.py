@@ -235,28 +235,34 @@ def scaled(keys, scale, offset=0.0):
     return [[t, round(offset + scale * v, 6)] for t, v in keys]
 
 
+# A muscle value is a place in its range around the bone's default frame, not an angle from the
+# T-pose: 0 is the middle of the range (thigh 30 degrees forward of -90..50, knee bent 80 of
+# -80..80). The thigh hangs straight at front-back 0.6 and the knee at stretch 1.
 def write_assets():
     forward, back = stride(0.0), stride(math.pi)
     curves = {
         "RootT.y": [[0.0, 1.0], [1.0, 1.0]],
-        "Left Upper Leg Front-Back": scaled(forward, 0.6),
-        "Right Upper Leg Front-Back": scaled(back, 0.6),
-        "Left Lower Leg Stretch": scaled(forward, 0.25, 0.45),
-        "Right Lower Leg Stretch": scaled(back, 0.25, 0.45),
+        # Thighs from 20 degrees back (1.0) to 25 forward (0.1).
+        "Left Upper Leg Front-Back": scaled(forward, 0.45, 0.55),
+        "Right Upper Leg Front-Back": scaled(back, 0.45, 0.55),
+        # Knees nearly straight in stance, bent most as the leg swings through.
+        "Left Lower Leg Stretch": scaled(stride(math.pi / 2), 0.2, 0.75),
+        "Right Lower Leg Stretch": scaled(stride(-math.pi / 2), 0.2, 0.75),
         "Left Arm Down-Up": [[0.0, -0.6], [1.0, -0.6]],
         "Right Arm Down-Up": [[0.0, -0.6], [1.0, -0.6]],
-        "Left Arm Front-Back": scaled(back, 0.5),
-        "Right Arm Front-Back": scaled(forward, 0.5),
-        "Left Forearm Stretch": [[0.0, 0.4], [1.0, 0.4]],
-        "Right Forearm Stretch": [[0.0, 0.4], [1.0, 0.4]],
+        "Left Arm Front-Back": scaled(back, 0.3),
+        "Right Arm Front-Back": scaled(forward, 0.3),
+        "Left Forearm Stretch": [[0.0, 0.6], [1.0, 0.6]],
+        "Right Forearm Stretch": [[0.0, 0.6], [1.0, 0.6]],
     }
     asset = {"objects": [
         {"class": "Shader", "name": "Unlit Vertex Colour", "file": "../Shaders/UnlitVertexColour.shader"},
         {"class": "Material", "name": "Body", "m_Shader": "Unlit Vertex Colour"},
         {"class": "Mesh", "name": "Body", "file": "../Models/Rig.gltf"},
         {"class": "AnimationClip", "name": "Stride", "m_WrapMode": 2, "muscleCurves": curves},
+        # The clip has no foot-goal curves: foot IK would pull both feet to the body's root.
         {"class": "AnimatorController", "name": "Walk",
-         "layers": [{"name": "Base Layer", "states": [{"name": "Stride", "clip": "Stride"}]}]},
+         "layers": [{"name": "Base Layer", "states": [{"name": "Stride", "clip": "Stride", "ikOnFeet": False}]}]},
     ]}
     write_json(os.path.join(HERE, "Assets", "Rig.json"), asset)
 
