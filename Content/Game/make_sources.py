@@ -425,7 +425,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS + MINIGAME_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -1215,7 +1215,7 @@ def minigame_scene(names):
         "name": mg(names, "PlayRoot"),
         "components": [transform(), controller],
         "children": [
-            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), minigame_camera((0.2, 0.3, 0.45))]},
+            {"name": mg(names, "Camera"), "components": [transform(0, 0, -1000), minigame_camera((0.2, 0.3, 0.45)), behaviour("UICamera")]},
             {"name": mg(names, "Board"), "components": [
                 transform(-280, 280, 0), {"class": "BoxCollider", "m_Center": {"x": 280, "y": -280, "z": 0}, "m_Size": {"x": 560, "y": 560, "z": 1}},
                 board]},
@@ -2847,6 +2847,33 @@ MENU_PARTS_TEXTS = [
     ("submenu_count", "{0} so far"), ("submenu_second_count", "x{0}"),
 ]
 
+
+# The mini game's texts: counter A is coins, B gems and C tickets.
+MINIGAME_TEXTS = [
+    ("MiniGameReady", "Ready?"), ("MiniGameReshuffle", "No moves left: shuffling"), ("MiniGameTimeUp", "Time up!"),
+    ("MiniGameTopRank", "Top rank! Well played"), ("MiniGameGameOver0", "Game over"), ("MiniGameGameOver1", "Nice try"),
+    ("MiniGameGameOver2", "So close"), ("MiniGameGameOver3", "Better luck next time"), ("MiniGameStage", "Stage {0}"),
+    ("MiniGameLastStage", "This is the last stage"), ("MiniGameNextStage", "Clear {0} to reach the next stage"),
+    ("MiniGameQuitConfirm", "Quit this play?"), ("MiniGameContinueInfo", "{0} more points for the top rank, boosters {1}"),
+    ("MiniGameContinueNoBooster", "No booster in play"), ("MiniGameContinuePriceA", "Continue for {0} coins"),
+    ("MiniGameContinuePriceB", "Continue for {0} gems"), ("MiniGameResultTitle", "Result"),
+    ("MiniGameRewardLimit", "Today's rewards are all received"), ("MiniGameRewardLine", "Reward {0}: {1}"),
+    ("MiniGameRewardRow1", "{0} town objects"), ("MiniGameRewardRow2", "{0} gems"), ("MiniGameRewardRow3", "{0} coins"),
+    ("MiniGameRewardRow4", "{0} experience"), ("MiniGameRewardA", "{0} town objects"), ("MiniGameRewardB", "{0} gems"),
+    ("MiniGameRewardC", "{0} coins"), ("MiniGameRewardD", "{0} experience"), ("MiniGameCounterCName", "tickets"),
+    ("MiniGameItemObtained", "{0} x{1} received"), ("MiniGameHintAmount", "One more hint"),
+    ("MiniGameShortOfA", "Not enough coins"), ("MiniGameShortOfB", "Not enough gems"),
+    ("MiniGameBuyConfirmA", "Buy {0} x{1} for {2} coins?"), ("MiniGameBuyConfirmB", "Buy {0} x{1} for {2} gems?"),
+    ("MiniGamePurchaseLimit", "You cannot buy more of this today"), ("MiniGameNoRecord", "No record yet"),
+    ("MiniGameDeadlineDays", "{0} days"), ("MiniGameDeadlineHours", "{0} hours"),
+    ("MiniGameRewardDeadline", "{0} for {1} more, {2} plays left"), ("MiniGamePlaysLeft", "{0} rewarded plays left: {1}"),
+    ("MiniGameWelcomeBack", "Welcome back to the mini game!"), ("MiniGameReplayA", "Play again today for {0} coins?"),
+    ("MiniGameReplayABoosted", "Play again today for {0} coins? Your boosters stay"),
+    ("MiniGameReplayB", "Play again today for {0} gems?"), ("MiniGameReplayBBoosted", "Play again today for {0} gems? Your boosters stay"),
+    ("MiniGamePlayConfirm", "Play the mini game?"), ("MiniGameWebError", "The page cannot be shown"),
+    ("ItemName2424832", "Hint"), ("ItemName2424833", "Colour clear"), ("ItemName2424834", "Refresh"),
+    ("ItemName2424835", "More time"), ("ItemName2424836", "Continue"),
+]
 
 def menu_parts_clips_gltf():
     return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds], [(first, first, 1.0), (last, last, 1.0)])])

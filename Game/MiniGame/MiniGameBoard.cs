@@ -558,7 +558,7 @@ public class MiniGameBoard : MonoBehaviour
     }
 
     // The toolkit's press notification on the board's collider.
-    public void OnPress(bool pressed)
+    public void PressChanged(bool pressed)
     {
         if (InputBlocked(MiniGameController.Instance) || !inputEnabled)
         {

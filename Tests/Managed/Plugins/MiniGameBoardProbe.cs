@@ -486,7 +486,7 @@ namespace DurozTests
             Point(c.x, c.y);
         }
 
-        public static void Press(bool pressed) { s_Board.OnPress(pressed); }
+        public static void Press(bool pressed) { s_Board.SendMessage("PressChanged", pressed); }
         public static void Tick() { s_Board.Tick(1f / 60f); }
         public static string Held() { return Cell(s_Board.HeldPiece); }
         public static void SetInput(bool on) { s_Board.InputEnabled = on; }

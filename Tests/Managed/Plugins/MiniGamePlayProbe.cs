@@ -196,7 +196,7 @@ namespace DurozTests
             UICamera.lastPointerPosition = new Vector2(screen.x, screen.y);
         }
 
-        public static void Press(bool pressed) { s_Board.OnPress(pressed); }
+        public static void Press(bool pressed) { s_Board.SendMessage("PressChanged", pressed); }
 
         // The held piece's cell and where the pointer is on the board.
         public static string Held()
