@@ -60,26 +60,32 @@ namespace DurozTests
             PlayerPrefs.SetInt(NotificationScheduler.OffKey, value);
         }
 
+        // When the last pause or quit went out: the delays are read from it, not from the moment
+        // they are read, which a loaded machine puts a second later.
+        static DateTime sentAt = DateTime.UtcNow;
+
         public static void Pause(bool paused)
         {
+            sentAt = DateTime.UtcNow;
             foreach (NotificationScheduler scheduler in Object.FindObjectsOfType(typeof(NotificationScheduler)))
                 scheduler.gameObject.SendMessage("OnApplicationPause", paused);
         }
 
         public static void Quit()
         {
+            sentAt = DateTime.UtcNow;
             foreach (NotificationScheduler scheduler in Object.FindObjectsOfType(typeof(NotificationScheduler)))
                 scheduler.gameObject.SendMessage("OnApplicationQuit");
         }
 
         // One "delay body badge sound-is-default action" line per scheduled notification, the
-        // delay in whole seconds from now.
+        // delay in whole seconds from the last pause or quit.
         public static string Scheduled()
         {
             List<string> lines = new List<string>();
             foreach (LocalNotification notice in NotificationServices.scheduledLocalNotifications)
             {
-                long delay = (long)Math.Round((notice.fireDate - DateTime.UtcNow).TotalSeconds);
+                long delay = (long)Math.Round((notice.fireDate - sentAt).TotalSeconds);
                 lines.Add(delay.ToString(CultureInfo.InvariantCulture) + " " + notice.alertBody + " " +
                     notice.applicationIconBadgeNumber.ToString(CultureInfo.InvariantCulture) + " " +
                     (notice.soundName == LocalNotification.defaultSoundName ? "default" : notice.soundName) + " " + notice.alertAction);
