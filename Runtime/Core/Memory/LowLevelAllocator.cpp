@@ -1,4 +1,5 @@
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,15 @@ namespace
     };
     thread_local ThreadBlockCache tCache;
 
+    // Off by default under AddressSanitizer: a reused block keeps the stack of its first
+    // allocation in the sanitizer's records, and a block waiting in a cache at exit was reported
+    // as a leak of whoever first allocated it.
+#if defined(DUROZ_ASAN)
+    std::atomic<bool> gCacheEnabled(false);
+#else
+    std::atomic<bool> gCacheEnabled(true);
+#endif
+
     inline void*& NextCached(void* user) { return *reinterpret_cast<void**>(static_cast<char*>(user) - sizeof(void*)); }
 
     void FreeCachedBlocks()
@@ -145,6 +155,8 @@ namespace
 
     inline bool PutCached(void* user, size_t size)
     {
+        if (!gCacheEnabled.load(std::memory_order_relaxed))
+            return false;
         if (tCache.state != kCacheOn)
         {
             if (tCache.state == kCacheOff)
@@ -213,6 +225,16 @@ void LowLevelAllocator::Free(void* ptr)
         UnpoisonSlack(ptr, size);
     }
     free(static_cast<char*>(ptr) - kHeaderSize);
+}
+
+void LowLevelAllocator::SetThreadCachesEnabled(bool enabled)
+{
+    gCacheEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool LowLevelAllocator::ThreadCachesEnabled()
+{
+    return gCacheEnabled.load(std::memory_order_relaxed);
 }
 
 size_t LowLevelAllocator::GetSize(const void* ptr)

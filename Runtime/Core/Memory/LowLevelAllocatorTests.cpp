@@ -8,11 +8,15 @@
 namespace
 {
     // On a thread of its own, so that the thread's block cache starts empty.
+    // The caches switched on, as in a build without AddressSanitizer, while the thread runs.
     template<class Body>
     void OnFreshThread(Body body)
     {
+        const bool was = LowLevelAllocator::ThreadCachesEnabled();
+        LowLevelAllocator::SetThreadCachesEnabled(true);
         std::thread thread(body);
         thread.join();
+        LowLevelAllocator::SetThreadCachesEnabled(was);
     }
 }
 
@@ -116,4 +120,27 @@ TEST(LowLevelAllocator, BlocksMayBeFreedAndReusedOnAnotherThread)
         for (char* block : blocks)
             LowLevelAllocator::Free(block);
     });
+}
+
+TEST(LowLevelAllocator, WithTheCachesOffAFreedBlockGoesBackToTheHeap)
+{
+    std::thread thread([]() {
+        const bool was = LowLevelAllocator::ThreadCachesEnabled();
+        LowLevelAllocator::SetThreadCachesEnabled(true);
+        char* cached = static_cast<char*>(LowLevelAllocator::Malloc(40));
+        LowLevelAllocator::Free(cached);
+        LowLevelAllocator::SetThreadCachesEnabled(false);
+        // What was cached before is still served; what is freed now does not wait for reuse.
+        char* again = static_cast<char*>(LowLevelAllocator::Malloc(48));
+        EXPECT_EQ(cached, again);
+        LowLevelAllocator::Free(again);
+        char* next = static_cast<char*>(LowLevelAllocator::Malloc(48));
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's quarantine keeps a block the C heap got back.
+        EXPECT_NE(again, next);
+#endif
+        LowLevelAllocator::Free(next);
+        LowLevelAllocator::SetThreadCachesEnabled(was);
+    });
+    thread.join();
 }
