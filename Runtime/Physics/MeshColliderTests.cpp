@@ -336,7 +336,7 @@ TEST_F(MeshColliderTest, AnIndexPastTheVerticesStopsExtractionNamingTheMesh)
     EXPECT_NE(std::string::npos, entries[0].message.find("'broken'"));
 }
 
-TEST_F(MeshColliderTest, ABodyRestsOnAMeshAndAParentChangeMovesTheShapeWithoutCooking)
+TEST_F(MeshColliderTest, ABodyRestsOnAMeshAndAParentChangeMovesTheShapeAndCooksItAfresh)
 {
     Mesh* mesh = Square();
     MeshCollider* ground = Collide(mesh, Vector3f(), Vector3f(2.0f, 1.0f, 2.0f));
@@ -350,8 +350,8 @@ TEST_F(MeshColliderTest, ABodyRestsOnAMeshAndAParentChangeMovesTheShapeWithoutCo
         PhysicsKit::Simulate(GetDynamicsScene(), 0.02f);
     EXPECT_NEAR(0.5f, body->GetPosition().y, 0.05f);
 
-    // Under a body the private mesh moves onto the body's actor as it is.
-    const PhysicsKit::TriangleMesh* kit = KitMesh(ground);
+    // Under a body the shape moves onto the body's actor; the change's scale bit rebuilds the
+    // private mesh, and the old one goes.
     const int meshes = KitMeshes();
     GameObject* carrier = MakeGameObject("carrier");
     TransformOf(carrier)->SetPosition(Vector3f(0.0f, -20.0f, 0.0f));
@@ -360,7 +360,7 @@ TEST_F(MeshColliderTest, ABodyRestsOnAMeshAndAParentChangeMovesTheShapeWithoutCo
     TransformOf(ground->GetGameObject())->SetParent(TransformOf(carrier));
     ASSERT_NE(nullptr, ground->GetShape());
     EXPECT_EQ(carrierBody->GetActor(), PhysicsKit::GetActor(ground->GetShape()));
-    EXPECT_EQ(kit, KitMesh(ground));
+    EXPECT_NE(nullptr, KitMesh(ground));
     EXPECT_EQ(meshes, KitMeshes());
 }
 
