@@ -3286,12 +3286,15 @@ def town_mode_fields(names):
 
 AREA_POPUP = "TownAreaPopup"
 # The area table: area, price in coins, price in money, level needed, build seconds.
-AREA_POPUP_ROWS = [(1, 0, 500, 3, 600), (2, 20, 0, 8, 3600)]
+# The first area is bought with coins, the second with money.
+AREA_POPUP_ROWS = [(1, 20, 0, 3, 600), (2, 0, 500, 8, 3600)]
 AREA_PICTURE_SPRITES = [("area_picture_%02d" % (n + 1), colour) for n, colour in enumerate(AREA_MODEL_COLOURS)]
 AREA_POPUP_TEXTS = [
     ("area_required_level", "From level {0}"), ("area_level_needed", "Your level is too low for this area."),
     ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough coins."),
-    ("area_short_a", "Not enough money."), ("area_build_confirm", "Build this area?"),
+    ("area_short_a", "Not enough money."), ("area_build_confirm", "Build {0}?"),
+    # The confirmation names the area.
+    ("area_name_01", "the river quarter"), ("area_name_02", "the hill quarter"),
 ]
 
 
