@@ -3298,10 +3298,19 @@ AREA_POPUP_TEXTS = [
 ]
 
 
+def area_popup_picture(names, key, x, y, sprite):
+    """A marker or an icon of the popup, drawn from the popup's own atlas."""
+    picture = mode_picture(names, key, x, y, 24, sprite)
+    picture["components"][1]["atlas"] = AREA_POPUP + "#" + names.get("objects", "AreaPictures")
+    return picture
+
+
 def area_popup_panel(names):
     """One area: picture and its marker, the price with either currency's icon, the build time,
     the level it needs, and the running build's bar and time."""
     o = lambda k: names.get("objects", k)
+    bar = mode_bar(names, 0, -60)
+    bar["name"] = o("AreaBar")
     panel = {"name": o("AreaPanel"), "components": [
         transform(), {"class": "BoxCollider", "m_Size": {"x": 300, "y": 360, "z": 1}},
         behaviour("SceneSwitchPanel", openEffectPrefab=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"), currentMarker=o("AreaCurrent"),
@@ -3311,14 +3320,17 @@ def area_popup_panel(names):
                   durationLabel=o("AreaDuration"), picture=o("AreaPicture"))], "children": [
         {"name": o("AreaPicture"), "components": [transform(0, 60, -2, (240, 160, 1)),
                                                   behaviour("UIAtlasWidget", atlas=AREA_POPUP + "#" + o("AreaPictures"), pivot=4)]},
-        mode_picture(names, "AreaCurrent", -110, 130, 24, "area_current"),
-        {"name": o("AreaLockedHidden"), "components": [transform()], "children": [quest_label(names, "AreaName", 0, 160)]},
-        {"name": o("AreaPriceGroup"), "components": [transform()], "children": [quest_label(names, "AreaOpenCaption", 0, -60)]},
-        mode_picture(names, "AreaFirstIcon", -60, -60, 24, "area_coin"), mode_picture(names, "AreaSecondIcon", -60, -60, 24, "area_money"),
-        quest_label(names, "AreaPrice", 20, -60), quest_label(names, "AreaDuration", 0, -100), quest_label(names, "AreaLevel", 0, -140),
-        mode_bar(names, 0, -60), quest_label(names, "AreaRemaining", 0, -100),
+        area_popup_picture(names, "AreaCurrent", -110, 130, "area_current"),
+        # What buying and building show: gone while the area is locked and once it is open.
+        {"name": o("AreaLockedHidden"), "components": [transform()], "children": [
+            quest_label(names, "AreaName", 0, 160),
+            # The first currency is the money, the second the coins.
+            area_popup_picture(names, "AreaFirstIcon", -60, -60, "area_money"), area_popup_picture(names, "AreaSecondIcon", -60, -60, "area_coin"),
+            quest_label(names, "AreaPrice", 20, -60), quest_label(names, "AreaDuration", 0, -100), bar, quest_label(names, "AreaRemaining", 0, -100)]},
+        # Shown only while the area is locked: the level it needs.
+        {"name": o("AreaPriceGroup"), "components": [transform()], "children": [
+            quest_label(names, "AreaOpenCaption", 0, -60), quest_label(names, "AreaLevel", 0, -140)]},
         {"name": o("AreaExtra"), "components": [transform()]}]}
-    panel["children"][-3]["name"] = o("AreaBar")
     return on_layer(panel, names.get("layers", UI_LAYER_KEY))
 
 
