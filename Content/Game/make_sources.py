@@ -3286,19 +3286,31 @@ def town_mode_fields(names):
 
 AREA_POPUP = "TownAreaPopup"
 # The area table: area, price in coins, price in money, level needed, build seconds.
-AREA_POPUP_ROWS = [(1, 0, 500, 3, 600), (2, 20, 0, 8, 3600)]
+# The first area is bought with coins, the second with money.
+AREA_POPUP_ROWS = [(1, 20, 0, 3, 600), (2, 0, 500, 8, 3600)]
 AREA_PICTURE_SPRITES = [("area_picture_%02d" % (n + 1), colour) for n, colour in enumerate(AREA_MODEL_COLOURS)]
 AREA_POPUP_TEXTS = [
     ("area_required_level", "From level {0}"), ("area_level_needed", "Your level is too low for this area."),
     ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough coins."),
-    ("area_short_a", "Not enough money."), ("area_build_confirm", "Build this area?"),
+    ("area_short_a", "Not enough money."), ("area_build_confirm", "Build {0}?"),
+    # The confirmation names the area.
+    ("area_name_01", "the river quarter"), ("area_name_02", "the hill quarter"),
 ]
+
+
+def area_popup_picture(names, key, x, y, sprite):
+    """A marker or an icon of the popup, drawn from the popup's own atlas."""
+    picture = mode_picture(names, key, x, y, 24, sprite)
+    picture["components"][1]["atlas"] = AREA_POPUP + "#" + names.get("objects", "AreaPictures")
+    return picture
 
 
 def area_popup_panel(names):
     """One area: picture and its marker, the price with either currency's icon, the build time,
     the level it needs, and the running build's bar and time."""
     o = lambda k: names.get("objects", k)
+    bar = mode_bar(names, 0, -60)
+    bar["name"] = o("AreaBar")
     panel = {"name": o("AreaPanel"), "components": [
         transform(), {"class": "BoxCollider", "m_Size": {"x": 300, "y": 360, "z": 1}},
         behaviour("SceneSwitchPanel", openEffectPrefab=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"), currentMarker=o("AreaCurrent"),
@@ -3308,14 +3320,17 @@ def area_popup_panel(names):
                   durationLabel=o("AreaDuration"), picture=o("AreaPicture"))], "children": [
         {"name": o("AreaPicture"), "components": [transform(0, 60, -2, (240, 160, 1)),
                                                   behaviour("UIAtlasWidget", atlas=AREA_POPUP + "#" + o("AreaPictures"), pivot=4)]},
-        mode_picture(names, "AreaCurrent", -110, 130, 24, "area_current"),
-        {"name": o("AreaLockedHidden"), "components": [transform()], "children": [quest_label(names, "AreaName", 0, 160)]},
-        {"name": o("AreaPriceGroup"), "components": [transform()], "children": [quest_label(names, "AreaOpenCaption", 0, -60)]},
-        mode_picture(names, "AreaFirstIcon", -60, -60, 24, "area_coin"), mode_picture(names, "AreaSecondIcon", -60, -60, 24, "area_money"),
-        quest_label(names, "AreaPrice", 20, -60), quest_label(names, "AreaDuration", 0, -100), quest_label(names, "AreaLevel", 0, -140),
-        mode_bar(names, 0, -60), quest_label(names, "AreaRemaining", 0, -100),
+        area_popup_picture(names, "AreaCurrent", -110, 130, "area_current"),
+        # What buying and building show: gone while the area is locked and once it is open.
+        {"name": o("AreaLockedHidden"), "components": [transform()], "children": [
+            quest_label(names, "AreaName", 0, 160),
+            # The first currency is the money, the second the coins.
+            area_popup_picture(names, "AreaFirstIcon", -60, -60, "area_money"), area_popup_picture(names, "AreaSecondIcon", -60, -60, "area_coin"),
+            quest_label(names, "AreaPrice", 20, -60), quest_label(names, "AreaDuration", 0, -100), bar, quest_label(names, "AreaRemaining", 0, -100)]},
+        # Shown only while the area is locked: the level it needs.
+        {"name": o("AreaPriceGroup"), "components": [transform()], "children": [
+            quest_label(names, "AreaOpenCaption", 0, -60), quest_label(names, "AreaLevel", 0, -140)]},
         {"name": o("AreaExtra"), "components": [transform()]}]}
-    panel["children"][-3]["name"] = o("AreaBar")
     return on_layer(panel, names.get("layers", UI_LAYER_KEY))
 
 

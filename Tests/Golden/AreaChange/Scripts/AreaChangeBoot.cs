@@ -1,15 +1,23 @@
 using System;
 using System.Collections;
+using System.Globalization;
 using RivizAdudiv;
 using Object = RivizAdudiv.Object;
 
 namespace DurozAreaChange
 {
-    // Boots against the run's server, brings down the area set, opens the town
-    // with something placed in area 1 and switches to that area as its button would.
+    // Boots against the run's server, brings down the area set and opens the town of area 0
+    // with something placed in area 1; the run buys and enters area 1 through the hub's area
+    // button. The scene, area 1's look, the current area and the coins are a line when one changes;
+    // the input switch is not, since it follows the server's replies, whose frame varies.
     public class AreaChangeBoot : MonoBehaviour
     {
         const string Prefix = "AreaChange: ";
+        const int UiLayer = 5;
+        // The interface's origin is the screen's top left corner.
+        static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
+        string shown = "";
+        ModalDialog shownDialog;
 
         IEnumerator Start()
         {
@@ -31,6 +39,9 @@ namespace DurozAreaChange
                     yield break;
                 }
             }
+            UserData.RefreshFromStore();
+            MapManager.CurrentArea = 0;
+            MapObjectPutList.Items.Add(new MapObjectPutList.Item { Id = 1, Area = 1 });
             GameObject sounds = new GameObject("Sounds");
             Object.DontDestroyOnLoad(sounds);
             SoundPlayer player = sounds.AddComponent<SoundPlayer>();
@@ -40,9 +51,56 @@ namespace DurozAreaChange
             Application.LoadLevel(GameNames.Scenes.Town);
             while (Application.loadedLevelName != GameNames.Scenes.Town)
                 yield return null;
-            MapObjectPutList.Items.Add(new MapObjectPutList.Item { Id = 1, Area = 1 });
-            Console.WriteLine(Prefix + "in town, switching to area 1");
-            SceneSwitchController.SwitchArea(1);
+            // The screens' camera takes the taps on the interface layer.
+            GameObject.Find(GameNames.Objects.TownRoot).transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
+            // The interface's panel sits on the menu object, which the content leaves on the default
+            // layer that no camera draws: the run puts it on the interface layer to see the popup.
+            GameObject.Find(GameNames.Objects.TownRoot + "/" + GameNames.Objects.TownMenu).layer = UiLayer;
+            LumNetMsg91 status = UserData.Code2Data;
+            Console.WriteLine(Prefix + "in town, level " + Number(status != null ? status.level : 0) + ", coins " +
+                              Number(UserData.Code1Data != null ? UserData.Code1Data.count_b : 0));
+        }
+
+        static string Number(long value)
+        {
+            return value.ToString(CultureInfo.InvariantCulture);
+        }
+
+        static string AreaOneLook()
+        {
+            foreach (SceneSwitchPanel panel in Object.FindObjectsOfType(typeof(SceneSwitchPanel)))
+            {
+                SceneSwitchPanel p = (SceneSwitchPanel)panel;
+                if (p.areaNumber == 1)
+                    return "area 1 in look " + Number(p.shownState);
+            }
+            return "no area popup";
+        }
+
+        void LateUpdate()
+        {
+            // The game's dialogs come up on the default layer at the interface's origin, the
+            // screen's top left corner in the town; the run centres them for the interface camera.
+            ModalDialog dialog = ResourceDialogs.LatestOpen();
+            if (!ReferenceEquals(dialog, shownDialog))
+            {
+                shownDialog = dialog;
+                if (dialog != null && Application.loadedLevelName == GameNames.Scenes.Town)
+                {
+                    GameObjectUtil.SetLayerRecursive(dialog.transform, UiLayer);
+                    Vector3 p = dialog.transform.position;
+                    dialog.transform.position = new Vector3(p.x + ScreenCentre.x, p.y + ScreenCentre.y, p.z);
+                }
+                if (dialog != null)
+                    Console.WriteLine(Prefix + "question: " + (dialog.Label != null ? dialog.Label.GetText() : ""));
+            }
+            LumNetMsg73 wallet = UserData.Code1Data;
+            string now = Application.loadedLevelName + ", " + AreaOneLook() + ", area " + Number(MapManager.CurrentArea) +
+                (wallet != null ? ", coins " + Number(wallet.count_b) : "");
+            if (now == shown)
+                return;
+            shown = now;
+            Console.WriteLine(Prefix + now);
         }
     }
 }
