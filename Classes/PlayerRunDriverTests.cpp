@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 #include "Classes/PlayerRunDriver.h"
+#include "Platform/Application/RunLoop.h"
 #include "Platform/Input/PlatformTouch.h"
+#include "Platform/OAuthKit/OAuthSignInViewController.h"
+#include "Platform/Security/Keychain.h"
+#include "Platform/UrlLoading/URLConnection.h"
+#include "Platform/Views/ViewController.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -364,4 +370,68 @@ TEST_F(PlayerRunDriverTest, AnswersAndTheSignInViewTakeTheirStepsAndASignInNobod
     EXPECT_EQ(StepCalls{}, Frame(2));
     EXPECT_EQ(StepCalls({ "end failed" }), Frame(3));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(":1: wait signin did not hold within 2 frames"));
+}
+
+namespace
+{
+    struct RunSignInEnd : OAuthSignInDelegate
+    {
+        void SignInFinished(OAuthSignInViewController&, OAuthAuthentication&, const OAuthSignInError* error) override
+        {
+            ended = true;
+            code = error != nullptr ? error->code : 0;
+        }
+        bool ended = false;
+        int code = 1;
+    };
+
+    template<class Condition>
+    bool TurnsUntilSignIn(Condition condition)
+    {
+        for (int turn = 0; turn < 500 && !condition(); turn++)
+            RunLoop::Main().RunOnce(0.02);
+        return condition();
+    }
+}
+
+// The player's own hooks: a run's answers reach the sign-in view's transfers, and its signin
+// steps the view shown over the root controller, without any network.
+TEST(PlayerRunDriverDefaultHooks, AnswersAndSignInStepsCompleteAServiceSignInWithoutTheNetwork)
+{
+    const std::string folder = MakeTemporaryFolder("run-signin");
+    ASSERT_FALSE(folder.empty());
+    Keychain::SetFolderForTesting(folder.c_str());
+    URLConnection::ClearAnswersForTesting();
+    const PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
+    hooks.answerURL("https://sign.example/oauth/", 200, "oauth_token=run-token&oauth_token_secret=run-secret");
+    ViewController root;
+    ViewController::SetRootViewController(&root);
+    EXPECT_FALSE(hooks.signInWaiting()) << "no view is shown";
+    EXPECT_FALSE(hooks.answerSignIn(false, ""));
+
+    for (const bool approve : { true, false })
+    {
+        OAuthAuthentication auth("HMAC-SHA1", "key", "secret");
+        RunSignInEnd end;
+        OAuthSignInViewController view("", "", "https://sign.example/oauth/request_token", "https://sign.example/oauth/authorize",
+                                       "https://sign.example/oauth/access_token", &auth, "run-item", &end);
+        root.PresentModalViewController(&view, false);
+        EXPECT_FALSE(hooks.signInWaiting()) << "the request token comes on a later turn";
+        ASSERT_TRUE(TurnsUntilSignIn([&]() { return hooks.signInWaiting(); })) << approve;
+        EXPECT_TRUE(hooks.answerSignIn(approve, "run-verifier"));
+        EXPECT_FALSE(hooks.signInWaiting()) << "answered once";
+        ASSERT_TRUE(TurnsUntilSignIn([&]() { return end.ended; })) << approve;
+        EXPECT_EQ(approve ? 0 : int(OAuthSignInError::kDenied), end.code);
+        EXPECT_EQ(approve ? "run-token" : "", std::string(auth.GetToken().c_str()));
+        root.DismissModalViewController(false);
+    }
+    const std::vector<core::string> expected = { "POST https://sign.example/oauth/request_token (0 bytes)",
+                                                 "POST https://sign.example/oauth/access_token (0 bytes)",
+                                                 "POST https://sign.example/oauth/request_token (0 bytes)" };
+    EXPECT_EQ(expected, URLConnection::GetAnsweredForTesting());
+
+    ViewController::SetRootViewController(nullptr);
+    URLConnection::ClearAnswersForTesting();
+    Keychain::ResetForTesting();
+    RemoveTemporaryFolder(folder);
 }
