@@ -13,6 +13,8 @@
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
+#include "Platform/OAuthKit/OAuthSignInViewController.h"
+#include "Platform/UrlLoading/URLConnection.h"
 #include "Platform/UrlLoading/URLSynchronousRequest.h"
 #include "Platform/Views/AlertView.h"
 #include "Platform/Views/Screen.h"
@@ -146,12 +148,12 @@ namespace
                 step.kind = what == "command" ? PlayerRunStep::kWaitCommand : PlayerRunStep::kWaitFrames;
                 return true;
             }
-            if (what == "input" && argument.empty())
+            if ((what == "input" || what == "signin") && argument.empty())
             {
-                step.kind = PlayerRunStep::kWaitInput;
+                step.kind = what == "input" ? PlayerRunStep::kWaitInput : PlayerRunStep::kWaitSignIn;
                 return true;
             }
-            reason = "a wait is 'scene NAME', 'active PATH', 'command N', 'frames N' or 'input', with 'within F' after it";
+            reason = "a wait is 'scene NAME', 'active PATH', 'command N', 'frames N', 'input' or 'signin', with 'within F' after it";
             return false;
         }
         if (verb == "touch")
@@ -225,6 +227,35 @@ namespace
             }
             step.kind = PlayerRunStep::kAlert;
             step.text = Joined(words, 1, words.size());
+            return true;
+        }
+        if (verb == "answer")
+        {
+            const bool web = words.size() >= 3 && (words[1].compare(0, 7, "http://") == 0 || words[1].compare(0, 8, "https://") == 0);
+            if (!web || !ParseInteger(words[2], 100, 599, step.number))
+            {
+                reason = "an answer step is 'answer URL STATUS [BODY]', an http or https URL and a status from 100 to 599";
+                return false;
+            }
+            step.kind = PlayerRunStep::kAnswer;
+            step.text = words[1];
+            // The body as written after the status, inner spaces kept.
+            const size_t status = line.find(words[2], line.find(words[1]) + words[1].size());
+            const size_t body = line.find_first_not_of(" \t", status + words[2].size());
+            step.body = body == std::string::npos ? std::string() : line.substr(body);
+            return true;
+        }
+        if (verb == "signin")
+        {
+            const bool approve = words.size() == 3 && words[1] == "approve";
+            if (!approve && !(words.size() == 2 && words[1] == "deny"))
+            {
+                reason = "a signin step is 'signin approve VERIFIER' or 'signin deny'";
+                return false;
+            }
+            step.kind = PlayerRunStep::kSignIn;
+            step.number = approve ? 1 : 0;
+            step.text = approve ? words[2] : std::string();
             return true;
         }
         if (verb == "clock")
@@ -459,6 +490,37 @@ namespace
         return false;
     }
 
+    void DefaultAnswerURL(const std::string& prefix, int status, const std::string& body)
+    {
+        URLConnection::AnswerForTesting(prefix.c_str(), status, body.c_str());
+    }
+
+    // The sign-in view down the chain of modal controllers from the root one, while it waits
+    // for the player's answer.
+    OAuthSignInViewController* WaitingSignInView()
+    {
+        for (ViewController* shown = ViewController::GetRootViewController(); shown != nullptr; shown = shown->GetModalViewController())
+        {
+            OAuthSignInViewController* view = dynamic_cast<OAuthSignInViewController*>(shown);
+            if (view != nullptr && view->GetState() == OAuthSignInViewController::kWaitingForAuthorization)
+                return view;
+        }
+        return nullptr;
+    }
+
+    bool DefaultSignInWaiting()
+    {
+        return WaitingSignInView() != nullptr;
+    }
+
+    bool DefaultAnswerSignIn(bool approve, const std::string& verifier)
+    {
+        OAuthSignInViewController* view = WaitingSignInView();
+        if (view == nullptr)
+            return false;
+        return approve ? view->ApproveForTesting(verifier.c_str()) : view->DenyForTesting();
+    }
+
     // On the run loop, after the frame that took the step: the system's calls in their order.
     void DeliverForeground(void* leave)
     {
@@ -513,6 +575,8 @@ namespace
                 return frame >= gDriver.waitUntil;
             case PlayerRunStep::kWaitInput:
                 return hooks.inputEnabled();
+            case PlayerRunStep::kWaitSignIn:
+                return hooks.signInWaiting();
             case PlayerRunStep::kWaitCommand:
             {
                 const int count = hooks.serverCommandCount(gDriver.setup.serverPort, (int)step.number);
@@ -536,13 +600,14 @@ namespace
             case PlayerRunStep::kWaitActive: return "wait active " + step.text;
             case PlayerRunStep::kWaitCommand: return "wait command " + std::to_string(step.number);
             case PlayerRunStep::kWaitFrames: return "wait frames " + std::to_string(step.number);
+            case PlayerRunStep::kWaitSignIn: return "wait signin";
             default: return "wait input";
         }
     }
 
     bool IsWait(const PlayerRunStep& step)
     {
-        return step.kind <= PlayerRunStep::kWaitInput;
+        return step.kind <= PlayerRunStep::kWaitSignIn;
     }
 
     const char* KeyName(long long key)
@@ -589,6 +654,13 @@ namespace
             case PlayerRunStep::kAlert:
                 if (!hooks.answerAlert(step.text))
                     Fail(step, "alert " + step.text + ": no open alert has that button");
+                break;
+            case PlayerRunStep::kAnswer:
+                hooks.answerURL(step.text, (int)step.number, step.body);
+                break;
+            case PlayerRunStep::kSignIn:
+                if (!hooks.answerSignIn(step.number != 0, step.text))
+                    Fail(step, std::string("signin ") + (step.number != 0 ? "approve" : "deny") + ": no sign-in view waits for an answer");
                 break;
             case PlayerRunStep::kPause:
             case PlayerRunStep::kResume:
@@ -665,7 +737,7 @@ namespace
 {
     bool IsWaitKind(PlayerRunStep::Kind kind)
     {
-        return kind <= PlayerRunStep::kWaitInput;
+        return kind <= PlayerRunStep::kWaitSignIn;
     }
 
     // No frames come while the application is in the background, so nothing there can wait.
@@ -729,7 +801,8 @@ PlayerRunDriverHooks& GetPlayerRunDriverHooks()
     static PlayerRunDriverHooks hooks = { &DefaultLoadedLevel, &DefaultActiveObject, &DefaultServerCommandCount, &DefaultMoveServerClock,
                                           &DefaultInputEnabled, &DefaultMoveGameClock, &DefaultSeed, &DefaultTouch,
                                           &DefaultObjectViewPoint, &DefaultKeyboardType, &DefaultKeyboardKey, &DefaultAnswerAlert,
-                                          &DefaultForeground, &PlayerRunPlatformLines, &DefaultScreenshot, &DefaultEnd };
+                                          &DefaultForeground, &PlayerRunPlatformLines, &DefaultScreenshot, &DefaultEnd,
+                                          &DefaultAnswerURL, &DefaultSignInWaiting, &DefaultAnswerSignIn };
     return hooks;
 }
 

@@ -2,12 +2,15 @@
 // holding the steps after it until its condition holds, so that what a run checks follows what
 // happened, not a guessed frame count. Main thread only.
 //
-//   wait scene NAME | wait active PATH | wait command N | wait frames N | wait input  [within F]
+//   wait scene NAME | wait active PATH | wait command N | wait frames N | wait input
+//   | wait signin                                     [within F]
 //   touch FINGER began|moved|ended X Y | tap X Y      (view points from the top left)
 //   tap PATH                                          (where the camera drawing the object sees it)
 //   type TEXT | key done|return|cancel                (the system keyboard)
 //   pause | resume                                    (the application leaves and regains the foreground)
 //   alert BUTTON                                      (a button of the newest open alert, by title)
+//   answer URL STATUS [BODY]                          (http(s) transfers to URL... answered locally)
+//   signin approve VERIFIER | signin deny             (the player's answer on the sign-in view)
 //   platform NAME                                     (the stand-ins' records, NAME beside the screenshot)
 //   clock +S | seed N | screenshot [NAME] | print TEXT | quit
 #pragma once
@@ -24,6 +27,7 @@ struct PlayerRunStep
         kWaitCommand,
         kWaitFrames,
         kWaitInput,
+        kWaitSignIn,
         kTouch,
         kTap,
         kTapObject,
@@ -32,6 +36,8 @@ struct PlayerRunStep
         kPause,
         kResume,
         kAlert,
+        kAnswer,
+        kSignIn,
         kPlatform,
         kClock,
         kSeed,
@@ -48,6 +54,8 @@ struct PlayerRunStep
     Kind kind = kQuit;
     int line = 0;
     std::string text;
+    // "answer": the reply's body.
+    std::string body;
     long long number = 0;
     int finger = 0;
     int phase = 0;
@@ -112,5 +120,11 @@ struct PlayerRunDriverHooks
     std::vector<std::string> (*platformLines)();
     void (*screenshot)(const std::string& path);
     void (*end)(bool failed);
+    // Transfers whose URL begins with the prefix answered with the status and body from now on.
+    void (*answerURL)(const std::string& prefix, int status, const std::string& body);
+    // Whether a shown sign-in view waits for the player's answer.
+    bool (*signInWaiting)();
+    // That view approved with the verifier or denied; false when none waits.
+    bool (*answerSignIn)(bool approve, const std::string& verifier);
 };
 PlayerRunDriverHooks& GetPlayerRunDriverHooks();

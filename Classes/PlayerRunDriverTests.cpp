@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 #include "Classes/PlayerRunDriver.h"
+#include "Platform/Application/RunLoop.h"
 #include "Platform/Input/PlatformTouch.h"
+#include "Platform/OAuthKit/OAuthSignInViewController.h"
+#include "Platform/Security/Keychain.h"
+#include "Platform/UrlLoading/URLConnection.h"
+#include "Platform/Views/ViewController.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -21,6 +27,7 @@ namespace
         bool input = true;
         bool keyboard = true;
         std::string alertButton;
+        bool signInWaiting = false;
         std::vector<std::string> calls;
     };
     RunFake* gRunFake = nullptr;
@@ -75,6 +82,16 @@ namespace
             };
             hooks.screenshot = [](const std::string& path) { gRunFake->calls.push_back("screenshot " + path); };
             hooks.end = [](bool failed) { gRunFake->calls.push_back(failed ? "end failed" : "end"); };
+            hooks.answerURL = [](const std::string& prefix, int status, const std::string& body) {
+                gRunFake->calls.push_back("answer " + prefix + " " + std::to_string(status) + " [" + body + "]");
+            };
+            hooks.signInWaiting = []() { return gRunFake->signInWaiting; };
+            hooks.answerSignIn = [](bool approve, const std::string& verifier) {
+                gRunFake->calls.push_back(approve ? "signin approve " + verifier : "signin deny");
+                const bool waiting = gRunFake->signInWaiting;
+                gRunFake->signInWaiting = false;
+                return waiting;
+            };
             m_Path = std::string(testing::TempDir()) + "/duroz-run-" + std::to_string(getpid()) + ".run";
             unsetenv("DUROZ_GAME_CLOCK");
         }
@@ -151,6 +168,14 @@ TEST_F(PlayerRunDriverTest, MalformedLinesAreRefusedNamingFileAndLine)
         { "type", "a type step is" },
         { "key enter", "a key step is" },
         { "alert", "an alert step is" },
+        { "answer https://a.example/", "an answer step is" },
+        { "answer ftp://a.example/ 200", "an http or https URL" },
+        { "answer https://a.example/ 99", "a status from 100 to 599" },
+        { "answer https://a.example/ 600 {}", "a status from 100 to 599" },
+        { "signin", "a signin step is" },
+        { "signin approve", "a signin step is" },
+        { "signin deny now", "a signin step is" },
+        { "wait signin now", "a wait is" },
         { "resume", "needs a 'pause' before it" },
         { "pause now", "no step 'pause'" },
         { "platform", "a platform step is" },
@@ -321,4 +346,92 @@ TEST_F(PlayerRunDriverTest, APlatformStepWritesTheRecordsBesideTheScreenshot)
     EXPECT_EQ(StepCalls({ "platform", "end failed" }), Frame(1));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(":1: platform: '" + folder + "/missing/Early.platform' cannot be written"));
     ASSERT_EQ(0, system(("rm -rf '" + folder + "'").c_str()));
+}
+
+TEST_F(PlayerRunDriverTest, AnswersAndTheSignInViewTakeTheirStepsAndASignInNobodyWaitsForFailsTheRun)
+{
+    Start("answer https://api.example/1/  200  {\"id\":  1}\nanswer http://api.example/oauth/ 204\nwait signin within 5\n"
+          "signin approve v3rifier\nprint signed in\nsignin deny\nprint never\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StepCalls({ "answer https://api.example/1/ 200 [{\"id\":  1}]", "answer http://api.example/oauth/ 204 []" }), Frame(1))
+        << "the body as written after the status";
+    EXPECT_EQ(StepCalls{}, Frame(2)) << "no view waits yet";
+    m_Fake.signInWaiting = true;
+    EXPECT_EQ(StepCalls({ "signin approve v3rifier", "signin deny", "end failed" }), Frame(3));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, output.find("signed in")) << output;
+    EXPECT_NE(std::string::npos, output.find(m_Path + ":6: signin deny: no sign-in view waits for an answer")) << output;
+    EXPECT_EQ(std::string::npos, output.find("never")) << output;
+
+    Start("wait signin within 2\nprint never\n");
+    m_Fake.signInWaiting = false;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StepCalls{}, Frame(1));
+    EXPECT_EQ(StepCalls{}, Frame(2));
+    EXPECT_EQ(StepCalls({ "end failed" }), Frame(3));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(":1: wait signin did not hold within 2 frames"));
+}
+
+namespace
+{
+    struct RunSignInEnd : OAuthSignInDelegate
+    {
+        void SignInFinished(OAuthSignInViewController&, OAuthAuthentication&, const OAuthSignInError* error) override
+        {
+            ended = true;
+            code = error != nullptr ? error->code : 0;
+        }
+        bool ended = false;
+        int code = 1;
+    };
+
+    template<class Condition>
+    bool TurnsUntilSignIn(Condition condition)
+    {
+        for (int turn = 0; turn < 500 && !condition(); turn++)
+            RunLoop::Main().RunOnce(0.02);
+        return condition();
+    }
+}
+
+// The player's own hooks: a run's answers reach the sign-in view's transfers, and its signin
+// steps the view shown over the root controller, without any network.
+TEST(PlayerRunDriverDefaultHooks, AnswersAndSignInStepsCompleteAServiceSignInWithoutTheNetwork)
+{
+    const std::string folder = MakeTemporaryFolder("run-signin");
+    ASSERT_FALSE(folder.empty());
+    Keychain::SetFolderForTesting(folder.c_str());
+    URLConnection::ClearAnswersForTesting();
+    const PlayerRunDriverHooks& hooks = GetPlayerRunDriverHooks();
+    hooks.answerURL("https://sign.example/oauth/", 200, "oauth_token=run-token&oauth_token_secret=run-secret");
+    ViewController root;
+    ViewController::SetRootViewController(&root);
+    EXPECT_FALSE(hooks.signInWaiting()) << "no view is shown";
+    EXPECT_FALSE(hooks.answerSignIn(false, ""));
+
+    for (const bool approve : { true, false })
+    {
+        OAuthAuthentication auth("HMAC-SHA1", "key", "secret");
+        RunSignInEnd end;
+        OAuthSignInViewController view("", "", "https://sign.example/oauth/request_token", "https://sign.example/oauth/authorize",
+                                       "https://sign.example/oauth/access_token", &auth, "run-item", &end);
+        root.PresentModalViewController(&view, false);
+        EXPECT_FALSE(hooks.signInWaiting()) << "the request token comes on a later turn";
+        ASSERT_TRUE(TurnsUntilSignIn([&]() { return hooks.signInWaiting(); })) << approve;
+        EXPECT_TRUE(hooks.answerSignIn(approve, "run-verifier"));
+        EXPECT_FALSE(hooks.signInWaiting()) << "answered once";
+        ASSERT_TRUE(TurnsUntilSignIn([&]() { return end.ended; })) << approve;
+        EXPECT_EQ(approve ? 0 : int(OAuthSignInError::kDenied), end.code);
+        EXPECT_EQ(approve ? "run-token" : "", std::string(auth.GetToken().c_str()));
+        root.DismissModalViewController(false);
+    }
+    const std::vector<core::string> expected = { "POST https://sign.example/oauth/request_token (0 bytes)",
+                                                 "POST https://sign.example/oauth/access_token (0 bytes)",
+                                                 "POST https://sign.example/oauth/request_token (0 bytes)" };
+    EXPECT_EQ(expected, URLConnection::GetAnsweredForTesting());
+
+    ViewController::SetRootViewController(nullptr);
+    URLConnection::ClearAnswersForTesting();
+    Keychain::ResetForTesting();
+    RemoveTemporaryFolder(folder);
 }

@@ -9,6 +9,7 @@
 #include "Platform/Notifications/NotificationScheduler.h"
 #include "Platform/OfferWall/OfferWallService.h"
 #include "Platform/Security/Keychain.h"
+#include "Platform/UrlLoading/URLConnection.h"
 #include "Platform/Views/AlertView.h"
 #include "Platform/Views/SavedPhotosAlbum.h"
 #include "Platform/Views/ViewController.h"
@@ -71,6 +72,8 @@ std::vector<std::string> PlayerRunPlatformLines()
     }
     for (const core::string& url : GetOpenedExternalURLsForTesting())
         lines.push_back("url " + Text(url));
+    for (const core::string& request : URLConnection::GetAnsweredForTesting())
+        lines.push_back("request " + Text(request));
     // The composers shown, down the chain of modal controllers from the root one.
     for (ViewController* shown = ViewController::GetRootViewController(); shown != nullptr; shown = shown->GetModalViewController())
     {

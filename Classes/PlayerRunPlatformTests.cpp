@@ -12,6 +12,7 @@
 #include "Platform/Notifications/NotificationScheduler.h"
 #include "Platform/OfferWall/OfferWallService.h"
 #include "Platform/Security/Keychain.h"
+#include "Platform/UrlLoading/URLConnection.h"
 #include "Platform/Views/AlertView.h"
 #include "Platform/Views/ViewController.h"
 #include "Platform/WebView/WebView.h"
@@ -40,6 +41,7 @@ namespace
             NotificationScheduler::Shared().ResetForTesting();
             AlertView::ResetForTesting();
             ResetExternalURLsForTesting();
+            URLConnection::ClearAnswersForTesting();
             OfferWallService::ResetForTesting();
             Application::SetIconBadgeNumber(0);
             ViewController::SetRootViewController(nullptr);
@@ -71,6 +73,13 @@ TEST_F(PlayerRunPlatformTest, EachStandInsRecordIsALineAndNoSecretIsWritten)
     AlertView* alert = AlertView::Create("Title", "Message", nullptr, "Cancel", { "OK" });
     alert->Show();
     OpenExternalURL("https://help.example/a");
+    URLConnection::AnswerForTesting("https://social.example/1/", 200, "{}");
+    URLRequest post;
+    ASSERT_TRUE(URL::Parse("https://social.example/1/update.json?oauth_token=very-secret-value", post.url));
+    post.method = "POST";
+    const std::string form = "status=very-secret-value";
+    post.body.assign(form.begin(), form.end());
+    URLConnection* connection = URLConnection::Start(post, nullptr);
     ViewController root;
     ViewController::SetRootViewController(&root);
     MailComposeViewController mail;
@@ -95,6 +104,7 @@ TEST_F(PlayerRunPlatformTest, EachStandInsRecordIsALineAndNoSecretIsWritten)
         "badge 4",
         "alert \"Title\" \"Message\" [Cancel] [OK]",
         "url https://help.example/a",
+        "request POST https://social.example/1/update.json (24 bytes)",
         "mail \"Hello\" to a@mail.example b@mail.example, 0 attachments",
         "web view (no page) at 10 20 300 200.5 hidden",
         "web view script document.title",
@@ -105,4 +115,6 @@ TEST_F(PlayerRunPlatformTest, EachStandInsRecordIsALineAndNoSecretIsWritten)
     for (const std::string& line : lines)
         EXPECT_EQ(std::string::npos, line.find("very-secret-value")) << line;
     root.DismissModalViewController(false);
+    connection->Cancel();
+    connection->Release();
 }

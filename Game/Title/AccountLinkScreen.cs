@@ -14,8 +14,10 @@ public class AccountLinkScreen : MonoBehaviour
     // Set where the page lives elsewhere (tests).
     public static string PageAddress;
     public const string PageQuery = "&lang=";
+    // The game's language 1 is English; any other (Japanese, or a device language the game does
+    // not list) gets the game's own.
+    public const string LanguageEnglish = "en";
     public const string LanguageJapanese = "ja";
-    public const string LanguageOther = "en";
     public const string IdQuery = "&id=";
     public const string DaySuffix = " !";
     public const string Separator = "\n";
@@ -65,10 +67,10 @@ public class AccountLinkScreen : MonoBehaviour
         return !(d >= 0 && d < ReshowSeconds);
     }
 
-    public static string PageUrl(int version, bool japanese, string supportId)
+    public static string PageUrl(int version, bool english, string supportId)
     {
         string v = version.ToString(CultureInfo.InvariantCulture);
-        return (PageAddress ?? DefaultPageAddress) + v + PageQuery + (japanese ? LanguageJapanese : LanguageOther) + IdQuery +
+        return (PageAddress ?? DefaultPageAddress) + v + PageQuery + (english ? LanguageEnglish : LanguageJapanese) + IdQuery +
                SupportMailComposer.EncodeSupportId(supportId + SupportMailComposer.IdSeparator + v);
     }
 
@@ -119,7 +121,7 @@ public class AccountLinkScreen : MonoBehaviour
         UICamera.inputEnabled = true;
         busy = false;
         webView.Init(TextFormat.Text(SupportMailComposer.NetworkErrorKey), "", OnPageMessage);
-        WebViewPage.Present(webView, PageUrl(AppVersion.Major, AppLanguage.FromSystemLanguage() == 1, SupportMailComposer.GetSupportId()),
+        WebViewPage.Present(webView, PageUrl(AppVersion.Major, AppLanguage.FromSystemLanguage() == (int)GameLanguage.English, SupportMailComposer.GetSupportId()),
             insetLeft, insetRight, insetBottom, insetTop);
         if (UserData.Code1Data != null)
         {

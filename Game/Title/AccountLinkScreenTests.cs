@@ -17,11 +17,13 @@ public class AccountLinkScreenTests
         Assert.AreEqual(shows, AccountLinkScreen.ShowsAfterClose(now, closedAt));
     }
 
-    [TestCase(true, AccountLinkScreen.LanguageJapanese)]
-    [TestCase(false, AccountLinkScreen.LanguageOther)]
-    public void ThePageAddressCarriesVersionLanguageAndTheEncodedSupportId(bool japanese, string language)
+    // Language 1 (English) has the English page; an English player once got the Japanese one.
+    [TestCase(true, AccountLinkScreen.LanguageEnglish)]
+    [TestCase(false, AccountLinkScreen.LanguageJapanese)]
+    public void ThePageAddressCarriesVersionLanguageAndTheEncodedSupportId(bool english, string language)
     {
-        string url = AccountLinkScreen.PageUrl(12, japanese, "install,player");
+        Assert.AreEqual("en", AccountLinkScreen.LanguageEnglish);
+        string url = AccountLinkScreen.PageUrl(12, english, "install,player");
         Assert.AreEqual(AccountLinkScreen.DefaultPageAddress + "12" + AccountLinkScreen.PageQuery + language + AccountLinkScreen.IdQuery +
                         SupportMailComposer.EncodeSupportId("install,player,12"), url);
         Assert.IsFalse(url.Contains("install"), "the id travels encoded only");

@@ -37,6 +37,37 @@ namespace
         return mappings;
     }
 
+    struct ScriptedAnswer
+    {
+        core::string prefix;
+        int statusCode = 0;
+        core::string body;
+    };
+
+    // What the test control answers, and what it answered; only tests add to them.
+    std::vector<ScriptedAnswer>& AnswersForTesting()
+    {
+        static std::vector<ScriptedAnswer> answers;
+        return answers;
+    }
+
+    std::vector<core::string>& AnsweredForTesting()
+    {
+        static std::vector<core::string> answered;
+        return answered;
+    }
+
+    const ScriptedAnswer* FindAnswer(const core::string& url)
+    {
+        const ScriptedAnswer* found = nullptr;
+        for (const ScriptedAnswer& answer : AnswersForTesting())
+        {
+            if (url.compare(0, answer.prefix.size(), answer.prefix) == 0 && (found == nullptr || answer.prefix.size() > found->prefix.size()))
+                found = &answer;
+        }
+        return found;
+    }
+
     struct Event
     {
         enum Type
@@ -174,6 +205,7 @@ struct URLConnection::Transfer
     void OnCompleted(CURLcode result);
     void QueueChallenge(const URLProtectionSpace& space, bool trust);
     void ReadFile();
+    void QueueAnswer(const ScriptedAnswer& answer);
 
     void NoteActivity() { lastActivity = std::chrono::steady_clock::now(); }
     // False once the transfer has been silent for its whole interval.
@@ -852,6 +884,28 @@ void URLConnection::Transfer::ReadFile()
     Queue(Event(Event::kFinished));
 }
 
+void URLConnection::Transfer::QueueAnswer(const ScriptedAnswer& answer)
+{
+    core::string address = request.url.GetAbsoluteString();
+    const size_t query = address.find('?');
+    if (query != core::string::npos)
+        address.erase(query);
+    AnsweredForTesting().push_back(request.method + " " + address + " (" + std::to_string(request.body.size()).c_str() + " bytes)");
+    Event response(Event::kResponse);
+    response.response.url = request.url;
+    response.response.isHTTP = true;
+    response.response.statusCode = answer.statusCode;
+    response.response.expectedContentLength = int64_t(answer.body.size());
+    Queue(std::move(response));
+    if (!answer.body.empty())
+    {
+        Event data(Event::kData);
+        data.data.assign(answer.body.begin(), answer.body.end());
+        Queue(std::move(data));
+    }
+    Queue(Event(Event::kFinished));
+}
+
 void URLConnectionDelegate::ConnectionDidReceiveAuthenticationChallenge(URLConnection& connection,
                                                                         const URLAuthenticationChallenge& challenge)
 {
@@ -883,7 +937,12 @@ URLConnection* URLConnection::Start(const URLRequest& request, URLConnectionDele
 
     const URL& url = request.url;
     const bool supported = url.IsValid() && (url.IsHTTP() || url.GetScheme() == "file");
-    if (!supported)
+    const ScriptedAnswer* answer = supported && url.IsHTTP() ? FindAnswer(url.GetAbsoluteString()) : nullptr;
+    if (answer != nullptr)
+    {
+        transfer->QueueAnswer(*answer);
+    }
+    else if (!supported)
     {
         transfer->QueueFailure(MakeError(URLError::kUnsupportedURL, "unsupported URL"));
     }
@@ -1012,4 +1071,33 @@ void URLConnection::MapHostToLoopbackForTesting(const char* host, int port, int 
 void URLConnection::ClearHostMappingsForTesting()
 {
     HostMappingsForTesting().clear();
+}
+
+void URLConnection::AnswerForTesting(const core::string& urlPrefix, int statusCode, const core::string& body)
+{
+    for (ScriptedAnswer& answer : AnswersForTesting())
+    {
+        if (answer.prefix == urlPrefix)
+        {
+            answer.statusCode = statusCode;
+            answer.body = body;
+            return;
+        }
+    }
+    ScriptedAnswer answer;
+    answer.prefix = urlPrefix;
+    answer.statusCode = statusCode;
+    answer.body = body;
+    AnswersForTesting().push_back(answer);
+}
+
+const std::vector<core::string>& URLConnection::GetAnsweredForTesting()
+{
+    return AnsweredForTesting();
+}
+
+void URLConnection::ClearAnswersForTesting()
+{
+    AnswersForTesting().clear();
+    AnsweredForTesting().clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 #include "Platform/UrlLoading/URLRequest.h"
 
 class URLConnection;
@@ -54,6 +55,14 @@ public:
     // instead, the URL (and its Host header) unchanged. Clear removes every mapping.
     static void MapHostToLoopbackForTesting(const char* host, int port, int toPort);
     static void ClearHostMappingsForTesting();
+    // Test control: http(s) transfers started from now on whose URL begins with the prefix are
+    // answered here, nothing sent: the status and the body on later run-loop turns, as a reply
+    // comes. A later answer for a prefix replaces the earlier one; the longest matching prefix
+    // answers. Each answered transfer is kept as "METHOD URL (N bytes)", the URL without its
+    // query and the request body's size only, so no token or form value is kept.
+    static void AnswerForTesting(const core::string& urlPrefix, int statusCode, const core::string& body);
+    static const std::vector<core::string>& GetAnsweredForTesting();
+    static void ClearAnswersForTesting();
 
     struct Transfer;
 

@@ -363,3 +363,57 @@ TEST(URLConnection, AMappedHostConnectsToTheLoopbackPortWithItsOwnAddress)
     first->Release();
     second->Release();
 }
+
+TEST(URLConnection, AnAnsweredPrefixRepliesOnLaterTurnsWithoutTheNetworkAndKeepsNoQueryOrBody)
+{
+    // A port nothing listens on: a transfer that reached the network would be refused.
+    int port = 0;
+    {
+        LoopbackHttpServer server;
+        ASSERT_TRUE(server.IsRunning());
+        port = server.GetPort();
+    }
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    URLConnection::ClearAnswersForTesting();
+    URLConnection::AnswerForTesting((base + "/1/").c_str(), 500, "first");
+    URLConnection::AnswerForTesting((base + "/1/").c_str(), 200, "{\"id\": 1}");
+    URLConnection::AnswerForTesting((base + "/1/statuses/").c_str(), 403, "");
+    struct Case
+    {
+        std::string path;
+        const char* method;
+        std::vector<std::string> calls;
+        std::string body;
+    };
+    const Case cases[] = {
+        { "/1/update.json?oauth_token=t0ken", "POST", { "response 200", "data", "finish" }, "{\"id\": 1}" },
+        { "/1/statuses/update.json", "GET", { "response 403", "finish" }, "" },
+        { "/2/update.json", "GET", { "fail -1004" }, "" },
+    };
+    for (const Case& entry : cases)
+    {
+        RecordingDelegate delegate;
+        URLRequest request = Request(base + entry.path);
+        request.method = entry.method;
+        const std::string form = "status=secret%20words";
+        request.body.assign(form.begin(), form.end());
+        URLConnection* connection = URLConnection::Start(request, &delegate);
+        EXPECT_TRUE(delegate.calls.empty()) << entry.path << ": an answer comes on a later turn too";
+        ASSERT_TRUE(TurnUntilEnded(delegate)) << entry.path;
+        EXPECT_EQ(entry.calls, delegate.calls) << entry.path;
+        EXPECT_EQ(entry.body, delegate.body) << entry.path;
+        connection->Release();
+    }
+    const std::vector<core::string> answered = URLConnection::GetAnsweredForTesting();
+    const std::vector<core::string> expected = { ("POST " + base + "/1/update.json (21 bytes)").c_str(),
+                                                 ("GET " + base + "/1/statuses/update.json (21 bytes)").c_str() };
+    EXPECT_EQ(expected, answered) << "neither the token of the query nor the form's words are kept";
+
+    URLConnection::ClearAnswersForTesting();
+    EXPECT_TRUE(URLConnection::GetAnsweredForTesting().empty());
+    RecordingDelegate after;
+    URLConnection* connection = URLConnection::Start(Request(base + "/1/update.json"), &after);
+    ASSERT_TRUE(TurnUntilEnded(after));
+    EXPECT_EQ(std::vector<std::string>({ "fail -1004" }), after.calls) << "cleared answers answer nothing";
+    connection->Release();
+}

@@ -5,7 +5,8 @@ using RivizAdudiv;
 namespace DurozCampaignStart
 {
     // Boots against the run's server and opens the share campaign for a player whose three
-    // targets are all open (a fresh player record).
+    // targets are all open (a fresh player record); writes the dialog the first share opens and
+    // the targets once its reward was taken.
     public class CampaignStart : MonoBehaviour
     {
         const string Prefix = "CampaignStart: ";
@@ -33,6 +34,13 @@ namespace DurozCampaignStart
             }
             yield return null;
             Console.WriteLine(Prefix + "dialog kind " + dialog.kind + " preview " + dialog.previewLabel.GetText());
+            // The reward popup's close marks target A done.
+            LumNetMsg73 record = UserData.Code1Data;
+            while (record.status_value_15 == 0)
+                yield return null;
+            AccountLinkScreen screen = (AccountLinkScreen)FindObjectOfType(typeof(AccountLinkScreen));
+            Console.WriteLine(Prefix + "target A flag " + record.status_value_15 + " icon " + screen.iconA.GetSpriteName() +
+                              ", B flag " + record.status_value_17 + " icon " + screen.iconB.GetSpriteName() + ", busy " + screen.busy);
         }
     }
 }
