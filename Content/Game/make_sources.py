@@ -1664,6 +1664,21 @@ def offer_page_scene(names):
         label(names, "OfferPageLabel", 0, 0, "offer_page_text")]}]}
 
 
+# The player's page inside the view: room above it for the close button, which the native view
+# would cover.
+WEB_PAGE_MARGINS = dict(marginLeft=20.0, marginRight=20.0, marginBottom=20.0, marginTop=80.0)
+
+
+def web_page_scene(names):
+    """The scene of the player's page: its camera, the page framed by its margins and the close
+    button above the page."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("WebPageRoot"), "components": [transform()], "children": [
+        {"name": o("WebPageCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.2, 0.25)), behaviour("UICamera")]},
+        {"name": o("WebPagePage"), "components": [transform(), behaviour("WebViewPage", **WEB_PAGE_MARGINS)]},
+        aimed_button(names, "WebPageClose", 250, 140, (48, 48), "Close", "WebPagePage")]}]}
+
+
 # --- Shop ------------------------------------------------------------------------------------
 
 SHOP_ATLAS_SIZE = 256
@@ -3427,6 +3442,7 @@ def main():
         documents["Assets/TutorialParts.json"] = tutorial_parts(names)
         documents.update(tutorial_director(names))
         documents["Scenes/%s.json" % names.get("scenes", "OfferPage")] = offer_page_scene(names)
+        documents["Scenes/%s.json" % names.get("scenes", "WebPage")] = web_page_scene(names)
         documents["Bundles/QuestIcons.json"] = quest_icons(names)
         list_scene, list_rows = scroll_list_test(names)
         documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene
