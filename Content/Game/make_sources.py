@@ -165,6 +165,7 @@ def town_scene(names):
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
             town_hub(names),
+            town_web_page(names),
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
              "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
@@ -1662,6 +1663,17 @@ def offer_page_scene(names):
     return {"gameObjects": [{"name": o("OfferPageRoot"), "components": [transform()], "children": [
         {"name": o("OfferPageCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.25, 0.3)), behaviour("UICamera")]},
         label(names, "OfferPageLabel", 0, 0, "offer_page_text")]}]}
+
+
+# The game's banner page over the town: as wide as the view less these, at its foot.
+TOWN_WEB_PAGE_MARGINS = dict(marginLeft=300.0, marginRight=300.0, marginBottom=90.0, marginTop=0.0)
+
+
+def town_web_page(names):
+    """The game's page over the town's interface; the web view's object becomes its child."""
+    o = lambda key: names.get("objects", key)
+    return {"name": o("TownWebPage"), "components": [
+        transform(), behaviour("WebViewScreen", webViewParent=o("TownWebPage"), **TOWN_WEB_PAGE_MARGINS)]}
 
 
 # The player's page inside the view: room above it for the close button, which the native view
