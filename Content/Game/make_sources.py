@@ -165,6 +165,7 @@ def town_scene(names):
             {"name": names.get("objects", "TownCamera"),
              "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
             town_hub(names),
+            town_web_page(names),
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
              "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
@@ -189,6 +190,8 @@ HUB_BUTTONS = [
     ("HubCollectAllButton", "OnCollectAllButton", 400, -270),
     ("HubOfferWallButton", "OnOfferWallButton", 500, -270),
     ("HubAreaButton", "OnAreaButton", 0, -270),
+    # Panel Q is the present box.
+    ("HubPresentButton", "OnPanelQButton", 100, -270),
 ]
 
 
@@ -219,6 +222,7 @@ def town_hub(names):
                     NoticeInsetAX=40.0, NoticeInsetBX=40.0, NoticeInsetAY=60.0, NoticeInsetBY=60.0)
     hub.update(town_mode_fields(names))
     hub["AreaPopupPrefab"] = "%s#%s" % (AREA_POPUP, o("AreaPopup"))
+    hub["PanelQPrefab"] = present_box_reference(names)
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     # The interface's own panel: without it the labels' panel is made on the town's root, which
     # puts the map, the touch panel and the buttons on its layer.
@@ -426,6 +430,7 @@ TEXT_LANGUAGE = "English"
 
 def text_table_bytes(greeting):
     lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS + MINIGAME_TEXTS]
+    lines += ["%s = %s" % pair for pair in PRESENT_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -1571,6 +1576,22 @@ def quest_scene(names):
 
 # --- Present box -----------------------------------------------------------------------------
 
+# The box's and its rows' texts.
+PRESENT_TEXTS = [
+    ("present_box_title", "Presents"), ("present_box_tab_log", "Log"), ("present_log_title", "Received presents"),
+    ("present_log_tab_presents", "Presents"), ("present_days_ago", "{0} days ago"), ("present_hours_ago", "{0} hours ago"),
+    ("present_minutes_ago", "{0} minutes ago"), ("present_type_1", "A present from the town"), ("present_of", "A present: {0}"),
+    ("present_type_5", "A thank-you from {0}"), ("present_type_9", "A gift from {0}"), ("present_type_10", "A reward for {0}"),
+    ("present_contents_count_b", "{0} coins"), ("present_contents_count_a", "{0} money"),
+    ("present_contents_exp", "{0} experience"), ("present_contents_count_c", "{0} tickets"),
+    ("present_receive_item", "{0} waits to be placed in your town."), ("present_receive_exp", "{0} experience"),
+    ("present_receive_amount", "{1} {0}"), ("count_a_name", "money"), ("count_b_name", "coins"), ("count_c_name", "tickets"),
+    ("present_log_sender", "From {0}"), ("present_log_exp", "{0} experience"), ("present_log_count_a", "{0} money"),
+    ("present_log_count_b", "{0} coins"), ("present_log_item", "{0}"), ("present_link_url", "http://127.0.0.1/present/page.html"),
+    ("item_name_100001", "Bakery"),
+]
+# The box's plane, a little behind the hub's origin.
+PRESENT_BOX_DEPTH = 10
 # The box's tab icons and the log rows' icons.
 PRESENT_ICON_SPRITES = [("icon_log", (200, 170, 120)), ("icon_present", (230, 90, 120)), ("icon_exp", (120, 220, 90)),
                         ("icon_count_a", (90, 200, 240)), ("icon_count_b", (240, 200, 60)), ("icon_item", (220, 120, 60))]
@@ -1582,21 +1603,30 @@ def present_rows(names):
     o = lambda key: names.get("objects", key)
     objects, atlas = quest_atlas("PresentIcons", "../Textures/PresentIcons.png", PRESENT_ICON_SPRITES)
     icons = "PresentRows#" + o("PresentIcons")
-    present = {"name": o("PresentRow"), "components": [transform(), behaviour("PresentGetItem", label=o("PresentRowLabel"))], "children": [
+    # On the interface layer, as the box they fill; their buttons talk to the row.
+    ui = names.get("layers", UI_LAYER_KEY)
+    present = on_layer({"name": o("PresentRow"), "components": [transform(), behaviour("PresentGetItem", label=o("PresentRowLabel"))], "children": [
         quest_label(names, "PresentRowLabel", -60, 0),
-        quest_button(names, "PresentRowReceive", 180, 0, (90, 40), "OnReceiveButton")]}
-    log = {"name": o("PresentLogRow"), "components": [transform(), behaviour(
+        aimed_button(names, "PresentRowReceive", 180, 0, (90, 40), "OnReceiveButton", "PresentRow")]}, ui)
+    log = on_layer({"name": o("PresentLogRow"), "components": [transform(), behaviour(
         "PresentEntryButton", timeLabel=o("PresentLogTime"), textLabel=o("PresentLogText"), icon=o("PresentLogIcon"))], "children": [
         quest_label(names, "PresentLogTime", -60, 15), quest_label(names, "PresentLogText", -60, -15),
         {"name": o("PresentLogIcon"), "components": [transform(-190, 0, -2, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=icons, pivot=4)]},
-        quest_button(names, "PresentLogVisit", 180, 0, (90, 40), "OnVisitButton")]}
+        aimed_button(names, "PresentLogVisit", 180, 0, (90, 40), "OnVisitButton", "PresentLogRow")]}, ui)
     return {"objects": objects, "gameObjects": [{"name": o("PresentIcons"), "components": [transform(), atlas]}, present, log]}
 
 
+def present_box_reference(names):
+    """The box's prefab as the hub's panel Q field names it."""
+    return "PresentBox#" + names.get("objects", "PresentBox")
+
+
 def present_box(names):
-    """The box a screen opens over its scene: title, tab with caption and icon, the list, the
+    """The box the hub opens as its panel Q: title, tab with caption and icon, the list, the
     empty notice, the link and the two offer-wall buttons, the close button, and a collider over
-    the whole view that keeps taps from the scene below."""
+    the whole view that keeps taps from the scene below. The hub puts the root at its own origin,
+    the town interface's top left corner, so the window and the collider lie about the screen's
+    centre; both stand behind the dialogs, which open at depth 0 and closer."""
     o = lambda key: names.get("objects", key)
     rows = "PresentRows#"
     box = behaviour("PresentBox", logRowPrefab=rows + o("PresentLogRow"), presentRowPrefab=rows + o("PresentRow"),
@@ -1608,16 +1638,22 @@ def present_box(names):
         behaviour("UIScrollPanel", content=o("PresentBoxGrid")),
         behaviour("ScrollListLayout", scrollPanel=o("PresentBoxList"), clipPanel=o("PresentBoxList"))],
         "children": [{"name": o("PresentBoxGrid"), "components": [transform(0, 70, 0)]}]}
-    tab = quest_button(names, "PresentBoxTab", -200, 130, (120, 36), "OnTabButton", [
+    tab = aimed_button(names, "PresentBoxTab", -200, 130, (120, 36), "OnTabButton", "PresentBox")
+    tab["children"] = [
         quest_label(names, "PresentBoxTabLabel", 10, 0),
         {"name": o("PresentBoxTabIcon"), "components": [transform(-40, 0, -2, (24, 24, 1)),
-                                                         behaviour("UIAtlasWidget", atlas=rows + o("PresentIcons"), pivot=4)]}])
-    prefab = {"name": o("PresentBox"), "components": [transform(0, 0, -100), full_screen_collider(), box], "children": [
+                                                         behaviour("UIAtlasWidget", atlas=rows + o("PresentIcons"), pivot=4)]}]
+    collider = full_screen_collider()
+    collider["m_Center"] = {"x": VIEW_WIDTH, "y": -VIEW_HEIGHT, "z": PRESENT_BOX_DEPTH}
+    window = {"name": o("PresentBoxWindow"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, PRESENT_BOX_DEPTH)], "children": [
         quest_label(names, "PresentBoxTitle", 0, 140), tab, panel, quest_label(names, "PresentBoxEmpty", 0, 0),
-        quest_button(names, "PresentBoxLink", -200, -135, (120, 36), "OnLinkButton"),
-        quest_button(names, "PresentBoxOfferWall", 60, -135, (120, 36), "OnOfferWallButton"),
-        quest_button(names, "PresentBoxOfferBanner", 200, -135, (120, 36), "OnOfferWallButton"),
-        quest_button(names, "PresentBoxClose", 250, 140, (48, 48), "OnCloseButton")]}
+        aimed_button(names, "PresentBoxLink", -200, -135, (120, 36), "OnLinkButton", "PresentBox"),
+        aimed_button(names, "PresentBoxOfferWall", 60, -135, (120, 36), "OnOfferWallButton", "PresentBox"),
+        aimed_button(names, "PresentBoxOfferBanner", 200, -135, (120, 36), "OnOfferWallButton", "PresentBox"),
+        aimed_button(names, "PresentBoxClose", 250, 140, (48, 48), "OnCloseButton", "PresentBox")]}
+    # Its own panel draws its widgets on its layer: the hub's panel is on the town's.
+    prefab = on_layer({"name": o("PresentBox"), "components": [transform(), behaviour("UIBatchPanel"), collider, box], "children": [window]},
+                      names.get("layers", UI_LAYER_KEY))
     return {resource_file(names, "PresentBox", "PresentBox", prefab): {"gameObjects": [prefab]}}
 
 
@@ -1627,6 +1663,32 @@ def offer_page_scene(names):
     return {"gameObjects": [{"name": o("OfferPageRoot"), "components": [transform()], "children": [
         {"name": o("OfferPageCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.25, 0.3)), behaviour("UICamera")]},
         label(names, "OfferPageLabel", 0, 0, "offer_page_text")]}]}
+
+
+# The game's banner page over the town: as wide as the view less these, at its foot.
+TOWN_WEB_PAGE_MARGINS = dict(marginLeft=300.0, marginRight=300.0, marginBottom=90.0, marginTop=0.0)
+
+
+def town_web_page(names):
+    """The game's page over the town's interface; the web view's object becomes its child."""
+    o = lambda key: names.get("objects", key)
+    return {"name": o("TownWebPage"), "components": [
+        transform(), behaviour("WebViewScreen", webViewParent=o("TownWebPage"), **TOWN_WEB_PAGE_MARGINS)]}
+
+
+# The player's page inside the view: room above it for the close button, which the native view
+# would cover.
+WEB_PAGE_MARGINS = dict(marginLeft=20.0, marginRight=20.0, marginBottom=20.0, marginTop=80.0)
+
+
+def web_page_scene(names):
+    """The scene of the player's page: its camera, the page framed by its margins and the close
+    button above the page."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("WebPageRoot"), "components": [transform()], "children": [
+        {"name": o("WebPageCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.2, 0.2, 0.25)), behaviour("UICamera")]},
+        {"name": o("WebPagePage"), "components": [transform(), behaviour("WebViewPage", **WEB_PAGE_MARGINS)]},
+        aimed_button(names, "WebPageClose", 250, 140, (48, 48), "Close", "WebPagePage")]}]}
 
 
 # --- Shop ------------------------------------------------------------------------------------
@@ -3407,6 +3469,7 @@ def main():
         documents["Assets/TutorialParts.json"] = tutorial_parts(names)
         documents.update(tutorial_director(names))
         documents["Scenes/%s.json" % names.get("scenes", "OfferPage")] = offer_page_scene(names)
+        documents["Scenes/%s.json" % names.get("scenes", "WebPage")] = web_page_scene(names)
         documents["Bundles/QuestIcons.json"] = quest_icons(names)
         list_scene, list_rows = scroll_list_test(names)
         documents["Scenes/%s.json" % names.get("scenes", "ScrollListTest")] = list_scene

@@ -102,7 +102,7 @@ public class WebViewScreen : MonoBehaviour
                 webView.SetVisibility(false);
             return;
         }
-        menuHubObject = GameObject.Find(TownTapHandler.MenuObjectName);
+        menuHubObject = GameObject.Find(GameNames.Objects.TownMenu);
         menuManager = menuHubObject != null ? menuHubObject.GetComponent<MenuManager>() : null;
         webView.Init(TextFormat.Text(WebViewTexts.ErrorTitleKey), "", OnPageMessage);
         webView.LoadURL(PageUrl(uint.Parse(LumNetRequest.MakeClientVersion(), CultureInfo.InvariantCulture), AppLanguage.FromSystemLanguage()));

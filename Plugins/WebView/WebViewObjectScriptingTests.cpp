@@ -279,6 +279,24 @@ namespace
     };
 }
 
+TEST_F(WebViewScreenTest, ThePagesMessagesForTheHubReachTheTownsHubObject)
+{
+    GameObject* hub = MakeGameObject();
+    hub->SetName(ProbeText("WebViewProbe", "HubName").c_str());
+    AddBehaviour(hub, MakeScript("WebViewHubProbe", 0, "DurozTests", "TestPlugins.dll"));
+    ProbeText("WebViewProbe", "HubHeard");
+    OpenScreen();
+    ASSERT_NE(nullptr, PageView());
+    for (const char* message : { "duroz:webview:shop", "duroz:webview:friends", "duroz:webview:quest", "duroz:shop:bakery" })
+    {
+        PageView()->Navigate(message);
+        PlayerFrame();
+        PlayerFrame();
+    }
+    EXPECT_EQ("OnShopButton OnFriendsButton OnScenarioButton OpenShop", ProbeText("WebViewProbe", "HubHeard"))
+        << "messages 3, 6 and 7 and the shop marker go to the hub found by the town's name for it";
+}
+
 TEST_F(WebViewScreenTest, ALinkOpensAnInsetViewWithACloseButtonThatClosesItAlone)
 {
     OpenScreen();

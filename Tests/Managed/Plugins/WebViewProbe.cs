@@ -26,8 +26,28 @@ namespace DurozTests
         }
     }
 
+    // Stands as the town's hub under its name: the messages a page sends it.
+    public class WebViewHubProbe : MonoBehaviour
+    {
+        public static List<string> Heard = new List<string>();
+
+        void OnShopButton() { Heard.Add("OnShopButton"); }
+        void OnFriendsButton() { Heard.Add("OnFriendsButton"); }
+        void OnScenarioButton() { Heard.Add("OnScenarioButton"); }
+        void OpenShop() { Heard.Add("OpenShop"); }
+    }
+
     public static class WebViewProbe
     {
+        public static string HubName() { return GameNames.Objects.TownMenu; }
+
+        public static string HubHeard()
+        {
+            string heard = string.Join(" ", WebViewHubProbe.Heard.ToArray());
+            WebViewHubProbe.Heard.Clear();
+            return heard;
+        }
+
         public static string Received()
         {
             return WebViewTestPage.Received == null ? "" : string.Join("|", WebViewTestPage.Received.ToArray());
