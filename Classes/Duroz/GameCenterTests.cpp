@@ -67,6 +67,9 @@ namespace
         }
         void TearDown() override
         {
+            // The platform keeps its loads for the process: they go while this test's hooks
+            // still free them (the domain's finalizers come after the hooks are put back).
+            Probe("DisposeLoads");
             for (PlatformObject* object : m_Owned)
                 object->Release();
             m_Owned.clear();
