@@ -794,6 +794,15 @@ PIECE_SPRITES = (["piece_%d" % c for c in range(6)] + ["bonus_%d" % c for c in r
 ICON_SPRITES = [("ItemHint", (250, 210, 60)), ("ItemColourClear", (230, 90, 160)), ("ItemRefresh", (70, 180, 220)),
                 ("ItemTimePlus", (90, 200, 110)), ("CurrencyA", (240, 180, 40)), ("CurrencyB", (150, 110, 240))]
 ATLAS_SPRITES = PIECE_SPRITES + [name for name, _ in ICON_SPRITES]
+# The rank badges (another rank, the top rank) from the fifth row on, a row clear of the icons so
+# that no filtered edge picks up their neighbours.
+BADGE_FIRST_CELL = 32
+BADGE_SPRITES = [("rank_badge", (120, 140, 200)), ("rank_badge_top", (240, 190, 40))]
+# The reward kinds' sprites of the top scene and the result's rows (town objects, counter B,
+# counter A, experience, counter C), from the sixth row on.
+REWARD_FIRST_CELL = 40
+REWARD_SPRITES = [("reward_%d" % (n + 1), colour) for n, colour in
+                  enumerate([(200, 120, 80), (150, 110, 240), (240, 180, 40), (120, 220, 90), (230, 110, 150)])]
 # The art's side inside a cell of the board (80 units; the piece's visual is scaled by 8/7).
 PIECE_ART = 70
 
@@ -830,6 +839,27 @@ def icon_pixel(icon, x, y):
     return ICON_SPRITES[icon][1] + (255,)
 
 
+def badge_pixel(badge, x, y):
+    """A round badge of its colour with a white rim; the top rank's with a white star point on top."""
+    c = PIECE_CELL / 2 - 0.5
+    r = math.hypot(x - c, y - c)
+    if r > 15:
+        return (0, 0, 0, 0)
+    if r > 12.5 or (badge == 1 and abs(x - c) < 2.5 and 4 <= y < 12):
+        return (255, 255, 255, 255)
+    return BADGE_SPRITES[badge][1] + (255,)
+
+
+def reward_pixel(reward, x, y):
+    """A rounded square of the kind's colour around a white disc."""
+    edge = min(x, y, PIECE_CELL - 1 - x, PIECE_CELL - 1 - y)
+    if edge < 2 or (edge < 4 and min(x, PIECE_CELL - 1 - x) < 4 and min(y, PIECE_CELL - 1 - y) < 4):
+        return (0, 0, 0, 0)
+    if math.hypot(x - 15.5, y - 15.5) < 5:
+        return (255, 255, 255, 255)
+    return REWARD_SPRITES[reward][1] + (255,)
+
+
 def piece_atlas_rows():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     rows = []
@@ -837,6 +867,12 @@ def piece_atlas_rows():
         row = []
         for x in range(PIECE_ATLAS_SIZE):
             sprite = (y // PIECE_CELL) * per_row + x // PIECE_CELL
+            if 0 <= sprite - BADGE_FIRST_CELL < len(BADGE_SPRITES):
+                row.append(badge_pixel(sprite - BADGE_FIRST_CELL, x % PIECE_CELL, y % PIECE_CELL))
+                continue
+            if 0 <= sprite - REWARD_FIRST_CELL < len(REWARD_SPRITES):
+                row.append(reward_pixel(sprite - REWARD_FIRST_CELL, x % PIECE_CELL, y % PIECE_CELL))
+                continue
             row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(ATLAS_SPRITES) else (0, 0, 0, 0))
         rows.append(row)
     return rows
@@ -845,7 +881,9 @@ def piece_atlas_rows():
 def piece_atlas_entries():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     entries = []
-    for n, name in enumerate(ATLAS_SPRITES):
+    cells = list(enumerate(ATLAS_SPRITES)) + [(BADGE_FIRST_CELL + n, name) for n, (name, _) in enumerate(BADGE_SPRITES)] \
+        + [(REWARD_FIRST_CELL + n, name) for n, (name, _) in enumerate(REWARD_SPRITES)]
+    for n, name in cells:
         rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
         entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
                         "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
@@ -1027,7 +1065,17 @@ def minigame_dialogs(names):
     pages = [tapped("HowToPlay%d" % n, "MiniGameButtonBase") for n in (1, 2, 3)]
     return {"gameObjects": [caption("Caption"), caption("StageClear"), message, minigame_pause_menu(names),
                             minigame_continue_offer(names), minigame_item_shop(names), minigame_shop_cell(names), minigame_reward_row(names),
-                            minigame_item_notice(names), minigame_chara_message(names)] + pages}
+                            minigame_item_notice(names), minigame_chara_message(names), minigame_stage_start(names)] + pages}
+
+
+def minigame_stage_start(names):
+    """The popup between two stages; its marker, the colours of the pieces, shows when the new
+    stage brings another number of colours. A tap closes it."""
+    marker = {"name": mg(names, "StageMarker"), "components": [transform(0, 0, -1)],
+              "children": [minigame_icon(names, "StageMarker%d" % c, -100 + 40 * c, 0, PIECE_SPRITES[c], 32) for c in range(6)]}
+    return {"name": mg(names, "StageStart"),
+            "components": [transform(), full_screen_collider(), behaviour("MiniGameButton", markers=[mg(names, "StageMarker")])],
+            "children": [marker]}
 
 
 def minigame_button(names, key, owner, message, x, y):
@@ -1057,8 +1105,8 @@ def minigame_pause_menu(names):
                          minigame_button(names, "PauseShop", "PauseMenu", "OnShopButton", 0, -120)]}
 
 
-def minigame_icon(names, key, x, y, sprite, side=48):
-    return {"name": mg(names, key), "components": [transform(x, y, -1, scale=(side, side, 1)), behaviour(
+def minigame_icon(names, key, x, y, sprite, side=48, z=-1):
+    return {"name": mg(names, key), "components": [transform(x, y, z, scale=(side, side, 1)), behaviour(
         "UIAtlasWidget", atlas="MiniGamePieces#" + names.get("objects", "MiniGameAtlas"), spriteName=sprite)]}
 
 
@@ -1155,7 +1203,27 @@ def minigame_page(language, title, lines, close):
             "<h1>%s</h1>\n%s<p><a href=\"duroz:close\">%s</a></p>\n</body>\n</html>\n") % (language, title, title, body, close)
 
 
+# The item-icon asset the top and result screens load for rewards other than the play items:
+# sprites named by the item id in decimal and "_icon". The top screen loads it through the
+# character set's loader and the result screen through the town set's, so both sets carry it.
+MINIGAME_ITEM_ICONS = [("1048577_icon", (200, 120, 80)), ("1179649_icon", (90, 170, 210))]
+MINIGAME_ITEM_ICON_SETS = [("MiniGameItemIcons", 5), ("MiniGameItemIconsChara", 3)]
+MINIGAME_ITEM_ICON_SIZE = 64
+
+
+def minigame_item_icons(names):
+    """One document per set that carries the asset, each the same atlas of the same picture."""
+    documents = {}
+    for stem, _ in MINIGAME_ITEM_ICON_SETS:
+        objects, atlas = quest_atlas(stem, "../Textures/MiniGameItemIcons.png", MINIGAME_ITEM_ICONS, MINIGAME_ITEM_ICON_SIZE)
+        documents["Bundles/%s.json" % stem] = {"objects": objects, "gameObjects": [
+            {"name": names.get("objects", "MiniGameItemIcons"), "components": [transform(), atlas]}]}
+    return documents
+
+
 def write_minigame_result_files(out):
+    write_png(os.path.join(out, "Textures", "MiniGameItemIcons.png"), MINIGAME_ITEM_ICON_SIZE, MINIGAME_ITEM_ICON_SIZE,
+              cell_atlas(MINIGAME_ITEM_ICONS, QUEST_CELL, MINIGAME_ITEM_ICON_SIZE)[0])
     write_tone(os.path.join(out, "Sounds", "minigame_%s.wav" % MINIGAME_JINGLE[0].lower()), MINIGAME_JINGLE[1], MINIGAME_JINGLE[2])
     write_json(os.path.join(out, "Models", "MiniGameResult.gltf"), minigame_result_clip_gltf())
     os.makedirs(os.path.join(out, "HowToPlay"), exist_ok=True)
@@ -1196,7 +1264,18 @@ def minigame_hud(names):
         {"name": mg(names, "Clock"), "components": [transform(320, 300, 0)]},
         {"name": mg(names, "Badge"), "components": [transform(-420, 120, 0, (48, 48, 1)), behaviour("UIAtlasWidget", atlas=atlas)]},
         {"name": mg(names, "Letter"), "components": [transform(-420, 120, -1, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=atlas)]},
-    ] + goals}
+    ] + goals + minigame_hud_buttons(names)}
+
+
+def minigame_hud_buttons(names):
+    """The four items' buttons over their stock counts and the pause button beside the score."""
+    def button(key, message, x, y):
+        return {"name": mg(names, key), "components": [
+            transform(x, y, -2), {"class": "BoxCollider", "m_Size": {"x": 120, "y": 36, "z": 1}},
+            behaviour("ButtonMessageSender", target=mg(names, "Hud"), functionName=message)]}
+    return [button("HintButton", "OnHintButton", -420, -160), button("ColourClearButton", "OnColourClearButton", -420, -200),
+            button("RefreshButton", "OnRefreshButton", -420, -240), button("TimePlusButton", "OnTimePlusButton", -420, -280),
+            button("PauseButton", "OnPauseButton", -420, 260)]
 
 
 def minigame_scene(names):
@@ -1207,7 +1286,7 @@ def minigame_scene(names):
         "MiniGameController", touchCamera=mg(names, "Camera"), pauseMenuPrefab=dialogs + mg(names, "PauseMenu"),
         itemShopPrefab=dialogs + mg(names, "ItemShop"), continuePrefab=dialogs + mg(names, "Continue"),
         topRankPrefab=dialogs + mg(names, "Message"), gameOverPrefab=dialogs + mg(names, "Message"),
-        captionPrefab=dialogs + mg(names, "Caption"), stageClearPrefab=dialogs + mg(names, "StageClear"),
+        captionPrefab=dialogs + mg(names, "Caption"), stageClearPrefab=dialogs + mg(names, "StageStart"),
         howToPlayPage1=dialogs + mg(names, "HowToPlay1"), howToPlayPage2=dialogs + mg(names, "HowToPlay2"),
         howToPlayPage3=dialogs + mg(names, "HowToPlay3"), startClip=sounds + "Start", timeUpClip=sounds + "TimeUp",
         emptyOutClip=sounds + "EmptyOut", fillInClip=sounds + "FillIn", bgmClip=sounds + "Music",
@@ -1269,7 +1348,7 @@ def minigame_result_scene(names):
     return {"gameObjects": [{"name": mg(names, "ResultRoot"), "components": [transform(), animation, result], "children": [
         {"name": mg(names, "ResultCamera"), "components": [transform(0, 0, -1000), minigame_camera((0.3, 0.25, 0.45)), behaviour("UICamera")]},
         minigame_text(names, "ResultTitle", 0, 250), minigame_text(names, "ResultRank", -200, 160),
-        minigame_icon(names, "ResultBadge", -200, 160, ICON_SPRITES[0][0], 96), minigame_text(names, "ResultScore", 100, 160),
+        minigame_icon(names, "ResultBadge", -200, 160, BADGE_SPRITES[0][0], 96, z=0), minigame_text(names, "ResultScore", 100, 160),
         minigame_text(names, "ResultNewRecord", 100, 110), minigame_text(names, "ResultReward", 0, 60),
         {"name": mg(names, "ResultRows"), "components": [transform(0, 0, -1), behaviour("UIGridLayout", flow=1, rowHeight=48)]},
         minigame_button(names, "ResultClose", "ResultRoot", "OnCloseButton", 0, -250)]}]}
@@ -3454,6 +3533,7 @@ def main():
             "Assets/MiniGame/MiniGameDialogs.json": minigame_dialogs(names),
             "Assets/MiniGame/MiniGameSounds.json": minigame_sounds(),
             "Assets/MiniGame/MiniGameResultParts.json": minigame_result_parts(),
+            **minigame_item_icons(names),
             "Scenes/MiniGamePlay.json": minigame_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameTop"): minigame_top_scene(names),
             "Scenes/%s.json" % names.get("scenes", "MiniGameResult"): minigame_result_scene(names),

@@ -968,6 +968,7 @@ TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
         { "MiniGameTop", "info record icon shop notice first played played OnBackButton OnHowToPlayButton OnItemShopButton OnPlayButton input False",
           "132 160000" },
         { "MiniGameResult", "rank score title reward rows new badge row clip jingle OnCloseButton input False", "134 160000 0 0 0" },
+        { "MiniGamePlay", "stage OnColourClearButton@Hud OnHintButton@Hud OnPauseButton@Hud OnRefreshButton@Hud OnTimePlusButton@Hud input False", "" },
     };
     for (const Case& c : cases)
     {

@@ -13,7 +13,8 @@ public class MapObject : MonoBehaviour
     public const string ConstructionSiteVisual = "construction_site";
     public const string TopAnchorName = "top_anchor";
     public const string TapMessage = "OnTap";
-    public const string MiniGameScene = "MiniGameScene";
+    // The mini game opens on its top scene; its game and result scenes come from there.
+    public const string MiniGameScene = GameNames.Scenes.MiniGameTop;
     public const string AttachmentName = "shop_attachment";
     public const int GateKindId = 0x108000;
     public const int DailyKindId = 0x160000;

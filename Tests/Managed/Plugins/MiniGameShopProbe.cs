@@ -863,8 +863,18 @@ namespace DurozTests
                 parts.Add(clips != null && clips.GetClipCount() == 1 && clips.clip != null && clips.clip.length > 0f ? "clip" : "clip!");
                 parts.Add(Set("jingle", result.jingleClip));
             }
+            // The banner between stages is the stage-start popup with its marker.
+            MiniGameController controller = (MiniGameController)Object.FindObjectOfType(typeof(MiniGameController));
+            if (controller != null)
+            {
+                GameObject banner = controller.stageClearPrefab as GameObject;
+                MiniGameButton popup = banner != null ? banner.GetComponent<MiniGameButton>() : null;
+                bool marked = popup != null && popup.markers != null && popup.markers.Length > 0 && popup.markers.All(m => m != null);
+                parts.Add(marked && banner.GetComponent<BoxCollider>() != null ? "stage" : "stage!");
+            }
+            // A button aims at the scene's root, or at the named object below it.
             foreach (ButtonMessageSender button in Object.FindObjectsOfType(typeof(ButtonMessageSender)).Cast<ButtonMessageSender>().OrderBy(b => b.functionName))
-                parts.Add(button.functionName + (button.target != null && button.target.transform.parent == null ? "" : "?"));
+                parts.Add(button.functionName + (button.target == null ? "?" : button.target.transform.parent == null ? "" : "@" + button.target.name));
             parts.Add("input " + UICamera.inputEnabled);
             return string.Join(" ", parts.ToArray());
         }

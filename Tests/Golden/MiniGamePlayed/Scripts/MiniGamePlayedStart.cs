@@ -1,48 +1,56 @@
 using System;
 using System.Collections;
-using System.Globalization;
 using Lum.Net;
 using RivizAdudiv;
 
 namespace DurozMiniGamePlayed
 {
-    // Boots against the run's server, brings down the mini game's tables and opens its entry
-    // scene for a first visit; then writes what each screen of the play shows as the run passes
-    // through it: the game's stage and time, the result's rank, score and rows, the entry scene
-    // on the way back.
-    public class MiniGamePlayedStart : MonoBehaviour
+    // The grid's town run with the mini game's tables and the mini-game object, the player having
+    // seen the mini game's story; then writes what each screen of the play shows as the run
+    // passes through it: the game's stage and stock, the result's rank, score and rows, the top
+    // scene on each visit. While the game runs, a root object "BoardScored" stands for a board
+    // that has scored and settled, what the run waits for before it uses the refresh item.
+    public class MiniGamePlayedStart : DurozTownGrid.TownGridBoot
     {
-        const string Prefix = "MiniGamePlayed: ";
+        const string ScoredMark = "BoardScored";
 
         string lastScene = "";
         bool resultTold;
         int topVisits;
+        GameObject scored;
+        string shownState = "";
 
-        static void Say(string text)
+        protected override string Prefix { get { return "MiniGamePlayed: "; } }
+
+        // The mini-game object's kind, and the mini game's tables.
+        protected override System.Type[] MoreTables
         {
-            Console.WriteLine(Prefix + text);
+            get
+            {
+                return new[] { typeof(MasterTable319), typeof(MasterTable295), typeof(MasterTable293), typeof(MasterTable297),
+                               typeof(MasterTable303), typeof(MasterTable305), typeof(MasterTable307) };
+            }
         }
 
-        static string Number(long value)
+        void Awake()
         {
-            return value.ToString(CultureInfo.InvariantCulture);
-        }
-
-        IEnumerator Start()
-        {
-            DontDestroyOnLoad(gameObject);
-            DurozBoot.BootSteps boot = new DurozBoot.BootSteps(Prefix);
-            yield return StartCoroutine(boot.All());
-            if (boot.Failed)
-                yield break;
-            yield return StartCoroutine(boot.Tables(typeof(MasterTable295), typeof(MasterTable293), typeof(MasterTable297),
-                                                    typeof(MasterTable303), typeof(MasterTable305), typeof(MasterTable307)));
-            Say("tables " + boot.TableSetResult + ", " + boot.TablesFound + " of 6");
-            MiniGameData.GameId = 1;
-            MiniGameData.FirstVisit = false;
-            UserData.Code1Data = new LumNetMsg73 { count_a = 1000, count_b = 100, count_c = 0 };
             DurozBoot.BootSteps.AddSounds(gameObject);
-            Application.LoadLevel(GameNames.Scenes.MiniGameTop);
+        }
+
+        // The player's save data as the title leaves it for one who saw the mini game's story;
+        // the how-to-play pages are still unseen.
+        protected override void OnTownScene(GameObject root)
+        {
+            SaveDataStore.Data.Flags.Set(MapObject.MiniGameScenario);
+        }
+
+        protected override void OnTownBuilt()
+        {
+            MapObject game = null;
+            foreach (MapObject o in MapManager.Objects)
+                if (o.KindId == MapObject.DailyKindId)
+                    game = o;
+            Say("mini-game object " + (game != null ? Describe(game) + " in state " + Number(game.State) : "missing"));
         }
 
         void Update()
@@ -52,6 +60,11 @@ namespace DurozMiniGamePlayed
             {
                 lastScene = scene;
                 Entered(scene);
+            }
+            if (scene == GameNames.Scenes.MiniGamePlay)
+            {
+                TellState();
+                MarkScored();
             }
             if (scene == GameNames.Scenes.MiniGameResult && !resultTold && MiniGameData.ResultApplied)
             {
@@ -65,6 +78,32 @@ namespace DurozMiniGamePlayed
             }
         }
 
+        // The controller's state as it changes, with the refresh item's uses of the play so far.
+        void TellState()
+        {
+            MiniGameController controller = MiniGameController.Instance;
+            if (controller == null)
+                return;
+            string now = controller.State + ", refresh uses " + Number(MiniGameData.RefreshUses);
+            if (now == shownState)
+                return;
+            shownState = now;
+            Say("game state " + now);
+        }
+
+        // Once: the first frame the play has a score and its board rests.
+        void MarkScored()
+        {
+            MiniGameController controller = MiniGameController.Instance;
+            if (scored != null || controller == null || controller.board == null)
+                return;
+            if (MiniGameData.Score > 0 && controller.State == MiniGameState.Play && controller.board.AllSettled())
+            {
+                scored = new GameObject(ScoredMark);
+                Say("board scored " + Number(MiniGameData.Score) + " and settled, refresh stock " + Number(MiniGameData.RefreshStock));
+            }
+        }
+
         // A frame after the scene's start, which hides the played-only objects on a first visit.
         IEnumerator TellTop()
         {
@@ -73,7 +112,8 @@ namespace DurozMiniGamePlayed
             yield return null;
             yield return null;
             GameObject played = GameObject.Find(GameNames.Objects.MiniGameTopPlayed1);
-            Say("entry scene, visit " + visit + ": played-only objects " + (played != null && played.activeInHierarchy ? "shown" : "hidden"));
+            Say("top scene, visit " + visit + ", game " + Number(MiniGameData.GameId) + ": played-only objects " +
+                (played != null && played.activeInHierarchy ? "shown" : "hidden"));
         }
 
         void Entered(string scene)
@@ -87,6 +127,8 @@ namespace DurozMiniGamePlayed
             }
             else if (scene == GameNames.Scenes.MiniGameResult)
                 Say("result scene");
+            else if (scene == GameNames.Scenes.Town && topVisits > 0)
+                Say("back in the town");
         }
     }
 }
