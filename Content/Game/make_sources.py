@@ -2849,6 +2849,8 @@ LOGIN_BONUS_BANNERS = [(1, (240, 150, 90))]
 LOGIN_BONUS_ITEMS = [(0x160001, (210, 150, 90))]
 # name, seconds, first, middle and last scale of the cell.
 LOGIN_BONUS_CLIPS = [("Stamp", 0.4, (1.0, 1.2, 1.0)), ("NewCell", 0.3, (0.2, 0.6, 1.0))]
+# The frames' border in atlas pixels (a cell's outer pixel is empty).
+LOGIN_BONUS_RING = 4
 # A week of cells a row, four rows in view.
 LOGIN_BONUS_GRID = (7, 60, 54)
 LOGIN_BONUS_TEXTS = [
@@ -2874,14 +2876,22 @@ def login_bonus_clips_gltf():
                                        for name, seconds, scales in LOGIN_BONUS_CLIPS])
 
 
-def lb_widget(names, key, x, y, size, sprite, z=-2, atlas=LOGIN_BONUS_PARTS + "LoginBonusParts", active=True):
+def lb_widget(names, key, x, y, size, sprite, z=-2, atlas=LOGIN_BONUS_PARTS + "LoginBonusParts", active=True, depth=0):
     fields = {"spriteName": sprite, "pivot": 4}
+    if depth:
+        fields["depth"] = depth
     if atlas:
         fields["atlas"] = atlas
     value = {"name": names.get("objects", key), "components": [transform(x, y, z, (size[0], size[1], 1)), behaviour("UIAtlasWidget", **fields)]}
     if not active:
         value["active"] = False
     return value
+
+
+def lb_own_panel(names, key, child):
+    """A panel of its own for a widget the downloaded atlas may draw: one batch per material, so
+    in front of the dialog's panel rather than beside its batches."""
+    return {"name": names.get("objects", key), "components": [transform(0, 0, -1), behaviour("UIBatchPanel")], "children": [child]}
 
 
 def lb_button(names, key, x, y, size, message, target_key, caption_key=None, face="lb_button"):
@@ -2906,18 +2916,19 @@ def login_bonus_cell(names):
     o = lambda key: names.get("objects", key)
     cell = behaviour("PopupAnimation", dayLabel=o("LoginBonusCellDay"), frame=o("LoginBonusCellFrame"), icon=o("LoginBonusCellIcon"),
                      stamp=o("LoginBonusCellStamp"), cellAnimation=o("LoginBonusCellBody"),
-                     normalColor={"r": 0.2, "g": 0.2, "b": 0.2, "a": 1}, specialColor={"r": 0.6, "g": 0.2, "b": 0.0, "a": 1},
-                     futureColor={"r": 0.85, "g": 0.85, "b": 0.85, "a": 1})
+                     normalColor={"r": 1, "g": 1, "b": 1, "a": 1}, specialColor={"r": 1, "g": 0.8, "b": 0.3, "a": 1},
+                     futureColor={"r": 0.55, "g": 0.55, "b": 0.6, "a": 1})
     clips = [LOGIN_BONUS_PARTS + name for name, _, _ in LOGIN_BONUS_CLIPS]
     side = LOGIN_BONUS_GRID[2] - 4
-    # The clips play on the body: the grid places the cell itself. A name with the placeholder
+    # The frames are rings: an item's icon comes from the downloaded atlas, whose batch the card's
+    # panel may draw under the scene atlas's. The clips play on the body: the grid places the cell. A name with the placeholder
     # cannot be referenced, so nothing points at the cell's own object.
     body = {"name": o("LoginBonusCellBody"), "components": [
         transform(), {"class": "Animation", "m_Animation": clips[0], "m_Animations": clips, "m_PlayAutomatically": False}], "children": [
         lb_widget(names, "LoginBonusCellFrame", 0, 0, (side, side), "frame_normal", z=-1),
         quest_label(names, "LoginBonusCellDay", -14, 14),
-        lb_widget(names, "LoginBonusCellIcon", 0, -4, (26, 26), "icon_count_b"),
-        lb_widget(names, "LoginBonusCellStamp", 4, -4, (36, 36), "lb_stamp", z=-3, active=False)]}
+        lb_widget(names, "LoginBonusCellIcon", 0, -4, (26, 26), "icon_count_b", depth=1),
+        lb_widget(names, "LoginBonusCellStamp", 4, -4, (36, 36), "lb_stamp", z=-3, active=False, depth=2)]}
     return {"gameObjects": [{"name": o("LoginBonusCell"), "components": [
         transform(), {"class": "BoxCollider", "m_Size": {"x": side, "y": side, "z": 1}}, behaviour("ButtonMessageSender", functionName="OnCellTap"),
         cell], "children": [body]}]}
@@ -2929,7 +2940,7 @@ def login_bonus_banner(names):
     pair = behaviour("LocalizedLabelPair", banner=o("LoginBonusBannerPicture"), label=o("LoginBonusBannerText"))
     return {"gameObjects": [{"name": o("LoginBonusBanner"), "components": [transform(), full_screen_collider(), pair], "children": [
         lb_widget(names, "LoginBonusBannerBack", 0, 0, (380, 220), "lb_dialog", z=1),
-        lb_widget(names, "LoginBonusBannerPicture", 0, 40, (120, 60), "", atlas=None),
+        lb_own_panel(names, "LoginBonusBannerPicturePanel", lb_widget(names, "LoginBonusBannerPicture", 0, 40, (120, 60), "", atlas=None)),
         quest_label(names, "LoginBonusBannerText", 0, -25),
         lb_button(names, "LoginBonusBannerClose", 0, -80, (120, 32), "OnCloseButton", "LoginBonusBanner", "login_bonus_close")]}]}
 
@@ -2950,7 +2961,7 @@ def login_bonus_reward_dialog(names):
     return {"gameObjects": [{"name": o("LoginBonusReward"), "components": [transform(0, 0, -30), full_screen_collider(), dialog], "children": [
         lb_widget(names, "LoginBonusRewardBack", 0, 0, (380, 220), "lb_dialog", z=1),
         quest_label(names, "LoginBonusRewardTitle", 0, 85),
-        lb_widget(names, "LoginBonusRewardIcon", 0, 45, (40, 40), "icon_count_b"),
+        lb_own_panel(names, "LoginBonusRewardIconPanel", lb_widget(names, "LoginBonusRewardIcon", 0, 45, (40, 40), "icon_count_b")),
         quest_label(names, "LoginBonusRewardText", 0, 5)] + channels + [
         lb_button(names, "LoginBonusRewardClose", 0, -85, (120, 30), "OnCloseButton", "LoginBonusReward", "login_bonus_close")]}]}
 
@@ -2980,7 +2991,7 @@ def login_bonus_detail(names):
     return {"gameObjects": [{"name": o("LoginBonusDetail"), "components": [transform(), full_screen_collider(), detail], "children": [
         lb_widget(names, "LoginBonusDetailBack", 0, 0, (380, 240), "lb_dialog", z=1),
         quest_label(names, "LoginBonusDetailTitle", 0, 95),
-        lb_widget(names, "LoginBonusDetailIcon", -140, 60, (40, 40), "icon_count_b"),
+        lb_own_panel(names, "LoginBonusDetailIconPanel", lb_widget(names, "LoginBonusDetailIcon", -140, 60, (40, 40), "icon_count_b")),
         {"name": o("LoginBonusDetailStatistics"), "components": [transform(0, 0, -1)], "children": values},
         lb_widget(names, "LoginBonusDetailAmountIcon", -40, 30, (24, 24), "icon_count_b"),
         quest_label(names, "LoginBonusDetailAmount", 30, 30),
@@ -2993,7 +3004,8 @@ def login_bonus_scene(names):
     arrows, the buy button (face, price, done text) with its completed marker, and close."""
     o = lambda key: names.get("objects", key)
     columns, width, height = LOGIN_BONUS_GRID
-    clip_w, clip_h = columns * width, 4 * height
+    # A narrow feather and a margin, so that the outer cells show whole.
+    clip_w, clip_h = columns * width + 8, 4 * height + 8
     popup = behaviour("PopupController", cellPrefab="LoginBonusCell#" + o("LoginBonusCell"),
                       rewardDialogPrefab="LoginBonusReward#" + o("LoginBonusReward"), detailPrefab="LoginBonusDetail#" + o("LoginBonusDetail"),
                       bannerPrefab="LoginBonusBanner#" + o("LoginBonusBanner"), upArrow=o("LoginBonusUp"), downArrow=o("LoginBonusDown"),
@@ -3002,10 +3014,11 @@ def login_bonus_scene(names):
                       inPeriodText=o("LoginBonusInPeriod"), buyButtonSprite=o("LoginBonusBuyFace"), grid=o("LoginBonusGrid"),
                       scrollPanel=o("LoginBonusView"), clipPanel=o("LoginBonusView"))
     view = {"name": o("LoginBonusView"), "components": [
-        transform(-30, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": clip_w, "w": clip_h}),
+        transform(-30, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": clip_w, "w": clip_h},
+                                        clipFeather={"x": 4, "y": 4}),
         behaviour("UIScrollPanel", content=o("LoginBonusGrid"))],
         "children": [{"name": o("LoginBonusGrid"), "components": [
-            transform(-(columns - 1) * width / 2, clip_h / 2 - height / 2, 0),
+            transform(-(columns - 1) * width / 2, 2 * height - height / 2, 0),
             behaviour("UIGridLayout", lineLength=columns, columnWidth=width, rowHeight=height, arrangeNow=True)]}]}
     buy = aimed_button(names, "LoginBonusBuy", 200, -130, (120, 36), "OnBuyButton", "LoginBonusRoot")
     buy["children"] = [lb_widget(names, "LoginBonusBuyFace", 0, 0, (120, 36), "buy_on", z=1),
@@ -3046,8 +3059,15 @@ def login_bonus_documents(names):
 
 def write_login_bonus_files(out):
     write_json(os.path.join(out, "Models", "LoginBonusClips.gltf"), login_bonus_clips_gltf())
-    write_png(os.path.join(out, "Textures", "LoginBonusParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
-              cell_atlas(LOGIN_BONUS_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    rows = cell_atlas(LOGIN_BONUS_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0]
+    per_row = SHOP_ATLAS_SIZE // QUEST_CELL
+    for n, (name, _) in enumerate(LOGIN_BONUS_SPRITES):
+        if name.startswith("frame_"):
+            x0, y0 = (n % per_row) * QUEST_CELL, (n // per_row) * QUEST_CELL
+            for y in range(y0 + LOGIN_BONUS_RING, y0 + QUEST_CELL - LOGIN_BONUS_RING):
+                for x in range(x0 + LOGIN_BONUS_RING, x0 + QUEST_CELL - LOGIN_BONUS_RING):
+                    rows[y][x] = (0, 0, 0, 0)
+    write_png(os.path.join(out, "Textures", "LoginBonusParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE, rows)
     sprites = [("b", c) for _, c in LOGIN_BONUS_BANNERS] + [("i", c) for _, c in LOGIN_BONUS_ITEMS]
     write_png(os.path.join(out, "Textures", "LoginBonusAtlas.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
