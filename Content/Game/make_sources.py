@@ -2847,7 +2847,7 @@ LOGIN_BONUS_SPRITES = [("frame_normal", (230, 220, 200)), ("frame_special", (250
 # The downloaded atlas (set 5): the campaigns' banners by image number and the items' icons.
 LOGIN_BONUS_BANNERS = [(1, (240, 150, 90))]
 LOGIN_BONUS_ITEMS = [(0x160001, (210, 150, 90))]
-# name, seconds, first, middle and last scale of the cell.
+# name, seconds, first, middle and last scale of the cell's body.
 LOGIN_BONUS_CLIPS = [("Stamp", 0.4, (1.0, 1.2, 1.0)), ("NewCell", 0.3, (0.2, 0.6, 1.0))]
 # The frames' border in atlas pixels (a cell's outer pixel is empty).
 LOGIN_BONUS_RING = 4
@@ -2871,7 +2871,7 @@ LOGIN_BONUS_TEXTS = [
 
 
 def login_bonus_clips_gltf():
-    """Each clip scales the cell it plays on through three sizes."""
+    """Each clip scales the cell's body through three sizes."""
     return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds / 2, seconds], [(s, s, 1.0) for s in scales])])
                                        for name, seconds, scales in LOGIN_BONUS_CLIPS])
 
