@@ -431,6 +431,7 @@ TEXT_LANGUAGE = "English"
 def text_table_bytes(greeting):
     lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS + MINIGAME_TEXTS]
     lines += ["%s = %s" % pair for pair in PRESENT_TEXTS]
+    lines += ["%s = %s" % pair for pair in LOGIN_BONUS_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -2973,6 +2974,246 @@ def write_gacha_files(out):
                   cell_atlas(sprites, QUEST_CELL, GACHA_ATLAS_SIZE)[0])
 
 
+# --- Login bonus scene ---------------------------------------------------------------------------
+
+LOGIN_BONUS_PARTS = "LoginBonusParts#"
+# The scene's own atlas: the cell frames and stamp, the amount icons the cells, dialogs and detail
+# show, the buy button's two looks, the share buttons' open and done looks, arrows and panels.
+LOGIN_BONUS_SPRITES = [("frame_normal", (230, 220, 200)), ("frame_special", (250, 200, 80)), ("frame_future", (120, 120, 130)),
+                       ("lb_stamp", (220, 50, 50)), ("icon_count_b", (240, 200, 60)), ("icon_count_a", (90, 200, 240)),
+                       ("icon_exp", (120, 220, 90)), ("icon_count_c", (230, 120, 200)), ("buy_on", (80, 170, 90)),
+                       ("buy_done", (110, 110, 110)), ("lb_arrow", (250, 250, 250)), ("lb_panel", (70, 50, 40)),
+                       ("lb_dialog", (40, 50, 90)), ("lb_button", (70, 110, 190)), ("lb_completed", (250, 220, 60))] + \
+                      [("share_%d" % n, (90, 140, 220)) for n in (1, 2, 3)] + [("share_done_%d" % n, (60, 60, 70)) for n in (1, 2, 3)]
+# The downloaded atlas (set 5): the campaigns' banners by image number and the items' icons.
+LOGIN_BONUS_BANNERS = [(1, (240, 150, 90))]
+LOGIN_BONUS_ITEMS = [(0x160001, (210, 150, 90))]
+# name, seconds, first, middle and last scale of the cell's body.
+LOGIN_BONUS_CLIPS = [("Stamp", 0.4, (1.0, 1.2, 1.0)), ("NewCell", 0.3, (0.2, 0.6, 1.0))]
+# The frames' border in atlas pixels (a cell's outer pixel is empty).
+LOGIN_BONUS_RING = 4
+# A week of cells a row, four rows in view.
+LOGIN_BONUS_GRID = (7, 60, 54)
+LOGIN_BONUS_TEXTS = [
+    ("login_bonus_period", "{0} - {1}"), ("login_bonus_not_enough", "Not enough gems."),
+    ("login_bonus_buy_question", "Buy a missed day for {0} gems?"), ("login_bonus_last_day", "You are all caught up!"),
+    ("login_bonus_intro", "Log in for up to {0} days: {1}"), ("login_bonus_name_001", "Spring Stamps"),
+    ("login_bonus_reward_title", "Login reward"), ("login_bonus_reward_title_caught_up", "All caught up"),
+    ("login_bonus_reward", "{0} x{1}"), ("login_bonus_reward_name_0", "Gems"), ("login_bonus_reward_name_1", "Coins"),
+    ("login_bonus_reward_name_2", "Experience"), ("login_bonus_reward_name_3", "Tickets"),
+    ("login_bonus_reward_item_note", "Find it in your storage."), ("login_bonus_share_day", "Day {0} of my login stamps: {1}"),
+    ("login_bonus_share_caught_up", "All stamps collected: {0}"), ("login_bonus_share_past", "Caught up a missed day: {0}"),
+    ("login_bonus_share_failed", "The post did not go out."), ("login_bonus_app_share", "Send it with the chat app?"),
+    ("login_bonus_app_share_note", "#town"), ("login_bonus_thanks", "Thanks for sharing!"),
+    ("login_bonus_in_period", "Open"), ("login_bonus_out_of_period", "Closed"), ("login_bonus_completed", "Done"),
+    ("login_bonus_buy", "Buy"), ("login_bonus_close", "Close"),
+] + [("login_bonus_detail_title_%d" % t, title) for t, title in enumerate(("Gems", "Coins", "Experience", "Tickets"))] + \
+    [("login_bonus_detail_count_%d" % t, count) for t, count in enumerate(("{0} gems", "{0} coins", "{0} experience", "{0} tickets"))]
+
+
+def login_bonus_clips_gltf():
+    """Each clip scales the cell's body through three sizes."""
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds / 2, seconds], [(s, s, 1.0) for s in scales])])
+                                       for name, seconds, scales in LOGIN_BONUS_CLIPS])
+
+
+def lb_widget(names, key, x, y, size, sprite, z=-2, atlas=LOGIN_BONUS_PARTS + "LoginBonusParts", active=True, depth=0):
+    fields = {"spriteName": sprite, "pivot": 4}
+    if depth:
+        fields["depth"] = depth
+    if atlas:
+        fields["atlas"] = atlas
+    value = {"name": names.get("objects", key), "components": [transform(x, y, z, (size[0], size[1], 1)), behaviour("UIAtlasWidget", **fields)]}
+    if not active:
+        value["active"] = False
+    return value
+
+
+def lb_own_panel(names, key, child):
+    """A panel of its own for a widget the downloaded atlas may draw: one batch per material, so
+    in front of the dialog's panel rather than beside its batches."""
+    return {"name": names.get("objects", key), "components": [transform(0, 0, -1), behaviour("UIBatchPanel")], "children": [child]}
+
+
+def lb_button(names, key, x, y, size, message, target_key, caption_key=None, face="lb_button"):
+    value = aimed_button(names, key, x, y, size, message, target_key) if target_key else quest_button(names, key, x, y, size, message)
+    value["children"] = [lb_widget(names, key + "Face", 0, 0, size, face, z=1)] if face else []
+    if caption_key is not None:
+        value["children"].append(label(names, key + "Caption", 0, 0, caption_key))
+    return value
+
+
+def login_bonus_parts(names):
+    """The scene's atlas and the cells' clips."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("LoginBonusParts", "../../Textures/LoginBonusParts.png", LOGIN_BONUS_SPRITES, SHOP_ATLAS_SIZE)
+    objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/LoginBonusClips.gltf", "animation": name, "m_WrapMode": 1}
+                for name, _, _ in LOGIN_BONUS_CLIPS]
+    return {"objects": objects, "gameObjects": [{"name": o("LoginBonusParts"), "components": [transform(), atlas]}]}
+
+
+def login_bonus_cell(names):
+    """A day cell: frame, day, the first reward's icon and the stamp; a tap opens its detail."""
+    o = lambda key: names.get("objects", key)
+    cell = behaviour("PopupAnimation", dayLabel=o("LoginBonusCellDay"), frame=o("LoginBonusCellFrame"), icon=o("LoginBonusCellIcon"),
+                     stamp=o("LoginBonusCellStamp"), cellAnimation=o("LoginBonusCellBody"),
+                     normalColor={"r": 1, "g": 1, "b": 1, "a": 1}, specialColor={"r": 1, "g": 0.8, "b": 0.3, "a": 1},
+                     futureColor={"r": 0.55, "g": 0.55, "b": 0.6, "a": 1})
+    clips = [LOGIN_BONUS_PARTS + name for name, _, _ in LOGIN_BONUS_CLIPS]
+    side = LOGIN_BONUS_GRID[2] - 4
+    # The frames are rings: an item's icon comes from the downloaded atlas, whose batch the card's
+    # panel may draw under the scene atlas's. The clips play on the body: the grid places the cell. A name with the placeholder
+    # cannot be referenced, so nothing points at the cell's own object.
+    body = {"name": o("LoginBonusCellBody"), "components": [
+        transform(), {"class": "Animation", "m_Animation": clips[0], "m_Animations": clips, "m_PlayAutomatically": False}], "children": [
+        lb_widget(names, "LoginBonusCellFrame", 0, 0, (side, side), "frame_normal", z=-1),
+        quest_label(names, "LoginBonusCellDay", -14, 14),
+        lb_widget(names, "LoginBonusCellIcon", 0, -4, (26, 26), "icon_count_b", depth=1),
+        lb_widget(names, "LoginBonusCellStamp", 4, -4, (36, 36), "lb_stamp", z=-3, active=False, depth=2)]}
+    return {"gameObjects": [{"name": o("LoginBonusCell"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": side, "y": side, "z": 1}}, behaviour("ButtonMessageSender", functionName="OnCellTap"),
+        cell], "children": [body]}]}
+
+
+def login_bonus_banner(names):
+    """The campaign's intro banner: its picture, what it offers and the close button."""
+    o = lambda key: names.get("objects", key)
+    pair = behaviour("LocalizedLabelPair", banner=o("LoginBonusBannerPicture"), label=o("LoginBonusBannerText"))
+    return {"gameObjects": [{"name": o("LoginBonusBanner"), "components": [transform(), full_screen_collider(), pair], "children": [
+        lb_widget(names, "LoginBonusBannerBack", 0, 0, (380, 220), "lb_dialog", z=1),
+        lb_own_panel(names, "LoginBonusBannerPicturePanel", lb_widget(names, "LoginBonusBannerPicture", 0, 40, (120, 60), "", atlas=None)),
+        quest_label(names, "LoginBonusBannerText", 0, -25),
+        lb_button(names, "LoginBonusBannerClose", 0, -80, (120, 32), "OnCloseButton", "LoginBonusBanner", "login_bonus_close")]}]}
+
+
+def login_bonus_reward_dialog(names):
+    """One reward: title, icon and text, the three share buttons (their faces are the done
+    sprites) and the close button."""
+    o = lambda key: names.get("objects", key)
+    dialog = behaviour("ExternalContentScreen", doneSprites=[o("LoginBonusDone%d" % n) for n in (1, 2, 3)],
+                       channelButtons=[o("LoginBonusChannel%d" % n) for n in (1, 2, 3)], titleLabel=o("LoginBonusRewardTitle"),
+                       rewardLabel=o("LoginBonusRewardText"), rewardIcon=o("LoginBonusRewardIcon"),
+                       shareDialogPrefab="ShareDialog#" + o("ShareDialog"), thanksPanelPrefab="LoginBonusThanks#" + o("LoginBonusThanks"))
+    channels = []
+    for n in (1, 2, 3):
+        button = quest_button(names, "LoginBonusChannel%d" % n, -220 + 110 * n, -45, (90, 30), "OnChannel%d" % n)
+        button["children"] = [lb_widget(names, "LoginBonusDone%d" % n, 0, 0, (90, 30), "share_%d" % n, z=1)]
+        channels.append(button)
+    return {"gameObjects": [{"name": o("LoginBonusReward"), "components": [transform(0, 0, -30), full_screen_collider(), dialog], "children": [
+        lb_widget(names, "LoginBonusRewardBack", 0, 0, (380, 220), "lb_dialog", z=1),
+        quest_label(names, "LoginBonusRewardTitle", 0, 85),
+        lb_own_panel(names, "LoginBonusRewardIconPanel", lb_widget(names, "LoginBonusRewardIcon", 0, 45, (40, 40), "icon_count_b")),
+        quest_label(names, "LoginBonusRewardText", 0, 5)] + channels + [
+        lb_button(names, "LoginBonusRewardClose", 0, -85, (120, 30), "OnCloseButton", "LoginBonusReward", "login_bonus_close")]}]}
+
+
+def login_bonus_thanks(names):
+    """The thanks after a share; the dialog aims its close button by path."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("LoginBonusThanks"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        {"name": o("LoginBonusThanksPanel"), "components": [transform()], "children": [
+            lb_widget(names, "LoginBonusThanksBack", 0, 0, (260, 140), "lb_dialog", z=1),
+            label(names, "LoginBonusThanksText", 0, 20, "login_bonus_thanks"),
+            lb_button(names, "LoginBonusThanksClose", 0, -40, (120, 30), "", None, "login_bonus_close")]}]}]}
+
+
+def login_bonus_detail(names):
+    """A day's reward detail: title and icon, the amount with its icon, or the item's figures and
+    description; the close button."""
+    o = lambda key: names.get("objects", key)
+    stats = ["LoginBonusDetailBuildTime", "LoginBonusDetailExperience", "LoginBonusDetailFirstValue", "LoginBonusDetailCycleTime",
+             "LoginBonusDetailSecondValue", "LoginBonusDetailOwned"]
+    detail = behaviour("ShopEntryPanel2", itemStatistics=o("LoginBonusDetailStatistics"), amountIcon=o("LoginBonusDetailAmountIcon"),
+                       titleLabel=o("LoginBonusDetailTitle"), icon=o("LoginBonusDetailIcon"), buildTimeLabel=o(stats[0]),
+                       experienceLabel=o(stats[1]), firstValueLabel=o(stats[2]), cycleTimeLabel=o(stats[3]),
+                       secondValueLabel=o(stats[4]), ownedOfMaxLabel=o(stats[5]), amountLabel=o("LoginBonusDetailAmount"),
+                       descriptionLabel=o("LoginBonusDetailDescription"))
+    values = [quest_label(names, key, -100 + 100 * (n % 3), 10 - 24 * (n // 3)) for n, key in enumerate(stats)]
+    return {"gameObjects": [{"name": o("LoginBonusDetail"), "components": [transform(), full_screen_collider(), detail], "children": [
+        lb_widget(names, "LoginBonusDetailBack", 0, 0, (380, 240), "lb_dialog", z=1),
+        quest_label(names, "LoginBonusDetailTitle", 0, 95),
+        lb_own_panel(names, "LoginBonusDetailIconPanel", lb_widget(names, "LoginBonusDetailIcon", -140, 60, (40, 40), "icon_count_b")),
+        {"name": o("LoginBonusDetailStatistics"), "components": [transform(0, 0, -1)], "children": values},
+        lb_widget(names, "LoginBonusDetailAmountIcon", -40, 30, (24, 24), "icon_count_b"),
+        quest_label(names, "LoginBonusDetailAmount", 30, 30),
+        quest_label(names, "LoginBonusDetailDescription", 0, -50),
+        lb_button(names, "LoginBonusDetailClose", 0, -95, (120, 30), "Close", "LoginBonusDetail", "login_bonus_close")]}]}
+
+
+def login_bonus_scene(names):
+    """The stamp card: period and state texts, the clipped and scrolled grid of cells with its
+    arrows, the buy button (face, price, done text) with its completed marker, and close."""
+    o = lambda key: names.get("objects", key)
+    columns, width, height = LOGIN_BONUS_GRID
+    # A narrow feather and a margin, so that the outer cells show whole.
+    clip_w, clip_h = columns * width + 8, 4 * height + 8
+    popup = behaviour("PopupController", cellPrefab="LoginBonusCell#" + o("LoginBonusCell"),
+                      rewardDialogPrefab="LoginBonusReward#" + o("LoginBonusReward"), detailPrefab="LoginBonusDetail#" + o("LoginBonusDetail"),
+                      bannerPrefab="LoginBonusBanner#" + o("LoginBonusBanner"), upArrow=o("LoginBonusUp"), downArrow=o("LoginBonusDown"),
+                      buyButton=o("LoginBonusBuy"), completedMarker=o("LoginBonusCompleted"), periodLabel=o("LoginBonusPeriod"),
+                      priceLabel=o("LoginBonusPrice"), completedText=o("LoginBonusCompletedText"), outOfPeriodText=o("LoginBonusOutOfPeriod"),
+                      inPeriodText=o("LoginBonusInPeriod"), buyButtonSprite=o("LoginBonusBuyFace"), grid=o("LoginBonusGrid"),
+                      scrollPanel=o("LoginBonusView"), clipPanel=o("LoginBonusView"))
+    view = {"name": o("LoginBonusView"), "components": [
+        transform(-30, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": clip_w, "w": clip_h},
+                                        clipFeather={"x": 4, "y": 4}),
+        behaviour("UIScrollPanel", content=o("LoginBonusGrid"))],
+        "children": [{"name": o("LoginBonusGrid"), "components": [
+            transform(-(columns - 1) * width / 2, 2 * height - height / 2, 0),
+            behaviour("UIGridLayout", lineLength=columns, columnWidth=width, rowHeight=height, arrangeNow=True)]}]}
+    buy = aimed_button(names, "LoginBonusBuy", 200, -130, (120, 36), "OnBuyButton", "LoginBonusRoot")
+    buy["children"] = [lb_widget(names, "LoginBonusBuyFace", 0, 0, (120, 36), "buy_on", z=1),
+                       label(names, "LoginBonusBuyCaption", -25, 0, "login_bonus_buy"),
+                       quest_label(names, "LoginBonusPrice", 30, 0),
+                       label(names, "LoginBonusCompletedText", 0, 0, "login_bonus_completed")]
+    return {"gameObjects": [{"name": o("LoginBonusRoot"), "components": [transform(0, 0, 10), popup], "children": [
+        {"name": o("LoginBonusCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.2)), behaviour("UICamera")]},
+        lb_widget(names, "LoginBonusBack", 0, 0, (540, 300), "lb_panel", z=1),
+        quest_label(names, "LoginBonusPeriod", 0, 135),
+        label(names, "LoginBonusInPeriod", -200, 135, "login_bonus_in_period"),
+        label(names, "LoginBonusOutOfPeriod", -200, 135, "login_bonus_out_of_period"),
+        view,
+        lb_widget(names, "LoginBonusUp", 245, 60, (20, 40), "lb_arrow"),
+        lb_widget(names, "LoginBonusDown", 245, -60, (20, 40), "lb_arrow"),
+        buy,
+        lb_widget(names, "LoginBonusCompleted", 200, -130, (40, 40), "lb_completed", z=-4, active=False),
+        lb_button(names, "LoginBonusClose", 250, 140, (50, 30), "OnCloseButton", "LoginBonusRoot", "login_bonus_close")]}]}
+
+
+def login_bonus_atlas(names):
+    """The atlas the scene loads through the icon loader (set 5): banners and item icons."""
+    sprites = [("%03d_icon" % n, c) for n, c in LOGIN_BONUS_BANNERS] + [("%06X_icon" % i, c) for i, c in LOGIN_BONUS_ITEMS]
+    objects, atlas = quest_atlas("LoginBonusAtlas", "../Textures/LoginBonusAtlas.png", sprites)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "LoginBonusAtlas"), "components": [transform(), atlas]}]}
+
+
+def login_bonus_documents(names):
+    return {"Scenes/%s.json" % names.get("scenes", "LoginBonus"): login_bonus_scene(names),
+            "Assets/LoginBonus/LoginBonusParts.json": login_bonus_parts(names),
+            "Assets/LoginBonus/LoginBonusCell.json": login_bonus_cell(names),
+            "Assets/LoginBonus/LoginBonusBanner.json": login_bonus_banner(names),
+            "Assets/LoginBonus/LoginBonusReward.json": login_bonus_reward_dialog(names),
+            "Assets/LoginBonus/LoginBonusThanks.json": login_bonus_thanks(names),
+            "Assets/LoginBonus/LoginBonusDetail.json": login_bonus_detail(names),
+            "Bundles/LoginBonusAtlas.json": login_bonus_atlas(names)}
+
+
+def write_login_bonus_files(out):
+    write_json(os.path.join(out, "Models", "LoginBonusClips.gltf"), login_bonus_clips_gltf())
+    rows = cell_atlas(LOGIN_BONUS_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0]
+    per_row = SHOP_ATLAS_SIZE // QUEST_CELL
+    for n, (name, _) in enumerate(LOGIN_BONUS_SPRITES):
+        if name.startswith("frame_"):
+            x0, y0 = (n % per_row) * QUEST_CELL, (n // per_row) * QUEST_CELL
+            for y in range(y0 + LOGIN_BONUS_RING, y0 + QUEST_CELL - LOGIN_BONUS_RING):
+                for x in range(x0 + LOGIN_BONUS_RING, x0 + QUEST_CELL - LOGIN_BONUS_RING):
+                    rows[y][x] = (0, 0, 0, 0)
+    write_png(os.path.join(out, "Textures", "LoginBonusParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE, rows)
+    sprites = [("b", c) for _, c in LOGIN_BONUS_BANNERS] + [("i", c) for _, c in LOGIN_BONUS_ITEMS]
+    write_png(os.path.join(out, "Textures", "LoginBonusAtlas.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+
+
 # --- Web view popup, tap game and count panel -------------------------------------------------
 
 MENU_PARTS_ASSETS = "MenuParts#"
@@ -3571,6 +3812,7 @@ def main():
         documents.update(town_hub_assets(names))
         documents.update(town_mode_documents(names))
         documents.update(area_popup(names))
+        documents.update(login_bonus_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -3628,6 +3870,7 @@ def main():
     write_town_icon_textures(args.out)
     write_mode_atlas_textures(args.out)
     write_area_popup_textures(args.out)
+    write_login_bonus_files(args.out)
     write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)

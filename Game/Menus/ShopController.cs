@@ -27,7 +27,7 @@ public class ShopController : MonoBehaviour
     public const int OfferEntryId = int.MaxValue;
 
     public const string ShopScene = GameNames.Scenes.Shop;
-    public const string LoginBonusScene = "LoginBonusScene";
+    public const string LoginBonusScene = GameNames.Scenes.LoginBonus;
     public const string IconAtlasName = GameNames.Objects.ShopIcons;
     public const string ListObjectName = GameNames.Objects.ShopList;
     public const string ListContentName = GameNames.Objects.ShopListContent;

@@ -274,6 +274,17 @@ TEST_F(ShopTest, FromTheTownTheCoinCategoryPushesTheShopScene)
     EXPECT_NE(std::string::npos, Text("State").find("scenes ShopScene")) << Text("State");
 }
 
+// The button names the scene by the table the content's levels are named from: the login bonus
+// level itself comes in.
+TEST_F(ShopTest, TheLoginBonusButtonLoadsTheLoginBonusSceneAfterTheFade)
+{
+    Open();
+    Call("LoginBonusButton");
+    EXPECT_NE(std::string::npos, Text("State").find("input False")) << Text("State");
+    FadeOver();
+    WaitForLevel("LoginBonus");
+}
+
 // The town's interface has its origin at the screen's corner and takes taps on its own layer:
 // the rows join the overlay's layer, and centre and scale are measured across the shop.
 TEST_F(ShopTest, TheContentsTownOverlayListsItsRowsOnTheInterfaceLayer)

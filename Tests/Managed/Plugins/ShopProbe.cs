@@ -425,6 +425,8 @@ namespace DurozTests
 
         public static void CloseButton() { Shop().CloseButton(); }
 
+        public static void LoginBonusButton() { Shop().LoginBonusButton(); }
+
         public static string TownCamera()
         {
             GameObject camera = GameObject.Find(GameNames.Objects.TownCamera);
