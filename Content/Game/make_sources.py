@@ -163,16 +163,28 @@ def town_scene(names):
             # On the town plane: the grid measures screen distances from cells at z 0, and its
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
-             "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
+             "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))] + town_camera_parts()},
             town_hub(names),
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
-             "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
+             "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup"), behaviour("UICamera")]},
             # Touches anywhere on the view land on it.
             {"name": names.get("objects", "TownTouchPanel"), "layer": map_layer,
-             "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}]},
+             "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
+                            behaviour("TownTapHandler")]},
         ],
     }]}
+
+
+# The town camera's zoom limits: from twice as close to twice as far as the scene's view.
+TOWN_CAMERA_MIN_SIZE = VIEW_HEIGHT / 4
+TOWN_CAMERA_MAX_SIZE = VIEW_HEIGHT
+
+
+def town_camera_parts():
+    """The map's event camera (the grid, the tap handler and the controller find the camera
+    through it) and the controller that drags, pinches and clamps the view."""
+    return [behaviour("UICamera"), behaviour("CameraController", minSize=TOWN_CAMERA_MIN_SIZE, maxSize=TOWN_CAMERA_MAX_SIZE)]
 
 
 # --- The town's menu hub ----------------------------------------------------------------------

@@ -2,8 +2,8 @@ using RivizAdudiv;
 
 namespace DurozTownTouch
 {
-    // The grid's town run with the town camera's controller: besides the state lines, the
-    // camera's place is a line each time it has come to rest after moving.
+    // The grid's town run watching the town camera, which the scene's controller moves: besides
+    // the state lines, the camera's place is a line each time it has come to rest after moving.
     public class TownTouchBoot : DurozTownGrid.TownGridBoot
     {
         const int RestFrames = 15;
@@ -15,9 +15,7 @@ namespace DurozTownTouch
 
         protected override void OnTownScene(GameObject root)
         {
-            GameObject townCamera = root.transform.Find(GameNames.Objects.TownCamera).gameObject;
-            townCamera.AddComponent<CameraController>();
-            watched = townCamera.transform;
+            watched = root.transform.Find(GameNames.Objects.TownCamera);
         }
 
         string Place(Vector3 p)
