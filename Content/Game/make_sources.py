@@ -163,17 +163,29 @@ def town_scene(names):
             # On the town plane: the grid measures screen distances from cells at z 0, and its
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
-             "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))]},
+             "components": [transform(0, 0, 0), camera(0, 1 << map_layer | 1, (0.35, 0.6, 0.3))] + town_camera_parts()},
             town_hub(names),
             town_web_page(names),
             # The screens' 2D camera over the map: it clears only depth and draws the UI layer.
             {"name": names.get("objects", "TownCamera2D"),
-             "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup")]},
+             "components": [transform(0, 0, -1000), ui_camera(names), behaviour("ScreenSetup"), behaviour("UICamera")]},
             # Touches anywhere on the view land on it.
             {"name": names.get("objects", "TownTouchPanel"), "layer": map_layer,
-             "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}}]},
+             "components": [transform(0, 0, 10), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
+                            behaviour("TownTapHandler")]},
         ],
     }]}
+
+
+# The town camera's zoom limits: from twice as close to twice as far as the scene's view.
+TOWN_CAMERA_MIN_SIZE = VIEW_HEIGHT / 4
+TOWN_CAMERA_MAX_SIZE = VIEW_HEIGHT
+
+
+def town_camera_parts():
+    """The map's event camera (the grid, the tap handler and the controller find the camera
+    through it) and the controller that drags, pinches and clamps the view."""
+    return [behaviour("UICamera"), behaviour("CameraController", minSize=TOWN_CAMERA_MIN_SIZE, maxSize=TOWN_CAMERA_MAX_SIZE)]
 
 
 # --- The town's menu hub ----------------------------------------------------------------------
@@ -223,6 +235,7 @@ def town_hub(names):
     hub.update(town_mode_fields(names))
     hub["AreaPopupPrefab"] = "%s#%s" % (AREA_POPUP, o("AreaPopup"))
     hub["PanelQPrefab"] = present_box_reference(names)
+    hub["ModePanelPrefab"] = "%s#%s" % (PLACEMENT_ASSET, o("PlacementPanel"))
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     # The interface's own panel: without it the labels' panel is made on the town's root, which
     # puts the map, the touch panel and the buttons on its layer.
@@ -3664,6 +3677,106 @@ def town_mode_fields(names):
     return {field: "TownScreens#" + names.get("objects", key) for field, key in TOWN_MODE_FIELDS}
 
 
+# --- The town's placement screen ---------------------------------------------------------------
+
+PLACEMENT_ASSET = "TownPlacement"
+PLACEMENT_ATLAS_SIZE = 128
+# A footprint cell's diamond, as the grid lays cells out (64 across, 40 high).
+PLACEMENT_CELL = (64, 40)
+PLACEMENT_BUTTON = 100
+PLACEMENT_BUTTON_CELL = 32
+# The bar's buttons: object key, prefab field, message (the first two carry theirs; the screen
+# names the others' when it makes them), colour of the face.
+PLACEMENT_BUTTONS = [
+    ("PlacementConfirm", "firstButton", "OnConfirm", (90, 200, 110)),
+    ("PlacementCancel", "secondButton", "OnCancel", (220, 90, 90)),
+    ("PlacementFlip", "flipButton", "", (90, 140, 230)),
+    ("PlacementRemove", "removeButton", "", (150, 150, 150)),
+    ("PlacementStore", "storeButton", "", (230, 200, 80)),
+    ("PlacementAreaMove", "areaMoveButton", "", (170, 110, 210)),
+]
+PLACEMENT_REMOVE_BUTTONS = [("PlacementRemoveYes", "OnRemoveYes", (90, 200, 110)), ("PlacementRemoveNo", "OnRemoveNo", (220, 90, 90))]
+# In front of the town's touch panel (z 10) and behind the camera's near plane: the bar sits 4
+# nearer than the screen, the removal panel's buttons 2.
+PLACEMENT_DEPTH = 8
+
+
+def placement_sprites():
+    """The atlas's entries and its pixels: the white diamond the markers tint, then a flat face
+    per button."""
+    size = PLACEMENT_ATLAS_SIZE
+    rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    w, h = PLACEMENT_CELL
+    for y in range(h):
+        for x in range(w):
+            if abs(x + 0.5 - w / 2) / (w / 2) + abs(y + 0.5 - h / 2) / (h / 2) <= 1:
+                rows[y][x] = (255, 255, 255, 255)
+    entries = [("placement_cell", 0, 0, w, h)]
+    faces = [(k, c) for k, _f, _m, c in PLACEMENT_BUTTONS] + [(k, c) for k, _m, c in PLACEMENT_REMOVE_BUTTONS]
+    cell = PLACEMENT_BUTTON_CELL
+    for n, (key, colour) in enumerate(faces):
+        x0, y0 = (n % (size // cell)) * cell, h + (n // (size // cell)) * cell
+        for y in range(y0 + 1, y0 + cell - 1):
+            for x in range(x0 + 1, x0 + cell - 1):
+                rows[y][x] = colour + (255,)
+        entries.append(("placement_" + key[len("Placement"):].lower(), x0, y0, cell, cell))
+    atlas = [{"name": name, "frameRect": {"x": x, "y": y, "width": ew, "height": eh},
+              "centerRect": {"x": x, "y": y, "width": ew, "height": eh},
+              "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0} for name, x, y, ew, eh in entries]
+    return rows, atlas
+
+
+def placement_face(names, key, size):
+    atlas = "%s#%s" % (PLACEMENT_ASSET, names.get("objects", "PlacementAtlas"))
+    sprite = "placement_" + key[len("Placement"):].lower()
+    return {"name": names.get("objects", "PlacementFace"), "components": [
+        transform(0, 0, -1, (size[0], size[1], 1)), behaviour("UIAtlasWidget", atlas=atlas, spriteName=sprite, pivot=4)]}
+
+
+def placement_button(names, key, message, x=0, z=0):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, 0, z), {"class": "BoxCollider", "m_Size": {"x": PLACEMENT_BUTTON, "y": PLACEMENT_BUTTON, "z": 1}},
+        behaviour("UIMessageOnNotify", messageName=message)],
+        "children": [placement_face(names, key, (PLACEMENT_BUTTON, PLACEMENT_BUTTON))]}
+
+
+def placement_documents(names):
+    """The placement screen the hub opens (its button prefabs, the footprint marker with its
+    tinted diamond, the removal question's panel and the corner anchor of the area button) and
+    the atlas of their sprites."""
+    o = lambda k: names.get("objects", k)
+    prefab = lambda k: "%s#%s" % (PLACEMENT_ASSET, o(k))
+    fields = {field: prefab(key) for key, field, _m, _c in PLACEMENT_BUTTONS}
+    fields.update(markerPrefab=prefab("PlacementMarker"), confirmationPrefab=prefab("PlacementRemovePanel"),
+                  cornerAnchor=o("PlacementCorner"))
+    # The interface's top right corner on the town camera.
+    corner = {"name": o("PlacementCorner"), "components": [transform(VIEW_WIDTH / 2, VIEW_HEIGHT / 2, 0)]}
+    screen = {"name": o("PlacementPanel"), "components": [
+        transform(0, 0, PLACEMENT_DEPTH), behaviour("UIBatchPanel"), behaviour("PlacementGridController", **fields)],
+        "children": [corner]}
+    buttons = [placement_button(names, key, message) for key, _f, message, _c in PLACEMENT_BUTTONS]
+    # The marker is laid under the map, away from the screen's panel: it brings its own.
+    marker = {"name": o("PlacementMarker"), "components": [transform(), behaviour("UIBatchPanel")], "children": [
+        {"name": o("PlacementMarkerSprite"), "components": [
+            transform(0, 0, 0, (PLACEMENT_CELL[0], PLACEMENT_CELL[1], 1)),
+            behaviour("UIAtlasWidget", atlas=prefab("PlacementAtlas"), spriteName="placement_cell", pivot=4)]}]}
+    remove = {"name": o("PlacementRemovePanel"), "components": [transform()], "children": [
+        placement_button(names, key, message, -70 + 140 * n, -2) for n, (key, message, _c) in enumerate(PLACEMENT_REMOVE_BUTTONS)]}
+    _rows, entries = placement_sprites()
+    atlas = {"name": o("PlacementAtlas"), "components": [transform(), {
+        "class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True, "material": "PlacementAtlasMaterial", "entries": entries}]}
+    objects = [{"class": "Texture2D", "name": "PlacementAtlasTexture", "file": "../../Textures/PlacementAtlas.png",
+                "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+               {"class": "Material", "name": "PlacementAtlasMaterial", "m_Shader": "UI#Widgets",
+                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "PlacementAtlasTexture"}}}}]
+    return {"Assets/Town/%s.json" % PLACEMENT_ASSET: {"objects": objects, "gameObjects": [screen] + buttons + [marker, remove, atlas]}}
+
+
+def write_placement_textures(out):
+    rows, _entries = placement_sprites()
+    write_png(os.path.join(out, "Textures", "PlacementAtlas.png"), PLACEMENT_ATLAS_SIZE, PLACEMENT_ATLAS_SIZE, rows)
+
+
 # --- The town's area popup --------------------------------------------------------------------
 
 AREA_POPUP = "TownAreaPopup"
@@ -3813,6 +3926,7 @@ def main():
         documents.update(town_mode_documents(names))
         documents.update(area_popup(names))
         documents.update(login_bonus_documents(names))
+        documents.update(placement_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -3871,6 +3985,7 @@ def main():
     write_mode_atlas_textures(args.out)
     write_area_popup_textures(args.out)
     write_login_bonus_files(args.out)
+    write_placement_textures(args.out)
     write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)

@@ -4,7 +4,8 @@ using RivizAdudiv;
 // picks the object up for moving. Drags belong to the camera.
 public class TownTapHandler : MonoBehaviour
 {
-    public const string MenuObjectName = "MenuManager";
+    // The menu hub's object in the town scene.
+    public const string MenuObjectName = GameNames.Objects.TownMenu;
     public const float LongPressSeconds = 0.7f;
     const int Pressed = 1, Released = 2, DraggedBit = 4, Held = 8, Handled = 16;
 

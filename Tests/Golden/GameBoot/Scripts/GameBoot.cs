@@ -64,6 +64,9 @@ namespace DurozGameBoot
             if (setResult != AbstractDownloader.ResultCode.Success)
                 yield break;
 
+            // No grid is built here, which would give the camera's controller the map's bounds:
+            // the run gives them, so the view stays over the town's centre.
+            CameraController.ViewBounds = new Vector4(MapManager.BoundsMinX, MapManager.BoundsMinY, MapManager.BoundsMaxX, MapManager.BoundsMaxY);
             Application.LoadLevel(GameNames.Scenes.Town);
             while (Application.loadedLevelName != GameNames.Scenes.Town)
                 yield return null;

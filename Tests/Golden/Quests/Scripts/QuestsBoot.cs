@@ -13,12 +13,6 @@ namespace DurozQuests
 
         protected override System.Type[] MoreTables { get { return new System.Type[] { typeof(MasterTable321) }; } }
 
-        protected override void OnTownScene(GameObject root)
-        {
-            // The screens' camera takes the taps on the interface layer.
-            root.transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
-        }
-
         protected override void OnTownBuilt()
         {
             MenuManager.UpdateMenuStateIfPresent();

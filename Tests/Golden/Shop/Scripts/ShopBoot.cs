@@ -20,8 +20,6 @@ namespace DurozShop
 
         protected override void OnTownScene(GameObject root)
         {
-            // The screens' camera takes the taps on the interface layer.
-            root.transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
             ShopController.CurrentCategory = ShopController.CategoryExchange;
         }
 

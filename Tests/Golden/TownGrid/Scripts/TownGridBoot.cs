@@ -90,6 +90,7 @@ namespace DurozTownGrid
                 yield return null;
             Say("layout: " + Number(MapManager.SpawnCells != null ? MapManager.SpawnCells.Length : 0) + " spawn cells, cell 99,99 flags " +
                 Number(MapManager.GetCell(99, 99).Flags) + ", cell 101,102 flags " + Number(MapManager.GetCell(101, 102).Flags));
+            CentreView();
             List<MapObject> objects = new List<MapObject>(MapManager.Objects);
             objects.Sort((a, b) => a.GetPackedCell().CompareTo(b.GetPackedCell()));
             foreach (MapObject o in objects)
@@ -101,14 +102,27 @@ namespace DurozTownGrid
             OnTownBuilt();
         }
 
-        // The town's controller that owns these comes later; until then the run adds them.
+        // The scene brings its cameras, the camera's controller and the tap handler; the town's
+        // controller that owns the grid and switches the taps on comes later, so the run does that.
         protected void AddTownParts()
         {
             string town = GameNames.Objects.TownRoot + "/";
-            GameObject.Find(town + GameNames.Objects.TownCamera).AddComponent<UICamera>();
-            GameObject.Find(town + GameNames.Objects.TownTouchPanel).AddComponent<TownTapHandler>().Active = true;
+            TownTapHandler.Instance.Active = true;
             GameObject.Find(town + GameNames.Objects.TownMap).AddComponent<MapManager>();
             OnTownScene(GameObject.Find(GameNames.Objects.TownRoot));
+        }
+
+        // The controller's first view is clamped into the bounds held before any map was built,
+        // above the map; nothing of the game places the view on arrival yet, so the run brings it
+        // back over the town's centre, inside the bounds the grid has set now.
+        protected static void CentreView()
+        {
+            CameraController view = CameraController.Instance;
+            if (view == null)
+                return;
+            Vector3 p = view.transform.localPosition;
+            view.transform.localPosition = new Vector3(0f, 0f, p.z);
+            view.ApplyView(Vector3.zero);
         }
 
         // The town is built from its lists and every object has its state.

@@ -12,12 +12,6 @@ namespace DurozTownHub
 
         protected override string Prefix { get { return "TownHub: "; } }
 
-        protected override void OnTownScene(GameObject root)
-        {
-            // The screens' camera takes the taps on the interface layer.
-            root.transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
-        }
-
         protected override void OnTownBuilt()
         {
             MenuManager.UpdateMenuStateIfPresent();

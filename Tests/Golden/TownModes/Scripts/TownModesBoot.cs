@@ -18,12 +18,6 @@ namespace DurozTownModes
 
         protected override string Prefix { get { return "TownModes: "; } }
 
-        protected override void OnTownScene(GameObject root)
-        {
-            GameObject view = root.transform.Find(GameNames.Objects.TownCamera2D).gameObject;
-            view.AddComponent<UICamera>();
-        }
-
         // The designs, the shop list and the products, beside the two kind tables.
         protected override System.Type[] MoreTables
         {

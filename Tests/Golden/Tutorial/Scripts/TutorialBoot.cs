@@ -43,6 +43,9 @@ namespace DurozTutorial
             MapManager.Instance.LoadMapAsset(() => built = true);
             while (!built)
                 yield return null;
+            // The first visit left for the story before its map was built, so the saved view is
+            // the one clamped into the bounds held before any map.
+            CentreView();
             Tell("the town holds " + Number(MapManager.Objects.Count) + " objects again");
         }
 
