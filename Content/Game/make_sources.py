@@ -3431,12 +3431,14 @@ def levelup_scene(names):
     for n, t in enumerate("ABC"):
         shares.append(aimed_button(names, "LevelUpShare" + t, -160 + 160 * n, -125, (120, 30), "OnShareButton" + t, "LevelUpRoot"))
         shares.append(levelup_widget(names, "LevelUpShareIcon" + t, -215 + 160 * n, -125, 24, "share_%s_open" % t.lower()))
+    # The rows go under the layout's own object, which lists its children as rows: the grid.
     panel = {"name": o("LevelUpList"), "components": [
         transform(0, -45, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 420, "w": 90}),
-        behaviour("UIScrollPanel", content=o("LevelUpListGrid")),
-        behaviour("ScrollListLayout", scrollPanel=o("LevelUpList"), clipPanel=o("LevelUpList"))],
-        "children": [{"name": o("LevelUpListGrid"), "components": [transform(0, 25, 0)]}]}
-    screen = behaviour("LevelUpScreen", list=o("LevelUpList"), fanfare=parts + "LevelUpFanfare", itemPrefab=parts + o("LevelUpRow"),
+        behaviour("UIScrollPanel", content=o("LevelUpListGrid"))],
+        "children": [{"name": o("LevelUpListGrid"), "components": [
+            transform(0, 25, 0), behaviour("UIGridLayout", flow=1, rowHeight=36),
+            behaviour("ScrollListLayout", scrollPanel=o("LevelUpList"), clipPanel=o("LevelUpList"))]}]}
+    screen = behaviour("LevelUpScreen", list=o("LevelUpListGrid"), fanfare=parts + "LevelUpFanfare", itemPrefab=parts + o("LevelUpRow"),
                        characterHost=o("LevelUpCharacterHost"), closeCollider=o("LevelUpClose"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
                        rewardPopupPrefab=parts + o("LevelUpRewardPopup"), shareSpriteA=o("LevelUpShareIconA"), shareSpriteB=o("LevelUpShareIconB"),
                        shareSpriteC=o("LevelUpShareIconC"), featureIcon=o("LevelUpFeatureIcon"), secondIcon=o("LevelUpSecondIcon"),

@@ -23,10 +23,14 @@ namespace DurozSnapshot
         string shownPanel = "";
         bool levelUpReported;
         bool whiteSeen;
+        bool unlocksSent;
 
         protected override string Prefix { get { return "Snapshot: "; } }
 
-        protected override System.Type[] MoreTables { get { return new System.Type[] { typeof(MasterTable327) }; } }
+        protected override System.Type[] MoreTables
+        {
+            get { return new System.Type[] { typeof(MasterTable327), typeof(MasterTable331), typeof(MasterTable313), typeof(MasterTable268) }; }
+        }
 
         protected override void OnTownScene(GameObject root)
         {
@@ -84,6 +88,8 @@ namespace DurozSnapshot
                 Say("snapshot screen closed, shares " + Number(SaveDataStore.Data.IntA));
                 StartCoroutine(LevelUp());
             }
+            if (!unlocksSent && Application.loadedLevelName == GameNames.Scenes.LevelUp)
+                StartLevelUpScreen();
             if (!levelUpReported && Application.loadedLevelName == GameNames.Scenes.LevelUp)
                 ReportLevelUp();
         }
@@ -100,6 +106,19 @@ namespace DurozSnapshot
                 yield return null;
             UserStatus.AddExp(LevelUpExp);
             Say("level " + Number(UserData.Code2Data.level) + ", counts " + Number(UserData.Code1Data.count_a) + "/" + Number(UserData.Code1Data.count_b));
+        }
+
+        // What the scene's intro and its unlock loader tell the screen once it has started: the
+        // level's unlock rows, and that the intro is over.
+        void StartLevelUpScreen()
+        {
+            LevelUpScreen shown = (LevelUpScreen)FindObjectOfType(typeof(LevelUpScreen));
+            if (shown == null)
+                return;
+            unlocksSent = true;
+            MasterTable331 unlocks = AppRoot.MasterTable<MasterTable331>();
+            shown.AddUnlockRows(unlocks.GetActiveRows(UserData.Code2Data.level));
+            shown.OnIntroDone();
         }
 
         static string Text(SysFontLabel label)
@@ -123,6 +142,9 @@ namespace DurozSnapshot
                 ", second " + Sprite(shown.secondIcon));
             foreach (LevelUpListItem slot in new[] { shown.slot1, shown.slot2, shown.slot3 })
                 Say("slot " + Sprite(slot.icon) + " " + Text(slot.nameLabel));
+            Say("list of " + Number(shown.list.Count()) + ", characters " + (shown.introHidden != null && shown.introHidden.activeSelf ? "shown" : "hidden"));
+            foreach (LevelUpListItem row in shown.list.GetComponentsInChildren<LevelUpListItem>(true))
+                Say("row " + (row.row != null ? row.row.id.ToString("X6") : "none") + " " + Sprite(row.icon) + " " + Text(row.nameLabel));
             new GameObject(ReadyMarker);
         }
     }
