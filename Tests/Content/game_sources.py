@@ -121,6 +121,10 @@ class Build(unittest.TestCase):
                 return hashlib.md5(name.encode("utf-16-le")).hexdigest()
             packaged = os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("models"))
             self.assertTrue(os.path.isfile(packaged))
+            # The showcase's fifteen models, by the names it loads them under.
+            showcase = [n for n in range(1, 16)
+                        if not os.path.isfile(os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("showcase_%02d.asset" % n)))]
+            self.assertEqual([], showcase)
             with open(packaged, "rb") as f:
                 packaged_data = f.read()
             # Each bundle's container as a reader of the format alone sees it: one level, one
