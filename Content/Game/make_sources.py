@@ -3462,11 +3462,10 @@ def share_menu(names):
     and OK), each with the three panel clips."""
     o = lambda key: names.get("objects", key)
     ui = names.get("layers", UI_LAYER_KEY)
-    clips = ""
 
     def panel(key, script, fields, children):
-        animation = {"class": "Animation", "m_Animation": clips + "PanelOpen",
-                     "m_Animations": [clips + c for c, _, _ in SHARE_PANEL_CLIPS], "m_PlayAutomatically": False}
+        animation = {"class": "Animation", "m_Animation": SHARE_PANEL_CLIPS[0][0],
+                     "m_Animations": [c for c, _, _ in SHARE_PANEL_CLIPS], "m_PlayAutomatically": False}
         fields = dict(fields, owner=o("ShareMenu"), panelAnimation=o(key))
         return {"name": o(key), "active": False, "components": [transform(0, 0, -2), animation, behaviour(script, **fields)],
                 "children": children}
