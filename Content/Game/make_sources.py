@@ -442,7 +442,7 @@ TEXT_LANGUAGE = "English"
 
 
 def text_table_bytes(greeting):
-    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS + MINIGAME_TEXTS]
+    lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS + MINIGAME_TEXTS + LEVELUP_TEXTS]
     lines += ["%s = %s" % pair for pair in PRESENT_TEXTS]
     lines += ["%s = %s" % pair for pair in LOGIN_BONUS_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
@@ -3854,6 +3854,245 @@ def write_area_popup_textures(out):
               cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
 
 
+# --- Level-up screen, snapshot share screen and message banner ---------------------------------
+
+LEVELUP_PARTS = "LevelUpParts"
+# The screen's own sprites: the three shares open and claimed, the coin, the quest row's icon and
+# the feature icons with their defaults.
+LEVELUP_PART_SPRITES = ([("share_%s_%s" % (t, state), (230, 200, 90) if state == "done" else (120, 150, 200))
+                         for t in "abc" for state in ("open", "done")]
+                        + [("icon_coin", (240, 200, 60)), ("icon_quest", (200, 120, 220)), ("feature_icon_none", (90, 90, 100)),
+                           ("feature_icon_01", (120, 220, 140)), ("second_icon_none", (100, 90, 90)), ("button_close", (220, 80, 80))])
+# The three atlases the screen loads from set 5: item icons (A), list items (B), characters (C).
+LEVELUP_ATLASES = [("LevelUpIconsAtlas", "LevelUpIcons", [("200001_icon", (220, 120, 60)), ("100001_icon", (200, 90, 90))]),
+                   ("LevelUpItemsAtlas", "LevelUpItems", [("200002_icon", (90, 200, 120))]),
+                   ("LevelUpCharactersAtlas", "LevelUpCharacters", [("150001_icon", (230, 150, 180))])]
+LEVELUP_SOUNDS = [("LevelUpFanfare", "levelup_fanfare", [523.0, 659.0, 784.0, 1047.0], 0.12),
+                  ("ShareShutter", "share_shutter", [1800.0, 900.0], 0.04)]
+SHARE_MENU_SPRITES = [("share_picture", (240, 240, 240)), ("share_close", (220, 80, 80)), ("share_dialog_a", (90, 160, 230)),
+                      ("share_dialog_b", (70, 90, 200)), ("share_app", (90, 200, 120)), ("share_app_disabled", (110, 110, 110)),
+                      ("share_back", (230, 180, 70)), ("share_ok", (160, 220, 90))]
+# The share screen's and banner's clips: name, seconds, scales from and to.
+SHARE_PANEL_CLIPS = [("PanelOpen", 0.2, (0.6, 1.0)), ("PanelIdle", 0.1, (1.0, 1.0)), ("PanelClose", 0.2, (1.0, 0.6))]
+BANNER_CLIPS = [("BannerIn", 0.3, (0.0, 1.0)), ("BannerOut", 0.3, (1.0, 0.0))]
+LEVELUP_TEXTS = [
+    ("levelup_next_milestone", "Next goal: level {0}"), ("levelup_reward_amount", "{0} coins"),
+    ("levelup_feature", "New: {0}"), ("levelup_no_feature", "Nothing new this time"), ("feature_name_001", "Bigger shops"),
+    ("levelup_share", "I reached level {0}!"), ("levelup_share_failed", "The post did not go through."),
+    ("levelup_app_share", "Share your level with your friends?"), ("levelup_app_share_note", "Come and visit my town."),
+    ("levelup_unlock_object", "{0} is for sale"), ("levelup_unlock_object_variant", "{0} has a new look"),
+    ("levelup_unlock_character", "{0} comes to town"), ("levelup_unlock_partner", "{0} joins you"),
+    ("levelup_unlock_item", "{0} can be had"), ("levelup_unlock_quest", "A new quest"), ("levelup_unlock_count", "{0} more friends"),
+    ("snapshot_share_a", "A picture of my town (player {0})"), ("snapshot_share_b", "My town today (player {0})"),
+    ("snapshot_shared", "Shared. Thank you!"), ("snapshot_share_failed", "The picture could not be shared."),
+    ("snapshot_saved", "The picture is in your album."), ("snapshot_app_share", "Send the picture with the chat app?"),
+]
+
+
+def levelup_scale_clips_gltf(clips):
+    """One clip a name: the object's own scale from and to over its seconds."""
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds], [(a, a, 1.0), (b, b, 1.0)])]) for name, seconds, (a, b) in clips])
+
+
+def levelup_widget(names, key, x, y, side, sprite="", z=-2):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, z, (side, side, 1)), behaviour("UIAtlasWidget", atlas=LEVELUP_PARTS + "#" + names.get("objects", "LevelUpPartsAtlas"),
+                                                       spriteName=sprite, pivot=4)]}
+
+
+def levelup_button(names, key, x, y, size, message, target_key, atlas, sprite):
+    """A button drawn as its sprite: the widget's size is the object's scale, so the box is a unit."""
+    value = aimed_button(names, key, x, y, size, message, target_key)
+    value["components"][0] = transform(x, y, -3, (size[0], size[1], 1))
+    value["components"][1]["m_Size"] = {"x": 1, "y": 1, "z": 1}
+    value["components"].append(behaviour("UIAtlasWidget", atlas=atlas, spriteName=sprite, pivot=4))
+    return value
+
+
+def levelup_parts(names):
+    """The screen's atlas, its list row and the reward popup with its named close button."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("LevelUpPartsAtlas", "../../Textures/LevelUpParts.png", LEVELUP_PART_SPRITES)
+    objects += [{"class": "AudioClip", "name": name, "file": "../../Sounds/%s.wav" % stem, "m_3D": False} for name, stem, _, _ in LEVELUP_SOUNDS]
+    row = {"name": o("LevelUpRow"), "components": [transform(), behaviour("LevelUpListItem", nameLabel=o("LevelUpRowLabel"), icon=o("LevelUpRowIcon"))],
+           "children": [quest_label(names, "LevelUpRowLabel", 20, 0), levelup_widget(names, "LevelUpRowIcon", -160, 0, 32)]}
+    popup = {"name": o("LevelUpRewardPopup"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        quest_label(names, "LevelUpRewardText", 0, 30),
+        quest_button(names, "LevelUpRewardClose", 0, -50, (120, 40), "CloseRewardPopup")]}
+    return {"objects": objects, "gameObjects": [{"name": o("LevelUpPartsAtlas"), "components": [transform(), atlas]}, row, popup]}
+
+
+def levelup_atlas_bundle(names, key, stem, sprites):
+    objects, atlas = quest_atlas(key, "../Textures/%s.png" % stem, sprites)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", key), "components": [transform(), atlas]}]}
+
+
+def levelup_scene(names):
+    """The level-up screen: the milestone and feature, three reward slots, the unlock list, the
+    three shares, the close button, the character host under the object the intro hides."""
+    o = lambda key: names.get("objects", key)
+    parts = LEVELUP_PARTS + "#"
+    slots = []
+    for n in range(1, 4):
+        slots.append({"name": o("LevelUpSlot%d" % n), "components": [
+            transform(-160 + 160 * (n - 1), 50, 0), behaviour("LevelUpListItem", nameLabel=o("LevelUpSlot%dLabel" % n), icon=o("LevelUpSlot%dIcon" % n))],
+            "children": [levelup_widget(names, "LevelUpSlot%dIcon" % n, 0, 12, 32), quest_label(names, "LevelUpSlot%dLabel" % n, 0, -18)]})
+    shares = []
+    for n, t in enumerate("ABC"):
+        shares.append(aimed_button(names, "LevelUpShare" + t, -160 + 160 * n, -125, (120, 30), "OnShareButton" + t, "LevelUpRoot"))
+        shares.append(levelup_widget(names, "LevelUpShareIcon" + t, -215 + 160 * n, -125, 24, "share_%s_open" % t.lower()))
+    # The rows go under the layout's own object, which lists its children as rows: the grid.
+    panel = {"name": o("LevelUpList"), "components": [
+        transform(0, -45, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 420, "w": 90}),
+        behaviour("UIScrollPanel", content=o("LevelUpListGrid"))],
+        "children": [{"name": o("LevelUpListGrid"), "components": [
+            transform(0, 25, 0), behaviour("UIGridLayout", flow=1, rowHeight=36),
+            behaviour("ScrollListLayout", scrollPanel=o("LevelUpList"), clipPanel=o("LevelUpList"))]}]}
+    screen = behaviour("LevelUpScreen", list=o("LevelUpListGrid"), fanfare=parts + "LevelUpFanfare", itemPrefab=parts + o("LevelUpRow"),
+                       characterHost=o("LevelUpCharacterHost"), closeCollider=o("LevelUpClose"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
+                       rewardPopupPrefab=parts + o("LevelUpRewardPopup"), shareSpriteA=o("LevelUpShareIconA"), shareSpriteB=o("LevelUpShareIconB"),
+                       shareSpriteC=o("LevelUpShareIconC"), featureIcon=o("LevelUpFeatureIcon"), secondIcon=o("LevelUpSecondIcon"),
+                       shownObject=o("LevelUpShown"), featureLabel=o("LevelUpFeature"), milestoneLabel=o("LevelUpMilestone"),
+                       slot1=o("LevelUpSlot1"), slot2=o("LevelUpSlot2"), slot3=o("LevelUpSlot3"))
+    characters = {"name": o("LevelUpCharacters"), "components": [transform()], "children": [
+        {"name": o("LevelUpCharacterHost"), "components": [transform(-230, 60, -5)]}]}
+    return {"gameObjects": [{"name": o("LevelUpRoot"), "components": [transform(), screen], "children": [
+        {"name": o("LevelUpCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.45)), behaviour("UICamera")]},
+        {"name": o("LevelUpShown"), "active": False, "components": [transform()], "children": [quest_label(names, "LevelUpTitle", 0, 140)]},
+        quest_label(names, "LevelUpMilestone", 0, 118), quest_label(names, "LevelUpFeature", 0, 92),
+        levelup_widget(names, "LevelUpFeatureIcon", -150, 92, 24, "feature_icon_none"),
+        levelup_widget(names, "LevelUpSecondIcon", 150, 92, 24, "second_icon_none"),
+        levelup_button(names, "LevelUpClose", 250, 140, (32, 32), "Close", "LevelUpRoot", parts + o("LevelUpPartsAtlas"), "button_close"),
+        panel, characters] + slots + shares}]}
+
+
+def share_menu(names):
+    """The snapshot screen over the town's interface (its units are the screen's pixels): panel A
+    (picture, close), panel B (dialog A, dialog B, the app, back) and panel C (the typed result
+    and OK), each with the three panel clips."""
+    o = lambda key: names.get("objects", key)
+    ui = names.get("layers", UI_LAYER_KEY)
+
+    def panel(key, script, fields, children):
+        animation = {"class": "Animation", "m_Animation": SHARE_PANEL_CLIPS[0][0],
+                     "m_Animations": [c for c, _, _ in SHARE_PANEL_CLIPS], "m_PlayAutomatically": False}
+        fields = dict(fields, owner=o("ShareMenu"), panelAnimation=o(key))
+        return {"name": o(key), "active": False, "components": [transform(0, 0, -2), animation, behaviour(script, **fields)],
+                "children": children}
+
+    atlas = "ShareMenu#" + o("ShareMenuAtlas")
+    drawn = lambda key, x, size, message, target, sprite: levelup_button(names, key, x, -220, size, message, target, atlas, sprite)
+    a = panel("ShareMenuPanelA", "ShareOptionA", {"content": o("ShareMenuContentA")}, [
+        {"name": o("ShareMenuContentA"), "components": [transform()], "children": [
+            drawn("ShareMenuPicture", -120, (200, 80), "OnPicture", "ShareMenuPanelA", "share_picture"),
+            drawn("ShareMenuCloseA", 120, (200, 80), "OnClose", "ShareMenuPanelA", "share_close")]}])
+    b = panel("ShareMenuPanelB", "ShareOptionB", {"appButton": o("ShareMenuApp")}, [
+        drawn("ShareMenuDialogA", -330, (140, 80), "OnDialogA", "ShareMenuPanelB", "share_dialog_a"),
+        drawn("ShareMenuDialogB", -150, (140, 80), "OnDialogB", "ShareMenuPanelB", "share_dialog_b"),
+        drawn("ShareMenuApp", 150, (140, 80), "OnApp", "ShareMenuPanelB", "share_app"),
+        drawn("ShareMenuBack", 330, (140, 80), "OnBack", "ShareMenuPanelB", "share_back")])
+    message = {"name": o("ShareMenuMessage"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4), behaviour("TimedLabel")]}
+    c = panel("ShareMenuPanelC", "ShareOptionC", {"label": o("ShareMenuMessage")}, [
+        message, drawn("ShareMenuOk", 0, (200, 80), "OnOk", "ShareMenuPanelC", "share_ok")])
+    screen = behaviour("ShareMenuScreen", panelA=o("ShareMenuPanelA"), panelB=o("ShareMenuPanelB"), panelC=o("ShareMenuPanelC"),
+                       shutterSound=LEVELUP_PARTS + "#ShareShutter", shareDialogPrefab="ShareDialog#" + o("ShareDialog"))
+    objects = [{"class": "AnimationClip", "name": name, "file": "../../Models/ShareMenuClips.gltf", "animation": name, "m_WrapMode": 1}
+               for name, _, _ in SHARE_PANEL_CLIPS]
+    more, sprites = quest_atlas("ShareMenuAtlas", "../../Textures/ShareMenu.png", SHARE_MENU_SPRITES)
+    # Its own panel draws it on the interface's layer, whatever the object it is put under.
+    root = on_layer({"name": o("ShareMenu"), "components": [transform(0, 0, -60), behaviour("UIBatchPanel"), screen], "children": [a, b, c]}, ui)
+    return {"objects": objects + more, "gameObjects": [root, {"name": o("ShareMenuAtlas"), "components": [transform(), sprites]}]}
+
+
+def message_banner(names):
+    """The banner: its two clips on its own object, the plain and the typed label."""
+    o = lambda key: names.get("objects", key)
+    objects = [{"class": "AnimationClip", "name": name, "file": "../../Models/BannerClips.gltf", "animation": name, "m_WrapMode": 1}
+               for name, _, _ in BANNER_CLIPS]
+    typed = {"name": o("MessageBannerText"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4), behaviour("TimedLabel")]}
+    banner = {"name": o("MessageBanner"), "components": [
+        transform(0, 100, -50), {"class": "Animation", "m_Animation": BANNER_CLIPS[0][0], "m_Animations": [c for c, _, _ in BANNER_CLIPS],
+                                 "m_PlayAutomatically": False},
+        behaviour("MessageBanner", plainLabel=o("MessageBannerPlain"), typedLabel=o("MessageBannerText"))],
+        "children": [quest_label(names, "MessageBannerPlain", 0, 20), typed]}
+    return {"objects": objects, "gameObjects": [banner]}
+
+
+def levelup_documents(names):
+    files = {"Scenes/%s.json" % names.get("scenes", "LevelUp"): levelup_scene(names),
+             "Assets/Menus/%s.json" % LEVELUP_PARTS: levelup_parts(names),
+             "Assets/Menus/ShareMenu.json": share_menu(names),
+             "Assets/Menus/MessageBanner.json": message_banner(names)}
+    for key, stem, sprites in LEVELUP_ATLASES:
+        files["Bundles/%s.json" % stem] = levelup_atlas_bundle(names, key, stem, sprites)
+    return files
+
+
+def write_notes(path, notes, seconds):
+    """Notes one after another, each faded in and out."""
+    frames = int(TONE_RATE * seconds)
+    ramp = TONE_RATE // 200
+    samples = bytearray()
+    for hz in notes:
+        for i in range(frames):
+            gain = min(1.0, i / ramp, (frames - 1 - i) / ramp)
+            samples.extend(struct.pack("<h", int(round(0.4 * gain * 32767 * math.sin(2.0 * math.pi * hz * i / TONE_RATE)))))
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(TONE_RATE)
+        out.writeframes(bytes(samples))
+
+
+def write_levelup_files(out):
+    for _, stem, notes, seconds in LEVELUP_SOUNDS:
+        write_notes(os.path.join(out, "Sounds", stem + ".wav"), notes, seconds)
+    write_png(os.path.join(out, "Textures", "LevelUpParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(LEVELUP_PART_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "ShareMenu.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(SHARE_MENU_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    for _, stem, sprites in LEVELUP_ATLASES:
+        write_png(os.path.join(out, "Textures", stem + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_json(os.path.join(out, "Models", "ShareMenuClips.gltf"), levelup_scale_clips_gltf(SHARE_PANEL_CLIPS))
+    write_json(os.path.join(out, "Models", "BannerClips.gltf"), levelup_scale_clips_gltf(BANNER_CLIPS))
+
+
+# The showcase's fifteen models in the packaged set: one small figure, tinted fifteen ways, with
+# a box to tap and a clip child per facing row (stand, walk and act).
+SHOWCASE_MODELS = 15
+SHOWCASE_ROWS = 10
+SHOWCASE_SIZE = (40, 64)
+
+
+def showcase_colour(n):
+    return (90 + (n * 37) % 160, 90 + (n * 71) % 160, 90 + (n * 113) % 160)
+
+
+def showcase_model(names, n):
+    asset = "Showcase%02d" % n
+    ui = names.get("layers", UI_LAYER_KEY)
+    w, h = SHOWCASE_SIZE
+    clips = []
+    for row in range(SHOWCASE_ROWS):
+        shape = quad(names, "ShowcaseShape", asset + "#ShowcaseMaterial", SHOWCASE_SIZE, 0, ui)
+        shape["components"][0] = transform(0, h / 2, 0, (w, h, 1))
+        clips.append({"name": character_clip_name(names, row), "layer": ui, "active": False,
+                      "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}], "children": [shape]})
+    return {"objects": flat_material("ShowcaseMaterial", asset), "gameObjects": [{
+        "name": names.get("objects", "ShowcaseModel"), "layer": ui,
+        "components": [transform(), {"class": "BoxCollider", "m_Center": {"x": 0, "y": h / 2, "z": 0}, "m_Size": {"x": w, "y": h, "z": 1}}],
+        "children": clips}]}
+
+
+def showcase_documents(names):
+    return {"Bundles/Showcase%02d.json" % n: showcase_model(names, n) for n in range(1, SHOWCASE_MODELS + 1)}
+
+
+def write_showcase_textures(out):
+    for n in range(1, SHOWCASE_MODELS + 1):
+        write_png(os.path.join(out, "Textures", "Showcase%02d.png" % n), 4, 4, flat_png_rows(showcase_colour(n)))
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -3927,6 +4166,8 @@ def main():
         documents.update(area_popup(names))
         documents.update(login_bonus_documents(names))
         documents.update(placement_documents(names))
+        documents.update(levelup_documents(names))
+        documents.update(showcase_documents(names))
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
@@ -3986,6 +4227,8 @@ def main():
     write_area_popup_textures(args.out)
     write_login_bonus_files(args.out)
     write_placement_textures(args.out)
+    write_levelup_files(args.out)
+    write_showcase_textures(args.out)
     write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)

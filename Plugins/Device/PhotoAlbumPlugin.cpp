@@ -3,6 +3,7 @@
 #include "Platform/Views/Image.h"
 #include "Platform/Views/SavedPhotosAlbum.h"
 #include "Plugins/PluginStrings.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -19,6 +20,9 @@ namespace
 
         void SaveFromPath(const core::string& path)
         {
+            // The file may be a screenshot the writer thread has not finished: half a PNG
+            // would be no picture at all.
+            WaitForScreenshotWriter();
             core::string bytes;
             if (!ReadWholeFile(path, bytes))
                 return;

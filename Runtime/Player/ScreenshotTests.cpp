@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Platform/Foundation/SystemFolders.h"
+#include "Platform/Views/SavedPhotosAlbum.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -14,6 +15,8 @@
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Player/TextureHooks.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+extern "C" void PhotoAlbumPlugin_SaveFromPath(const char* path);
 
 namespace
 {
@@ -300,4 +303,22 @@ TEST_F(ScreenshotTest, FailuresAreLoggedAndTheGameGoesOn)
         EXPECT_FALSE(Exists("unread.png"));
         EXPECT_FALSE(IsScreenshotPending());
     }
+}
+
+TEST_F(ScreenshotTest, TheAlbumTakesAScreenshotTheWriterHasNotFinished)
+{
+    const std::string home = m_Documents + "/home";
+    SystemFolders::SetFolderForTesting(SystemFolders::kHome, home.c_str());
+    m_Scene.window = Rectf(0.0f, 0.0f, 256.0f, 256.0f);
+    SetFrame();
+    QueueScreenshot("album.png", 0);
+    CaptureScreenshot();
+    // At once, as a screen that saves what it has just captured.
+    PhotoAlbumPlugin_SaveFromPath((m_Documents + "/album.png").c_str());
+    const std::vector<core::string> saved = SavedPhotosAlbum::GetSavedPhotosForTesting();
+    ASSERT_EQ(1u, saved.size());
+    const DecodedPNG photo = ReadPNG(saved[0].c_str());
+    EXPECT_TRUE(photo.read);
+    EXPECT_EQ(256, photo.width);
+    EXPECT_EQ(256, photo.height);
 }

@@ -106,7 +106,8 @@ class Build(unittest.TestCase):
             with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
                 listed = json.load(f)
             self.assertEqual(["1048577.asset", "1179649.asset", "ItemIconAtlas.asset", "MiniGameItemIcons.asset"] + ["area_model%02d.asset" % n for n in range(3)]
-                             + ["construction_site.asset", "login_bonus.asset", "map_area01.asset"]
+                             + ["construction_site.asset"] + ["levelup_%s.asset" % k for k in ("characters", "icons", "items")]
+                             + ["login_bonus.asset", "map_area01.asset"]
                              + ["mode_%s_icons.asset" % k for k in ("build", "design", "product")]
                              + ["product_icons.asset", "quest_icons.asset"]
                              + ["scenario_set%d.asset" % n for n in range(8)] + ["shop_icons.asset", "town_props"], sorted(listed))
@@ -120,6 +121,10 @@ class Build(unittest.TestCase):
                 return hashlib.md5(name.encode("utf-16-le")).hexdigest()
             packaged = os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("models"))
             self.assertTrue(os.path.isfile(packaged))
+            # The showcase's fifteen models, by the names it loads them under.
+            showcase = [n for n in range(1, 16)
+                        if not os.path.isfile(os.path.join(work, "App", "Data", "Raw", hashed("LumModels"), hashed("showcase_%02d.asset" % n)))]
+            self.assertEqual([], showcase)
             with open(packaged, "rb") as f:
                 packaged_data = f.read()
             # Each bundle's container as a reader of the format alone sees it: one level, one
