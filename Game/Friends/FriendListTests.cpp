@@ -66,13 +66,11 @@ namespace
 
         std::string ProbeText(const char* cls, const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = ProbeIn(GameProbes(), cls, method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
+            return TextOf(ProbeIn(GameProbes(), cls, method, std::move(arguments)));
         }
         bool ProbeFlag(const char* cls, const char* method)
         {
-            MonoObject* result = ProbeIn(GameProbes(), cls, method, {});
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+            return FlagOf(ProbeIn(GameProbes(), cls, method, {}));
         }
         void Probe(const char* cls, const char* method, std::vector<void*> arguments = {}) { ProbeIn(GameProbes(), cls, method, std::move(arguments)); }
     };

@@ -59,8 +59,7 @@ namespace
         std::string Latest() { return Dialog("Latest"); }
         std::string Dialog(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = ProbeIn(GameProbes(), "DialogProbe", method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
+            return TextOf(ProbeIn(GameProbes(), "DialogProbe", method, std::move(arguments)));
         }
         void CloseDialog() { Dialog("Close"); }
         void Confirm(bool yes)

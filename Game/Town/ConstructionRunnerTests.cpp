@@ -34,18 +34,15 @@ namespace
         }
         static std::string RunnerText(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = Runner(method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
+            return TextOf(Runner(method, std::move(arguments)));
         }
         static bool RunnerFlag(const char* method)
         {
-            MonoObject* result = Runner(method);
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+            return FlagOf(Runner(method));
         }
         static int RunnerInt(const char* method)
         {
-            MonoObject* result = Runner(method);
-            return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
+            return IntOf(Runner(method));
         }
         static void Construction(int id, int category, int x, int y) { Runner("Construction", { &id, &category, &x, &y }); }
         // Frames until the queue holds the given number of commands; false when the limit passes.

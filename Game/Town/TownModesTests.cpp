@@ -64,18 +64,15 @@ namespace town_modes_tests
         }
         static std::string ModesText(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = Modes(method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
+            return TextOf(Modes(method, std::move(arguments)));
         }
         static int ModesInt(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = Modes(method, std::move(arguments));
-            return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1000;
+            return IntOf(Modes(method, std::move(arguments)), -1000);
         }
         static bool ModesFlag(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = Modes(method, std::move(arguments));
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+            return FlagOf(Modes(method, std::move(arguments)));
         }
         static std::string State(int mode) { return ModesText("State", { &mode }); }
         static std::string Label(int mode, const char* name) { return ModesText("Text", { &mode, String(name) }); }

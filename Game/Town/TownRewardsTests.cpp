@@ -18,13 +18,11 @@ namespace
         }
         static std::string RewardsText(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = Rewards(method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
+            return TextOf(Rewards(method, std::move(arguments)));
         }
         static bool RewardsFlag(const char* method)
         {
-            MonoObject* result = Rewards(method);
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+            return FlagOf(Rewards(method));
         }
         static void Show(int money, int exp) { Rewards("Show", { &money, &exp }); }
         static void Run(const char* batch, int product = 0, bool halfTime = false)

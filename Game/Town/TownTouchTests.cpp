@@ -85,13 +85,11 @@ namespace
         }
         static std::string TouchText(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = Touch(method, std::move(arguments));
-            return result != nullptr ? ToText(result) : "";
+            return TextOf(Touch(method, std::move(arguments)));
         }
         static bool TouchFlag(const char* method, std::vector<void*> arguments = {})
         {
-            MonoObject* result = Touch(method, std::move(arguments));
-            return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+            return FlagOf(Touch(method, std::move(arguments)));
         }
 
         // One frame with these fingers down.

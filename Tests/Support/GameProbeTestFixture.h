@@ -31,18 +31,15 @@ protected:
     }
     static std::string Text(const char* method, std::vector<void*> arguments = {})
     {
-        MonoObject* result = Call(method, std::move(arguments));
-        return result != nullptr ? ToText(result) : "";
+        return TextOf(Call(method, std::move(arguments)));
     }
     static bool Flag(const char* method, std::vector<void*> arguments = {})
     {
-        MonoObject* result = Call(method, std::move(arguments));
-        return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+        return FlagOf(Call(method, std::move(arguments)));
     }
     static int Int(const char* method, std::vector<void*> arguments = {})
     {
-        MonoObject* result = Call(method, std::move(arguments));
-        return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
+        return IntOf(Call(method, std::move(arguments)));
     }
 
 private:

@@ -69,13 +69,11 @@ protected:
     }
     static std::string PartText(const char* method, std::vector<void*> arguments = {})
     {
-        MonoObject* result = Part(method, std::move(arguments));
-        return result != nullptr ? ToText(result) : "";
+        return TextOf(Part(method, std::move(arguments)));
     }
     static bool PartFlag(const char* method, std::vector<void*> arguments = {})
     {
-        MonoObject* result = Part(method, std::move(arguments));
-        return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+        return FlagOf(Part(method, std::move(arguments)));
     }
 
 private:

@@ -87,10 +87,13 @@ protected:
         EXPECT_EQ(nullptr, raised) << className << "." << methodName << " threw " << (raised != nullptr ? ExceptionText(raised) : "");
         return raised == nullptr ? result : nullptr;
     }
+    // A probe's result read as what it returns; nothing (a failed call) reads as the fallback.
+    static std::string TextOf(MonoObject* result) { return result != nullptr ? Base::ToText(result) : ""; }
+    static bool FlagOf(MonoObject* result) { return result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0; }
+    static int IntOf(MonoObject* result, int absent = -1) { return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : absent; }
     static std::string ProbeText(const char* className, const char* methodName, std::vector<void*> arguments = {})
     {
-        MonoObject* result = Probe(className, methodName, arguments);
-        return result != nullptr ? Base::ToText(result) : "";
+        return TextOf(Probe(className, methodName, arguments));
     }
     static float ProbeFloat(const char* className, const char* methodName, std::vector<void*> arguments = {})
     {
