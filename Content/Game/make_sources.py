@@ -2985,10 +2985,49 @@ def town_site_visual(names):
         "children": town_visual_part(names, asset, "Site", (40, 16), False)}]}
 
 
+# The connecting kind (a road): a child per neighbour mask, a centre with an arm towards each
+# same-kind neighbour of the mask, so the shape shows which neighbours the piece found.
+TOWN_ROAD_KIND = 1245185
+TOWN_ROAD_COLOURS = {"Centre": (100, 100, 115), "Arm": (175, 175, 195)}
+# The world direction of mask bits 0 to 3: the cells at y - 1, x + 1, y + 1 and x - 1.
+TOWN_ROAD_DIRECTIONS = [(-1, 1), (1, 1), (1, -1), (-1, -1)]
+
+
+def town_road_shape(names, asset, mask):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    centre = quad(names, "TownRoadCentre", asset + "#Centre", (20, 12), 0, layer)
+    centre["components"][0] = transform(0, 0, 0, (20, 12, 1))
+    parts = [centre]
+    for bit, (dx, dy) in enumerate(TOWN_ROAD_DIRECTIONS):
+        if mask & (1 << bit):
+            arm = quad(names, "TownRoadArm", asset + "#Arm", (12, 10), 0, layer)
+            # The visual is mirrored on x: the arm's own x is the world's turned round.
+            arm["components"][0] = transform(-20 * dx, 12.5 * dy, 0, (12, 10, 1))
+            parts.append(arm)
+    key = "TownKindRoad" if mask == 0 else "TownKindRoadS%02d" % mask
+    return {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": parts}
+
+
+def town_road_visual(names):
+    asset = "TownVisual%d" % TOWN_ROAD_KIND
+    layer = names.get("layers", MAP_LAYER_KEY)
+    objects = []
+    for key in sorted(TOWN_ROAD_COLOURS):
+        objects += flat_material(key, town_visual_texture("Road" + key))
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer, "components": [transform()],
+                                                 "children": [town_road_shape(names, asset, mask) for mask in range(16)]}]}
+
+
+def write_town_road_textures(out):
+    for key, colour in sorted(TOWN_ROAD_COLOURS.items()):
+        write_png(os.path.join(out, "Textures", town_visual_texture("Road" + key) + ".png"), 4, 4, flat_png_rows(colour))
+
+
 def town_object_visuals(names):
     """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
     documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
     documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
+    documents["Bundles/TownVisual%d.json" % TOWN_ROAD_KIND] = town_road_visual(names)
     return documents
 
 
@@ -3467,6 +3506,7 @@ def main():
     write_gacha_files(args.out)
     write_menu_parts_files(args.out)
     write_town_visual_textures(args.out)
+    write_town_road_textures(args.out)
     write_town_icon_textures(args.out)
     write_mode_atlas_textures(args.out)
     write_area_popup_textures(args.out)

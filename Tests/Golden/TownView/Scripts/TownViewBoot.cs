@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using Lum.Net;
 using RivizAdudiv;
 
 namespace DurozTownView
@@ -12,6 +13,9 @@ namespace DurozTownView
         readonly Dictionary<MapObject, string> shownIcons = new Dictionary<MapObject, string>();
 
         protected override string Prefix { get { return "TownView: "; } }
+
+        // The road pieces' kind.
+        protected override System.Type[] MoreTables { get { return new System.Type[] { typeof(MasterTable319) }; } }
 
         static string Icon(MapObject o)
         {
