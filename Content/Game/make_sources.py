@@ -2942,6 +2942,7 @@ def write_menu_parts_files(out):
 TOWN_VISUAL_KINDS = [
     (1048577, "TownKindIncome", (205, 120, 60), (150, 80, 40), (48, 40)),
     (1179649, "TownKindShop", (230, 200, 60), (180, 150, 40), (56, 44)),
+    (1179650, "TownKindBakery", (200, 90, 170), (150, 60, 130), (52, 40)),
 ]
 TOWN_SITE_COLOUR = (140, 140, 130)
 TOWN_FLAG_COLOUR = (240, 240, 240)

@@ -14,8 +14,8 @@ namespace DurozTownView
 
         protected override string Prefix { get { return "TownView: "; } }
 
-        // The road pieces' kind.
-        protected override System.Type[] MoreTables { get { return new System.Type[] { typeof(MasterTable319) }; } }
+        // The road pieces' kind and the products the shops collect.
+        protected override System.Type[] MoreTables { get { return new System.Type[] { typeof(MasterTable319), typeof(MasterTable323) }; } }
 
         static string Icon(MapObject o)
         {
@@ -24,6 +24,32 @@ namespace DurozTownView
                 return "no icon";
             string shown = anchor.transform.childCount > 0 ? anchor.transform.GetChild(0).name.Replace("(Clone)", "") : "an empty";
             return shown + " icon at " + Number((long)anchor.transform.localPosition.y);
+        }
+
+        const int UiLayer = 5;
+        // The interface's origin is the screen's top left corner.
+        static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
+        ModalDialog shownDialog;
+
+        protected override void OnTownScene(GameObject root)
+        {
+            // The hub's buttons are tapped through the screens' camera.
+            root.transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
+        }
+
+        // The game's question comes up on the default layer at the interface's origin: the run
+        // moves it where the interface camera sees and hits it.
+        void CentreNewDialog()
+        {
+            ModalDialog dialog = ResourceDialogs.LatestOpen();
+            if (ReferenceEquals(dialog, shownDialog))
+                return;
+            shownDialog = dialog;
+            if (dialog == null)
+                return;
+            GameObjectUtil.SetLayerRecursive(dialog.transform, UiLayer);
+            dialog.transform.position += ScreenCentre;
+            Say("question: " + (dialog.Label != null ? dialog.Label.GetText() : ""));
         }
 
         bool visualsShown;
@@ -49,6 +75,7 @@ namespace DurozTownView
         {
             base.LateUpdate();
             RaiseWhenVisualsAreIn();
+            CentreNewDialog();
             List<MapObject> objects = new List<MapObject>(shownStates.Keys);
             objects.Sort((a, b) => a.GetPackedCell().CompareTo(b.GetPackedCell()));
             foreach (MapObject o in objects)
