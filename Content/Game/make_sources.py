@@ -3101,6 +3101,35 @@ def write_town_icon_textures(out):
         write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
 
 
+# --- Town reward numbers ---------------------------------------------------------------------
+
+# The map's rising numbers, one per reward (money, experience, coins, count C): the label child
+# the game writes "+N" into, over a coloured tag that shows where the number is.
+TOWN_NUMBERS = [("TownNumberMoney", (240, 200, 60)), ("TownNumberExp", (90, 160, 240)),
+                ("TownNumberCoin", (240, 130, 60)), ("TownNumberCountC", (160, 220, 90))]
+TOWN_NUMBERS_ASSET = "TownNumbers"
+
+
+def town_number(names, key):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    tag = quad(names, "TownNumberTag", TOWN_NUMBERS_ASSET + "#" + key, (24, 12), 1, layer)
+    text = {"name": names.get("objects", "TownNumberLabel"), "layer": layer,
+            "components": [transform(0, 0, 0, (16, 16, 1)), behaviour("UITextControl", pivot=4)]}
+    return {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [text, tag]}
+
+
+def town_numbers(names):
+    objects = []
+    for key, _colour in TOWN_NUMBERS:
+        objects += flat_material(key, key)
+    return {"Assets/%s.json" % TOWN_NUMBERS_ASSET: {"objects": objects, "gameObjects": [town_number(names, key) for key, _c in TOWN_NUMBERS]}}
+
+
+def write_town_number_textures(out):
+    for key, colour in TOWN_NUMBERS:
+        write_png(os.path.join(out, "Textures", key + ".png"), 4, 4, flat_png_rows(colour))
+
+
 # --- The town's mode screens ------------------------------------------------------------------
 
 MODE_ATLAS_SIZE = 256
@@ -3450,6 +3479,7 @@ def main():
         documents.update(town_object_visuals(names))
         documents.update(town_status_icons(names))
         documents.update(town_product_atlas(names))
+        documents.update(town_numbers(names))
         documents.update(town_hub_assets(names))
         documents.update(town_mode_documents(names))
         documents.update(area_popup(names))
@@ -3508,6 +3538,7 @@ def main():
     write_menu_parts_files(args.out)
     write_town_visual_textures(args.out)
     write_town_road_textures(args.out)
+    write_town_number_textures(args.out)
     write_town_icon_textures(args.out)
     write_mode_atlas_textures(args.out)
     write_area_popup_textures(args.out)

@@ -31,10 +31,37 @@ namespace DurozTownView
         static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
         ModalDialog shownDialog;
 
+        // The game content's reward numbers, handed to the grid the run adds.
+        public GameObject MoneyNumberPrefab;
+        public GameObject ExpNumberPrefab;
+        public GameObject CoinNumberPrefab;
+        public GameObject CountCNumberPrefab;
+        readonly HashSet<Transform> shownNumbers = new HashSet<Transform>();
+
         protected override void OnTownScene(GameObject root)
         {
             // The hub's buttons are tapped through the screens' camera.
             root.transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
+            MapManager grid = root.transform.Find(GameNames.Objects.TownMap).GetComponent<MapManager>();
+            grid.MoneyNumberPrefab = MoneyNumberPrefab;
+            grid.ExpNumberPrefab = ExpNumberPrefab;
+            grid.CoinNumberPrefab = CoinNumberPrefab;
+            grid.CountCNumberPrefab = CountCNumberPrefab;
+        }
+
+        // A line for each number as it comes up: which one, its text and where it starts.
+        void ReportNewNumbers()
+        {
+            if (MapManager.Instance == null)
+                return;
+            foreach (Transform child in MapManager.Instance.transform)
+            {
+                UITextControl label = child.Find(GameNames.Town.NumberLabel) != null ? child.Find(GameNames.Town.NumberLabel).GetComponent<UITextControl>() : null;
+                if (label == null || !shownNumbers.Add(child))
+                    continue;
+                Vector3 p = child.localPosition;
+                Say(child.name.Replace("(Clone)", "") + " " + label.GetText() + " at " + Number((long)p.x) + "," + Number((long)p.y) + "," + Number((long)p.z));
+            }
         }
 
         // The game's question comes up on the default layer at the interface's origin: the run
@@ -76,6 +103,7 @@ namespace DurozTownView
             base.LateUpdate();
             RaiseWhenVisualsAreIn();
             CentreNewDialog();
+            ReportNewNumbers();
             List<MapObject> objects = new List<MapObject>(shownStates.Keys);
             objects.Sort((a, b) => a.GetPackedCell().CompareTo(b.GetPackedCell()));
             foreach (MapObject o in objects)
