@@ -3024,11 +3024,65 @@ def write_town_road_textures(out):
         write_png(os.path.join(out, "Textures", town_visual_texture("Road" + key) + ".png"), 4, 4, flat_png_rows(colour))
 
 
+# A kind with an attachment (category 1): a block per variant, each with the attachment's anchor
+# on its top, and the base shown until the attachment is in. The attachments (0x150000, 0x151001
+# and id 0, named with bits 12-15 cleared) have a front child, kept by variant 0, and a back child.
+TOWN_GARDEN_KIND = 1310722
+TOWN_GARDEN_COLOURS = [(120, 170, 220), (80, 120, 170)]
+TOWN_GARDEN_SIZE = (44, 24)
+TOWN_ATTACHMENTS = [(0x150000, (250, 150, 150), (150, 60, 60)), (0x150001, (150, 250, 150), (60, 150, 60)),
+                    (0, (250, 250, 150), (150, 150, 60))]
+
+
+def town_garden_visual(names):
+    asset = "TownVisual%d" % TOWN_GARDEN_KIND
+    layer = names.get("layers", MAP_LAYER_KEY)
+    o = lambda k: names.get("objects", k)
+    objects = flat_material("Variant0", town_visual_texture("Garden0")) + flat_material("Variant1", town_visual_texture("Garden1"))
+    objects += flat_material("Flag", town_visual_texture("Flag"))
+    children = []
+    for n, key in enumerate(("TownKindGarden", "TownKindGardenB")):
+        parts = town_visual_part(names, asset, "Variant%d" % n, TOWN_GARDEN_SIZE, True)
+        parts.append({"name": o("TownAttachmentAnchor"), "layer": layer, "components": [transform(-8, TOWN_GARDEN_SIZE[1], 0)]})
+        children.append({"name": o(key), "layer": layer, "components": [transform()], "children": parts})
+    children.append({"name": o("TownVisualBase"), "layer": layer, "components": [transform()],
+                     "children": town_visual_part(names, asset, "Variant0", (20, 6), False)})
+    return {"objects": objects, "gameObjects": [{"name": o("TownVisual"), "layer": layer, "components": [transform()], "children": children}]}
+
+
+def town_attachment_texture(asset_id, side):
+    return "TownAttachment%07d%s" % (asset_id, side)
+
+
+def town_attachment(names, asset_id):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    asset = "TownAttachment%07d" % asset_id
+    objects = flat_material("Front", town_attachment_texture(asset_id, "Front")) + flat_material("Back", town_attachment_texture(asset_id, "Back"))
+    sides = []
+    for key, material in (("TownAttachmentFront", "Front"), ("TownAttachmentBack", "Back")):
+        part = quad(names, "TownVisualBlock", asset + "#" + material, (16, 16), 0, layer)
+        part["components"][0] = transform(0, 8, 0, (16, 16, 1))
+        sides.append({"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [part]})
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownAttachment"), "layer": layer,
+                                                 "components": [transform()], "children": sides}]}
+
+
+def write_town_garden_textures(out):
+    for n, colour in enumerate(TOWN_GARDEN_COLOURS):
+        write_png(os.path.join(out, "Textures", town_visual_texture("Garden%d" % n) + ".png"), 4, 4, flat_png_rows(colour))
+    for asset_id, front, back in TOWN_ATTACHMENTS:
+        for side, colour in (("Front", front), ("Back", back)):
+            write_png(os.path.join(out, "Textures", town_attachment_texture(asset_id, side) + ".png"), 4, 4, flat_png_rows(colour))
+
+
 def town_object_visuals(names):
     """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
     documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
     documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
     documents["Bundles/TownVisual%d.json" % TOWN_ROAD_KIND] = town_road_visual(names)
+    documents["Bundles/TownVisual%d.json" % TOWN_GARDEN_KIND] = town_garden_visual(names)
+    for asset_id, _front, _back in TOWN_ATTACHMENTS:
+        documents["Bundles/TownAttachment%07d.json" % asset_id] = town_attachment(names, asset_id)
     return documents
 
 
@@ -3538,6 +3592,7 @@ def main():
     write_menu_parts_files(args.out)
     write_town_visual_textures(args.out)
     write_town_road_textures(args.out)
+    write_town_garden_textures(args.out)
     write_town_number_textures(args.out)
     write_town_icon_textures(args.out)
     write_mode_atlas_textures(args.out)

@@ -14,8 +14,11 @@ namespace DurozTownView
 
         protected override string Prefix { get { return "TownView: "; } }
 
-        // The road pieces' kind and the products the shops collect.
-        protected override System.Type[] MoreTables { get { return new System.Type[] { typeof(MasterTable319), typeof(MasterTable323) }; } }
+        // The road pieces' kind, the products the shops collect and the kind with attachments.
+        protected override System.Type[] MoreTables
+        {
+            get { return new System.Type[] { typeof(MasterTable319), typeof(MasterTable323), typeof(MasterTable285) }; }
+        }
 
         static string Icon(MapObject o)
         {
@@ -81,14 +84,16 @@ namespace DurozTownView
 
         bool visualsShown;
 
-        // Once every object has its visual and no load is under way: the object the run waits for.
+        // Once every object has its visual (and attachment) and no load is under way: the object the
+        // run waits for.
         void RaiseWhenVisualsAreIn()
         {
             if (visualsShown || shownStates.Count == 0 || MapObject.LoadBusy)
                 return;
             foreach (MapObject o in shownStates.Keys)
             {
-                if (o != null && o.Visual == null)
+                // An object with an attachment waits for it too: its load is not the visuals' one.
+                if (o != null && (o.Visual == null || (o.Category == 1 && o.Attachment == null)))
                     return;
             }
             visualsShown = true;
