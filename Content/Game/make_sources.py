@@ -3076,12 +3076,40 @@ def write_town_garden_textures(out):
             write_png(os.path.join(out, "Textures", town_attachment_texture(asset_id, side) + ".png"), 4, 4, flat_png_rows(colour))
 
 
+# The income kind's effect (named by the kind id with its low 4 bits cleared): a puff that swells
+# and shrinks once in TOWN_EFFECT_SECONDS, its clip played on its own and not looped.
+TOWN_EFFECT_KIND = 1048576
+TOWN_EFFECT_SECONDS = 1.0
+TOWN_EFFECT_COLOUR = (250, 240, 200)
+
+
+def town_effect_clip_gltf():
+    # The clip's path is the child's name below the object that plays it.
+    return animation_gltf([("Puff", [])], [("TownEffectPuff", [
+        (0, "scale", [0.0, TOWN_EFFECT_SECONDS / 2, TOWN_EFFECT_SECONDS], [(8.0, 8.0, 1.0), (32.0, 32.0, 1.0), (4.0, 4.0, 1.0)])])])
+
+
+def town_effect(names):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    asset = "TownEffect%d" % TOWN_EFFECT_KIND
+    objects = flat_material("Puff", town_visual_texture("Effect"))
+    objects.append({"class": "AnimationClip", "name": "TownEffectPuff", "file": "../Models/TownEffect.gltf", "animation": "TownEffectPuff",
+                    "m_WrapMode": 1})
+    puff = quad(names, "TownEffectPuff", asset + "#Puff", (8, 8), -2, layer)
+    return {"objects": objects, "gameObjects": [{
+        "name": names.get("objects", "TownEffect"), "layer": layer,
+        "components": [transform(), {"class": "Animation", "m_Animation": asset + "#TownEffectPuff",
+                                     "m_Animations": [asset + "#TownEffectPuff"], "m_PlayAutomatically": True}],
+        "children": [puff]}]}
+
+
 def town_object_visuals(names):
     """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
     documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
     documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
     documents["Bundles/TownVisual%d.json" % TOWN_ROAD_KIND] = town_road_visual(names)
     documents["Bundles/TownVisual%d.json" % TOWN_GARDEN_KIND] = town_garden_visual(names)
+    documents["Bundles/TownEffect%d.json" % TOWN_EFFECT_KIND] = town_effect(names)
     for asset_id, _front, _back in TOWN_ATTACHMENTS:
         documents["Bundles/TownAttachment%07d.json" % asset_id] = town_attachment(names, asset_id)
     return documents
@@ -3594,6 +3622,8 @@ def main():
     write_town_visual_textures(args.out)
     write_town_road_textures(args.out)
     write_town_garden_textures(args.out)
+    write_png(os.path.join(args.out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
+    write_json(os.path.join(args.out, "Models", "TownEffect.gltf"), town_effect_clip_gltf())
     write_town_number_textures(args.out)
     write_town_icon_textures(args.out)
     write_mode_atlas_textures(args.out)

@@ -52,6 +52,45 @@ namespace DurozTownView
             grid.CountCNumberPrefab = CountCNumberPrefab;
         }
 
+        // The income building's effect, asked a few frames after the collection's first experience
+        // number (after TownCollected is taken): a line when it comes and when it goes, with the
+        // frames it played.
+        const int EffectDelay = 3;
+        int framesSinceExp = -1;
+        int effectFrames = -1;
+
+        void PlayEffectAfterCollecting()
+        {
+            if (framesSinceExp >= 0 && ++framesSinceExp == EffectDelay)
+            {
+                foreach (MapObject o in shownStates.Keys)
+                {
+                    if (o != null && o.KindId == 1048577 && o.PutItem.CellX == 102)
+                    {
+                        o.PlayEffect();
+                        Say("the effect is asked at " + Describe(o));
+                    }
+                }
+            }
+            Transform holder = MapManager.Instance != null ? MapManager.Instance.transform.Find(GameNames.Town.EffectSuffix) : null;
+            if (holder != null && effectFrames < 0)
+            {
+                effectFrames = 0;
+                Say("the effect plays at " + Number((long)holder.localPosition.x) + "," + Number((long)holder.localPosition.y) +
+                    ", scale x " + Number((long)holder.localScale.x));
+            }
+            else if (holder != null)
+                effectFrames++;
+            else if (effectFrames >= 0)
+            {
+                Say("the effect is gone after " + Number(effectFrames) + " frames");
+                effectFrames = int.MinValue;
+                new GameObject(EffectGone).transform.parent = GameObject.Find(GameNames.Objects.TownRoot).transform;
+            }
+        }
+
+        const string EffectGone = "EffectGone";
+
         // A line for each number as it comes up: which one, its text and where it starts.
         void ReportNewNumbers()
         {
@@ -63,6 +102,8 @@ namespace DurozTownView
                 if (label == null || !shownNumbers.Add(child))
                     continue;
                 Vector3 p = child.localPosition;
+                if (framesSinceExp < 0 && child.name.StartsWith(ExpNumberPrefab.name))
+                    framesSinceExp = 0;
                 Say(child.name.Replace("(Clone)", "") + " " + label.GetText() + " at " + Number((long)p.x) + "," + Number((long)p.y) + "," + Number((long)p.z));
             }
         }
@@ -109,6 +150,7 @@ namespace DurozTownView
             RaiseWhenVisualsAreIn();
             CentreNewDialog();
             ReportNewNumbers();
+            PlayEffectAfterCollecting();
             List<MapObject> objects = new List<MapObject>(shownStates.Keys);
             objects.Sort((a, b) => a.GetPackedCell().CompareTo(b.GetPackedCell()));
             foreach (MapObject o in objects)
