@@ -3077,7 +3077,7 @@ def write_town_garden_textures(out):
 
 
 # The income kind's effect (named by the kind id with its low 4 bits cleared): a puff that swells
-# and shrinks once in TOWN_EFFECT_SECONDS, its clip played on its own and not looped.
+# and shrinks in TOWN_EFFECT_SECONDS. Its clip loops: the game plays an effect once.
 TOWN_EFFECT_KIND = 1048576
 TOWN_EFFECT_SECONDS = 1.0
 TOWN_EFFECT_COLOUR = (250, 240, 200)
@@ -3094,7 +3094,7 @@ def town_effect(names):
     asset = "TownEffect%d" % TOWN_EFFECT_KIND
     objects = flat_material("Puff", town_visual_texture("Effect"))
     objects.append({"class": "AnimationClip", "name": "TownEffectPuff", "file": "../Models/TownEffect.gltf", "animation": "TownEffectPuff",
-                    "m_WrapMode": 1})
+                    "m_WrapMode": 2})
     puff = quad(names, "TownEffectPuff", asset + "#Puff", (8, 8), -2, layer)
     return {"objects": objects, "gameObjects": [{
         "name": names.get("objects", "TownEffect"), "layer": layer,

@@ -56,6 +56,9 @@ namespace DurozTownView
         // number (after TownCollected is taken): a line when it comes and when it goes, with the
         // frames it played.
         const int EffectDelay = 3;
+        // The income building the clock finished, at 102,100.
+        const int EffectKind = 1048577;
+        const int EffectCellX = 102;
         int framesSinceExp = -1;
         int effectFrames = -1;
 
@@ -65,7 +68,7 @@ namespace DurozTownView
             {
                 foreach (MapObject o in shownStates.Keys)
                 {
-                    if (o != null && o.KindId == 1048577 && o.PutItem.CellX == 102)
+                    if (o != null && o.KindId == EffectKind && o.PutItem.CellX == EffectCellX)
                     {
                         o.PlayEffect();
                         Say("the effect is asked at " + Describe(o));
@@ -102,7 +105,7 @@ namespace DurozTownView
                 if (label == null || !shownNumbers.Add(child))
                     continue;
                 Vector3 p = child.localPosition;
-                if (framesSinceExp < 0 && child.name.StartsWith(ExpNumberPrefab.name))
+                if (framesSinceExp < 0 && ExpNumberPrefab != null && child.name.StartsWith(ExpNumberPrefab.name))
                     framesSinceExp = 0;
                 Say(child.name.Replace("(Clone)", "") + " " + label.GetText() + " at " + Number((long)p.x) + "," + Number((long)p.y) + "," + Number((long)p.z));
             }
