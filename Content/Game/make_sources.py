@@ -3184,7 +3184,7 @@ def write_town_icon_textures(out):
         write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
 
 
-# --- Town reward numbers ---------------------------------------------------------------------
+# --- Town reward numbers and the half-time marker ---------------------------------------------
 
 # The map's rising numbers, one per reward (money, experience, coins, count C): the label child
 # the game writes "+N" into, over a coloured tag that shows where the number is.
@@ -3205,12 +3205,26 @@ def town_numbers(names):
     objects = []
     for key, _colour in TOWN_NUMBERS:
         objects += flat_material(key, key)
-    return {"Assets/%s.json" % TOWN_NUMBERS_ASSET: {"objects": objects, "gameObjects": [town_number(names, key) for key, _c in TOWN_NUMBERS]}}
+    objects += flat_material("TownBoostMarker", "TownBoostMarker")
+    return {"Assets/%s.json" % TOWN_NUMBERS_ASSET: {"objects": objects, "gameObjects": [town_number(names, key) for key, _c in TOWN_NUMBERS]
+                                                    + [town_boost_marker(names)]}}
+
+
+# The half-time marker hung on a shop whose product runs at half time.
+TOWN_BOOST_COLOUR = (250, 120, 200)
+
+
+def town_boost_marker(names):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    mark = quad(names, "TownBoostMarkerFace", "%s#%s" % (TOWN_NUMBERS_ASSET, "TownBoostMarker"), (14, 14), 0, layer)
+    mark["components"][0] = transform(0, 52, 0, (14, 14, 1))
+    return {"name": names.get("objects", "TownBoostMarker"), "layer": layer, "components": [transform()], "children": [mark]}
 
 
 def write_town_number_textures(out):
     for key, colour in TOWN_NUMBERS:
         write_png(os.path.join(out, "Textures", key + ".png"), 4, 4, flat_png_rows(colour))
+    write_png(os.path.join(out, "Textures", "TownBoostMarker.png"), 4, 4, flat_png_rows(TOWN_BOOST_COLOUR))
 
 
 # --- The town's mode screens ------------------------------------------------------------------

@@ -7,17 +7,22 @@ namespace DurozTownView
     // The grid's town run with the status icons of the town scene's spawner: besides the state
     // lines, each object's icon is a line whenever it changes. The scenario serves no product-
     // picture atlas, so the shop's product icon keeps an empty anchor. The objects' visuals are
-    // the game content's; once all are in, a named object comes on.
+    // the game content's; once all are in, a named object comes on. The hub's questions, the
+    // reward numbers, the half-time marker and the income building's effect are lines too.
     public class TownViewBoot : DurozTownGrid.TownGridBoot
     {
         readonly Dictionary<MapObject, string> shownIcons = new Dictionary<MapObject, string>();
 
         protected override string Prefix { get { return "TownView: "; } }
 
-        // The road pieces' kind, the products the shops collect and the kind with attachments.
+        // The road pieces' kind, the products the shops collect, the kind with attachments and the
+        // products on sale.
         protected override System.Type[] MoreTables
         {
-            get { return new System.Type[] { typeof(MasterTable319), typeof(MasterTable323), typeof(MasterTable285) }; }
+            get
+            {
+                return new System.Type[] { typeof(MasterTable319), typeof(MasterTable323), typeof(MasterTable285), typeof(MasterTable313) };
+            }
         }
 
         static string Icon(MapObject o)
@@ -34,12 +39,26 @@ namespace DurozTownView
         static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
         ModalDialog shownDialog;
 
-        // The game content's reward numbers, handed to the grid the run adds.
+        // The game content's reward numbers and half-time marker, handed to the grid the run adds.
         public GameObject MoneyNumberPrefab;
         public GameObject ExpNumberPrefab;
         public GameObject CoinNumberPrefab;
         public GameObject CountCNumberPrefab;
+        public GameObject BoostMarkerPrefab;
         readonly HashSet<Transform> shownNumbers = new HashSet<Transform>();
+        readonly HashSet<MapObject> markedObjects = new HashSet<MapObject>();
+
+        // A line when an object first carries the half-time marker.
+        void ReportMarkers(List<MapObject> objects)
+        {
+            if (BoostMarkerPrefab == null)
+                return;
+            foreach (MapObject o in objects)
+            {
+                if (o != null && o.transform.Find(BoostMarkerPrefab.name + "(Clone)") != null && markedObjects.Add(o))
+                    Say(Describe(o) + " carries the half-time marker");
+            }
+        }
 
         protected override void OnTownScene(GameObject root)
         {
@@ -50,6 +69,7 @@ namespace DurozTownView
             grid.ExpNumberPrefab = ExpNumberPrefab;
             grid.CoinNumberPrefab = CoinNumberPrefab;
             grid.CountCNumberPrefab = CountCNumberPrefab;
+            grid.BoostMarkerPrefab = BoostMarkerPrefab;
         }
 
         // The income building's effect, asked a few frames after the collection's first experience
@@ -101,13 +121,15 @@ namespace DurozTownView
                 return;
             foreach (Transform child in MapManager.Instance.transform)
             {
-                UITextControl label = child.Find(GameNames.Town.NumberLabel) != null ? child.Find(GameNames.Town.NumberLabel).GetComponent<UITextControl>() : null;
+                Transform labelChild = child.Find(GameNames.Town.NumberLabel);
+                UITextControl label = labelChild != null ? labelChild.GetComponent<UITextControl>() : null;
                 if (label == null || !shownNumbers.Add(child))
                     continue;
                 Vector3 p = child.localPosition;
                 if (framesSinceExp < 0 && ExpNumberPrefab != null && child.name.StartsWith(ExpNumberPrefab.name))
                     framesSinceExp = 0;
-                Say(child.name.Replace("(Clone)", "") + " " + label.GetText() + " at " + Number((long)p.x) + "," + Number((long)p.y) + "," + Number((long)p.z));
+                Say(child.name.Replace("(Clone)", "") + " " + label.GetText() + " at " + Number((long)p.x) + "," + Number((long)p.y) + "," +
+                    Number((long)p.z));
             }
         }
 
@@ -156,6 +178,7 @@ namespace DurozTownView
             PlayEffectAfterCollecting();
             List<MapObject> objects = new List<MapObject>(shownStates.Keys);
             objects.Sort((a, b) => a.GetPackedCell().CompareTo(b.GetPackedCell()));
+            ReportMarkers(objects);
             foreach (MapObject o in objects)
             {
                 if (o == null)
