@@ -3337,6 +3337,8 @@ def write_menu_parts_files(out):
 TOWN_VISUAL_KINDS = [
     (1048577, "TownKindIncome", (205, 120, 60), (150, 80, 40), (48, 40)),
     (1179649, "TownKindShop", (230, 200, 60), (180, 150, 40), (56, 44)),
+    (1179650, "TownKindBakery", (200, 90, 170), (150, 60, 130), (52, 40)),
+    (1081344, "TownKindGate", (170, 110, 200), (120, 80, 150), (40, 32)),
 ]
 TOWN_SITE_COLOUR = (140, 140, 130)
 TOWN_FLAG_COLOUR = (240, 240, 240)
@@ -3380,10 +3382,131 @@ def town_site_visual(names):
         "children": town_visual_part(names, asset, "Site", (40, 16), False)}]}
 
 
+# The connecting kind (a road): a child per neighbour mask, a centre with an arm towards each
+# same-kind neighbour of the mask, so the shape shows which neighbours the piece found.
+TOWN_ROAD_KIND = 1245185
+TOWN_ROAD_COLOURS = {"Centre": (100, 100, 115), "Arm": (175, 175, 195)}
+# The world direction of mask bits 0 to 3: the cells at y - 1, x + 1, y + 1 and x - 1.
+TOWN_ROAD_DIRECTIONS = [(-1, 1), (1, 1), (1, -1), (-1, -1)]
+
+
+def town_road_shape(names, asset, mask):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    centre = quad(names, "TownRoadCentre", asset + "#Centre", (20, 12), 0, layer)
+    centre["components"][0] = transform(0, 0, 0, (20, 12, 1))
+    parts = [centre]
+    for bit, (dx, dy) in enumerate(TOWN_ROAD_DIRECTIONS):
+        if mask & (1 << bit):
+            arm = quad(names, "TownRoadArm", asset + "#Arm", (12, 10), 0, layer)
+            # The visual is mirrored on x: the arm's own x is the world's turned round.
+            arm["components"][0] = transform(-20 * dx, 12.5 * dy, 0, (12, 10, 1))
+            parts.append(arm)
+    key = "TownKindRoad" if mask == 0 else "TownKindRoadS%02d" % mask
+    return {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": parts}
+
+
+def town_road_visual(names):
+    asset = "TownVisual%d" % TOWN_ROAD_KIND
+    layer = names.get("layers", MAP_LAYER_KEY)
+    objects = []
+    for key in sorted(TOWN_ROAD_COLOURS):
+        objects += flat_material(key, town_visual_texture("Road" + key))
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer, "components": [transform()],
+                                                 "children": [town_road_shape(names, asset, mask) for mask in range(16)]}]}
+
+
+def write_town_road_textures(out):
+    for key, colour in sorted(TOWN_ROAD_COLOURS.items()):
+        write_png(os.path.join(out, "Textures", town_visual_texture("Road" + key) + ".png"), 4, 4, flat_png_rows(colour))
+
+
+# A kind with an attachment (category 1): a block per variant, each with the attachment's anchor
+# on its top, and the base shown until the attachment is in. The attachments (0x150000, 0x151001
+# and id 0, named with bits 12-15 cleared) have a front child, kept by variant 0, and a back child.
+TOWN_GARDEN_KIND = 1310722
+TOWN_GARDEN_COLOURS = [(120, 170, 220), (80, 120, 170)]
+TOWN_GARDEN_SIZE = (44, 24)
+TOWN_ATTACHMENTS = [(0x150000, (250, 150, 150), (150, 60, 60)), (0x150001, (150, 250, 150), (60, 150, 60)),
+                    (0, (250, 250, 150), (150, 150, 60))]
+
+
+def town_garden_visual(names):
+    asset = "TownVisual%d" % TOWN_GARDEN_KIND
+    layer = names.get("layers", MAP_LAYER_KEY)
+    o = lambda k: names.get("objects", k)
+    objects = flat_material("Variant0", town_visual_texture("Garden0")) + flat_material("Variant1", town_visual_texture("Garden1"))
+    objects += flat_material("Flag", town_visual_texture("Flag"))
+    children = []
+    for n, key in enumerate(("TownKindGarden", "TownKindGardenB")):
+        parts = town_visual_part(names, asset, "Variant%d" % n, TOWN_GARDEN_SIZE, True)
+        parts.append({"name": o("TownAttachmentAnchor"), "layer": layer, "components": [transform(-8, TOWN_GARDEN_SIZE[1], 0)]})
+        children.append({"name": o(key), "layer": layer, "components": [transform()], "children": parts})
+    children.append({"name": o("TownVisualBase"), "layer": layer, "components": [transform()],
+                     "children": town_visual_part(names, asset, "Variant0", (20, 6), False)})
+    return {"objects": objects, "gameObjects": [{"name": o("TownVisual"), "layer": layer, "components": [transform()], "children": children}]}
+
+
+def town_attachment_texture(asset_id, side):
+    return "TownAttachment%07d%s" % (asset_id, side)
+
+
+def town_attachment(names, asset_id):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    asset = "TownAttachment%07d" % asset_id
+    objects = flat_material("Front", town_attachment_texture(asset_id, "Front")) + flat_material("Back", town_attachment_texture(asset_id, "Back"))
+    sides = []
+    for key, material in (("TownAttachmentFront", "Front"), ("TownAttachmentBack", "Back")):
+        part = quad(names, "TownVisualBlock", asset + "#" + material, (16, 16), 0, layer)
+        part["components"][0] = transform(0, 8, 0, (16, 16, 1))
+        sides.append({"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [part]})
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownAttachment"), "layer": layer,
+                                                 "components": [transform()], "children": sides}]}
+
+
+def write_town_garden_textures(out):
+    for n, colour in enumerate(TOWN_GARDEN_COLOURS):
+        write_png(os.path.join(out, "Textures", town_visual_texture("Garden%d" % n) + ".png"), 4, 4, flat_png_rows(colour))
+    for asset_id, front, back in TOWN_ATTACHMENTS:
+        for side, colour in (("Front", front), ("Back", back)):
+            write_png(os.path.join(out, "Textures", town_attachment_texture(asset_id, side) + ".png"), 4, 4, flat_png_rows(colour))
+
+
+# The income kind's effect (named by the kind id with its low 4 bits cleared): a puff that swells
+# and shrinks in TOWN_EFFECT_SECONDS. Its clip loops: the game plays an effect once.
+TOWN_EFFECT_KIND = 1048576
+TOWN_EFFECT_SECONDS = 1.0
+TOWN_EFFECT_COLOUR = (250, 240, 200)
+
+
+def town_effect_clip_gltf():
+    # The clip's path is the child's name below the object that plays it.
+    return animation_gltf([("Puff", [])], [("TownEffectPuff", [
+        (0, "scale", [0.0, TOWN_EFFECT_SECONDS / 2, TOWN_EFFECT_SECONDS], [(8.0, 8.0, 1.0), (32.0, 32.0, 1.0), (4.0, 4.0, 1.0)])])])
+
+
+def town_effect(names):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    asset = "TownEffect%d" % TOWN_EFFECT_KIND
+    objects = flat_material("Puff", town_visual_texture("Effect"))
+    objects.append({"class": "AnimationClip", "name": "TownEffectPuff", "file": "../Models/TownEffect.gltf", "animation": "TownEffectPuff",
+                    "m_WrapMode": 2})
+    puff = quad(names, "TownEffectPuff", asset + "#Puff", (8, 8), -2, layer)
+    return {"objects": objects, "gameObjects": [{
+        "name": names.get("objects", "TownEffect"), "layer": layer,
+        "components": [transform(), {"class": "Animation", "m_Animation": asset + "#TownEffectPuff",
+                                     "m_Animations": [asset + "#TownEffectPuff"], "m_PlayAutomatically": True}],
+        "children": [puff]}]}
+
+
 def town_object_visuals(names):
     """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
     documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
     documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
+    documents["Bundles/TownVisual%d.json" % TOWN_ROAD_KIND] = town_road_visual(names)
+    documents["Bundles/TownVisual%d.json" % TOWN_GARDEN_KIND] = town_garden_visual(names)
+    documents["Bundles/TownEffect%d.json" % TOWN_EFFECT_KIND] = town_effect(names)
+    for asset_id, _front, _back in TOWN_ATTACHMENTS:
+        documents["Bundles/TownAttachment%07d.json" % asset_id] = town_attachment(names, asset_id)
     return documents
 
 
@@ -3454,6 +3577,49 @@ def town_icon_spawner(names):
 def write_town_icon_textures(out):
     for _field, key, colour in TOWN_ICONS:
         write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
+
+
+# --- Town reward numbers and the half-time marker ---------------------------------------------
+
+# The map's rising numbers, one per reward (money, experience, coins, count C): the label child
+# the game writes "+N" into, over a coloured tag that shows where the number is.
+TOWN_NUMBERS = [("TownNumberMoney", (240, 200, 60)), ("TownNumberExp", (90, 160, 240)),
+                ("TownNumberCoin", (240, 130, 60)), ("TownNumberCountC", (160, 220, 90))]
+TOWN_NUMBERS_ASSET = "TownNumbers"
+
+
+def town_number(names, key):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    tag = quad(names, "TownNumberTag", TOWN_NUMBERS_ASSET + "#" + key, (24, 12), 1, layer)
+    text = {"name": names.get("objects", "TownNumberLabel"), "layer": layer,
+            "components": [transform(0, 0, 0, (16, 16, 1)), behaviour("UITextControl", pivot=4)]}
+    return {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [text, tag]}
+
+
+def town_numbers(names):
+    objects = []
+    for key, _colour in TOWN_NUMBERS:
+        objects += flat_material(key, key)
+    objects += flat_material("TownBoostMarker", "TownBoostMarker")
+    return {"Assets/%s.json" % TOWN_NUMBERS_ASSET: {"objects": objects, "gameObjects": [town_number(names, key) for key, _c in TOWN_NUMBERS]
+                                                    + [town_boost_marker(names)]}}
+
+
+# The half-time marker hung on a shop whose product runs at half time.
+TOWN_BOOST_COLOUR = (250, 120, 200)
+
+
+def town_boost_marker(names):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    mark = quad(names, "TownBoostMarkerFace", "%s#%s" % (TOWN_NUMBERS_ASSET, "TownBoostMarker"), (14, 14), 0, layer)
+    mark["components"][0] = transform(0, 52, 0, (14, 14, 1))
+    return {"name": names.get("objects", "TownBoostMarker"), "layer": layer, "components": [transform()], "children": [mark]}
+
+
+def write_town_number_textures(out):
+    for key, colour in TOWN_NUMBERS:
+        write_png(os.path.join(out, "Textures", key + ".png"), 4, 4, flat_png_rows(colour))
+    write_png(os.path.join(out, "Textures", "TownBoostMarker.png"), 4, 4, flat_png_rows(TOWN_BOOST_COLOUR))
 
 
 # --- The town's mode screens ------------------------------------------------------------------
@@ -4161,6 +4327,7 @@ def main():
         documents.update(town_object_visuals(names))
         documents.update(town_status_icons(names))
         documents.update(town_product_atlas(names))
+        documents.update(town_numbers(names))
         documents.update(town_hub_assets(names))
         documents.update(town_mode_documents(names))
         documents.update(area_popup(names))
@@ -4222,6 +4389,11 @@ def main():
     write_gacha_files(args.out)
     write_menu_parts_files(args.out)
     write_town_visual_textures(args.out)
+    write_town_road_textures(args.out)
+    write_town_garden_textures(args.out)
+    write_png(os.path.join(args.out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
+    write_json(os.path.join(args.out, "Models", "TownEffect.gltf"), town_effect_clip_gltf())
+    write_town_number_textures(args.out)
     write_town_icon_textures(args.out)
     write_mode_atlas_textures(args.out)
     write_area_popup_textures(args.out)

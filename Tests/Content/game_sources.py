@@ -105,7 +105,9 @@ class Build(unittest.TestCase):
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
             with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
                 listed = json.load(f)
-            self.assertEqual(["1048577.asset", "1179649.asset", "ItemIconAtlas.asset", "MiniGameItemIcons.asset"] + ["area_model%02d.asset" % n for n in range(3)]
+            self.assertEqual(["0000000.asset", "1048576_effect.asset", "1048577.asset", "1081344.asset", "1179649.asset", "1179650.asset",
+                              "1245185.asset", "1310722.asset", "1376256.asset", "1376257.asset", "ItemIconAtlas.asset", "MiniGameItemIcons.asset"]
+                             + ["area_model%02d.asset" % n for n in range(3)]
                              + ["construction_site.asset"] + ["levelup_%s.asset" % k for k in ("characters", "icons", "items")]
                              + ["login_bonus.asset", "map_area01.asset"]
                              + ["mode_%s_icons.asset" % k for k in ("build", "design", "product")]
