@@ -215,7 +215,8 @@ public class CameraController : MonoBehaviour
             return;
         }
         Touch touch = Input.GetTouch(0);
-        if (touch.fingerId != fingerIds[0])
+        // A touch that begins is a new finger, even when it gets the id of the one lifted the frame before.
+        if (touch.fingerId != fingerIds[0] || touch.phase == TouchPhase.Began)
         {
             gestureState = 0;
             return;
@@ -250,7 +251,7 @@ public class CameraController : MonoBehaviour
         }
         Touch a = Input.GetTouch(0), b = Input.GetTouch(1);
         UICamera.MouseOrTouch ra = FindTouchRecord(a.fingerId), rb = FindTouchRecord(b.fingerId);
-        if (ra == null || rb == null)
+        if (ra == null || rb == null || a.phase == TouchPhase.Began || b.phase == TouchPhase.Began)
         {
             gestureState = 0;
             return;

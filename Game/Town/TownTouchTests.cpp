@@ -15,7 +15,7 @@ namespace
     MonoBoolean kAnswerYes = 1;
     MonoBoolean kAnswerNo = 0;
     int kMovedX = 105, kMovedY = 100;
-    const int kBegan = 0, kMoved = 1, kStationary = 2;
+    const int kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3;
 
     std::vector<ScriptingTouch>& Fingers()
     {
@@ -197,6 +197,25 @@ TEST_F(TownCameraTest, ASecondFingerEndsTheDragAndTheNextFramePinches)
     EXPECT_EQ("298.8", Part(View(), 2));
     With({ Finger(7, 100.0f, 320.0f), Finger(3, 1000.0f, 320.0f) });
     EXPECT_EQ("-164 100", Part(View(), 0) + " " + Part(View(), 2)) << "clamped to the scene's minimum";
+}
+
+// A tap whose finger lifts the frame before the next tap lands elsewhere: the new finger gets
+// the same id, and must not be read as the first one moving there.
+TEST_F(TownCameraTest, ATouchThatBeginsWhileOneIsTrackedIsANewFinger)
+{
+    With({ Finger(0, 868.0f, 50.0f, kBegan) });
+    With({ Finger(0, 868.0f, 50.0f, kEnded) });
+    With({ Finger(0, 468.0f, 260.0f, kBegan) });
+    With({ Finger(0, 468.0f, 260.0f, kEnded) });
+    Lifted();
+    Lifted();
+    EXPECT_EQ("0 0 320 0 0", View()) << "two taps neither move nor coast the view";
+
+    // The new finger's own drag still moves the view past the threshold.
+    With({ Finger(0, 568.0f, 320.0f, kBegan) });
+    With({ Finger(0, 668.0f, 320.0f) });
+    With({ Finger(0, 668.0f, 320.0f, kStationary) });
+    EXPECT_EQ("-100 0 320 -80 0", View());
 }
 
 TEST_F(TownCameraTest, InputOffStopsTheViewAndItsCoastAtOnce)

@@ -62,8 +62,6 @@ namespace DurozTownView
 
         protected override void OnTownScene(GameObject root)
         {
-            // The hub's buttons are tapped through the screens' camera.
-            root.transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
             MapManager grid = root.transform.Find(GameNames.Objects.TownMap).GetComponent<MapManager>();
             grid.MoneyNumberPrefab = MoneyNumberPrefab;
             grid.ExpNumberPrefab = ExpNumberPrefab;
