@@ -819,6 +819,20 @@ REWARD_SPRITES = [("reward_%d" % (n + 1), colour) for n, colour in
                   enumerate([(200, 120, 80), (150, 110, 240), (240, 180, 40), (120, 220, 90), (230, 110, 150)])]
 # The art's side inside a cell of the board (80 units; the piece's visual is scaled by 8/7).
 PIECE_ART = 70
+# The HUD's rank letters over the badge, from the seventh row on: the top rank's letter, then
+# "rank_" and a letter for each rank below it (fewer than seven ranks).
+LETTER_FIRST_CELL = 48
+LETTER_SPRITES = ["rank_letter_top"] + ["rank_%s" % c for c in "ABCDEF"]
+# 5 x 7 glyphs, a row a string from the top; the top rank's letter is an A.
+LETTER_GLYPHS = {
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+}
+LETTER_SCALE = 4
 
 
 def piece_pixel(sprite, x, y):
@@ -874,6 +888,24 @@ def reward_pixel(reward, x, y):
     return REWARD_SPRITES[reward][1] + (255,)
 
 
+def letter_pixel(letter, x, y):
+    """The letter's glyph in white, four pixels a dot, with a dark rim a pixel wide; the top
+    rank's rim is a warm brown to go with its gold badge."""
+    glyph = LETTER_GLYPHS["A" if letter == 0 else LETTER_SPRITES[letter][-1]]
+    left = (PIECE_CELL - 5 * LETTER_SCALE) // 2
+    top = (PIECE_CELL - 7 * LETTER_SCALE) // 2
+
+    def inked(px, py):
+        gx, gy = (px - left) // LETTER_SCALE, (py - top) // LETTER_SCALE
+        return px >= left and py >= top and gx < 5 and gy < 7 and glyph[gy][gx] == "#"
+
+    if inked(x, y):
+        return (255, 255, 255, 255)
+    if any(inked(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return (110, 60, 20, 255) if letter == 0 else (30, 30, 50, 255)
+    return (0, 0, 0, 0)
+
+
 def piece_atlas_rows():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     rows = []
@@ -887,6 +919,9 @@ def piece_atlas_rows():
             if 0 <= sprite - REWARD_FIRST_CELL < len(REWARD_SPRITES):
                 row.append(reward_pixel(sprite - REWARD_FIRST_CELL, x % PIECE_CELL, y % PIECE_CELL))
                 continue
+            if 0 <= sprite - LETTER_FIRST_CELL < len(LETTER_SPRITES):
+                row.append(letter_pixel(sprite - LETTER_FIRST_CELL, x % PIECE_CELL, y % PIECE_CELL))
+                continue
             row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(ATLAS_SPRITES) else (0, 0, 0, 0))
         rows.append(row)
     return rows
@@ -896,7 +931,8 @@ def piece_atlas_entries():
     per_row = PIECE_ATLAS_SIZE // PIECE_CELL
     entries = []
     cells = list(enumerate(ATLAS_SPRITES)) + [(BADGE_FIRST_CELL + n, name) for n, (name, _) in enumerate(BADGE_SPRITES)] \
-        + [(REWARD_FIRST_CELL + n, name) for n, (name, _) in enumerate(REWARD_SPRITES)]
+        + [(REWARD_FIRST_CELL + n, name) for n, (name, _) in enumerate(REWARD_SPRITES)] \
+        + [(LETTER_FIRST_CELL + n, name) for n, name in enumerate(LETTER_SPRITES)]
     for n, name in cells:
         rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
         entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),

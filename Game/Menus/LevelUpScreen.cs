@@ -500,6 +500,9 @@ public class LevelUpScreen : MonoBehaviour
             UICamera.inputEnabled = true;
             SetClose(true);
         }, ShareText(), "");
+        // The dialog's post and cancel need taps; its full-screen collider keeps them off the
+        // screen behind it.
+        UICamera.inputEnabled = true;
     }
 
     void OnShareResult(int kind, bool failed)

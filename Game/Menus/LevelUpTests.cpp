@@ -191,7 +191,8 @@ TEST_F(LevelUpTest, ServiceSharesAreRewardedOncePerLevel)
 
     Share(1);
     EXPECT_EQ("2 'level 12!'", Text("ShareDialogText"));
-    EXPECT_EQ("12,0,0 sprites share_a_done,share_b,share_c close False input False popup False", Text("Claimed"));
+    EXPECT_EQ("12,0,0 sprites share_a_done,share_b,share_c close False input True popup False", Text("Claimed"))
+        << "the open dialog takes taps; the screen's close stays off";
     ShareResult(true);
     EXPECT_EQ("Message:share failed", Text("Dialog"));
     EXPECT_EQ("12,0,0 sprites share_a_done,share_b,share_c close True input True popup False", Text("Claimed"));
@@ -201,15 +202,15 @@ TEST_F(LevelUpTest, ServiceSharesAreRewardedOncePerLevel)
     ShareResult(false);
     EXPECT_EQ("122 12", Text("Commands"));
     Answer(false);
-    EXPECT_EQ("12,0,0 sprites share_a_done,share_b,share_c close True input False popup False", Text("Claimed")) << "a failed reply only gives the close back";
+    EXPECT_EQ("12,0,0 sprites share_a_done,share_b,share_c close True input True popup False", Text("Claimed")) << "a failed reply only gives the close back";
 
     Share(1);
     ShareResult(false);
     Answer(true);
-    EXPECT_EQ("12,0,0 sprites share_a_done,share_b,share_c close False input False popup True", Text("Claimed"));
+    EXPECT_EQ("12,0,0 sprites share_a_done,share_b,share_c close False input True popup True", Text("Claimed"));
     Call("ClosePopup");
     Frame();
-    EXPECT_EQ("12,12,0 sprites share_a_done,share_b_done,share_c close True input False popup False", Text("Claimed"));
+    EXPECT_EQ("12,12,0 sprites share_a_done,share_b_done,share_c close True input True popup False", Text("Claimed"));
 
     int level = 13;
     Call("Level", { &level });

@@ -7,9 +7,10 @@ namespace DurozMiniGamePlayed
 {
     // The grid's town run with the mini game's tables and the mini-game object, the player having
     // seen the mini game's story; then writes what each screen of the play shows as the run
-    // passes through it: the game's stage and stock, the result's rank, score and rows, the top
-    // scene on each visit. While the game runs, a root object "BoardScored" stands for a board
-    // that has scored and settled, what the run waits for before it uses the refresh item.
+    // passes through it: the game's stage and stock, the HUD's rank letter as it changes, the
+    // result's rank, letter, score and rows, the top scene on each visit. While the game runs, a
+    // root object "BoardScored" stands for a board that has scored and settled, what the run
+    // waits for before it uses the refresh item.
     public class MiniGamePlayedStart : DurozTownGrid.TownGridBoot
     {
         const string ScoredMark = "BoardScored";
@@ -19,6 +20,7 @@ namespace DurozMiniGamePlayed
         int topVisits;
         GameObject scored;
         string shownState = "";
+        string shownLetter = "";
 
         protected override string Prefix { get { return "MiniGamePlayed: "; } }
 
@@ -65,6 +67,7 @@ namespace DurozMiniGamePlayed
             {
                 TellState();
                 MarkScored();
+                TellLetter();
             }
             if (scene == GameNames.Scenes.MiniGameResult && !resultTold && MiniGameData.ResultApplied)
             {
@@ -73,7 +76,9 @@ namespace DurozMiniGamePlayed
                     return;
                 resultTold = true;
                 LumNetMsg57 result = MiniGameData.LastResult;
+                MiniGameResultScreen screen = (MiniGameResultScreen)FindObjectOfType(typeof(MiniGameResultScreen));
                 Say("result: score " + Number(MiniGameData.Score) + ", rank " + Number(MiniGameData.CurrentRank() != null ? MiniGameData.CurrentRank().Rank() : 0) +
+                    ", letter " + (screen != null && screen.rankLabel != null ? screen.rankLabel.GetText() : "none") +
                     ", rows " + rows.Length + ", objects received " + (result != null ? Number(result.rank_value_3) : "none"));
             }
         }
@@ -89,6 +94,19 @@ namespace DurozMiniGamePlayed
                 return;
             shownState = now;
             Say("game state " + now);
+        }
+
+        // The sprite the HUD's rank letter draws (an unknown name draws the atlas's first one).
+        void TellLetter()
+        {
+            GameObject letter = GameObject.Find(GameNames.Objects.MiniGameLetter);
+            UIAtlasWidget widget = letter != null ? letter.GetComponent<UIAtlasWidget>() : null;
+            SpriteEntry entry = widget != null ? widget.GetSpriteEntry() : null;
+            string drawn = entry != null ? entry.name : "nothing";
+            if (drawn == shownLetter)
+                return;
+            shownLetter = drawn;
+            Say("rank letter " + drawn);
         }
 
         // Once: the first frame the play has a score and its board rests.

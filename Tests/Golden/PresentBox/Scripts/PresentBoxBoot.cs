@@ -112,8 +112,6 @@ namespace DurozPresentBox
             if (!placing && PlacementGridController.PresentRecord != null)
             {
                 placing = true;
-                // The run waits for it: the hub's placement screen is not in the town content yet.
-                new GameObject("PresentPlacementBegun");
                 Say("placement of " + Number(PlacementGridController.ItemId) + " begun for present " + Number(PlacementGridController.PresentRecord.present_id) +
                     ", mode " + Number(PlacementGridController.Mode) + ", town camera input " + (CameraController.InputEnabled ? "on" : "off"));
             }

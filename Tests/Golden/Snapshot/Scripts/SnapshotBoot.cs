@@ -7,7 +7,7 @@ namespace DurozSnapshot
     // interface as the hub would open it, and once it has closed the player gains the experience
     // of a level, which the town's controller reports and answers with the level-up scene. The
     // screens' steps are lines: the panel shown, the picture file, the counter, the level-up
-    // screen's rewards and labels once its last atlas is in.
+    // screen's rewards and labels once its last atlas is in, share A's reward popup and claim.
     public class SnapshotBoot : DurozTownGrid.TownGridBoot
     {
         // The run waits for this object: the level-up screen has all three atlases.
@@ -24,6 +24,8 @@ namespace DurozSnapshot
         bool levelUpReported;
         bool whiteSeen;
         bool unlocksSent;
+        bool popupSeen;
+        bool claimReported;
 
         protected override string Prefix { get { return "Snapshot: "; } }
 
@@ -92,6 +94,27 @@ namespace DurozSnapshot
                 StartLevelUpScreen();
             if (!levelUpReported && Application.loadedLevelName == GameNames.Scenes.LevelUp)
                 ReportLevelUp();
+            if (levelUpReported && Application.loadedLevelName == GameNames.Scenes.LevelUp)
+                ReportShareA();
+        }
+
+        // Share A's reward popup, then its close: the claim at the level and the claimed sprite.
+        void ReportShareA()
+        {
+            LevelUpScreen shown = (LevelUpScreen)FindObjectOfType(typeof(LevelUpScreen));
+            if (shown == null)
+                return;
+            if (!popupSeen && shown.popup != null)
+            {
+                popupSeen = true;
+                Say("reward popup shown, share A claim " + Number(UserData.Code1Data.status_value_16));
+            }
+            if (popupSeen && !claimReported && shown.popup == null)
+            {
+                claimReported = true;
+                Say("reward popup closed, share A claim " + Number(UserData.Code1Data.status_value_16) + " at level " +
+                    Number(UserData.Code2Data.level) + ", sprite " + Sprite(shown.shareSpriteA));
+            }
         }
 
         // The town's controller, which the run adds now that the town is up, watches the level.
