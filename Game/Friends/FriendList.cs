@@ -210,6 +210,9 @@ public class FriendList : MonoBehaviour
         requestFailed = false;
         if (failed)
             yield break;
+        // Rows built under the opening clip would keep its pose of that frame.
+        while (listAnimation != null && listAnimation.isPlaying)
+            yield return null;
         RebuildList();
         RefreshListState();
         UpdateNoticeMarker();

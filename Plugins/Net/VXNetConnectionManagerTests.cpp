@@ -118,12 +118,18 @@ TEST_F(VXNetQueueTest, RequestsLeaveByPriorityOnePerFrameAndAFourthWaitsForAFree
 {
     Frame();
     Get("five", "/hold", 5);
-    Get("first-one", "/length?n=5", 1);
+    // A byte every 0.4 s: still running when all three are in.
+    Get("first-one", "/trickle?size=5&every=0.4", 1);
     Get("second-one", "/hold", 1);
     Get("fourth", "/length?n=1", 9);
     const int queued = m_Time->GetFrameCount();
-    for (int i = 0; i < 3; i++)
+    // Each request reaches the server before the next leaves the queue, so the server's order is
+    // the queue's and not the transfer threads'.
+    for (size_t i = 1; i <= 3; i++)
+    {
         Frame();
+        ASSERT_TRUE(TurnUntil([&]() { return m_Server.Requests().size() >= i; })) << "request " << i << " never reached the server";
+    }
     EXPECT_EQ(queued + 1, FrameOf("start first-one")) << AllEvents();
     EXPECT_EQ(queued + 2, FrameOf("start second-one")) << AllEvents();
     EXPECT_EQ(queued + 3, FrameOf("start five")) << AllEvents();
@@ -134,7 +140,7 @@ TEST_F(VXNetQueueTest, RequestsLeaveByPriorityOnePerFrameAndAFourthWaitsForAFree
     EXPECT_EQ("complete first-one error=False timedOut=False bytes=5", EventText("complete first-one"));
     ASSERT_TRUE(FramesUntil([&]() { return m_Server.Requests().size() == 4; }));
     const std::vector<LoopbackHttpServer::Request> requests = m_Server.Requests();
-    EXPECT_EQ("/length?n=5", requests[0].path);
+    EXPECT_EQ("/trickle?size=5&every=0.4", requests[0].path);
     EXPECT_EQ("/hold", requests[1].path);
     EXPECT_EQ("/hold", requests[2].path);
     EXPECT_EQ("/length?n=1", requests[3].path);
