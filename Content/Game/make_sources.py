@@ -1128,10 +1128,15 @@ def minigame_stage_start(names):
             "children": [marker]}
 
 
-def minigame_button(names, key, owner, message, x, y):
+# The top and result scenes' own buttons lie behind the buttons of the game's dialogs, which come
+# up at z 0 with their buttons at -2: at one depth the ray's pick between the two varied by run.
+SCENE_BUTTON_Z = -1
+
+
+def minigame_button(names, key, owner, message, x, y, z=-2):
     """A button of a popup: a tap on its collider sends the popup the message."""
     return {"name": mg(names, key), "components": [
-        transform(x, y, -2), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 56, "z": 1}},
+        transform(x, y, z), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 56, "z": 1}},
         behaviour("ButtonMessageSender", target=mg(names, owner), functionName=message)]}
 
 
@@ -1380,10 +1385,10 @@ def minigame_top_scene(names):
         minigame_text(names, "TopInfo", 0, 200), minigame_text(names, "TopRecord", 0, 150),
         minigame_icon(names, "TopReward", -220, 200, ICON_SPRITES[0][0], 48),
         minigame_text(names, "TopPlayed1", -300, 60), minigame_text(names, "TopPlayed2", 300, 60),
-        minigame_button(names, "TopPlay", "TopRoot", "OnPlayButton", 0, -60),
-        minigame_button(names, "TopHowToPlay", "TopRoot", "OnHowToPlayButton", -240, -200),
-        minigame_button(names, "TopShop", "TopRoot", "OnItemShopButton", 0, -200),
-        minigame_button(names, "TopBack", "TopRoot", "OnBackButton", 240, -200)]}]}
+        minigame_button(names, "TopPlay", "TopRoot", "OnPlayButton", 0, -60, z=SCENE_BUTTON_Z),
+        minigame_button(names, "TopHowToPlay", "TopRoot", "OnHowToPlayButton", -240, -200, z=SCENE_BUTTON_Z),
+        minigame_button(names, "TopShop", "TopRoot", "OnItemShopButton", 0, -200, z=SCENE_BUTTON_Z),
+        minigame_button(names, "TopBack", "TopRoot", "OnBackButton", 240, -200, z=SCENE_BUTTON_Z)]}]}
 
 
 def minigame_result_scene(names):
@@ -1401,7 +1406,7 @@ def minigame_result_scene(names):
         minigame_icon(names, "ResultBadge", -200, 160, BADGE_SPRITES[0][0], 96, z=0), minigame_text(names, "ResultScore", 100, 160),
         minigame_text(names, "ResultNewRecord", 100, 110), minigame_text(names, "ResultReward", 0, 60),
         {"name": mg(names, "ResultRows"), "components": [transform(0, 0, -1), behaviour("UIGridLayout", flow=1, rowHeight=48)]},
-        minigame_button(names, "ResultClose", "ResultRoot", "OnCloseButton", 0, -250)]}]}
+        minigame_button(names, "ResultClose", "ResultRoot", "OnCloseButton", 0, -250, z=SCENE_BUTTON_Z)]}]}
 
 
 # --- Story scenes -------------------------------------------------------------------------
