@@ -203,6 +203,9 @@ TEST_F(FriendListTest, StartingWithTheRefreshFlagFetchesTheListAndTheActivity)
     Frame();
     Frame();
     EXPECT_EQ(900, Int("NewestSaved")) << "the newer of the taps and the kind-1 actions";
+    EXPECT_EQ("", Text("Rows")) << "rows wait for the opening clip: built under it they would keep its pose";
+    Call("EndClip");
+    Frame();
     EXPECT_EQ("A,#0,,-,new; B,#0,wants you,act,-", Text("Rows"));
     EXPECT_EQ(0u, State().find("count 1/2 empty False root True centred 0 x 0 clip A")) << State();
     EXPECT_NE(std::string::npos, State().find("overlay False")) << State();

@@ -257,6 +257,8 @@ namespace DurozTests
         }
 
         public static void RebuildRows() { Screen().RebuildList(); }
+        // The opening clip ends (the probe's clips run five seconds).
+        public static void EndClip() { Screen().listAnimation.Stop(); }
 
         public static void Observe()
         {
