@@ -11,6 +11,7 @@ namespace DurozTownHub
     {
         string shown = "";
         string menuShown = "";
+        bool menuOpened;
 
         protected override string Prefix { get { return "TownHub: "; } }
 
@@ -37,17 +38,21 @@ namespace DurozTownHub
         }
 
         // Only between motions: the frame a clip ends in follows the capture clock, not the load.
+        // The flags come with 17's reply, whose frame varies: they are shown once the run has
+        // opened the menu, well after the reply.
         void ShowAnimatedMenu(MenuManager hub)
         {
             MenuAnimationController menu = hub.MenuRoot != null ? hub.MenuRoot.GetComponent<MenuAnimationController>() : null;
             if (menu == null || menu.GetComponent<Animation>().isPlaying || (menu.sideBar != null && menu.sideBar.GetComponent<Animation>().isPlaying))
                 return;
+            menuOpened |= menu.open;
             SaveDataSwitches flags = SaveDataStore.Data.Switches;
             string now = "animated menu " + (menu.open ? "open" : "closed") + ", sub-panel " + (menu.subPanel != null ? "up" : "none") +
-                ", side bar at y " + (menu.sideBar != null ? Mathf.RoundToInt(menu.sideBar.transform.localPosition.y).ToString() : "-") +
-                ", status flags " + (flags.First ? "A" : "-") + (flags.Second ? "B" : "-") +
-                ", badges " + (menu.statusBadgeA != null && menu.statusBadgeA.enabled ? "A" : "-") +
-                (menu.statusBadgeB != null && menu.statusBadgeB.enabled ? "B" : "-");
+                ", side bar at y " + (menu.sideBar != null ? Mathf.RoundToInt(menu.sideBar.transform.localPosition.y).ToString() : "-");
+            if (menuOpened)
+                now += ", status flags " + (flags.First ? "A" : "-") + (flags.Second ? "B" : "-") +
+                    ", badges " + (menu.statusBadgeA != null && menu.statusBadgeA.enabled ? "A" : "-") +
+                    (menu.statusBadgeB != null && menu.statusBadgeB.enabled ? "B" : "-");
             if (now == menuShown)
                 return;
             menuShown = now;
