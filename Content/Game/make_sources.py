@@ -714,7 +714,9 @@ def tutorial_parts(names):
     window = {"name": o("TutorialWindow"), "components": [
         transform(0, -220, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": 0, "z": -TUTORIAL_TAP_DEPTH / 2},
                                   "m_Size": {"x": 960, "y": 160, "z": TUTORIAL_TAP_DEPTH}},
-        behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender")],
+        behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender"),
+        # Its own panel on its layer, which the town camera draws: the menu it is made under is on the interface's.
+        behaviour("UIBatchPanel")],
         "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
     return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
 
