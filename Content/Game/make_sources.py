@@ -239,11 +239,12 @@ def town_hub(names):
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     # The interface's own panel: without it the labels' panel is made on the town's root, which
     # puts the map, the touch panel and the buttons on its layer.
-    return {"name": o("TownMenu"), "components": [transform(), behaviour("UIBatchPanel"), hub], "children": [
+    # The panel draws its widgets on its own object's layer, so the whole menu is on the interface's.
+    return on_layer({"name": o("TownMenu"), "components": [transform(), behaviour("UIBatchPanel"), hub], "children": [
         status_bar(names),
-        on_layer({"name": o("HubMenuRoot"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, 0)], "children": buttons}, ui),
+        town_menu_root(names, buttons),
         {"name": o("HubSide"), "components": [transform()]},
-        on_layer(notice, ui)]}
+        notice]}, ui)
 
 
 def town_hub_assets(names):
@@ -260,6 +261,113 @@ def town_hub_assets(names):
         transform(), behaviour("MapObjectCommandRunner", PopupPrefab="TownCompletionPopup#" + o("HubCompletionPopup"))]}
     return {"Assets/Town/TownCompletionPopup.json": {"gameObjects": [popup]},
             "Assets/Town/TownPendingList.json": {"gameObjects": [runner]}}
+
+
+# --- The town's animated menu -------------------------------------------------------------------
+
+TOWN_MENU_PARTS = "TownMenuParts#"
+TOWN_MENU_SPRITES = [("menu_button", (240, 180, 60)), ("menu_panel", (60, 70, 110)), ("menu_close", (200, 80, 70)),
+                     ("menu_side_bar", (80, 60, 50)), ("menu_side_button", (150, 120, 90)), ("menu_lock", (40, 40, 40)),
+                     ("menu_badge_a", (240, 60, 60)), ("menu_badge_b", (60, 200, 240)), ("menu_badge_status", (250, 240, 90)),
+                     ("menu_badge_gacha", (250, 120, 200))] + \
+                    [(name, colour) for tab in ("friends", "minigame", "gacha")
+                     for name, colour in (("tab_" + tab, (90, 170, 90)), ("tab_%s_locked" % tab, (110, 110, 110)))]
+# The tabs on the side bar: layout object key, the hub's message.
+TOWN_MENU_TABS = [("TownMenuTabFriends", "OnFriendsButton"), ("TownMenuTabMiniGame", "OnEventButton"), ("TownMenuTabGacha", "OnShopButton")]
+TOWN_MENU_SECONDS = 0.3
+# A tab's size and its places on the bar.
+TOWN_MENU_TAB = 56
+TOWN_MENU_TAB_Y = [80, 0, -80]
+# The side bar at rest and how far up it goes when slid away.
+TOWN_MENU_BAR = (520, 20)
+TOWN_MENU_BAR_RISE = 460
+# The hub's buttons drop this far while the menu is open.
+TOWN_MENU_DROP = 140
+
+
+def town_menu_clips_gltf():
+    """The menu root's clip (its end is the closed menu, where it rests), the side bar's (its end
+    is the bar shown), a tab's and the sub-panel's (both grow in), and the gacha badge's pulse."""
+    t = [0.0, TOWN_MENU_SECONDS]
+    # The model's x runs the other way: the importer turns it.
+    bar_x, bar_y = TOWN_MENU_BAR
+    return animation_gltf([("", [])], [
+        ("MenuOpen", [(0, "translation", t, [(-VIEW_WIDTH, -VIEW_HEIGHT - TOWN_MENU_DROP, 0.0), (-VIEW_WIDTH, -VIEW_HEIGHT, 0.0)])]),
+        ("SideBar", [(0, "translation", t, [(-bar_x, bar_y + TOWN_MENU_BAR_RISE, -1.0), (-bar_x, bar_y, -1.0)])]),
+        ("Tab", [(0, "scale", t, [(0.0, 0.0, 1.0), (TOWN_MENU_TAB, TOWN_MENU_TAB, 1.0)])]),
+        ("SubPanel", [(0, "scale", t, [(0.2, 0.2, 1.0), (1.0, 1.0, 1.0)])]),
+        ("Badge", [(0, "scale", [0.0, 0.5, 1.0], [(16.0, 16.0, 1.0), (21.0, 21.0, 1.0), (16.0, 16.0, 1.0)])])])
+
+
+# The panel draws one atlas's widgets by depth: faces 0, tabs 1, locks and badges above them.
+def town_menu_widget(names, key, x, y, size, sprite, z=-2, active=True, depth=0):
+    return lb_widget(names, key, x, y, size, sprite, z, atlas=TOWN_MENU_PARTS + names.get("objects", "TownMenuParts"), active=active,
+                     depth=depth)
+
+
+def town_menu_clip(clip, auto=False):
+    return {"class": "Animation", "m_Animation": TOWN_MENU_PARTS + clip, "m_Animations": [TOWN_MENU_PARTS + clip], "m_PlayAutomatically": auto}
+
+
+def town_menu_root(names, buttons):
+    """The hub's menu root with the animated menu on it: its clip, the open button, the side bar
+    with its button and three tabs (each with its clip and lock), and the badges."""
+    o = lambda key: names.get("objects", key)
+    tabs = []
+    for n, (key, message) in enumerate(TOWN_MENU_TABS):
+        # The widget's size is its scale, which the tab's clip grows from nothing: the collider
+        # and the lock are in the tab's unit square.
+        tab = aimed_button(names, key, 0, 0, (1, 1), message, "TownMenu")
+        tab["components"][0] = transform(0, TOWN_MENU_TAB_Y[n], -1, (TOWN_MENU_TAB, TOWN_MENU_TAB, 1))
+        tab["components"] += [behaviour("UIAtlasWidget", atlas=TOWN_MENU_PARTS + o("TownMenuParts"), pivot=4,
+                                        spriteName="tab_%s_locked" % key[len("TownMenuTab"):].lower(), depth=1), town_menu_clip("Tab")]
+        tab["children"] = [town_menu_widget(names, "TownMenuLock", 0, 0, (0.4, 0.4), "menu_lock", z=-1, depth=2)]
+        tabs.append(tab)
+    # Beside the gacha tab rather than in it: its pulse is a scale of its own.
+    gacha = town_menu_widget(names, "TownMenuGachaBadge", 24, TOWN_MENU_TAB_Y[2] + 24, (16, 16), "menu_badge_gacha", z=-3, depth=3)
+    gacha["components"].append(town_menu_clip("Badge"))
+    bar_x, bar_y = TOWN_MENU_BAR
+    bar = {"name": o("TownMenuSideBar"), "components": [transform(bar_x, bar_y, -1), town_menu_clip("SideBar")], "children": [
+        town_menu_widget(names, "TownMenuSideBarFace", 0, 0, (70, 260), "menu_side_bar", z=0)] + tabs + [gacha]}
+    side_button = aimed_button(names, "TownMenuSideBarButton", bar_x, -200, (70, 50), "ToggleSideBar", "HubMenuRoot")
+    side_button["children"] = [town_menu_widget(names, "TownMenuSideBarButtonFace", 0, 0, (70, 50), "menu_side_button", z=1)]
+    open_button = aimed_button(names, "TownMenuOpen", -500, 200, (80, 60), "OpenMenu", "HubMenuRoot")
+    open_button["children"] = [town_menu_widget(names, "TownMenuOpenFace", 0, 0, (80, 60), "menu_button", z=1),
+                               town_menu_widget(names, "TownMenuStatusBadgeA", 30, 22, (16, 16), "menu_badge_status", z=-1, depth=3),
+                               town_menu_widget(names, "TownMenuStatusBadgeB", -30, 22, (16, 16), "menu_badge_b", z=-1, depth=3)]
+    quest = buttons[0]
+    quest["children"] = quest.get("children", []) + [
+        town_menu_widget(names, "TownMenuQuestBadgeA", 30, 22, (16, 16), "menu_badge_a", z=-1, active=False, depth=3),
+        town_menu_widget(names, "TownMenuQuestBadgeB", 30, 22, (16, 16), "menu_badge_b", z=-1, active=False, depth=3)]
+    menu = behaviour("MenuAnimationController", questBadgeA=o("TownMenuQuestBadgeA"), questBadgeB=o("TownMenuQuestBadgeB"),
+                     statusBadgeA=o("TownMenuStatusBadgeA"), statusBadgeB=o("TownMenuStatusBadgeB"),
+                     gachaBadgeRoot=o("TownMenuGachaBadge"), gachaBadgeAnimation=o("TownMenuGachaBadge"),
+                     subPanelPrefab=TOWN_MENU_PARTS + o("MenuSubPanel"), sideBar=o("TownMenuSideBar"),
+                     tabs=[o(key) for key, _ in TOWN_MENU_TABS])
+    return {"name": o("HubMenuRoot"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, 0), town_menu_clip("MenuOpen"), menu],
+            "children": buttons + [open_button, bar, side_button]}
+
+
+def town_menu_parts(names):
+    """The menu's atlas, its clips and the sub-panel prefab that pops in once the menu is open:
+    its close button's target is set to the menu when it is made."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("TownMenuParts", "../../Textures/TownMenuParts.png", TOWN_MENU_SPRITES, SHOP_ATLAS_SIZE)
+    objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/TownMenuClips.gltf", "animation": name,
+                 "m_WrapMode": 2 if name == "Badge" else 1} for name in ("MenuOpen", "SideBar", "Tab", "SubPanel", "Badge")]
+    close = quest_button(names, "TownMenuClose", 160, 90, (60, 50), "CloseMenu",
+                         [town_menu_widget(names, "TownMenuCloseFace", 0, 0, (60, 50), "menu_close", z=1, depth=1)])
+    # Made under the menu root where it is, so placed as the screen's centre.
+    panel = on_layer({"name": o("MenuSubPanel"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, -10), town_menu_clip("SubPanel", True)], "children": [
+        town_menu_widget(names, "TownMenuSubPanelFace", 0, 0, (400, 240), "menu_panel", z=0), close]}, names.get("layers", UI_LAYER_KEY))
+    return {"Assets/Town/TownMenuParts.json": {"objects": objects, "gameObjects": [
+        {"name": o("TownMenuParts"), "components": [transform(), atlas]}, panel]}}
+
+
+def write_town_menu_files(out):
+    write_json(os.path.join(out, "Models", "TownMenuClips.gltf"), town_menu_clips_gltf())
+    write_png(os.path.join(out, "Textures", "TownMenuParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              cell_atlas(TOWN_MENU_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
 
 
 def white_material(name):
@@ -606,7 +714,9 @@ def tutorial_parts(names):
     window = {"name": o("TutorialWindow"), "components": [
         transform(0, -220, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": 0, "z": -TUTORIAL_TAP_DEPTH / 2},
                                   "m_Size": {"x": 960, "y": 160, "z": TUTORIAL_TAP_DEPTH}},
-        behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender")],
+        behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender"),
+        # Its own panel on its layer, which the town camera draws: the menu it is made under is on the interface's.
+        behaviour("UIBatchPanel")],
         "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
     return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
 
@@ -2538,8 +2648,9 @@ def write_area_icons(folder):
 def status_bar(names):
     """The town menu's strip: name, level, progress and the two currencies."""
     o = lambda key: names.get("objects", key)
+    # Along the screen's top: the interface's origin is the top left corner.
     return {"name": o("StatusBar"), "components": [
-        transform(0, 140, 0),
+        transform(VIEW_WIDTH, -24, 0),
         behaviour("PlayerStatusBar", levelLabel=o("StatusLevel"), expBar=o("StatusExpBar"), nameLabel=o("StatusName"),
                   expLabel=o("StatusExp"), countALabel=o("StatusCountA"), countBLabel=o("StatusCountB"))],
         "children": [
@@ -4370,6 +4481,7 @@ def main():
         documents.update(town_product_atlas(names))
         documents.update(town_numbers(names))
         documents.update(town_hub_assets(names))
+        documents.update(town_menu_parts(names))
         documents.update(town_mode_documents(names))
         documents.update(area_popup(names))
         documents.update(login_bonus_documents(names))
@@ -4426,6 +4538,7 @@ def main():
         with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
     write_friend_models(args.out)
+    write_town_menu_files(args.out)
     write_minigame_result_files(args.out)
     write_gacha_files(args.out)
     write_menu_parts_files(args.out)

@@ -53,9 +53,6 @@ namespace DurozAreaChange
                 yield return null;
             // The screens' camera takes the taps on the interface layer.
             GameObject.Find(GameNames.Objects.TownRoot).transform.Find(GameNames.Objects.TownCamera2D).gameObject.AddComponent<UICamera>();
-            // The interface's panel sits on the menu object, which the content leaves on the default
-            // layer that no camera draws: the run puts it on the interface layer to see the popup.
-            GameObject.Find(GameNames.Objects.TownRoot + "/" + GameNames.Objects.TownMenu).layer = UiLayer;
             LumNetMsg91 status = UserData.Code2Data;
             Console.WriteLine(Prefix + "in town, level " + Number(status != null ? status.level : 0) + ", coins " +
                               Number(UserData.Code1Data != null ? UserData.Code1Data.count_b : 0));
