@@ -8,6 +8,13 @@
 #include "Runtime/Player/Main/ScriptingHostStart.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
+// The runtime keeps its own allocations to the end of the process: the leak check at exit would
+// report them as a finding of the last input.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
 // libFuzzer's own mutation; absent from the replay programs, which never mutate.
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize) __attribute__((weak));
 
