@@ -925,8 +925,13 @@ def check_peers(server, client):
         failures.append("the client printed no position")
     elif max(abs(a - b) for a, b in zip(seen[-1], (2.0, 0.0, 0.0))) > 1e-5:
         failures.append("the client's last position is %s, not (2, 0, 0)" % (seen[-1],))
+    # The server calls when its cube is at the target as Vector3's equality has it (within 1e-5):
+    # its last step, timed by the wall clock, may stop that close to 2 rather than on it.
     calls = client.messages("rpc Arrived")
-    if calls != ["rpc Arrived 2 0 0 done 0"]:
+    words = calls[0].split() if len(calls) == 1 else []
+    arrived_ok = len(words) == 7 and words[5:] == ["done", "0"] and max(
+        abs(float(a) - b) for a, b in zip(words[2:5], (2.0, 0.0, 0.0))) <= 1e-5
+    if not arrived_ok:
         failures.append("the client's calls were %s" % calls)
     for failure in failures:
         print("NetworkPeers:", failure)
