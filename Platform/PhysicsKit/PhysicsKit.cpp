@@ -168,7 +168,9 @@ namespace PhysicsKit
 
     namespace Detail
     {
-        void CountCall() { gCallCount.fetch_add(1, std::memory_order_relaxed); }
+        // A count for tests, taken on every call (the write-back makes two a body a step): a
+        // plain load and store, not a locked add; calls made at once on two threads may count once.
+        void CountCall() { gCallCount.store(gCallCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
         void* Allocate(size_t size) { return gAllocator->Allocate(size, 16); }
         void Free(void* memory)

@@ -359,9 +359,21 @@ namespace PhysicsKit
 
         btTransform ActorWorldTransform(const Actor& actor)
         {
-            if (actor.body != nullptr)
-                return actor.body->getWorldTransform() * actor.massLocal.inverse();
-            return ToBullet(actor.globalPose);
+            if (actor.body == nullptr)
+                return ToBullet(actor.globalPose);
+            // Most bodies have their centre of mass at their origin: the write-back reads every
+            // body every step.
+            if (actor.massLocalIsIdentity)
+                return actor.body->getWorldTransform();
+            return actor.body->getWorldTransform() * actor.massLocal.inverse();
+        }
+
+        void SetMassLocal(Actor& actor, const btTransform& massLocal)
+        {
+            actor.massLocal = massLocal;
+            const btMatrix3x3& basis = massLocal.getBasis();
+            actor.massLocalIsIdentity = massLocal.getOrigin() == btVector3(0.0f, 0.0f, 0.0f) && basis[0] == btVector3(1.0f, 0.0f, 0.0f) &&
+                                        basis[1] == btVector3(0.0f, 1.0f, 0.0f) && basis[2] == btVector3(0.0f, 0.0f, 1.0f);
         }
 
         void PlaceTriggerObjects(Actor& actor)

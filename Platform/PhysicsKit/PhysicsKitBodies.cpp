@@ -106,7 +106,7 @@ namespace PhysicsKit
             const btTransform actorWorld = Detail::ActorWorldTransform(actor);
             const bool wasStandalone = actor.compound == nullptr;
             Detail::MakeCompound(actor);
-            actor.massLocal = massLocal;
+            Detail::SetMassLocal(actor, massLocal);
             actor.inertia = inertia;
             actor.mass = mass;
             const btTransform inverse = massLocal.inverse();
@@ -240,7 +240,10 @@ namespace PhysicsKit
             Detail::StepWheels(scene, step);
             for (Actor* actor : scene.actors)
             {
-                if (actor->body == nullptr || IsKinematic(*actor) || !actor->body->isActive())
+                // The actor's own fields first: most bodies have no damping, and their Bullet
+                // body is not read for nothing.
+                if (actor->body == nullptr || (actor->linearDamping <= 0.0f && actor->angularDamping <= 0.0f) || IsKinematic(*actor) ||
+                    !actor->body->isActive())
                     continue;
                 btRigidBody& body = *actor->body;
                 if (actor->linearDamping > 0.0f)
@@ -258,9 +261,14 @@ namespace PhysicsKit
                 if (actor->body == nullptr || IsKinematic(*actor))
                     continue;
                 const float limit = EffectiveMaxAngularVelocity(*actor);
+                if (limit < 0.0f)
+                    continue;
                 const btVector3 angular = actor->body->getAngularVelocity();
+                // The square root only for a body over the limit.
+                if (!(angular.length2() > limit * limit))
+                    continue;
                 const float speed = angular.length();
-                if (limit >= 0.0f && speed > limit && speed > 0.0f)
+                if (speed > limit && speed > 0.0f)
                     actor->body->setAngularVelocity(angular * (limit / speed));
             }
         }
@@ -284,7 +292,7 @@ namespace PhysicsKit
             const BodyDescription& body = description != nullptr ? *description : defaults;
             actor.automaticMass = description == nullptr;
             actor.mass = description != nullptr ? body.mass : mass;
-            actor.massLocal = btTransform(Normalized(body.massLocalPose.rotation), ToBullet(body.massLocalPose.position));
+            SetMassLocal(actor, btTransform(Normalized(body.massLocalPose.rotation), ToBullet(body.massLocalPose.position)));
             actor.inertia = body.massSpaceInertia;
             actor.bodyFlags = description != nullptr ? body.flags : (uint32_t)kBodyDefaultFlags;
             actor.linearDamping = body.linearDamping;

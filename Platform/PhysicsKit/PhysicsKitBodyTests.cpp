@@ -160,6 +160,19 @@ TEST_F(PhysicsKitBodyTest, ExplicitMassPropertiesChangeOnlyWhatTheyName)
     PhysicsKit::SetMassOffsetLocalPosition(actor, Vector3f(0.0f, 1.0f, 0.0f));
     ExpectNear(Vector3f(0.0f, 1.0f, 0.0f), PhysicsKit::GetGlobalMassPosition(actor), 1e-6f);
     ExpectNear(Vector3f(), PhysicsKit::GetGlobalPose(actor).position, 1e-6f);
+    // A turned mass frame at the origin is no identity either; back at the origin unturned, the
+    // actor's pose is Bullet's again.
+    PhysicsKit::SetMassOffsetLocalPosition(actor, Vector3f());
+    PhysicsKit::SetMassOffsetLocalOrientation(actor, Quaternionf(0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f)));
+    const PhysicsKit::Pose turned = PhysicsKit::GetGlobalPose(actor);
+    EXPECT_NEAR(1.0f, std::fabs(turned.rotation.w), 1e-6f) << "the actor does not turn with its mass frame";
+    ExpectNear(Vector3f(), turned.position, 1e-6f);
+    PhysicsKit::SetMassOffsetLocalOrientation(actor, Quaternionf());
+    PhysicsKit::SetGlobalPose(actor, PhysicsKit::Pose{ Vector3f(1.0f, 2.0f, 3.0f), Quaternionf() });
+    Step();
+    ExpectNear(Vector3f(1.0f, 2.0f, 3.0f), PhysicsKit::GetGlobalPose(actor).position, 1e-6f);
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), PhysicsKit::GetGlobalMassPosition(actor));
+    PhysicsKit::SetMassOffsetLocalPosition(actor, Vector3f(0.0f, 1.0f, 0.0f));
     m_Stream.reports.clear();
     PhysicsKit::SetMassSpaceInertia(actor, Vector3f(1.0f, 0.0f, 1.0f));
     EXPECT_EQ(1, m_Stream.Count(PhysicsKit::kErrorInvalidParameter));

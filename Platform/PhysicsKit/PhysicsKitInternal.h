@@ -327,28 +327,32 @@ namespace PhysicsKit
     // actors touch as few cache lines as they can.
     struct Actor
     {
+        // What every step reads of every actor comes first, in one cache line.
         Scene* scene;
         btCollisionObject* object;
         // Null for a static actor.
         btRigidBody* body;
-        // Null while a static actor's one shape is its collision shape.
-        btCompoundShape* compound;
-        Detail::Vector<Shape*> shapes;
         float wakeCounter;
         uint32_t flags;
         int group;
-        // Some shape of the compound is a trigger (its contacts are sorted out point by point).
-        bool hasTriggers;
         // Shapes that stand in objects of their own (a body's triggers).
         int triggerObjectCount;
-        // Forces or impulses wait for the next step.
-        bool hasPendingWork;
-        bool hasKinematicTarget;
         // Bodies: what Bullet does not keep for us.
         uint32_t bodyFlags;
         float linearDamping;
         float angularDamping;
         float maxAngularVelocity;
+        // Some shape of the compound is a trigger (its contacts are sorted out point by point).
+        bool hasTriggers;
+        // Forces or impulses wait for the next step.
+        bool hasPendingWork;
+        bool hasKinematicTarget;
+        // massLocal is the identity: Bullet's pose is the actor's.
+        bool massLocalIsIdentity;
+
+        // Null while a static actor's one shape is its collision shape.
+        btCompoundShape* compound;
+        Detail::Vector<Shape*> shapes;
 
         // Of a static actor; a body's comes from Bullet's pose of its mass frame.
         Pose globalPose;
@@ -356,7 +360,7 @@ namespace PhysicsKit
         float mass;
 
         // Bodies: the mass frame in the actor (Bullet's body stands at the centre of mass, its
-        // compound's children shifted back by it).
+        // compound's children shifted back by it). Set through SetMassLocal.
         btTransform massLocal;
         Vector3f inertia;
         // The mass frame follows the shapes (a body made without a description).
@@ -507,6 +511,7 @@ namespace PhysicsKit
                                RaycastHit& hit);
         // Where the actor stands: a body's mass frame moved back into the actor's frame.
         btTransform ActorWorldTransform(const Actor& actor);
+        void SetMassLocal(Actor& actor, const btTransform& massLocal);
         // Trigger objects to where their body stands now.
         void PlaceTriggerObjects(Actor& actor);
         // Pairs of the actor's objects are found again under the filters of now.
