@@ -323,7 +323,7 @@ namespace
         for (int i = 1; i <= kBoxes; i++)
         {
             const PhysicsKit::Pose pose = PhysicsKit::GetGlobalPose(PhysicsKit::GetActor(scene, i));
-            sum += pose.position.y + pose.rotation.w;
+            sum += pose.position.x + pose.position.y + pose.position.z + pose.rotation.x + pose.rotation.y + pose.rotation.z + pose.rotation.w;
         }
         return sum;
     }
@@ -333,8 +333,11 @@ namespace
         float sum = 0.0f;
         for (const btRigidBody* body : direct.bodies)
         {
+            // The whole pose, as the write-back takes it: a use of w alone would let the
+            // compiler leave the rest of the rotation out.
             const btTransform& transform = body->getWorldTransform();
-            sum += transform.getOrigin().y() + transform.getRotation().w();
+            const btQuaternion rotation = transform.getRotation();
+            sum += transform.getOrigin().x() + transform.getOrigin().y() + transform.getOrigin().z() + rotation.x() + rotation.y() + rotation.z() + rotation.w();
         }
         return sum;
     }
