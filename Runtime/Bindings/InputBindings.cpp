@@ -7,6 +7,7 @@
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/Settings/InputManager.h"
 
 namespace
@@ -33,7 +34,9 @@ namespace
             return -1;
         if (key == 0)
             return 0;
-        const InputManager* input = GetInputManagerPtr();
+        // The slot itself, as this is entered raw: GetInputManagerPtr is one more call through
+        // the library's PLT.
+        const InputManager* input = static_cast<const InputManager*>(GetManagerFromContext(ManagerContext::kInputManager));
         return input != nullptr && (input->*Test)(key) ? 1 : 0;
     }
 

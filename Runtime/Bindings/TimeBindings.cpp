@@ -2,6 +2,7 @@
 // double reach behaviour code narrowed to float. Before a time manager exists the getters
 // answer 0 and the setters do nothing.
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -9,7 +10,9 @@ namespace
     template<class Value, Value (TimeManager::*Get)() const>
     Value Read()
     {
-        const TimeManager* time = GetTimeManagerPtr();
+        // The slot itself: GetTimeManagerPtr is one more call through the library's PLT, about
+        // a tenth of a raw getter's time.
+        const TimeManager* time = static_cast<const TimeManager*>(GetManagerFromContext(ManagerContext::kTimeManager));
         return time != nullptr ? (time->*Get)() : Value();
     }
 
