@@ -7,12 +7,14 @@
 
 namespace
 {
+    // The context never moves: held here, a raw getter reads its slot without the two calls
+    // through the library's PLT that GetTimeManagerPtr makes, a fifth of the getter's time.
+    const ManagerContext& gTimeBindingsContext = GetManagerContext();
+
     template<class Value, Value (TimeManager::*Get)() const>
     Value Read()
     {
-        // The slot itself: GetTimeManagerPtr is one more call through the library's PLT, about
-        // a tenth of a raw getter's time.
-        const TimeManager* time = static_cast<const TimeManager*>(GetManagerFromContext(ManagerContext::kTimeManager));
+        const TimeManager* time = static_cast<const TimeManager*>(gTimeBindingsContext.m_Managers[ManagerContext::kTimeManager]);
         return time != nullptr ? (time->*Get)() : Value();
     }
 
