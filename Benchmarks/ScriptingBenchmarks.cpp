@@ -5,15 +5,18 @@
 // empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
 // game object of eight components and its transform, against an internal call that answers one
 // cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
-// empty internal call that returns a float. The math value types: vector arithmetic and
-// rotations against the same arithmetic on floats, and internal calls against their formulas in
-// C#. One frame's coroutine pass over 1000 coroutines yielding null, against mono_runtime_invoke
-// of MoveNext on as many enumerators; Invoke("A", 0) from behaviour code on 1000 behaviours and
-// the delayed-call pass that runs them, against mono_runtime_invoke of A on each.
+// empty internal call that returns a float, guarded and raw (as both are entered). The math
+// value types: vector arithmetic and rotations against the same arithmetic on floats, and
+// internal calls against their formulas in C# and, Mathf.ClosestPowerOfTwo, against an empty
+// raw call of the same int. One frame's coroutine pass over 1000 coroutines yielding null,
+// against mono_runtime_invoke of MoveNext on as many enumerators; Invoke("A", 0) from behaviour
+// code on 1000 behaviours and the delayed-call pass that runs them, against mono_runtime_invoke
+// of A on each.
 // Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
-// internal call taking an int, or one copying a fixed touch record. Transforms: position read,
-// moved and written from a managed loop, against internal calls that take the native pointer;
-// foreach over children, against a GetChild loop. foreach over animation states, against a
+// internal call taking an int (guarded, and raw returning an int as GetKeyDown's own call), or
+// one copying a fixed touch record. Transforms: position read, moved and written from a managed
+// loop, against internal calls that take the native pointer; foreach over children, against a
+// GetChild loop. foreach over animation states, against a
 // GetStateAtIndex loop. A behaviour's sample reader pulled by the audio kit while a clip is
 // made, against the same reader called from a C++ loop. Physics2D.RaycastNonAlloc over a row of
 // 1000 2D boxes from a managed loop, against the same 2D query in a C++ loop.
@@ -399,6 +402,20 @@ namespace
     void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
     void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
 
+    int32_t MathLoops_EmptyIntToInt(int32_t)
+    {
+        return 0;
+    }
+
+    void ClosestPowerOfTwo_EmptyIntCall(benchmark::State& state)
+    {
+        // Raw, as Mathf.ClosestPowerOfTwo is; bound before the loop is first compiled.
+        static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.MathLoops::EmptyIntToInt", &MathLoops_EmptyIntToInt, kScriptingCallRaw } };
+        static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+        (void)bound;
+        RunMathLoop(state, "EmptyIntToIntCalls");
+    }
+
     MonoObject* ComponentLookups_CachedWrapper(MonoObject* component)
     {
         return component;
@@ -511,6 +528,18 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kFloatCalls);
     }
+
+    // Random.value and Time.deltaTime are entered raw: so is this empty call.
+    void RunRawFloatLoop(benchmark::State& state)
+    {
+        static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.FloatCalls::EmptyRawFloat", &FloatCalls_EmptyFloat, kScriptingCallRaw } };
+        static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+        (void)bound;
+        RunFloatLoop(state, "SumEmptyRawCalls");
+    }
+
+    void RandomValue_EmptyRawFloatCall(benchmark::State& state) { RunRawFloatLoop(state); }
+    void DeltaTime_EmptyRawFloatCall(benchmark::State& state) { RunRawFloatLoop(state); }
 
     void RandomValue_ManagedLoop(benchmark::State& state)
     {
@@ -761,6 +790,11 @@ namespace
         return kFixedTouch;
     }
 
+    int InputCalls_EmptyTryKeyCall(int)
+    {
+        return 0;
+    }
+
     // The input manager, the shell's device hooks, one finger held on a 320 x 480 view of a
     // 640 x 960 screen and the loops' own internal calls, once per process.
     bool StartInputOnce()
@@ -771,6 +805,8 @@ namespace
             static const ScriptingInternalCall kCalls[] = {
                 { "DurozBenchmarks.InputCalls::EmptyIntCall", &InputCalls_EmptyIntCall },
                 { "DurozBenchmarks.InputCalls::CopyTouch", &InputCalls_CopyTouch },
+                // Raw, as Input.GetKeyDown(KeyCode)'s call is.
+                { "DurozBenchmarks.InputCalls::EmptyTryKeyCall", &InputCalls_EmptyTryKeyCall, kScriptingCallRaw },
             };
             BindScriptingInternalCalls(kCalls);
             SetManagerPtrInContext(ManagerContext::kInputManager, Create<InputManager>());
@@ -805,6 +841,7 @@ namespace
 
     void KeyDown_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "KeyDownLoop"); }
     void KeyDown_EmptyIntCall(benchmark::State& state) { RunInputLoop(state, "EmptyIntLoop"); }
+    void KeyDown_EmptyRawIntCall(benchmark::State& state) { RunInputLoop(state, "EmptyTryKeyLoop"); }
     void GetTouch_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "TouchLoop"); }
     void GetTouch_CopyTouchCall(benchmark::State& state) { RunInputLoop(state, "CopyTouchLoop"); }
 }
@@ -1803,18 +1840,22 @@ BENCHMARK(AngleAxis_InternalCall);
 BENCHMARK(AngleAxis_CSharpFormula);
 BENCHMARK(ClosestPowerOfTwo_InternalCall);
 BENCHMARK(ClosestPowerOfTwo_CSharp);
+BENCHMARK(ClosestPowerOfTwo_EmptyIntCall);
 BENCHMARK(ComponentLookup_GetComponentAndTransform);
 BENCHMARK(ComponentLookup_CachedWrapperCall);
 BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
+BENCHMARK(RandomValue_EmptyRawFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);
 BENCHMARK(DeltaTime_EmptyFloatCall);
+BENCHMARK(DeltaTime_EmptyRawFloatCall);
 BENCHMARK(CoroutinePass_NullYields);
 BENCHMARK(CoroutinePass_RuntimeInvokeMoveNext);
 BENCHMARK(InvokeByName_InvokeAndPass);
 BENCHMARK(InvokeByName_RuntimeInvoke);
 BENCHMARK(KeyDown_ManagedLoop);
 BENCHMARK(KeyDown_EmptyIntCall);
+BENCHMARK(KeyDown_EmptyRawIntCall);
 BENCHMARK(GetTouch_ManagedLoop);
 BENCHMARK(GetTouch_CopyTouchCall);
 BENCHMARK(MoveTransforms_Position);

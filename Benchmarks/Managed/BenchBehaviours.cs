@@ -246,6 +246,18 @@ namespace DurozBenchmarks
             return s;
         }
 
+        // Mathf.ClosestPowerOfTwo's loop over a raw internal call of the same int that answers 0.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int EmptyIntToInt(int value);
+
+        public static int EmptyIntToIntCalls()
+        {
+            int s = 0;
+            for (int i = 0; i < Steps; i++)
+                s += EmptyIntToInt(i);
+            return s;
+        }
+
         public static int ClosestPowerOfTwoInCSharp()
         {
             int s = 0;
@@ -298,11 +310,15 @@ namespace DurozBenchmarks
     }
 
     // Random.value and Time.deltaTime from a managed loop, against the same loop calling an
-    // empty static internal call that returns a float: the cost of the calls' own work.
+    // empty static internal call that returns a float: the cost of the calls' own work. Both
+    // properties are entered raw, so EmptyRawFloat is their fair measure; EmptyFloat is guarded.
     public static class FloatCalls
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern float EmptyFloat();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float EmptyRawFloat();
 
         public static float SumRandomValues(int count)
         {
@@ -317,6 +333,14 @@ namespace DurozBenchmarks
             float sum = 0.0f;
             for (int i = 0; i < count; i++)
                 sum += Time.deltaTime;
+            return sum;
+        }
+
+        public static float SumEmptyRawCalls(int count)
+        {
+            float sum = 0.0f;
+            for (int i = 0; i < count; i++)
+                sum += EmptyRawFloat();
             return sum;
         }
 
@@ -339,6 +363,10 @@ namespace DurozBenchmarks
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Touch CopyTouch(int index);
 
+        // Input.GetKeyDown(KeyCode)'s own call: raw, an int in and an int state out.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int EmptyTryKeyCall(int key);
+
         public static int KeyDownLoop(int count)
         {
             for (int i = 0; i < count; i++)
@@ -350,6 +378,17 @@ namespace DurozBenchmarks
         {
             for (int i = 0; i < count; i++)
                 EmptyIntCall((int)KeyCode.Space);
+            return count;
+        }
+
+        // The same test of the answer as GetKeyDown makes.
+        public static int EmptyTryKeyLoop(int count)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                if (EmptyTryKeyCall((int)KeyCode.Space) < 0)
+                    return -1;
+            }
             return count;
         }
 

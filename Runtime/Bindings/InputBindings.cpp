@@ -7,6 +7,7 @@
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/Settings/InputManager.h"
 
 namespace
@@ -24,6 +25,10 @@ namespace
         return hook(std::forward<Passed>(arguments)...);
     }
 
+    // The context never moves: held here, the raw key reads reach the input manager's slot
+    // without the two calls through the library's PLT that GetInputManagerPtr makes.
+    const ManagerContext& gInputBindingsContext = GetManagerContext();
+
     // Entered raw: 1 or 0 for codes 0 (none, false) to 569; -1 for anything else, which
     // KeyByCode raises for.
     template<bool (InputManager::*Test)(int) const>
@@ -33,7 +38,7 @@ namespace
             return -1;
         if (key == 0)
             return 0;
-        const InputManager* input = GetInputManagerPtr();
+        const InputManager* input = static_cast<const InputManager*>(gInputBindingsContext.m_Managers[ManagerContext::kInputManager]);
         return input != nullptr && (input->*Test)(key) ? 1 : 0;
     }
 

@@ -2,14 +2,19 @@
 // double reach behaviour code narrowed to float. Before a time manager exists the getters
 // answer 0 and the setters do nothing.
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
 {
+    // The context never moves: held here, a raw getter reads its slot without the two calls
+    // through the library's PLT that GetTimeManagerPtr makes, a fifth of the getter's time.
+    const ManagerContext& gTimeBindingsContext = GetManagerContext();
+
     template<class Value, Value (TimeManager::*Get)() const>
     Value Read()
     {
-        const TimeManager* time = GetTimeManagerPtr();
+        const TimeManager* time = static_cast<const TimeManager*>(gTimeBindingsContext.m_Managers[ManagerContext::kTimeManager]);
         return time != nullptr ? (time->*Get)() : Value();
     }
 
