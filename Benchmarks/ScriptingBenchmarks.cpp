@@ -16,9 +16,9 @@
 // internal call taking an int (guarded, and raw returning an int as GetKeyDown's own call), or
 // one copying a fixed touch record. Transforms: position read, moved and written from a managed
 // loop, against internal calls that take the native pointer; foreach over children, against a
-// GetChild loop. foreach over animation states, against a
-// GetStateAtIndex loop. A behaviour's sample reader pulled by the audio kit while a clip is
-// made, against the same reader called from a C++ loop. Physics2D.RaycastNonAlloc over a row of
+// GetChild loop. foreach over animation states, against a GetStateAtIndex loop. A behaviour's
+// sample reader pulled by the audio kit while a clip is made, against the same reader called
+// from a C++ loop. Physics2D.RaycastNonAlloc over a row of
 // 1000 2D boxes from a managed loop, against the same 2D query in a C++ loop.
 #include <benchmark/benchmark.h>
 #include <cstring>

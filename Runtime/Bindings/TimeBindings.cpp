@@ -8,7 +8,7 @@
 namespace
 {
     // The context never moves: held here, a raw getter reads its slot without the two calls
-    // through the library's PLT that GetTimeManagerPtr makes, a fifth of the getter's time.
+    // through the library's PLT that GetTimeManagerPtr makes, a third of the getter's time.
     const ManagerContext& gTimeBindingsContext = GetManagerContext();
 
     template<class Value, Value (TimeManager::*Get)() const>
