@@ -1,6 +1,7 @@
 #include "Classes/PlayerRunDriver.h"
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include "Classes/PlayerRunPlatform.h"
 #include "Classes/PlayerRunTouches.h"
+#include "Classes/iPhoneWWW.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Input/PlatformTouch.h"
@@ -33,6 +35,7 @@
 namespace
 {
     const int kMaximumWithin = 1000000;
+    const double kSettleSecondsPerWait = 5.0;
 
     struct DriverState
     {
@@ -44,6 +47,9 @@ namespace
         int waitUntil = 0;
         // "wait command N" seen so far, by N: the k-th needs k commands.
         std::map<long long, int> commandWaits;
+        // What the current wait for a command may still spend settling transfers: a transfer that
+        // never ends costs its frames that once, not every frame.
+        double settleSeconds = 0.0;
         // A tap's finger goes up the frame after it came down.
         bool tapPending = false;
         float tapX = 0.0f, tapY = 0.0f;
@@ -339,6 +345,19 @@ namespace
         return count;
     }
 
+    double DefaultSettleTransfers(double seconds)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        double spent = 0.0;
+        // The URL session's mode only: no frame, signal or posted task runs inside a step.
+        while (GetWWWDownloadsInFlight() > 0 && spent < seconds)
+        {
+            RunLoop::Main().RunOnce(0.01, RunLoop::kURLSessionMode);
+            spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        return spent;
+    }
+
     bool DefaultMoveServerClock(int port, long long seconds)
     {
         URLRequest request;
@@ -579,6 +598,11 @@ namespace
                 return hooks.signInWaiting();
             case PlayerRunStep::kWaitCommand:
             {
+                // The game's transfers move only as the main run loop turns, so the frame in which
+                // the server logs a request would follow the machine's load: settled first, the
+                // wait ends in the same frame everywhere, with the replies in.
+                if (gDriver.settleSeconds > 0.0)
+                    gDriver.settleSeconds -= hooks.settleTransfers(gDriver.settleSeconds);
                 const int count = hooks.serverCommandCount(gDriver.setup.serverPort, (int)step.number);
                 if (count < 0)
                 {
@@ -802,7 +826,7 @@ PlayerRunDriverHooks& GetPlayerRunDriverHooks()
                                           &DefaultInputEnabled, &DefaultMoveGameClock, &DefaultSeed, &DefaultTouch,
                                           &DefaultObjectViewPoint, &DefaultKeyboardType, &DefaultKeyboardKey, &DefaultAnswerAlert,
                                           &DefaultForeground, &PlayerRunPlatformLines, &DefaultScreenshot, &DefaultEnd,
-                                          &DefaultAnswerURL, &DefaultSignInWaiting, &DefaultAnswerSignIn };
+                                          &DefaultAnswerURL, &DefaultSignInWaiting, &DefaultAnswerSignIn, &DefaultSettleTransfers };
     return hooks;
 }
 
@@ -833,7 +857,10 @@ namespace
                     gDriver.waitStart = frame;
                     gDriver.waitUntil = frame + (int)step.number;
                     if (step.kind == PlayerRunStep::kWaitCommand)
+                    {
                         gDriver.commandWaits[step.number]++;
+                        gDriver.settleSeconds = kSettleSecondsPerWait;
+                    }
                 }
                 const bool holds = Holds(step, frame);
                 if (gDriver.ended)

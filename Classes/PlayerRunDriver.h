@@ -126,5 +126,8 @@ struct PlayerRunDriverHooks
     bool (*signInWaiting)();
     // That view approved with the verifier or denied; false when none waits.
     bool (*answerSignIn)(bool approve, const std::string& verifier);
+    // Turns the game's transfers until none is in flight, for at most the seconds given; the
+    // seconds it took.
+    double (*settleTransfers)(double seconds);
 };
 PlayerRunDriverHooks& GetPlayerRunDriverHooks();

@@ -24,6 +24,9 @@ namespace
         std::string level;
         bool active = false;
         int commands = 0;
+        // What the next settling of transfers brings to the server's log, and the seconds it takes.
+        int arriving = 0;
+        double settleCost = 0.0;
         bool input = true;
         bool keyboard = true;
         std::string alertButton;
@@ -84,6 +87,12 @@ namespace
             hooks.end = [](bool failed) { gRunFake->calls.push_back(failed ? "end failed" : "end"); };
             hooks.answerURL = [](const std::string& prefix, int status, const std::string& body) {
                 gRunFake->calls.push_back("answer " + prefix + " " + std::to_string(status) + " [" + body + "]");
+            };
+            hooks.settleTransfers = [](double seconds) {
+                gRunFake->calls.push_back("settle " + std::to_string((int)seconds));
+                gRunFake->commands += gRunFake->arriving;
+                gRunFake->arriving = 0;
+                return gRunFake->settleCost;
             };
             hooks.signInWaiting = []() { return gRunFake->signInWaiting; };
             hooks.answerSignIn = [](bool approve, const std::string& verifier) {
@@ -234,10 +243,28 @@ TEST_F(PlayerRunDriverTest, EachWaitForACommandNeedsOneMoreOfThem)
     Start("wait command 1\nprint a\nwait active Root/Child Object\nwait command 1\nseed 9\n");
     m_Fake.commands = 1;
     m_Fake.active = true;
-    EXPECT_EQ(StepCalls({ "log 7000 1", "log 7000 1" }), Frame(1)) << "the first wait holds, the second waits for a second command";
-    EXPECT_EQ(StepCalls({ "log 7000 1" }), Frame(2));
+    EXPECT_EQ(StepCalls({ "settle 5", "log 7000 1", "settle 5", "log 7000 1" }), Frame(1))
+        << "the first wait holds, the second waits for a second command";
+    EXPECT_EQ(StepCalls({ "settle 5", "log 7000 1" }), Frame(2));
     m_Fake.commands = 2;
-    EXPECT_EQ(StepCalls({ "log 7000 1", "seed 9", "end" }), Frame(3)) << "the file's end ends the run";
+    EXPECT_EQ(StepCalls({ "settle 5", "log 7000 1", "seed 9", "end" }), Frame(3)) << "the file's end ends the run";
+}
+
+TEST_F(PlayerRunDriverTest, AWaitForACommandSettlesTheTransfersFirstWithinItsSeconds)
+{
+    // The request in flight reaches the server while the transfers settle: the wait ends in
+    // that frame, not in whichever frame the load of the machine lets it arrive.
+    Start("wait command 48\nprint got it\nwait command 48\nseed 1\n");
+    m_Fake.arriving = 1;
+    EXPECT_EQ(StepCalls({ "settle 5", "log 7000 48", "settle 5", "log 7000 48" }), Frame(1));
+    // A transfer that does not end spends the wait's seconds once; later frames only ask.
+    m_Fake.settleCost = 3.5;
+    EXPECT_EQ(StepCalls({ "settle 5", "log 7000 48" }), Frame(2));
+    m_Fake.settleCost = 1.5;
+    EXPECT_EQ(StepCalls({ "settle 1", "log 7000 48" }), Frame(3));
+    EXPECT_EQ(StepCalls({ "log 7000 48" }), Frame(4));
+    m_Fake.commands = 2;
+    EXPECT_EQ(StepCalls({ "log 7000 48", "seed 1", "end" }), Frame(5));
 }
 
 TEST_F(PlayerRunDriverTest, AWaitNotMetInTimeFailsTheRunNamingItsLine)
@@ -269,7 +296,7 @@ TEST_F(PlayerRunDriverTest, InputAndServerFailuresAndTheClock)
     Start("wait command 4\n");
     m_Fake.commands = -1;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(StepCalls({ "log 7000 4", "end failed" }), Frame(1));
+    EXPECT_EQ(StepCalls({ "settle 5", "log 7000 4", "end failed" }), Frame(1));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("cannot be asked for its log"));
 }
 

@@ -1,4 +1,5 @@
 #include "Classes/iPhoneWWW.h"
+#include <atomic>
 #include "Classes/Duroz/WWWConnection.h"
 #include "Classes/HeaderMapConversion.h"
 #include "Platform/Application/RunLoop.h"
@@ -20,6 +21,13 @@ namespace
     }
 
     RegisterRuntimeInitializeAndCleanup gWWWTransportRegistration(RegisterWWWTransport, UnregisterWWWTransport, 0);
+
+    std::atomic<int> gDownloadsInFlight(0);
+}
+
+int GetWWWDownloadsInFlight()
+{
+    return gDownloadsInFlight.load();
 }
 
 WWW* CreateiPhoneWWW(const char* url, const void* postData, int postLength, const WWW::HeaderMap& headers,
@@ -39,6 +47,9 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
     , m_Done(false)
     , m_ResponseReceived(false)
 {
+    // Before the start, which may end the download at once.
+    gDownloadsInFlight++;
+    m_InFlight = true;
     const HTTPHeaderFields fields = ConvertHeaderMap(headers);
     if (postData != nullptr && postLength > 0)
         m_Delegate = StartWWWPostRequest(this, fields, url, postData, postLength);
@@ -49,6 +60,21 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
 iPhoneWWW::~iPhoneWWW()
 {
     DestroyWWWConnection(m_Delegate);
+    LeaveFlight();
+}
+
+void iPhoneWWW::SetDone(bool done)
+{
+    m_Done = done;
+    if (done)
+        LeaveFlight();
+}
+
+void iPhoneWWW::LeaveFlight()
+{
+    if (m_InFlight)
+        gDownloadsInFlight--;
+    m_InFlight = false;
 }
 
 const uint8_t* iPhoneWWW::GetData()
@@ -80,6 +106,8 @@ void iPhoneWWW::Cancel()
 {
     if (!m_Done)
         AbortWWWConnection(m_Delegate);
+    // A cancelled download is never done, and nothing more of it moves.
+    LeaveFlight();
 }
 
 float iPhoneWWW::GetProgress() const

@@ -35,7 +35,7 @@ public:
 
     // What the connection reports.
     double GetStartTime() const override { return m_StartTime; }
-    void SetDone(bool done) override { m_Done = done; }
+    void SetDone(bool done) override;
     void SetResponseReceived(bool received) override { m_ResponseReceived = received; }
     void SetExpectedLength(int32_t length) override { m_ExpectedLength = length; }
     void SetResponseHeaderText(const core::string& text) override { m_ResponseHeaders = text; }
@@ -46,6 +46,8 @@ public:
     DurozWWWConnectionDelegate* GetConnectionDelegate() const { return m_Delegate; }
 
 private:
+    void LeaveFlight();
+
     DurozWWWConnectionDelegate* m_Delegate;
     double m_StartTime;
     double m_TimeRemaining;
@@ -53,7 +55,13 @@ private:
     int32_t m_ExpectedLength;
     bool m_Done;
     bool m_ResponseReceived;
+    // Counted in GetWWWDownloadsInFlight.
+    bool m_InFlight = false;
 };
+
+// Downloads started and not yet done (or destroyed): what a recorded run settles before it asks
+// the server what it was sent.
+int GetWWWDownloadsInFlight();
 
 // The create function that start-up registers with SetWWWCreateFunction.
 WWW* CreateiPhoneWWW(const char* url, const void* postData, int postLength, const WWW::HeaderMap& headers,

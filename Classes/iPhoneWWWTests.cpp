@@ -277,6 +277,26 @@ TEST_F(iPhoneWWWTest, CancellingAFinishedDownloadChangesNothing)
     EXPECT_EQ(Pattern(100), Received(*www));
 }
 
+TEST_F(iPhoneWWWTest, ADownloadIsInFlightFromItsStartUntilItIsDoneCancelledOrReleased)
+{
+    const int before = GetWWWDownloadsInFlight();
+    WWWPtr finishing = Get(m_Server.Url("/length?n=100"));
+    WWWPtr cancelled = Get(m_Server.Url("/drip?chunks=40&delay=0.05"));
+    WWW* released = CreateWWW(m_Server.Url("/drip?chunks=40&delay=0.05").c_str(), nullptr, 0, WWW::HeaderMap(), false, 0, 0);
+    EXPECT_EQ(before + 3, GetWWWDownloadsInFlight());
+    ASSERT_TRUE(Done(finishing));
+    EXPECT_EQ(before + 2, GetWWWDownloadsInFlight());
+    cancelled->Cancel();
+    cancelled->Cancel();
+    EXPECT_EQ(before + 1, GetWWWDownloadsInFlight()) << "a cancel counts once";
+    released->Release();
+    EXPECT_EQ(before, GetWWWDownloadsInFlight());
+    finishing.reset();
+    cancelled.reset();
+    EXPECT_EQ(before, GetWWWDownloadsInFlight()) << "a finished or cancelled download is not counted out again";
+    TurnFor(0.1);
+}
+
 TEST_F(iPhoneWWWTest, TheLastReleaseOfARunningDownloadStopsItsTransfer)
 {
     WWW* www = CreateWWW(m_Server.Url("/drip?chunks=40&delay=0.05").c_str(), nullptr, 0, WWW::HeaderMap(), false, 0, 0);

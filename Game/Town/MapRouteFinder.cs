@@ -69,8 +69,11 @@ public static class MapRouteFinder
                 Monitor.PulseAll(Requests);
             }
         }
-        while (IsQueued(request))
+        // A frame at least, also for a request the worker took and served before this first
+        // look: otherwise how fast its thread woke would decide the frame a walk begins in.
+        do
             yield return null;
+        while (IsQueued(request));
     }
 
     public static bool IsQueued(RouteStep request)
