@@ -59,7 +59,7 @@ private:
     bool m_InFlight = false;
 };
 
-// Downloads started and not yet done (or destroyed): what a recorded run settles before it asks
+// Downloads started and not yet done, cancelled or destroyed: what a recorded run settles before it asks
 // the server what it was sent.
 int GetWWWDownloadsInFlight();
 
