@@ -272,6 +272,8 @@ def cases():
     yield "empty_default_pose", variant(GENERIC, default_pose=[]), {"valid": False}
     yield "empty_reference_pose", variant(GENERIC, pose=[], default_pose=POSE), {"valid": False}
     yield "empty_human_pose", human_variant(lambda h: h.update(pose=[])), {"valid": False}
+    # A human without the map from its skeleton into the avatar's: the pose cannot reach the rig.
+    yield "human_without_index", variant(HUMAN, human_index=[], human_reverse=[]), {"valid": False}
 
 
 def huge_count():

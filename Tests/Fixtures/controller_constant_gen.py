@@ -221,6 +221,8 @@ def cases():
     yield "nan_duration", broken(lambda c: m(c)["any"][0].update(duration=float("nan"))), {"valid": False}
     yield "nan_speed", broken(lambda c: m(c)["states"][1].update(speed=float("nan"))), {"valid": False}
     yield "descending_thresholds", broken(lambda c: m(c)["states"][0]["trees"][0][0].update(thresholds=[1.0, 0.0])), {"valid": False}
+    # A machine without states whose stored motion set count no layer backs: its memories would be sized by it.
+    yield "motion_sets_past_layers", broken(lambda c: m(c).update(states=[], motion_sets=0x00F20000)), {"valid": False}
     yield "nan_threshold", broken(lambda c: m(c)["states"][0]["trees"][0][0].update(thresholds=[0.0, float("nan")])), {"valid": False}
 
 

@@ -164,6 +164,9 @@ namespace animation
         }
         if (!IsValidIndexArray(constant.m_HumanSkeletonIndexCount, constant.m_HumanSkeletonIndexArray, humanNodes, nodes))
             return false;
+        // The human pose reaches the avatar's skeleton through this map: a human needs it whole.
+        if (humanNodes > 0 && constant.m_HumanSkeletonIndexCount != humanNodes)
+            return false;
         if (!IsValidIndexArray(constant.m_HumanSkeletonReverseIndexCount, constant.m_HumanSkeletonReverseIndexArray, nodes, humanNodes))
             return false;
 

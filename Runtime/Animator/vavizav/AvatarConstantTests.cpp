@@ -231,7 +231,7 @@ TEST(AvatarConstantTest, StoredConstantsReadAsTheGeneratorWroteThem)
             EXPECT_EQ(ToBytes(bytes), ToBytes(WriteFields(const_cast<AvatarConstant&>(*constant))));
         }
     }
-    EXPECT_EQ(16, checked);
+    EXPECT_EQ(17, checked);
 }
 
 TEST(AvatarConstantTest, AGenericConstantGainsAnEmptyHumanWhenStoredAndStaysGeneric)

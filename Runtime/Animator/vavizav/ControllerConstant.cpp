@@ -708,7 +708,12 @@ namespace animation
             return false;
         for (uint32_t m = 0; m < controller->m_StateMachineCount; m++)
         {
-            if (!IsValidMachine(controller->m_StateMachineArray[m].Get(), values))
+            const StateMachineConstant* machine = controller->m_StateMachineArray[m].Get();
+            if (!IsValidMachine(machine, values))
+                return false;
+            // Each motion set is a layer's (the machine's own or one synchronised with it): a
+            // machine without states would otherwise size its memories by any stored count.
+            if (machine->m_MotionSetCount > controller->m_LayerCount)
                 return false;
         }
         for (uint32_t l = 0; l < controller->m_LayerCount; l++)

@@ -153,6 +153,7 @@ TEST_F(ControllerConstantTest, ValidationRefusesIndicesOutsideWhatTheyIndexAndVa
         { "bool parameter", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_BlendEventID = kGo; } },
         { "2D data", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_BlendType = 2; } },
         { "values", [](animation::ControllerConstant& c) { c.m_Values->m_ValueArray[2].m_Index = 5; } },
+        { "motion sets past the layers", [](animation::ControllerConstant& c) { c.m_LayerCount = 1; } },
         { "negative duration", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration = -0.5f; } },
         { "NaN duration", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration = std::nanf(""); } },
         { "infinite duration", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration = INFINITY; } },
