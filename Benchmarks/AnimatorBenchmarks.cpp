@@ -367,15 +367,28 @@ namespace
         }
     }
 
-    // The same step on plain arrays: the directional band weights of the nine children, the
-    // leaf list, the time advance and the two conditions.
+    // The same step on plain arrays, doing what the step must do: the blend parameters and the
+    // condition's parameter found by their hashes in the parameter list (the stored tree and
+    // transition name parameters, not slots), the directional band weights of the nine children,
+    // the leaf list (each weighted leaf matched to its slot in the state's leaf IDs, with its
+    // weight, reverse, mirror and cycle offset), the tree's duration from the leaves' clip
+    // lengths (none here: duration 1), the normalized time advanced by dt over that duration,
+    // and the two conditions.
     struct PlainStep
     {
+        struct Parameter
+        {
+            uint32_t id, type, index;
+        };
+        std::vector<Parameter> parameters = { { kStepX, kFloatType, 0 }, { kStepY, kFloatType, 1 }, { kStepGate, kFloatType, 2 } };
+        std::vector<float> floats = { 0.6f, 1.1f, 0.0f };
         std::vector<Vector2f> positions = StepPositions();
-        std::vector<float> magnitudes, pairAngle, pairMagnitude, pairFactor, weights, outWeights;
-        std::vector<uint32_t> outIndex;
+        std::vector<float> magnitudes, pairAngle, pairMagnitude, pairFactor, weights, outWeights, outCycleOffsets, leafLengths;
+        std::vector<uint32_t> outIndex, leafIDs;
+        std::vector<uint8_t> outReverse, outMirror;
         std::vector<float> angle, difference;
         float time = 0.0f;
+        float autoWeight = 0.0f;
 
         PlainStep()
         {
@@ -399,13 +412,30 @@ namespace
             }
             weights.resize(size_t(n));
             outWeights.resize(size_t(n));
+            outCycleOffsets.resize(size_t(n));
             outIndex.resize(size_t(n));
+            outReverse.resize(size_t(n));
+            outMirror.resize(size_t(n));
+            leafLengths.assign(size_t(n), 0.0f);
+            for (int i = 0; i < n; i++)
+                leafIDs.push_back(uint32_t(100 + i));
             angle.resize(size_t(n));
             difference.resize(size_t(n));
         }
 
-        int Step(float x, float y, float gate, float dt)
+        const float* Find(uint32_t id) const
         {
+            for (const Parameter& p : parameters)
+                if (p.id == id)
+                    return p.type == kFloatType ? &floats[p.index] : nullptr;
+            return nullptr;
+        }
+
+        int Step(float dt)
+        {
+            const float* px = Find(kStepX);
+            const float* py = Find(kStepY);
+            const float x = px != nullptr ? *px : 0.0f, y = py != nullptr ? *py : 0.0f;
             const int n = kStepChildren;
             const float r = std::sqrt(x * x + y * y);
             for (int i = 0; i < n; i++)
@@ -446,18 +476,35 @@ namespace
                 sum += w;
             }
             int count = 0;
+            float duration = 0.0f;
+            size_t scan = 0;
             for (int i = 0; i < n; i++)
             {
                 const float w = sum > 0.0f ? weights[size_t(i)] / sum : 1.0f / float(n);
                 if (w > 0.0f)
                 {
-                    outIndex[size_t(count)] = uint32_t(i);
-                    outWeights[size_t(count++)] = w;
+                    size_t slot = scan;
+                    while (slot < leafIDs.size() && leafIDs[slot] != uint32_t(100 + i))
+                        slot++;
+                    if (slot == leafIDs.size())
+                        continue;
+                    scan = slot;
+                    outIndex[size_t(count)] = uint32_t(slot);
+                    outWeights[size_t(count)] = w;
+                    outReverse[size_t(count)] = 0;
+                    outMirror[size_t(count)] = 0;
+                    outCycleOffsets[size_t(count)] = 0.0f;
+                    duration += std::fabs(leafLengths[size_t(i)]) * w;
+                    count++;
                 }
             }
+            if (count == 0 || duration == 0.0f)
+                duration = 1.0f;
+            autoWeight = count > 0 ? 1.0f : 0.0f;
             const float previous = time;
-            time += dt;
-            const bool greater = gate > 100.0f;
+            time += dt / duration;
+            const float* gate = Find(kStepGate);
+            const bool greater = gate != nullptr && *gate > 100.0f;
             const bool exit = previous < 5.0f && 5.0f <= time;
             return count + (greater || exit ? 1 : 0);
         }
@@ -468,7 +515,7 @@ namespace
         PlainStep plain;
         for (auto _ : state)
         {
-            benchmark::DoNotOptimize(plain.Step(0.6f, 1.1f, 0.0f, 0.0001f));
+            benchmark::DoNotOptimize(plain.Step(0.0001f));
             benchmark::ClobberMemory();
         }
     }
