@@ -246,6 +246,10 @@ COMPARISONS = [
      "EvaluateController_Vavizav", "EvaluateController_PlainLoop", 3.0),
     ("UpdateAnimators over 200 generic animators, no workers, vs the same evaluation calls in one loop",
      "UpdateAnimators_Animator", "UpdateAnimators_DirectCalls", 1.3),
+    ("one UpdateAnimators frame over 1,000 generic animators vs ten frames over 100 (time per animator; no heap allocation a frame after the warm-up)",
+     "AnimatorsPerFrame_Generic1000", "AnimatorsPerFrame_Generic100", 1.2),
+    ("one UpdateAnimators frame over 1,000 human animators vs ten frames over 100 (time per animator; no heap allocation a frame after the warm-up)",
+     "AnimatorsPerFrame_Human1000", "AnimatorsPerFrame_Human100", 1.2),
     ("the skinned-mesh bone-matrix job over 50 bones of a global pose vs a plain loop of SetTRS calls on the same entries",
      "BoneMatrices_Job", "BoneMatrices_SetTRSLoop", 1.2),
 ]
