@@ -232,44 +232,133 @@ public partial class MapManager : MonoBehaviour
 
     public static bool HasObjectAt(CellKey c) { return GetObjectAt(c) != null; }
 
-    public static void OccupyCells(MapObject o)
+    // The object's footprint inside the grid, inclusive; false when it has none.
+    static bool Footprint(MapObject o, out int x0, out int y0, out int x1, out int y1)
     {
+        x0 = y0 = 0;
+        x1 = y1 = -1;
         MapObjectInfo.Item info = o.Info;
         if (info == null)
-            return;
+            return false;
         int w = info.Width, h = info.Height;
         if (o.Variant != 0)
         {
             int t = w; w = h; h = t;
         }
+        CellKey at = o.Cell;
+        x0 = Math.Max(at.X, 0);
+        y0 = Math.Max(at.Y, 0);
+        x1 = Math.Min(at.X + w - 1, GridWidth - 1);
+        y1 = Math.Min(at.Y + h - 1, GridHeight - 1);
+        return x0 <= x1 && y0 <= y1;
+    }
+
+    static int CostOf(MapObjectInfo.Item info)
+    {
         int digit = info.Attributes % 10;
-        int cost = digit == 0 ? 4096 : digit == 1 ? 64 : 1;
-        for (int dy = 0; dy < h; dy++)
+        return digit == 0 ? 4096 : digit == 1 ? 64 : 1;
+    }
+
+    public static void OccupyCells(MapObject o)
+    {
+        int x0, y0, x1, y1;
+        if (!Footprint(o, out x0, out y0, out x1, out y1))
+            return;
+        MapObjectInfo.Item info = o.Info;
+        int cost = CostOf(info);
+        for (int y = y0; y <= y1; y++)
         {
-            for (int dx = 0; dx < w; dx++)
+            for (int x = x0; x <= x1; x++)
             {
-                CellKey k = new CellKey(o.Cell.X + dx, o.Cell.Y + dy);
-                if (!k.IsInside())
-                    continue;
-                CellInfo cell = GetCell(k.X, k.Y);
+                CellInfo cell = Cells[CellIndex(x, y)];
                 cell.Flags |= 1;
                 cell.Cost = cost;
                 cell.Object = o;
                 cell.Info = info;
             }
         }
+        if (o.CoveredX1 < o.CoveredX0)
+        {
+            o.CoveredX0 = x0; o.CoveredY0 = y0; o.CoveredX1 = x1; o.CoveredY1 = y1;
+        }
+        else
+        {
+            o.CoveredX0 = Math.Min(o.CoveredX0, x0); o.CoveredY0 = Math.Min(o.CoveredY0, y0);
+            o.CoveredX1 = Math.Max(o.CoveredX1, x1); o.CoveredY1 = Math.Max(o.CoveredY1, y1);
+        }
     }
 
+    // Frees the cells that o marks (every cell when o is null); the layout bits survive. Objects
+    // of a server's list may overlap: a freed cell that another object still covers goes back to
+    // that object, so a cell is free only when nothing covers it.
     public static void ClearCells(MapObject o)
     {
-        for (int y = 0; y < GridHeight; y++)
+        if (ReferenceEquals(o, null))
         {
-            for (int x = 0; x < GridWidth; x++)
+            for (int i = 0; i < Cells.Length; i++)
+                Cells[i] = new CellInfo { Flags = Cells[i].Flags & ~1 };
+            foreach (MapObject each in Objects)
+                if (!ReferenceEquals(each, null))
+                    Uncover(each);
+            return;
+        }
+        int x0 = o.CoveredX0, y0 = o.CoveredY0, x1 = o.CoveredX1, y1 = o.CoveredY1;
+        Uncover(o);
+        if (x1 < x0)
+            return;
+        bool freed = false;
+        for (int y = y0; y <= y1; y++)
+        {
+            for (int x = x0; x <= x1; x++)
             {
                 int i = CellIndex(x, y);
                 CellInfo old = Cells[i];
-                if (o == null || old.Object == o)
+                if (ReferenceEquals(old.Object, o))
+                {
                     Cells[i] = new CellInfo { Flags = old.Flags & ~1 };
+                    freed = true;
+                }
+            }
+        }
+        if (freed)
+            CoverFreedCells(o, x0, y0, x1, y1);
+    }
+
+    static void Uncover(MapObject o)
+    {
+        o.CoveredX0 = o.CoveredY0 = 0;
+        o.CoveredX1 = o.CoveredY1 = -1;
+    }
+
+    // The objects still standing over the freed box mark its empty cells again; where several
+    // do, the latest in the list, as when they were marked in list order.
+    static void CoverFreedCells(MapObject freed, int bx0, int by0, int bx1, int by1)
+    {
+        for (int n = Objects.Count - 1; n >= 0; n--)
+        {
+            MapObject other = Objects[n];
+            if (ReferenceEquals(other, null) || ReferenceEquals(other, freed) || other.CoveredX1 < other.CoveredX0)
+                continue;
+            if (other.CoveredX1 < bx0 || other.CoveredX0 > bx1 || other.CoveredY1 < by0 || other.CoveredY0 > by1)
+                continue;
+            int x0, y0, x1, y1;
+            if (!Footprint(other, out x0, out y0, out x1, out y1))
+                continue;
+            x0 = Math.Max(x0, bx0); y0 = Math.Max(y0, by0);
+            x1 = Math.Min(x1, bx1); y1 = Math.Min(y1, by1);
+            int cost = CostOf(other.Info);
+            for (int y = y0; y <= y1; y++)
+            {
+                for (int x = x0; x <= x1; x++)
+                {
+                    CellInfo cell = Cells[CellIndex(x, y)];
+                    if (!ReferenceEquals(cell.Object, null))
+                        continue;
+                    cell.Flags |= 1;
+                    cell.Cost = cost;
+                    cell.Object = other;
+                    cell.Info = other.Info;
+                }
             }
         }
     }

@@ -81,6 +81,36 @@ TEST_F(TownGridTest, CostsComeFromTheKindAndClearingKeepsTheLayout)
     EXPECT_EQ("0/64/-", Cell(1, 0));
 }
 
+TEST_F(TownGridTest, OverlappingObjectsFreeACellOnlyWhenNothingCoversIt)
+{
+    Kind(95, 3, 2, 2);
+    Kind(96, 3, 2, 2);
+    Kind(97, 3, 1, 1);
+    Put(95, 10, 10, 0);
+    Put(96, 11, 11, 0);
+    Put(97, 11, 11, 0);
+    Put(95, 30, 30, 0);
+    Put(96, 31, 30, 0);
+    Call("Build");
+    EXPECT_EQ("1/64/97", Cell(11, 11)) << "the latest covers the shared cell";
+    int x = 11, y = 11;
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("1/64/96", Cell(11, 11));
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("1/64/95", Cell(11, 11)) << "the earlier object still covers it";
+    EXPECT_EQ("10,10 11,10 10,11 11,11", CellsOf(10, 10));
+    EXPECT_EQ("0/64/-", Cell(12, 12));
+    x = 10; y = 10;
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("0/64/-", Cell(11, 11));
+    // The earlier one removed first: the later keeps all its cells.
+    x = 30; y = 30;
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("0/64/-", Cell(30, 30));
+    EXPECT_EQ("31,30 32,30 31,31 32,31", CellsOf(31, 30));
+    EXPECT_EQ("1/64/96", Cell(31, 31));
+}
+
 TEST_F(TownGridTest, NeighboursOfOneKindMakeTheMaskAndGetDirty)
 {
     Kind(40, 3);
