@@ -433,9 +433,27 @@ public partial class MapManager : MonoBehaviour
         RivizAdudiv.Object.Destroy(o.gameObject);
     }
 
+    public const float TapRadius = 128f;
+
+    // The object of the cell nearest to the point within TapRadius pixels; of equally near cells
+    // the later in row order. Under an orthographic camera a cell's screen position is affine in
+    // its coordinates, so the search walks square rings outward from the cell under the point and
+    // stops once no farther ring can hold a cell as near as the best; otherwise it walks the grid.
+    public static MapObject FindNearestObject(Vector3 screenPoint)
+    {
+        Camera camera = TownCamera;
+        if (!ReferenceEquals(camera, null) && camera.orthographic)
+        {
+            MapObject found;
+            if (FindNearestOutward(screenPoint, out found))
+                return found;
+        }
+        return FindNearestInGrid(screenPoint);
+    }
+
     // Walks the flat array once; reference tests keep the engine's object comparison (a call
     // per cell) out of the 40,000-cell loop.
-    public static MapObject FindNearestObject(Vector3 screenPoint)
+    static MapObject FindNearestInGrid(Vector3 screenPoint)
     {
         MapObject best = null;
         float bestDistance = 0f;
@@ -447,7 +465,7 @@ public partial class MapManager : MonoBehaviour
             if (ReferenceEquals(o, null))
                 continue;
             float d = ScreenDistanceToCell(screenPoint, i % width, i / width);
-            if (d > 128f)
+            if (d > TapRadius)
                 continue;
             if (ReferenceEquals(best, null) || d <= bestDistance)
             {
@@ -456,6 +474,93 @@ public partial class MapManager : MonoBehaviour
             }
         }
         return best;
+    }
+
+    static Vector3 ScreenPointOfCell(Camera camera, double x, double y)
+    {
+        return camera.WorldToScreenPoint(new Vector3((float)(32.0 * (x + y) - 6400.0), (float)(20.0 * x - 20.0 * y), 0f));
+    }
+
+    // False when the camera's mapping gives no usable bound (then the grid is walked).
+    static bool FindNearestOutward(Vector3 screenPoint, out MapObject found)
+    {
+        found = null;
+        Camera camera = TownCamera;
+        int width = GridWidth, height = GridHeight;
+        // The mapping s(x, y) = origin + x * ex + y * ey, from points a grid's span apart.
+        const double span = 100.0;
+        Vector3 o3 = ScreenPointOfCell(camera, 0.0, 0.0);
+        Vector3 sx = ScreenPointOfCell(camera, span, 0.0), sy = ScreenPointOfCell(camera, 0.0, span);
+        double ex0 = (sx.x - o3.x) / span, ex1 = (sx.y - o3.y) / span, ex2 = (sx.z - o3.z) / span;
+        double ey0 = (sy.x - o3.x) / span, ey1 = (sy.y - o3.y) / span, ey2 = (sy.z - o3.z) / span;
+        double gxx = ex0 * ex0 + ex1 * ex1 + ex2 * ex2, gyy = ey0 * ey0 + ey1 * ey1 + ey2 * ey2;
+        double gxy = ex0 * ey0 + ex1 * ey1 + ex2 * ey2;
+        double det = gxx * gyy - gxy * gxy;
+        // The smallest singular value: the fewest pixels one cell of distance can be.
+        double trace = gxx + gyy;
+        double root = Math.Sqrt(Math.Max(0.0, trace * trace / 4.0 - det));
+        double sigma = Math.Sqrt(Math.Max(0.0, trace / 2.0 - root));
+        if (!(det > 0.0) || !(sigma > 1e-3) || double.IsInfinity(sigma))
+            return false;
+        // The point's place in cell coordinates (the least-squares foot on the mapped plane).
+        double p0 = screenPoint.x - o3.x, p1 = screenPoint.y - o3.y, p2 = screenPoint.z - o3.z;
+        double bx = ex0 * p0 + ex1 * p1 + ex2 * p2, by = ey0 * p0 + ey1 * p1 + ey2 * p2;
+        double u = (gyy * bx - gxy * by) / det, v = (gxx * by - gxy * bx) / det;
+        if (double.IsNaN(u) || double.IsNaN(v) || Math.Abs(u) > 1e6 || Math.Abs(v) > 1e6)
+            return false;
+        int cx = (int)Math.Round(u), cy = (int)Math.Round(v);
+        // Rings before the first reach no cell of the grid; beyond the last all have been seen.
+        int first = Math.Max(0, Math.Max(Math.Max(-cx, cx - (width - 1)), Math.Max(-cy, cy - (height - 1))));
+        int last = Math.Max(Math.Max(cx, width - 1 - cx), Math.Max(cy, height - 1 - cy));
+        NearestSearch search = new NearestSearch { Point = screenPoint, Index = -1 };
+        for (int r = first; r <= last; r++)
+        {
+            // Every cell of ring r lies at least r - 0.5 cells from the point; one more half cell
+            // and half a pixel absorb the rounding of the mapping.
+            double limit = search.Index < 0 ? TapRadius : search.Distance;
+            if (sigma * (r - 1) > limit + 0.5)
+                break;
+            int y0 = cy - r, y1 = cy + r, x0 = cx - r, x1 = cx + r;
+            int left = Math.Max(x0, 0), right = Math.Min(x1, width - 1);
+            for (int y = Math.Max(y0, 0); y <= Math.Min(y1, height - 1); y++)
+            {
+                if (y == y0 || y == y1)
+                {
+                    for (int x = left; x <= right; x++)
+                        search.Look(x, y);
+                    continue;
+                }
+                if (x0 >= 0)
+                    search.Look(x0, y);
+                if (x1 < width)
+                    search.Look(x1, y);
+            }
+        }
+        found = search.Index >= 0 ? Cells[search.Index].Object : null;
+        return true;
+    }
+
+    // The best cell so far: the nearest within TapRadius, of equals the later in row order.
+    struct NearestSearch
+    {
+        public Vector3 Point;
+        public int Index;
+        public float Distance;
+
+        public void Look(int x, int y)
+        {
+            int i = y * GridWidth + x;
+            if (ReferenceEquals(Cells[i].Object, null))
+                return;
+            float d = ScreenDistanceToCell(Point, x, y);
+            if (d > TapRadius)
+                return;
+            if (Index < 0 || d < Distance || (d == Distance && i > Index))
+            {
+                Index = i;
+                Distance = d;
+            }
+        }
     }
 
     static MapObject[] FindAll(Predicate<MapObject> match)

@@ -172,6 +172,52 @@ TEST_F(TownGridTest, TheNearestObjectWithin128PixelsWinsAndTiesGoToTheLaterCell)
     EXPECT_EQ("none", Text("Nearest", { &beyond })) << "129 pixels is not";
 }
 
+TEST_F(TownGridTest, TheOutwardSearchChoosesWhatAWalkOfEveryCellChooses)
+{
+    Kind(72, 3);
+    Kind(73, 3, 2, 2);
+    Kind(74, 3, 2, 3);
+    int count = 260, seed = 7, x0 = 88, y0 = 88, side = 24, a = 72, b = 73, c = 74;
+    Call("Scatter", { &count, &seed, &x0, &y0, &side, &a, &b, &c });
+    Put(72, 0, 0, 0);
+    Put(73, 198, 198, 0);
+    Put(74, 0, 197, 0);
+    Put(72, 199, 0, 0);
+    Call("Build");
+    struct View
+    {
+        int x, y;
+        float zoom, turn;
+        bool perspective;
+        const char* what;
+    };
+    const View views[] = {
+        { 100, 100, 1.0f, 0.0f, false, "one unit a pixel" },
+        { 100, 100, 6.0f, 0.0f, false, "zoomed out: cells a few pixels apart" },
+        { 100, 100, 0.25f, 0.0f, false, "zoomed in" },
+        { 100, 100, 1.5f, 30.0f, false, "turned" },
+        { 0, 0, 1.0f, 0.0f, false, "a corner of the grid" },
+        { 199, 199, 2.0f, 0.0f, false, "the far corner" },
+        { 0, 199, 1.0f, 0.0f, false, "another corner" },
+        { 100, 100, 1.0f, 0.0f, true, "a perspective camera walks the grid" },
+    };
+    for (const View& v : views)
+    {
+        int x = v.x, y = v.y;
+        Call("CameraAt", { &x, &y });
+        float zoom = v.zoom, turn = v.turn;
+        Call("Zoom", { &zoom });
+        Call("Turn", { &turn });
+        if (v.perspective)
+            Call("Perspective");
+        int step = 23;
+        const std::string result = Text("NearestAgainstEveryCell", { &step });
+        EXPECT_NE(std::string::npos, result.find(" found, 0 differ")) << v.what << ": " << result;
+        EXPECT_GT(std::stoi(result), 100) << v.what << ": " << result;
+        Call("DropCamera");
+    }
+}
+
 TEST_F(TownGridTest, AConstructionEndingSendsItsCommandOnceAndMovesOnByCategory)
 {
     KindWith(80, 0, 1, 60, 600, 25);
