@@ -156,7 +156,7 @@ COMPARISONS = [
      "ScrollGlide_UIScrollPanel", "ScrollGlide_PlainGlider", 1.5),
     ("resize a 1024 x 1024 picture to 512 x 512 by point and by bilinear filtering, rows split over the cores (the caller takes the last slice) vs the same rows in one loop on the calling thread",
      "TextureResize_Threaded", "TextureResize_PlainLoop", 1.5),
-    ("a tap's nearest object in a town of 400 objects (1,000 occupied cells), the grid walk of 40,000 cells vs a loop projecting the same occupied cells from an array",
+    ("a tap's nearest object in a town of 400 objects (1,000 occupied cells), the search outward from the tapped cell vs a loop projecting every occupied cell from an array",
      "TownNearest_FindNearestObject", "TownNearest_ProjectOccupied", 1.3),
     ("one frame of 400 idle map objects' updates vs a loop reading their 400 end times",
      "TownFrame_MapObjectUpdate", "TownFrame_ReadEndTimes", 2.0),
@@ -259,7 +259,7 @@ COMPARISONS = [
 PER_ITEM = [
     ("one camera render of 1000 mesh renderers: time per object",
      "RenderCamera_Camera", 1000, 1000.0),
-    ("one town frame: behaviour scripts, culling and batching of the full grid with 50 walking characters, no GL: time per frame",
+    ("one town frame: behaviour scripts, culling and batching of the full grid with all 50 characters walking, no GL: time per frame",
      "TownFrame_RecordingDevice", 1, 2000000.0),
 ]
 
