@@ -216,7 +216,7 @@ void dtNavMeshQuery::closestPointOnGroundPolygon(const dtMeshTile* tile, const d
     float vertices[kNavMaxPolygonVertices * 3] = {};
     float distance[kNavMaxPolygonVertices], t[kNavMaxPolygonVertices];
     const int count = GatherVertices(tile, poly, vertices);
-    if (navDistanceToPolygonEdgesSqr(pos, vertices, count, distance, t))
+    if (count == 0 || navDistanceToPolygonEdgesSqr(pos, vertices, count, distance, t))
     {
         navCopy(out, pos);
     }
@@ -627,7 +627,8 @@ void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, d
         m_LastBestNode = node;
     }
     const float total = cost + h;
-    if ((node->isOpen() || node->isClosed()) && total >= node->total)
+    // A NaN total is never better: taking it would let parents form a cycle.
+    if ((node->isOpen() || node->isClosed()) && !(total < node->total))
         return;
     const bool wasOpen = node->isOpen();
     node->setParent(m_NodePool->indexOf(bestNode) + 1);
@@ -761,6 +762,10 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
         int leftIndex = 0, rightIndex = 0;
         uint8_t leftType = 0, rightType = 0;
         dtPolyRef leftRef = path[0], rightRef = path[0];
+        // Each restart moves the apex to a later portal of a sound corridor, so there are at
+        // most as many as the corridor is long; coordinates that are not numbers could restart
+        // at the same portal for ever.
+        int restarts = 0;
         for (int i = 0; i < pathCount && walking; i++)
         {
             float left[3], right[3];
@@ -804,6 +809,8 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                     navCopy(portalRight, apex);
                     rightIndex = leftIndex;
                     i = leftIndex;
+                    if (++restarts > pathCount)
+                        break;
                     continue;
                 }
             }
@@ -825,6 +832,8 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                     navCopy(portalRight, apex);
                     leftIndex = rightIndex;
                     i = rightIndex;
+                    if (++restarts > pathCount)
+                        break;
                     continue;
                 }
             }
