@@ -3,6 +3,7 @@
 // and the physics kit's height field made from the samples.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -72,15 +73,30 @@ public:
     }
 
     float GetHeight(int x, int y) const { return (float)GetRawHeight(x, y) * (m_Scale.y / (float)kHeightmapMaximumRaw); }
+    // Outside 0 .. 1 the clamped border is reached (the cell below is floor, never a truncation
+    // toward zero); a coordinate that is not finite reaches the near or far border, and with
+    // neither coordinate finite there is no position: false.
+    bool GetInterpolationCell(float u, float v, int& ix, int& iy, float& dx, float& dy) const
+    {
+        if (!(std::isfinite(u) || std::isfinite(v)))
+            return false;
+        u = u > 0.0f ? (u < 1.0f ? u : 1.0f) : 0.0f;
+        v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+        const float fx = u * (float)(m_Width - 1);
+        const float fy = v * (float)(m_Height - 1);
+        ix = (int)fx;
+        iy = (int)fy;
+        dx = fx - (float)ix;
+        dy = fy - (float)iy;
+        return true;
+    }
     // The cell is cut from (x, z) to (x + 1, z + 1).
     float GetInterpolatedHeight(float u, float v) const
     {
-        const float fx = u * (float)(m_Width - 1);
-        const float fy = v * (float)(m_Height - 1);
-        const int ix = (int)fx;
-        const int iy = (int)fy;
-        const float dx = fx - (float)ix;
-        const float dy = fy - (float)iy;
+        int ix, iy;
+        float dx, dy;
+        if (!GetInterpolationCell(u, v, ix, iy, dx, dy))
+            return 0.0f;
         const float h00 = GetHeight(ix, iy);
         const float h11 = GetHeight(ix + 1, iy + 1);
         if (dx > dy)
