@@ -268,6 +268,15 @@ void Heightmap::UpdatePatchIndices(VBO& vbo, PatchRenderData& renderData, int, i
     renderData.topology = kPrimitiveTriangleStripDeprecated;
 }
 
+bool Heightmap::ClampInterpolationCoordinates(float& u, float& v)
+{
+    if (!(std::isfinite(u) || std::isfinite(v)))
+        return false;
+    u = u > 0.0f ? (u < 1.0f ? u : 1.0f) : 0.0f;
+    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return true;
+}
+
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
     int ix, iy;
