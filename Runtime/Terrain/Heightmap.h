@@ -94,10 +94,10 @@ public:
     float GetInterpolatedHeight(float u, float v) const
     {
         const bool somewhere = (u - u == 0.0f) | (v - v == 0.0f);
-        u = u < 1.0f ? u : 1.0f;
-        v = v < 1.0f ? v : 1.0f;
         u = 0.0f < u ? u : 0.0f;
         v = 0.0f < v ? v : 0.0f;
+        u = u < 1.0f ? u : 1.0f;
+        v = v < 1.0f ? v : 1.0f;
         const float fx = u * (float)(m_Width - 1);
         const float fy = v * (float)(m_Height - 1);
         const int ix = (int)fx;
