@@ -281,6 +281,47 @@ TEST_F(Collider2DTest, ACircleTakesTheLargerScaleAndADisabledOneWaitsForItsEnabl
     EXPECT_FLOAT_EQ(3.0f, circle->GetFixtures()[0]->GetShape()->m_radius);
 }
 
+// A centre Box2D cannot hold is refused as the other colliders refuse their points: no fixture,
+// error state 1, and the body keeps a usable mass.
+TEST_F(Collider2DTest, ACircleUnderANonFiniteScaleBuildsNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        Vector3f scale;
+        bool onParent;
+    } rows[] = {
+        { "a NaN scale", Vector3f(nan, 1.0f, 1.0f), false },
+        { "an infinite scale", Vector3f(1.0f, infinity, 1.0f), false },
+        { "a scale of minus infinity", Vector3f(-infinity, -infinity, 1.0f), false },
+        { "an infinite scale of the parent", Vector3f(infinity, 1.0f, 1.0f), true },
+        { "a NaN depth scale of the parent", Vector3f(1.0f, 1.0f, nan), true },
+    };
+    for (const auto& row : rows)
+    {
+        GameObject* parent = Placed("Parent", Vector3f(0.0f, 0.0f, 0.0f));
+        GameObject* ball = Placed("Ball", Vector3f(1.0f, 2.0f, 0.0f), row.onParent ? parent : nullptr);
+        TransformOf(row.onParent ? parent : ball)->SetLocalScale(row.scale);
+        // Under a parent so scaled the object's own position is not finite: the circle stays static.
+        Rigidbody2D* body = row.onParent ? nullptr : Add<Rigidbody2D>(ball);
+        CircleCollider2D* circle = Add<CircleCollider2D>(ball);
+        EXPECT_EQ(0, circle->GetShapeCount()) << row.what;
+        EXPECT_EQ(Collider2D::kNoShape, circle->GetErrorState()) << row.what;
+        if (body != nullptr)
+        {
+            EXPECT_TRUE(std::isfinite(body->GetBody()->GetInertia())) << row.what;
+            EXPECT_TRUE(std::isfinite(body->GetBody()->GetWorldCenter().x)) << row.what;
+        }
+
+        TransformOf(row.onParent ? parent : ball)->SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+        circle->RecreateShapes(false, nullptr);
+        EXPECT_EQ(1, circle->GetShapeCount()) << row.what << ": a finite scale builds again";
+        EXPECT_EQ(Collider2D::kNoError, circle->GetErrorState()) << row.what;
+    }
+}
+
 TEST_F(Collider2DTest, ThePolygonCheckRefusesWhatBox2DWouldAssertOn)
 {
     const Vector2f square[] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
