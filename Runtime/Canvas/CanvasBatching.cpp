@@ -18,7 +18,8 @@ namespace UI
     namespace
     {
         const int kBatchedMeshHideFlags = 13;
-        const uint32_t kLargestBatchedVertexCount = 65536;
+        // Whole quads of what a mesh holds: 65532.
+        const uint32_t kLargestBatchedVertexCount = Mesh::kMaxVertexCount / 4 * 4;
 
         struct SortKey
         {
@@ -114,7 +115,7 @@ namespace UI
         dynamic_array<UIRenderEntry> sorted(kMemTempAlloc);
         SortRenderEntries(entries, count, sorted);
 
-        // Runs, keeping only what fits in 16-bit indices.
+        // Runs, keeping only what one mesh holds.
         std::vector<BatchRun, stl_allocator<BatchRun, kMemTempAlloc>> runs;
         std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc>> usedVertices(sorted.size(), 0);
         uint32_t total = 0;
