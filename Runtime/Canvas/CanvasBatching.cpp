@@ -1,5 +1,6 @@
 #include "Runtime/Canvas/CanvasBatching.h"
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -164,7 +165,17 @@ namespace UI
         dynamic_array<Vector2f> positionUV(kMemTempAlloc);
         dynamic_array<Vector3f> normalValues(kMemTempAlloc);
         dynamic_array<Vector4f> tangentValues(kMemTempAlloc);
+        positions.resize_uninitialized(total);
+        colors.resize_uninitialized(total);
+        uvs.resize_uninitialized(total);
+        positionUV.resize_uninitialized(positionUVs ? total : 0);
+        normalValues.resize_uninitialized(normals ? total : 0);
+        tangentValues.resize_uninitialized(normals ? total : 0);
+        // The mesh's box, taken on the way: NaN positions are left out, as the mesh's own
+        // bounds leave them.
+        Vector3f low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
         const int alphaByte = AlphaByte(alpha);
+        uint32_t k = 0;
         for (const BatchRun& run : runs)
         {
             if (!run.isBatch)
@@ -175,28 +186,37 @@ namespace UI
                 const int entryAlpha = ((int)entry.color.a * (alphaByte + 1)) >> 8;
                 const Vector3f normal = entry.matrix.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
                 const Vector3f tangent = entry.matrix.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
-                for (uint32_t v = 0; v < usedVertices[e]; v++)
+                for (uint32_t v = 0; v < usedVertices[e]; v++, k++)
                 {
                     const UIVertex& vertex = entry.vertices[v];
-                    positions.push_back(entry.matrix.MultiplyPoint3(vertex.position));
+                    const Vector3f position = entry.matrix.MultiplyPoint3(vertex.position);
+                    positions[k] = position;
+                    for (int axis = 0; axis < 3; axis++)
+                    {
+                        low[axis] = position[axis] < low[axis] ? position[axis] : low[axis];
+                        high[axis] = position[axis] > high[axis] ? position[axis] : high[axis];
+                    }
                     ColorRGBA32 color = vertex.color;
                     color.r = Scale(color.r, entry.color.r);
                     color.g = Scale(color.g, entry.color.g);
                     color.b = Scale(color.b, entry.color.b);
                     color.a = Scale(color.a, entryAlpha);
-                    colors.push_back(color);
-                    uvs.push_back(vertex.uv);
+                    colors[k] = color;
+                    uvs[k] = vertex.uv;
                     if (positionUVs)
-                        positionUV.push_back(Vector2f(vertex.position.x, vertex.position.y));
+                        positionUV[k] = Vector2f(vertex.position.x, vertex.position.y);
                     if (normals)
                     {
-                        normalValues.push_back(normal);
-                        tangentValues.push_back(Vector4f(tangent.x, tangent.y, tangent.z, -1.0f));
+                        normalValues[k] = normal;
+                        tangentValues[k] = Vector4f(tangent.x, tangent.y, tangent.z, -1.0f);
                     }
                 }
             }
         }
 
+        // The sub-meshes come first, while the mesh has no vertices to take bounds over; each
+        // takes its bounds once, when its indices are set below.
+        mesh->SetSubMeshCount((uint32_t)runs.size());
         uint32_t channels = (1 << kChannelVertex) | (1 << kChannelColor) | (1 << kChannelTexCoord0);
         if (normals)
             channels |= (1 << kChannelNormal) | (1 << kChannelTangent);
@@ -216,22 +236,29 @@ namespace UI
                 mesh->SetTangents(tangentValues.data(), total);
             }
         }
-        mesh->SetSubMeshCount((uint32_t)runs.size());
         dynamic_array<uint16_t> indices(kMemTempAlloc);
         uint32_t firstVertex = 0;
         for (size_t i = 0; i < runs.size(); i++)
         {
-            indices.resize_uninitialized(0);
-            for (uint32_t quad = firstVertex / 4; quad < (firstVertex + runs[i].vertexCount) / 4; quad++)
+            const uint32_t firstQuad = firstVertex / 4;
+            const uint32_t quadCount = runs[i].vertexCount / 4;
+            indices.resize_uninitialized((size_t)quadCount * 6);
+            for (uint32_t q = 0; q < quadCount; q++)
             {
-                const uint16_t base = (uint16_t)(quad * 4);
-                const uint16_t corners[6] = { base, (uint16_t)(base + 1), (uint16_t)(base + 2), (uint16_t)(base + 2), (uint16_t)(base + 3), base };
-                indices.insert(indices.end(), corners, corners + 6);
+                const uint16_t base = (uint16_t)((firstQuad + q) * 4);
+                uint16_t* corners = indices.data() + (size_t)q * 6;
+                corners[0] = base;
+                corners[1] = (uint16_t)(base + 1);
+                corners[2] = (uint16_t)(base + 2);
+                corners[3] = (uint16_t)(base + 2);
+                corners[4] = (uint16_t)(base + 3);
+                corners[5] = base;
             }
             mesh->SetIndices(indices.data(), (uint32_t)indices.size(), (uint32_t)i, kPrimitiveTriangles, Mesh::kIndices16Bit);
             firstVertex += runs[i].vertexCount;
         }
-        mesh->RecalculateBounds();
+        // What a recalculation would give: the sub-meshes have theirs already.
+        mesh->SetBounds(total != 0 ? AABB((low + high) * 0.5f, (high - low) * 0.5f) : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)));
         mesh->SetChannelsDirty(channels, true);
 
         const ShaderLab::FastPropertyName mainTexture("_MainTex");

@@ -142,6 +142,33 @@ TEST_F(CanvasBatchingTest, EveryBatchingMakesANewHiddenMesh)
     EXPECT_EQ(0u, batches.GetBatchCount());
 }
 
+// The batch takes its bounds on the way; they are what the mesh would work out itself, for the
+// whole and for each sub-mesh, the empty one included.
+TEST_F(CanvasBatchingTest, TheBoundsAreThoseTheMeshWouldRecalculate)
+{
+    std::vector<UIVertex> quads = Quads(3);
+    quads[5].position = Vector3f(1.0f, 7.0f, -2.0f);
+    const std::vector<UIVertex> none;
+    std::vector<UIRenderEntry> entries = { Entry(0, 1, 0, 0, 3, 1, &quads), Entry(1, 2, 10, 0, 1, 1, &none), Entry(2, 1, 1, 1, 2, 2, &quads) };
+    entries[2].matrix.SetTRS(Vector3f(4.0f, -3.0f, 1.0f), EulerToQuaternion(Vector3f(0.0f, 0.0f, 0.5f)), Vector3f(2.0f, 1.0f, 1.0f));
+    CanvasBatchData batches;
+    BuildBatchedMesh(entries.data(), entries.size(), 1.0f, false, false, batches, "Canvas");
+    ASSERT_EQ(3u, batches.mesh->GetSubMeshCount());
+    std::vector<AABB> built;
+    built.push_back(batches.mesh->GetLocalAABB());
+    for (uint32_t s = 0; s < 3; s++)
+        built.push_back(batches.mesh->GetSubMeshFast(s).localAABB);
+    batches.mesh->RecalculateBounds();
+    EXPECT_EQ(built[0].m_Center, batches.mesh->GetLocalAABB().m_Center);
+    EXPECT_EQ(built[0].m_Extent, batches.mesh->GetLocalAABB().m_Extent);
+    EXPECT_NEAR(7.0f, built[0].m_Center.y + built[0].m_Extent.y, 1e-5f) << "the raised corner is inside";
+    for (uint32_t s = 0; s < 3; s++)
+    {
+        EXPECT_EQ(built[s + 1].m_Center, batches.mesh->GetSubMeshFast(s).localAABB.m_Center) << s;
+        EXPECT_EQ(built[s + 1].m_Extent, batches.mesh->GetSubMeshFast(s).localAABB.m_Extent) << s;
+    }
+}
+
 TEST_F(CanvasBatchingTest, ColoursTakeTheTintAndTheCanvasAlpha)
 {
     const std::vector<UIVertex> quad = Quads(1, ColorRGBA32(200, 100, 255, 255));
