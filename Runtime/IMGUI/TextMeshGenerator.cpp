@@ -35,10 +35,19 @@ namespace TextMeshGeneratorDetail
         return *gIndex;
     }
 
+    // Eight bytes a step: every control of every repaint hashes its text.
     void HashBytes(uint64_t& hash, const void* data, size_t size)
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; i++)
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8)
+        {
+            uint64_t word;
+            memcpy(&word, bytes + i, 8);
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+            hash ^= hash >> 32;
+        }
+        for (; i < size; i++)
             hash = (hash ^ bytes[i]) * 1099511628211ull;
     }
 
