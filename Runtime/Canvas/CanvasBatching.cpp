@@ -173,7 +173,8 @@ namespace UI
         tangentValues.resize_uninitialized(normals ? total : 0);
         // The mesh's box, taken on the way: NaN positions are left out, as the mesh's own
         // bounds leave them.
-        Vector3f low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
+        float lowX = INFINITY, lowY = INFINITY, lowZ = INFINITY;
+        float highX = -INFINITY, highY = -INFINITY, highZ = -INFINITY;
         const int alphaByte = AlphaByte(alpha);
         uint32_t k = 0;
         for (const BatchRun& run : runs)
@@ -191,11 +192,12 @@ namespace UI
                     const UIVertex& vertex = entry.vertices[v];
                     const Vector3f position = entry.matrix.MultiplyPoint3(vertex.position);
                     positions[k] = position;
-                    for (int axis = 0; axis < 3; axis++)
-                    {
-                        low[axis] = position[axis] < low[axis] ? position[axis] : low[axis];
-                        high[axis] = position[axis] > high[axis] ? position[axis] : high[axis];
-                    }
+                    lowX = position.x < lowX ? position.x : lowX;
+                    lowY = position.y < lowY ? position.y : lowY;
+                    lowZ = position.z < lowZ ? position.z : lowZ;
+                    highX = position.x > highX ? position.x : highX;
+                    highY = position.y > highY ? position.y : highY;
+                    highZ = position.z > highZ ? position.z : highZ;
                     ColorRGBA32 color = vertex.color;
                     color.r = Scale(color.r, entry.color.r);
                     color.g = Scale(color.g, entry.color.g);
@@ -258,6 +260,7 @@ namespace UI
             firstVertex += runs[i].vertexCount;
         }
         // What a recalculation would give: the sub-meshes have theirs already.
+        const Vector3f low(lowX, lowY, lowZ), high(highX, highY, highZ);
         mesh->SetBounds(total != 0 ? AABB((low + high) * 0.5f, (high - low) * 0.5f) : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)));
         mesh->SetChannelsDirty(channels, true);
 
