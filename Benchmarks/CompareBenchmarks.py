@@ -220,6 +220,8 @@ COMPARISONS = [
      "GUIDispatch_GUIManager", "GUIDispatch_PlainLoop", 3.0),
     ("gui-style-draw: one repaint of 200 labels and 200 buttons drawn by their styles on the null device vs a plain loop issuing the same texture draws and text renders from precomputed rects",
      "GUIStyleDraw_Controls", "GUIStyleDraw_PlainLoop", 2.0),
+    ("unchanged-labels: a repaint of 100 labels with cached texts through their style, no heap allocation after the first frame (an error otherwise) vs the same text draws from the cached text meshes",
+     "UnchangedLabels_DoLabel", "UnchangedLabels_PlainTextDraws", 2.0),
     ("loadTileSet of a 16 x 16-tile set (8 x 8 quads a tile) into a new mesh vs a plain loop copying, checking and placing the same tiles in the same mesh, linking their inner edges, then their borders by scanning each neighbour's polygons",
      "LoadTileSet_Navigation", "LoadTileSet_PlainInsert", 3.0),
     ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same polygons in arrays with the same portal points, costs and heuristic",
@@ -265,6 +267,10 @@ PER_ITEM = [
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("a canvas rebatch of 4,000 one-quad elements vs one of 1,000 (the overlap sort compares every element with every earlier one: about 16)",
+     "CanvasRebatch_4000Elements", "CanvasRebatch_1000Elements"),
+    ("a canvas rebatch of 16,000 one-quad elements vs one of 4,000 (about 16 again)",
+     "CanvasRebatch_16000Elements", "CanvasRebatch_4000Elements"),
     ("one town frame with 50 walking characters on the recording device vs one frame of 400 idle map objects' updates alone",
      "TownFrame_RecordingDevice", "TownFrame_MapObjectUpdate"),
     ("10000 GL.Vertex3 between Begin and End from a managed loop on the recording device vs 10000 calls of an empty internal call of the same three floats",
