@@ -401,8 +401,8 @@ def build_and_play(build, source_content, work, api, frames, prepare=None, touch
 
 
 def build_content(build, source_content, work, api, prepare=None):
-    """The content folder built by the data builder into the Data folder beside a copy of the
-    player; the player's path."""
+    """The content folder built by the data builder into the folder of a copy of the player (its
+    Data folder, Bundles and copied files); the player's path."""
     content = os.path.join(work, "Content")
     shutil.copytree(source_content, content)
     description_path = os.path.join(content, "content.json")
@@ -444,7 +444,9 @@ def build_content(build, source_content, work, api, prepare=None):
                 shutil.copy2(os.path.join(build, "Data/Managed", built), managed)
     player = os.path.join(app, "duroz-player")
     shutil.copy2(os.path.join(build, "duroz-player"), player)
-    run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],
+    # Everything the builder writes lies below the player's folder: Data, the bundle sets the
+    # protocol server hands out (Bundles) and the content's other files.
+    run([os.path.join(build, "Tools/duroz-data-builder"), content, app, os.path.join(build, "Data/Managed")],
         environment(api), "the data builder")
     return player
 
