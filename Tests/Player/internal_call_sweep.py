@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Every internal call of the engine assembly, called by a behaviour through reflection with one
 kind of bad argument everywhere a reference goes, in the player of the build (under the
-sanitizers in the test build): the player ends its frames without a crash and every declared
-call was made. The instance calls of engine objects that answer a bad instance otherwise than
-with a NullReferenceException are listed.
+sanitizers in the test build): the player ends its frames without a crash, every declared call
+was made, and every instance call of an engine object answers a bad instance with a
+NullReferenceException but for the few whose own answer the behaviour lists.
 
     internal_call_sweep.py KIND --build BUILD --source SOURCE    KIND: unbound, destroyed, other, null
 """
@@ -75,11 +75,8 @@ def main():
             if made is None or int(made.group(1)) < MINIMUM_CALLS:
                 failures.append("the sweep made fewer than %d calls" % MINIMUM_CALLS)
             for line in output.splitlines():
-                if line.startswith("CallSweep: cannot make"):
+                if line.startswith("CallSweep: cannot make") or line.startswith("CallSweep: no NullReferenceException"):
                     failures.append(line[len("CallSweep: "):])
-                elif line.startswith("CallSweep: no NullReferenceException"):
-                    # Calls whose own answer to a bad instance is another: named, not failed.
-                    print(line)
     for failure in failures:
         print("error:", failure)
     if not failures:

@@ -18,7 +18,8 @@ namespace DurozCallSweep
     //   null       null for every reference argument, the instance live where one can be made.
     // Each call's name goes to the trace file first (DUROZ_CALL_SWEEP_TRACE), so a crash or a hang
     // names its call. The summary line counts the calls and their answers; an instance call of an
-    // engine object that did not answer a bad instance with a NullReferenceException is named.
+    // engine object that did not answer a bad instance with a NullReferenceException (nor with
+    // its own answer, listed below) is named.
     public class Sweep : MonoBehaviour
     {
         const BindingFlags kAll = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
@@ -32,6 +33,29 @@ namespace DurozCallSweep
             { "RivizAdudiv.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", "ends the player: an exception nothing caught on the main thread" },
         };
 
+        // Instance calls whose own answer to a bad instance is not the NullReferenceException,
+        // each with it.
+        static readonly Dictionary<string, string> sOwnAnswers = new Dictionary<string, string>
+        {
+            { "RivizAdudiv.Camera::IsFiltered", "true for any object, read from nothing" },
+            { "RivizAdudiv.Component::InternalGetBoundTransform", "entered raw: null hands the call to the full path" },
+            { "RivizAdudiv.Transform::INTERNAL_TryGetBoundPosition", "entered raw: false hands the call to the full path" },
+            { "RivizAdudiv.GameObject::PlayAnimation", "only the advice that the call is gone" },
+            { "RivizAdudiv.GameObject::StopAnimation", "only the advice that the call is gone" },
+            { "RivizAdudiv.LightProbeGroup::get_probePositions", "no probe positions outside the editor" },
+            { "RivizAdudiv.LightProbeGroup::set_probePositions", "no probe positions outside the editor" },
+            { "RivizAdudiv.Material::CopyPropertiesFromMaterial", "the source is tested first: a missing one only logs" },
+            { "RivizAdudiv.Object::ToString", "a dead object reads \"null\"" },
+            { "RivizAdudiv.ParticleAnimator::set_colorAnimation", "the array is examined first" },
+            { "RivizAdudiv.RenderTexture::GetColorBuffer", "no buffer of a dead texture" },
+            { "RivizAdudiv.RenderTexture::GetDepthBuffer", "no buffer of a dead texture" },
+            { "RivizAdudiv.RenderTexture::set_isPowerOfTwo", "does nothing" },
+            { "RivizAdudiv.Renderer::Render", "the pass is asked for first: without one only a log" },
+            { "RivizAdudiv.MonoBehaviour::StartCoroutine", "the routine is checked first" },
+            { "RivizAdudiv.MonoBehaviour::StartCoroutine_Auto", "the routine is checked first" },
+            { "RivizAdudiv.MonoBehaviour::StopCoroutine_Auto", "the routine is checked first" },
+        };
+
         string m_Kind;
         Type[] m_EngineTypes;
         // What each call made, destroyed once it returned.
@@ -39,7 +63,6 @@ namespace DurozCallSweep
         // Wrappers forged onto the call's live objects: unbound again after the call, so none
         // keeps the address of an object that is gone.
         readonly List<RivizAdudiv.Object> m_Forged = new List<RivizAdudiv.Object>();
-        readonly Dictionary<Type, RivizAdudiv.Object> m_Destroyed = new Dictionary<Type, RivizAdudiv.Object>();
         int m_DeadInstanceID;
 
         void Start()
@@ -110,7 +133,11 @@ namespace DurozCallSweep
                         int count;
                         answers.TryGetValue(answer, out count);
                         answers[answer] = count + 1;
-                        if (!method.IsStatic && m_Kind != "null" && typeof(RivizAdudiv.Object).IsAssignableFrom(type) && answer != "NullReferenceException")
+                        // Any live object is an Object: the base class's own calls have no wrapper
+                        // of another class.
+                        bool badInstance = !method.IsStatic && m_Kind != "null" && typeof(RivizAdudiv.Object).IsAssignableFrom(type) &&
+                            !(m_Kind == "other" && type == typeof(RivizAdudiv.Object));
+                        if (badInstance && answer != "NullReferenceException" && !sOwnAnswers.ContainsKey(type.FullName + "::" + method.Name))
                             notNull.Add(name + " answered " + answer);
                         CleanUp();
                     }
@@ -292,8 +319,8 @@ namespace DurozCallSweep
             switch (m_Kind)
             {
                 case "destroyed":
-                    if (m_Destroyed.TryGetValue(concrete, out wrapper))
-                        return wrapper;
+                    // A new one each time: a call that binds its argument (an Internal_Create)
+                    // would bring a kept one back to life.
                     wrapper = Live(concrete) as RivizAdudiv.Object;
                     m_Made.Remove(wrapper);
                     if (wrapper != null)
@@ -310,7 +337,6 @@ namespace DurozCallSweep
                         wrapper = (RivizAdudiv.Object)FormatterServices.GetUninitializedObject(concrete);
                         sInstanceID.SetValue(wrapper, m_DeadInstanceID);
                     }
-                    m_Destroyed[concrete] = wrapper;
                     return wrapper;
                 case "other":
                 {
