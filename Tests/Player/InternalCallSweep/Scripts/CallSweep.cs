@@ -76,6 +76,8 @@ namespace DurozCallSweep
             }
             // A prefix of the calls' names limits the sweep, for a look at one class.
             string only = Environment.GetEnvironmentVariable("DUROZ_CALL_SWEEP_ONLY") ?? "";
+            // And a list of "Class::Method" names, comma-separated, leaves calls out, for a look past one.
+            List<string> skip = new List<string>((Environment.GetEnvironmentVariable("DUROZ_CALL_SWEEP_SKIP") ?? "").Split(','));
             Assembly engine = typeof(RivizAdudiv.Object).Assembly;
             m_EngineTypes = engine.GetTypes();
             Array.Sort(m_EngineTypes, (a, b) => string.CompareOrdinal(a.FullName, b.FullName));
@@ -100,7 +102,7 @@ namespace DurozCallSweep
                         string name = type.FullName + "::" + method.Name + "(" + Parameters(method) + ")";
                         if (!name.StartsWith(only, StringComparison.Ordinal))
                             continue;
-                        if (method.ContainsGenericParameters || sLeftOut.ContainsKey(type.FullName + "::" + method.Name))
+                        if (method.ContainsGenericParameters || sLeftOut.ContainsKey(type.FullName + "::" + method.Name) || skip.Contains(type.FullName + "::" + method.Name))
                         {
                             skipped++;
                             continue;
@@ -163,9 +165,10 @@ namespace DurozCallSweep
         delegate object Invoker(object target, object[] arguments);
 
         // The call compiled as behaviour code compiles it, a direct call from IL: the runtime's
-        // MethodInfo.Invoke enters an internal call that returns a struct of more than eight
-        // bytes with a hidden result address before the arguments, which the natives do not
-        // take (the behaviour code's calls and delegates pass the arguments as declared).
+        // MethodInfo.Invoke (and Delegate.DynamicInvoke) enters an internal call that returns a
+        // struct of more than eight bytes with a hidden result address before the arguments,
+        // which the natives do not take, so through them such a call reads its arguments shifted
+        // by one (the behaviour code's calls and typed delegates pass them as declared).
         static Invoker Compile(MethodInfo method)
         {
             DynamicMethod dynamic = new DynamicMethod("Sweep_" + method.Name, typeof(object), new Type[] { typeof(object), typeof(object[]) }, typeof(Sweep).Module, true);
@@ -213,8 +216,28 @@ namespace DurozCallSweep
             return (Invoker)dynamic.CreateDelegate(typeof(Invoker));
         }
 
+        // DUROZ_CALL_SWEEP_INVOKE=1 calls through MethodInfo.Invoke instead, to see what that
+        // path does (the struct results above).
+        static readonly bool sThroughInvoke = Environment.GetEnvironmentVariable("DUROZ_CALL_SWEEP_INVOKE") == "1";
+
         static string Call(MethodInfo method, object target, object[] arguments)
         {
+            if (sThroughInvoke)
+            {
+                try
+                {
+                    method.Invoke(target, arguments);
+                    return "returned";
+                }
+                catch (TargetInvocationException raised)
+                {
+                    return raised.InnerException != null ? raised.InnerException.GetType().Name : "TargetInvocationException";
+                }
+                catch (Exception refused)
+                {
+                    return "refused " + refused.GetType().Name;
+                }
+            }
             Invoker invoker;
             try
             {
