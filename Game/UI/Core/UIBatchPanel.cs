@@ -600,12 +600,12 @@ public class UIBatchPanel : MonoBehaviour
         {
             UITrackedTransform node = all[i];
             UIWidget w = node.widget;
-            if ((object)w != null && w.visibleFlag == 1)
-            {
-                if (w.RebuildGeometry(ref worldToLocal, node.changeFlag == 1, buildNormals))
-                    QueueMaterial(w.GetMaterial());
-            }
+            bool moved = node.changeFlag == 1;
             node.changeFlag = 0;
+            if ((object)w == null || w.visibleFlag != 1 || (!moved && !w.IsChanged && !w.ChecksContent))
+                continue;
+            if (w.RebuildGeometry(ref worldToLocal, moved, buildNormals))
+                QueueMaterial(w.GetMaterial());
         }
     }
 
