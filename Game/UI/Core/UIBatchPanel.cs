@@ -19,6 +19,7 @@ public class UIBatchPanel : MonoBehaviour
     const string UntrackableError = "A widget must be below its panel, not on the panel's own object: ";
     const string UntrackableErrorEnd = " is not drawn";
     const string NoNodeError = "A widget of the panel has no tracked transform and is not drawn: ";
+    const string RebuildError = "A widget's rebuild failed and it is not drawn: ";
     const string BatchNamePrefix = "_UIDrawBatch [";
     const string BatchNameSuffix = "]";
     const float VisibleAlpha = 0.001f;
@@ -604,8 +605,27 @@ public class UIBatchPanel : MonoBehaviour
             node.changeFlag = 0;
             if ((object)w == null || w.visibleFlag != 1 || (!moved && !w.IsChanged && !w.ChecksContent))
                 continue;
-            if (w.RebuildGeometry(ref worldToLocal, moved, buildNormals))
+            if (RebuildWidget(w, moved))
                 QueueMaterial(w.GetMaterial());
+        }
+    }
+
+    // One widget's fault must not stop the panel: the widget is left out, reported once for a
+    // run of failures, and the rest is drawn.
+    bool RebuildWidget(UIWidget w, bool moved)
+    {
+        try
+        {
+            bool rebuilt = w.RebuildGeometry(ref worldToLocal, moved, buildNormals);
+            w.KeepRebuiltGeometry();
+            return rebuilt;
+        }
+        catch (System.Exception e)
+        {
+            bool first = w.DropFailedGeometry();
+            if (first)
+                Debug.LogError(RebuildError + UIUtil.GetObjectPath(w.gameObject) + ": " + e.GetType() + ": " + e.Message, w);
+            return first;
         }
     }
 

@@ -50,6 +50,7 @@ public class UIWidget : MonoBehaviour
     // 2 yes). One that does not, with no change of its own or of its transform, has nothing to
     // rebuild, so the panel's frame passes it by.
     int contentCheck;
+    bool rebuildFailed;
 
     internal bool ChecksContent
     {
@@ -392,6 +393,22 @@ public class UIWidget : MonoBehaviour
         if (transformChanged && geometry.HasGeometry)
             geometry.TransformToPanel(worldToPanel * GetCachedTransform().localToWorldMatrix, withNormals);
         return false;
+    }
+
+    // After a rebuild that threw: the widget draws nothing and tries again at the next rebuild.
+    // True for the first failure of a run of them, which alone is reported.
+    internal bool DropFailedGeometry()
+    {
+        geometry.Reset();
+        changed = true;
+        bool first = !rebuildFailed;
+        rebuildFailed = true;
+        return first;
+    }
+
+    internal void KeepRebuiltGeometry()
+    {
+        rebuildFailed = false;
     }
 
     public void CopyGeometry(UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colors, UIBufferList<Vector3> normals, UIBufferList<Vector4> tangents)
