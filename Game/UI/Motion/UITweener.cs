@@ -67,13 +67,22 @@ public abstract class UITweener : UIRealTimeBehaviour
         set { progress = value; }
     }
 
+    // A duration that is no number, infinite or negative counts as none: the run jumps to its
+    // end in the direction it plays. The cached value is always a number, so a NaN duration
+    // does not recompute the rate (and lose its direction) at every step.
+    static float UsableDuration(float value)
+    {
+        return value > 0f && value < float.PositiveInfinity ? value : 0f;
+    }
+
     public float GetRate()
     {
-        if (!rateComputed || cachedDuration != duration)
+        float usable = UsableDuration(duration);
+        if (!rateComputed || cachedDuration != usable)
         {
             rateComputed = true;
-            cachedDuration = duration;
-            rate = duration > 0f ? Mathf.Abs(1f / duration) : InstantRate;
+            cachedDuration = usable;
+            rate = usable > 0f ? 1f / usable : InstantRate;
         }
         return rate;
     }
@@ -270,7 +279,7 @@ public abstract class UITweener : UIRealTimeBehaviour
     // A run without duration ends at once, before a caller can set a callback.
     protected void EndIfInstant()
     {
-        if (duration > 0f)
+        if (UsableDuration(duration) > 0f)
             return;
         Sample(1f, true);
         enabled = false;
