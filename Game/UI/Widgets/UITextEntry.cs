@@ -206,11 +206,31 @@ public class UITextEntry : MonoBehaviour
         bool singleLine = label.GetLineLimit() == 1;
         StringBuilder built = Builder(text);
         int characters = CountCharacters(text);
+        int limit = maxLength > 0 ? maxLength : int.MaxValue;
         bool edited = false;
         for (int i = 0; i < typed.Length; i++)
         {
             char c = typed[i];
-            if (c == '\b')
+            if (c >= ' ')
+            {
+                char result = validator != null ? validator(built.ToString(), c) : c;
+                if (result == 0)
+                    continue;
+                edited = true;
+                if (result < FirstSurrogate || result > LastSurrogate)
+                {
+                    if (characters < limit)
+                    {
+                        built.Append(result);
+                        characters++;
+                    }
+                }
+                else
+                {
+                    Append(built, result, ref characters, limit);
+                }
+            }
+            else if (c == '\b')
             {
                 if (built.Length > 0)
                 {
@@ -240,22 +260,13 @@ public class UITextEntry : MonoBehaviour
                 if (result == '\r' || result == '\n')
                 {
                     if (!singleLine)
-                        Append(built, '\n', ref characters);
+                        Append(built, '\n', ref characters, limit);
                 }
                 else
                 {
-                    Append(built, result, ref characters);
+                    Append(built, result, ref characters, limit);
                 }
                 edited = true;
-            }
-            else if (c >= ' ')
-            {
-                char result = validator != null ? validator(built.ToString(), c) : c;
-                if (result != 0)
-                {
-                    Append(built, result, ref characters);
-                    edited = true;
-                }
             }
         }
         text = built.ToString();
@@ -277,7 +288,7 @@ public class UITextEntry : MonoBehaviour
 
     // Appends c unless the text already holds maxLength characters; the second half of a pair
     // joins the first and adds no character.
-    void Append(StringBuilder built, char c, ref int characters)
+    static void Append(StringBuilder built, char c, ref int characters, int limit)
     {
         bool joinsPair = char.IsLowSurrogate(c) && built.Length > 0 && char.IsHighSurrogate(built[built.Length - 1]);
         if (joinsPair)
@@ -285,11 +296,14 @@ public class UITextEntry : MonoBehaviour
             built.Append(c);
             return;
         }
-        if (maxLength > 0 && characters >= maxLength)
+        if (characters >= limit)
             return;
         built.Append(c);
         characters++;
     }
+
+    const char FirstSurrogate = '\uD800';
+    const char LastSurrogate = '\uDFFF';
 
     // Characters as the player sees them: a surrogate pair is one.
     static int CountCharacters(string value)
