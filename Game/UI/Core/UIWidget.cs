@@ -50,7 +50,6 @@ public class UIWidget : MonoBehaviour
     // 2 yes). One that does not, with no change of its own or of its transform, has nothing to
     // rebuild, so the panel's frame passes it by.
     int contentCheck;
-    bool rebuildFailed;
 
     internal bool ChecksContent
     {
@@ -69,7 +68,7 @@ public class UIWidget : MonoBehaviour
         bool checks;
         if (!s_ClassChecksContent.TryGetValue(type, out checks))
         {
-            MethodInfo check = type.GetMethod("CheckContentChanged", BindingFlags.Instance | BindingFlags.NonPublic);
+            MethodInfo check = type.GetMethod("CheckContentChanged", BindingFlags.Instance | BindingFlags.NonPublic, null, Type.EmptyTypes, null);
             checks = check == null || check.DeclaringType != typeof(UIWidget);
             s_ClassChecksContent[type] = checks;
         }
@@ -394,6 +393,9 @@ public class UIWidget : MonoBehaviour
             geometry.TransformToPanel(worldToPanel * GetCachedTransform().localToWorldMatrix, withNormals);
         return false;
     }
+
+    // The last rebuild threw.
+    bool rebuildFailed;
 
     // After a rebuild that threw: the widget draws nothing and tries again at the next rebuild.
     // True for the first failure of a run of them, which alone is reported.
