@@ -68,20 +68,21 @@ public abstract class UITweener : UIRealTimeBehaviour
     }
 
     // A duration that is no number, infinite or negative counts as none: the run jumps to its
-    // end in the direction it plays. The cached value is always a number, so a NaN duration
-    // does not recompute the rate (and lose its direction) at every step.
+    // end in the direction it plays.
     static float UsableDuration(float value)
     {
         return value > 0f && value < float.PositiveInfinity ? value : 0f;
     }
 
+    // A NaN duration equals a cached NaN, so its rate (and direction) is not recomputed at every
+    // step.
     public float GetRate()
     {
-        float usable = UsableDuration(duration);
-        if (!rateComputed || cachedDuration != usable)
+        if (!rateComputed || (cachedDuration != duration && !(float.IsNaN(duration) && float.IsNaN(cachedDuration))))
         {
             rateComputed = true;
-            cachedDuration = usable;
+            cachedDuration = duration;
+            float usable = UsableDuration(duration);
             rate = usable > 0f ? 1f / usable : InstantRate;
         }
         return rate;
@@ -178,7 +179,8 @@ public abstract class UITweener : UIRealTimeBehaviour
     // The eased value of a run at a progress; unknown curves are linear.
     public static float Ease(UITweenCurve curve, bool steeper, float at)
     {
-        float v = Mathf.Clamp01(at);
+        // Clamped in place: it runs for every tween at every step.
+        float v = at < 0f ? 0f : (at > 1f ? 1f : at);
         switch (curve)
         {
             case UITweenCurve.EaseIn:
