@@ -233,7 +233,7 @@ public class UIBatchPanel : MonoBehaviour
             return;
         }
         node.widget = w;
-        if (!widgets.Contains(w))
+        if (IndexOfWidget(w) < 0)
         {
             widgets.Add(w);
             QueueMaterial(w.GetMaterial());
@@ -254,7 +254,23 @@ public class UIBatchPanel : MonoBehaviour
                 QueueMaterial(w.GetMaterial());
             UntrackTransform(t);
         }
-        widgets.Remove(w);
+        int index = IndexOfWidget(w);
+        if (index >= 0)
+            widgets.RemoveAt(index);
+    }
+
+    // By reference: a widget has one wrapper, and the engine's equality would be asked about
+    // every widget of the panel.
+    int IndexOfWidget(UIWidget w)
+    {
+        UIWidget[] items = widgets.items;
+        int count = widgets.count;
+        for (int i = 0; i < count; i++)
+        {
+            if (ReferenceEquals(items[i], w))
+                return i;
+        }
+        return -1;
     }
 
     public void QueueMaterialRebuild(Material m, bool sort)
@@ -639,7 +655,11 @@ public class UIBatchPanel : MonoBehaviour
         for (int i = 0; i < widgets.count; i++)
         {
             UIWidget w = widgets[i];
-            if (w.GetVisibleFlag() != 1 || w.GetMaterial() != m)
+            if (w.GetVisibleFlag() != 1)
+                continue;
+            // The same reference is the same material, without asking the engine.
+            Material own = w.GetMaterial();
+            if (!ReferenceEquals(own, m) && own != m)
                 continue;
             if (nodes.Find(w.GetCachedTransform()) != null)
                 w.CopyGeometry(vertices, uvs, colors, buildNormals ? normals : null, buildNormals ? tangents : null);
