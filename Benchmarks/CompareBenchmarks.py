@@ -142,6 +142,16 @@ COMPARISONS = [
      "PanelFrame_UIBatchPanel", "PanelFrame_ReadTransforms", 1.5),
     ("a widget panel's refill of one batch of 500 quads vs setting a mesh's vertices, texture coordinates, colours, indices and bounds from the same arrays",
      "PanelRefill_UIBatchPanel", "PanelRefill_MeshArrays", 1.5),
+    # Growth with the size: four times the widgets or the text may cost at most about 4.5
+    # times the time, which a quadratic path misses by far.
+    ("a widget of the lowest depth joining a panel of 2,000 widgets and leaving it, a frame after each (sort and refill) vs the same with 500 widgets",
+     "PanelJoin_2000Widgets", "PanelJoin_500Widgets", 4.5),
+    ("a focused text entry taking 40,000 typed characters in one input vs taking 10,000",
+     "EntryTyping_40000Characters", "EntryTyping_10000Characters", 4.5),
+    ("a focused text entry taking 10,000 typed characters in one input (limit 100,000) vs appending them to a StringBuilder with the same limit check and making its string",
+     "EntryTyping_10000Characters", "EntryTyping_StringBuilder10000", 2.0),
+    ("colour codes removed from 96,000 characters of codes and letters vs from 24,000",
+     "RemoveColorTags_96000Characters", "RemoveColorTags_24000Characters", 4.5),
     ("a frame of 1,000 running position tweens (looping, real time) vs 1,000 behaviours doing the same lerp on their transforms",
      "PositionTweenFrame_Tweens", "PositionTweenFrame_LerpBehaviours", 1.5),
     ("print a 200-character text with a bitmap font into reused buffer lists vs a loop appending the same precomputed quads",
