@@ -15,7 +15,7 @@
 #include <vector>
 #include <cstring>
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorParameters.h"
