@@ -129,7 +129,7 @@ void PreloadLevelOperation::Perform()
 
     if (m_LevelPath.empty())
     {
-        persistent->AllowIntegrationAndWait();
+        persistent->AllowIntegrationAndWait(&GetPreloadManager().GetMainThreadWake());
         FinishProceduralLoad(&progress);
         SetProgress(1.0f);
         SetDone();
@@ -138,7 +138,7 @@ void PreloadLevelOperation::Perform()
 
     if (!m_AssetsPath.empty())
         persistent->LoadFileCompletelyThreaded(m_AssetsPath, nullptr, nullptr, -1, false, &progress);
-    persistent->AllowIntegrationAndWait();
+    persistent->AllowIntegrationAndWait(&GetPreloadManager().GetMainThreadWake());
     persistent->Lock();
     persistent->LoadFileCompletelyThreaded(m_LevelPath, selected.data(), nullptr, (int)selected.size(), true, &progress);
     persistent->CopyThreadedObjectsToAwakeQueue(m_AwakeQueue);
@@ -255,6 +255,7 @@ void PreloadManager::RunLoop()
         {
             m_AwaitingIntegration.store(operation, std::memory_order_seq_cst);
             m_LoadingMutex.Unlock();
+            m_MainThreadWake.Signal();
             {
                 // The main thread integrates meanwhile, with a full collection after a level.
                 BlockingWaitScope blocking(attached);
@@ -267,6 +268,7 @@ void PreloadManager::RunLoop()
         m_Current = nullptr;
         m_QueueMutex.Unlock();
         m_LoadingMutex.Unlock();
+        m_MainThreadWake.Signal();
     }
 
     if (attached && gScriptingHooks.detachCurrentThread != nullptr)
@@ -448,8 +450,9 @@ void WaitForPreloadQueue()
     {
         manager.UpdatePreloadingSingleStep(false);
         PersistentManager* persistent = GetPersistentManager();
+        // At most 20 ms, and no longer than until the loading thread hands something over.
         if (persistent == nullptr || !persistent->HasThreadedObjectsToIntegrate())
-            Thread::Sleep(0.02);
+            manager.GetMainThreadWake().WaitForSignal(0.02);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Serialization/AsyncOperation.h"
@@ -124,6 +125,11 @@ public:
     // The integration budget of a thread priority, in seconds.
     static float GetIntegrationBudget(int priority);
 
+    // Signalled by the loading thread whenever it hands something to the main thread (objects
+    // to integrate, an operation to integrate or complete), so that WaitForPreloadQueue takes
+    // it up at once rather than after its 20 ms.
+    WakeEvent& GetMainThreadWake() { return m_MainThreadWake; }
+
 private:
     PreloadManager(const PreloadManager&) = delete;
     PreloadManager& operator=(const PreloadManager&) = delete;
@@ -142,6 +148,7 @@ private:
     Thread m_Thread;
     Semaphore* m_WorkSemaphore;
     Semaphore m_IntegrationSemaphore;
+    WakeEvent m_MainThreadWake;
     Mutex m_QueueMutex;
     Mutex m_LoadingMutex;
     Operations m_Queue;
