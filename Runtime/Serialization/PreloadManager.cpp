@@ -69,8 +69,13 @@ PreloadLevelOperation::PreloadLevelOperation(const core::string& levelPath, cons
     , m_Kind(kind)
     , m_Synchronous(synchronous)
     , m_Integrate(integrate)
-    , m_AwakeQueue(kMemManager)
+    , m_AwakeQueue(levelPath.empty() ? nullptr : DUROZ_NEW(LoadAwakeQueue, kMemManager)(kMemManager))
 {
+}
+
+PreloadLevelOperation::~PreloadLevelOperation()
+{
+    DUROZ_DELETE(m_AwakeQueue, kMemManager);
 }
 
 void PreloadLevelOperation::SelectLevelObjects(dynamic_array<int32_t>& localIDs)
@@ -141,7 +146,7 @@ void PreloadLevelOperation::Perform()
     persistent->AllowIntegrationAndWait(&GetPreloadManager().GetMainThreadWake());
     persistent->Lock();
     persistent->LoadFileCompletelyThreaded(m_LevelPath, selected.data(), nullptr, (int)selected.size(), true, &progress);
-    persistent->CopyThreadedObjectsToAwakeQueue(m_AwakeQueue);
+    persistent->CopyThreadedObjectsToAwakeQueue(*m_AwakeQueue);
     persistent->Unlock();
     FinishProceduralLoad(&progress);
     SetProgress(0.9f);
@@ -150,10 +155,11 @@ void PreloadLevelOperation::Perform()
 void PreloadLevelOperation::IntegrateMainThread()
 {
     UploadPendingTextures();
-    if (m_Integrate != nullptr)
-        m_Integrate(m_LevelIndex, m_LevelPath, m_AwakeQueue);
+    if (m_Integrate != nullptr && m_AwakeQueue != nullptr)
+        m_Integrate(m_LevelIndex, m_LevelPath, *m_AwakeQueue);
     m_PreloadList.clear();
-    m_AwakeQueue.Clear();
+    DUROZ_DELETE(m_AwakeQueue, kMemManager);
+    m_AwakeQueue = nullptr;
     SetProgress(1.0f);
     SetDone();
 }

@@ -56,6 +56,7 @@ class PreloadLevelOperation : public PreloadManagerOperation
 public:
     PreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath, int levelIndex,
                           PreloadOperationKind kind, bool synchronous, LevelIntegration integrate);
+    ~PreloadLevelOperation() override;
 
     bool GetAllowSceneActivation() override { return m_AllowSceneActivation.load(); }
     void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation.store(allow); }
@@ -83,7 +84,10 @@ private:
     PreloadOperationKind m_Kind;
     bool m_Synchronous;
     LevelIntegration m_Integrate;
-    LoadAwakeQueue m_AwakeQueue;
+    // What the loading thread read, for a level until the main thread has integrated it. A
+    // finished operation may wait long for its last release (a behaviour's operation object goes
+    // only with a collection), so it keeps no more than its result.
+    LoadAwakeQueue* m_AwakeQueue;
 };
 
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
