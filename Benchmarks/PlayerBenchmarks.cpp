@@ -5,8 +5,6 @@
 // thread waits for it); a level of two cubes shows what a load costs beyond its objects, on the
 // wall clock, as a frame feels it.
 #include <benchmark/benchmark.h>
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,17 +17,10 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
-#include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Benchmarks/ManagedBenchHost.h"
-#include "Tools/DataBuilder/BundleWriter.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace
 {
@@ -72,39 +63,6 @@ namespace
         data.AddLevel("sharedassets" + std::to_string(buildIndex) + ".assets").Add<PreloadData>(1);
     }
 
-    // A bundle of one prefab cube, its main asset, in an uncompressed container.
-    bool WriteBundle(const std::string& folder, std::string& path)
-    {
-        const std::string packedName = "CAB-cube";
-        const std::string packedPath = folder + "/" + packedName;
-        {
-            SerializedFileBuilder file;
-            AssetBundle& bundle = file.Add<AssetBundle>(1, "cube");
-            Duroz::GameObject& cube = file.AddGameObject(2, "Cube");
-            file.Attach(cube, file.Add<MeshFilter>(4));
-            file.Attach(cube, file.Add<MeshRenderer>(5));
-            AssetBundle::AssetInfo info;
-            info.preloadIndex = 0;
-            info.preloadSize = 4;
-            info.asset = PPtr<Object>(&cube);
-            bundle.m_PreloadTable.push_back(PPtr<Object>(&cube));
-            bundle.m_PreloadTable.push_back(PPtr<Object>(cube.QueryComponentExact<Transform>()));
-            bundle.m_PreloadTable.push_back(PPtr<Object>(cube.GetComponentPtrAtIndex(1)));
-            bundle.m_PreloadTable.push_back(PPtr<Object>(cube.GetComponentPtrAtIndex(2)));
-            bundle.m_Container.insert(std::make_pair(core::string("cube"), info));
-            bundle.m_MainAsset = info;
-            if (!file.Write(packedPath))
-                return false;
-        }
-        std::ifstream packed(packedPath, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(packed)), std::istreambuf_iterator<char>());
-        const std::vector<uint8_t> container = WriteUncompressedContainer({ PackedFile{ packedName, bytes } });
-        path = folder + "/cube.bundle";
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(container.data()), (std::streamsize)container.size());
-        return out.good();
-    }
-
     // The player as it starts: the managed runtime, the engine, a data folder of the levels
     // above, the global managers and the first level. Once per process; false when any of it
     // failed.
@@ -112,7 +70,6 @@ namespace
     {
         bool started = false;
         std::string folder;
-        std::string bundlePath;
 
         Player()
         {
@@ -134,7 +91,7 @@ namespace
                 AddLevel(*data, kSmallLevel, 2);
                 AddLevel(*data, kThousandCubesLevel, 1000);
                 AddLevel(*data, kSixteenThousandCubesLevel, 16000);
-                if (!data->AddDefaultBuiltinResources() || !data->Write(dataFolder) || !WriteBundle(folder, bundlePath))
+                if (!data->AddDefaultBuiltinResources() || !data->Write(dataFolder))
                     return;
             }
             if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), folder.c_str()) || !PlayerInitEngineGraphics())
@@ -196,90 +153,6 @@ namespace
         }
     }
 
-    size_t ResidentBytes()
-    {
-        long pages = 0, resident = 0;
-        FILE* statm = fopen("/proc/self/statm", "r");
-        if (statm == nullptr)
-            return 0;
-        if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(statm);
-        return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-    }
-
-    std::vector<int> RootGameObjects()
-    {
-        dynamic_array<Object*> all(kMemTempAlloc);
-        FindObjectsOfType(kClassID_GameObject, &all, false);
-        std::vector<int> roots;
-        for (Object* object : all)
-        {
-            Transform* transform = static_cast<Duroz::GameObject*>(object)->QueryComponentExact<Transform>();
-            if (transform == nullptr || transform->GetParent() == nullptr)
-                roots.push_back(object->GetInstanceID());
-        }
-        std::sort(roots.begin(), roots.end());
-        return roots;
-    }
-
-    bool LevelLoadCycle() { return LoadLevel(kSmallLevel); }
-
-    bool AdditiveLoadCycle()
-    {
-        const std::vector<int> before = RootGameObjects();
-        AsyncOperation* operation = LoadLevelAsync(nullptr, kSmallLevel, true, true);
-        if (operation == nullptr)
-            return false;
-        GetPreloadManager().UpdatePreloading();
-        const bool done = operation->IsDone();
-        operation->Release();
-        for (int instanceID : RootGameObjects())
-            if (!std::binary_search(before.begin(), before.end(), instanceID))
-                DestroyObjectImmediate(FindObjectByInstanceIDLocked(instanceID));
-        return done;
-    }
-
-    bool BundleCycle()
-    {
-        AssetBundle* bundle = CreateAssetBundleFromFile(StartPlayerOnce().bundlePath.c_str());
-        if (bundle == nullptr)
-            return false;
-        const bool loaded = bundle->GetMainAsset() != nullptr;
-        UnloadAssetBundle(bundle, true);
-        return loaded;
-    }
-
-    void LongRun(benchmark::State& state, bool (*cycle)())
-    {
-        if (!StartPlayerOnce().started)
-        {
-            state.SkipWithError("the player did not start on the levels' data");
-            return;
-        }
-        const int warmUp = 100, cycles = 1000;
-        for (auto _ : state)
-        {
-            for (int i = 0; i < warmUp; i++)
-                cycle();
-            const size_t start = ResidentBytes();
-            for (int i = 1; i <= cycles; i++)
-            {
-                if (!cycle())
-                {
-                    state.SkipWithError("a cycle failed");
-                    return;
-                }
-                if (i % 100 == 0)
-                    fprintf(stderr, "%d %+ld kB\n", i, (long)(ResidentBytes() - start) / 1024);
-            }
-        }
-    }
-
-    void LongRun_LevelLoads(benchmark::State& state) { LongRun(state, &LevelLoadCycle); }
-    void LongRun_AdditiveLoads(benchmark::State& state) { LongRun(state, &AdditiveLoadCycle); }
-    void LongRun_Bundles(benchmark::State& state) { LongRun(state, &BundleCycle); }
-
     void LevelLoad_SmallLevel(benchmark::State& state) { MeasureLevelLoad(state, kSmallLevel, true); }
     void LevelLoad_ThousandCubes(benchmark::State& state) { MeasureLevelLoad(state, kThousandCubesLevel, false); }
     void LevelLoad_SixteenThousandCubes(benchmark::State& state) { MeasureLevelLoad(state, kSixteenThousandCubesLevel, false); }
@@ -288,6 +161,3 @@ namespace
 BENCHMARK(LevelLoad_SmallLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LevelLoad_ThousandCubes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(LevelLoad_SixteenThousandCubes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(LongRun_LevelLoads)->Iterations(1);
-BENCHMARK(LongRun_AdditiveLoads)->Iterations(1);
-BENCHMARK(LongRun_Bundles)->Iterations(1);
