@@ -89,7 +89,7 @@ public class MiniGameHud : MonoBehaviour
     public void Refresh()
     {
         MasterTable304 stageRow = MiniGameData.StageRow;
-        int colours = stageRow != null ? stageRow.ColourCount() : 0;
+        int colours = stageRow != null ? stageRow.ColoursInPlay() : 0;
         int quota = stageRow != null ? stageRow.ClearQuota() : 0;
         for (int i = 0; i < goalCounters.Length; i++)
         {
