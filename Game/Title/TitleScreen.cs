@@ -378,7 +378,7 @@ public class TitleScreen : MonoBehaviour
     {
         AccountCheckRequest check = (AccountCheckRequest)LumNetRequestTable.Create((int)LumNetCommand.AccountCheck);
         check.game_center_id = GameCenter.GetUserId() ?? "";
-        check.device_id = KeyChainBinding.GetItem(SupportMailComposer.InstallIdKey) ?? "";
+        check.device_id = KeyChainBinding.GetItem(BootLoader.InstallIdKey) ?? "";
         check.Send(null, QueueFlag);
         while (check.busy)
             yield return null;
