@@ -653,11 +653,9 @@ public class MapObject : MonoBehaviour
         LumNetMsg73 wallet = UserData.Code1Data;
         int threshold = Threshold(row);
         bool paid = threshold < 0 || (wallet != null && (long)wallet.count_b >= threshold);
-        if (paid)
-        {
-            UserStatus.AddCountA(-Price(row));
-            MapManager.ShowRewards(transform.localPosition, -Price(row), 0);
-        }
+        int charged = paid ? UserStatus.ChargeA(Price(row)) : 0;
+        if (charged > 0)
+            MapManager.ShowRewards(transform.localPosition, -charged, 0);
         SendProduction(paid ? 46 : 47, row.id, halfTime);
         if (halfTime)
         {
@@ -673,10 +671,9 @@ public class MapObject : MonoBehaviour
         if (row == null)
             return false;
         int cost = ScaleByRemaining(RushBaseCost(row));
-        LumNetMsg73 wallet = UserData.Code1Data;
-        if (wallet == null || cost > (long)wallet.count_b)
+        if (UserData.Code1Data == null || !UserStatus.CanPayB(cost))
             return false;
-        UserStatus.AddCountB(-cost);
+        UserStatus.ChargeB(cost);
         long t = TimeUtil.GetServerNow();
         SendCommand(49, t, (uint)PutItem.ValueA);
         EndTime = t;

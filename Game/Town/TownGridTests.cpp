@@ -252,6 +252,23 @@ TEST_F(TownGridTest, RushingPaysTheRemainingShareOrRefuses)
     EXPECT_NE(std::string::npos, commands.find("49 90 " + std::to_string(Packed(1, 1)) + " 503 50")) << commands;
 }
 
+TEST_F(TownGridTest, ANegativePriceOrRushCostChargesAndFloatsNothing)
+{
+    KindWith(90, 4, 1, 0, 0, 0);
+    Product(506, -1, -30, 100, 100, -40, 70, 8);
+    Put(90, 1, 1, 5);
+    Call("Build");
+    int x = 1, y = 1, id = 506;
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    EXPECT_EQ("1000 50 5", Text("Wallet"));
+    EXPECT_EQ("", Text("Displays"));
+    Advance(50);
+    EXPECT_TRUE(Flag("Rush", { &x, &y }));
+    EXPECT_EQ("1000 50 5", Text("Wallet"));
+    EXPECT_EQ("46 90 " + std::to_string(Packed(1, 1)) + " 506 0 0 | 49 90 " + std::to_string(Packed(1, 1)) + " 506 50",
+        Text("Commands")) << "the commands of a paid start and a rush, as before";
+}
+
 TEST_F(TownGridTest, TapsCollectAndSendTheirStatesCommands)
 {
     KindWith(90, 4, 1, 0, 0, 0, 4, 150);
