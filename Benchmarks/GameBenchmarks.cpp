@@ -429,6 +429,9 @@ namespace
     void RunFriendListFrames(benchmark::State& state, const char* selector)
     {
         MonoMethod* select = BenchReady("FriendListBench") ? FindBenchMethod("FriendListBench", selector) : nullptr;
+        // The rows that leave the window are destroyed through the delayed calls.
+        if (GetDelayedCallManagerPtr() == nullptr)
+            SetDelayedCallManager(static_cast<DelayedCallManager*>(CreateObjectFromClassID(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         MonoObject* raised = nullptr;
         if (select != nullptr)
             Invoke(select, &raised);
