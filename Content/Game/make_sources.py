@@ -943,6 +943,30 @@ LETTER_GLYPHS = {
     "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
 }
 LETTER_SCALE = 4
+# The time bar's sprite, in the row after the letters: white, so that the HUD's colour tints it,
+# its ends rounded.
+TIME_BAR_CELL = 56
+TIME_BAR_SPRITE = "time_bar"
+# The HUD's number font, drawn here: 5 x 7 glyphs at two pixels a dot with a dark rim, in cells of
+# 12 x 16 on a 128 x 32 texture, ten to a row.
+FONT_GLYPHS = {
+    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
+    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
+    "/": ["....#", "...#.", "...#.", "..#..", ".#...", ".#...", "#...."],
+    "x": [".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"],
+}
+FONT_ORDER = "0123456789/x"
+FONT_CELL = (12, 16)
+FONT_TEXTURE = (128, 32)
+FONT_DOT = 2
 
 
 def piece_pixel(sprite, x, y):
@@ -1032,9 +1056,60 @@ def piece_atlas_rows():
             if 0 <= sprite - LETTER_FIRST_CELL < len(LETTER_SPRITES):
                 row.append(letter_pixel(sprite - LETTER_FIRST_CELL, x % PIECE_CELL, y % PIECE_CELL))
                 continue
+            if sprite == TIME_BAR_CELL:
+                row.append(time_bar_pixel(x % PIECE_CELL, y % PIECE_CELL))
+                continue
             row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(ATLAS_SPRITES) else (0, 0, 0, 0))
         rows.append(row)
     return rows
+
+
+def time_bar_pixel(x, y):
+    """A white bar across the cell's middle, its ends rounded."""
+    if not 8 <= y < 24:
+        return (0, 0, 0, 0)
+    if min(x, PIECE_CELL - 1 - x) < 2 and min(y - 8, 23 - y) < 2:
+        return (0, 0, 0, 0)
+    return (255, 255, 255, 255)
+
+
+def font_glyph_pixel(glyph, x, y):
+    """A glyph's dots in white, FONT_DOT pixels each, with a dark rim a pixel wide."""
+    rows = FONT_GLYPHS[glyph]
+
+    def inked(px, py):
+        gx, gy = (px - 1) // FONT_DOT, (py - 1) // FONT_DOT
+        return px >= 1 and py >= 1 and gx < 5 and gy < 7 and rows[gy][gx] == "#"
+
+    if inked(x, y):
+        return (255, 255, 255, 255)
+    if any(inked(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return (30, 30, 50, 255)
+    return (0, 0, 0, 0)
+
+
+def font_texture_rows():
+    width, height = FONT_TEXTURE
+    per_row = width // FONT_CELL[0]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            n = (y // FONT_CELL[1]) * per_row + x // FONT_CELL[0]
+            inside = x < per_row * FONT_CELL[0] and n < len(FONT_ORDER)
+            row.append(font_glyph_pixel(FONT_ORDER[n], x % FONT_CELL[0], y % FONT_CELL[1]) if inside else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def font_description():
+    """The number font's description, as the toolkit's bitmap font reads it."""
+    per_row = FONT_TEXTURE[0] // FONT_CELL[0]
+    glyphs = [{"index": ord(c), "x": (n % per_row) * FONT_CELL[0], "y": (n // per_row) * FONT_CELL[1],
+               "width": FONT_CELL[0], "height": FONT_CELL[1], "offsetX": 0, "offsetY": 0, "advance": FONT_CELL[0],
+               "channel": 0, "kerning": []} for n, c in enumerate(FONT_ORDER)]
+    return {"size": FONT_CELL[1], "baseOffset": FONT_CELL[1], "textureWidth": FONT_TEXTURE[0], "textureHeight": FONT_TEXTURE[1],
+            "spriteName": "", "glyphs": glyphs, "symbols": []}
 
 
 def piece_atlas_entries():
@@ -1042,7 +1117,7 @@ def piece_atlas_entries():
     entries = []
     cells = list(enumerate(ATLAS_SPRITES)) + [(BADGE_FIRST_CELL + n, name) for n, (name, _) in enumerate(BADGE_SPRITES)] \
         + [(REWARD_FIRST_CELL + n, name) for n, (name, _) in enumerate(REWARD_SPRITES)] \
-        + [(LETTER_FIRST_CELL + n, name) for n, name in enumerate(LETTER_SPRITES)]
+        + [(LETTER_FIRST_CELL + n, name) for n, name in enumerate(LETTER_SPRITES)] + [(TIME_BAR_CELL, TIME_BAR_SPRITE)]
     for n, name in cells:
         rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
         entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
@@ -1065,8 +1140,15 @@ def minigame_pieces(names):
              "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}},
             {"class": "Material", "name": "MiniGamePieces", "m_Shader": "UI#Widgets",
              "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "MiniGamePieces"}}}},
+            {"class": "Texture2D", "name": "MiniGameFont", "file": "../../Textures/MiniGameFont.png",
+             "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+            {"class": "Material", "name": "MiniGameFont", "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "MiniGameFont"}}}},
         ],
         "gameObjects": [
+            {"name": names.get("objects", "MiniGameFont"), "components": [transform(), {
+                "class": "MonoBehaviour", "script": "UIBitmapFont", "m_Enabled": True,
+                "material": "MiniGameFont", "fontData": font_description()}]},
             {"name": atlas, "components": [transform(), {
                 "class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True,
                 "material": "MiniGamePieces", "entries": piece_atlas_entries()}]},
@@ -1397,33 +1479,41 @@ def write_minigame_result_files(out):
             f.write(minigame_page(language, title, lines, close))
 
 
-def minigame_label(names, key, x, y):
-    return {"name": mg(names, key), "components": [transform(x, y, 0, (24, 24, 1)), behaviour("UITextControl")]}
+def minigame_label(names, key, x, y, pivot=4):
+    """A number of the HUD in the mini game's number font."""
+    return {"name": mg(names, key), "components": [
+        transform(x, y, -1, (FONT_CELL[1] * 2, FONT_CELL[1] * 2, 1)),
+        behaviour("UITextControl", font="MiniGamePieces#" + names.get("objects", "MiniGameFont"), pivot=pivot)]}
 
 
 def minigame_hud(names):
     goals = []
     for n in range(6):
         goals.append({"name": mg(names, "Goal%d" % n),
-                      "components": [transform(200, 160 - 40 * n, 0), behaviour(
+                      "components": [transform(420, 160 - 40 * n, 0), behaviour(
                           "MiniGameHudPart", targetLabel=mg(names, "GoalTarget%d" % n), countLabel=mg(names, "GoalCount%d" % n),
                           reachedMark=mg(names, "GoalReached%d" % n))],
-                      "children": [minigame_label(names, "GoalTarget%d" % n, 30, 0), minigame_label(names, "GoalCount%d" % n, 0, 0),
+                      # The count ends where its target ("/5") begins.
+                      "children": [minigame_label(names, "GoalTarget%d" % n, 0, 0, pivot=3), minigame_label(names, "GoalCount%d" % n, 0, 0, pivot=5),
                                    {"name": mg(names, "GoalReached%d" % n), "components": [transform(-30, 0, 0)]}]})
     atlas = "MiniGamePieces#" + names.get("objects", "MiniGameAtlas")
     hud = behaviour("MiniGameHud", scoreLabel=mg(names, "Score"), stageLabel=mg(names, "Stage"), hintLabel=mg(names, "Hints"),
                     colourClearLabel=mg(names, "ColourClear"), refreshLabel=mg(names, "Refresh"), timePlusLabel=mg(names, "TimePlus"),
                     timeBar=mg(names, "TimeBar"), timeBarEnd=mg(names, "TimeBarEnd"), rankGauge=mg(names, "Gauge"),
                     clockHand=mg(names, "Clock"), goalCounters=[mg(names, "Goal%d" % n) for n in range(6)],
-                    timeBarWidget=mg(names, "TimeBar"), rankBadge=mg(names, "Badge"), rankLetter=mg(names, "Letter"),
+                    rankBadge=mg(names, "Badge"), rankLetter=mg(names, "Letter"),
                     goalReachedColour={"r": 1, "g": 0.85, "b": 0.2, "a": 1}, timeWarnColour={"r": 1, "g": 0.2, "b": 0.1, "a": 1},
                     timeWarnThreshold=0.25)
     return {"name": mg(names, "Hud"), "components": [transform(), hud], "children": [
         minigame_label(names, "Score", -420, 260), {"name": mg(names, "Stage"), "components": [transform(-420, 220, 0), behaviour("SysFontLabel")]},
         minigame_label(names, "Hints", -420, -160), minigame_label(names, "ColourClear", -420, -200), minigame_label(names, "Refresh", -420, -240),
         minigame_label(names, "TimePlus", -420, -280),
-        # The field wants the widget base itself.
-        {"name": mg(names, "TimeBar"), "components": [transform(-280, 300, 0, (560, 12, 1)), behaviour("UIWidget")]},
+        # The HUD scales the bar's x by the time left; its sprite, a child, keeps the bar's size
+        # and grows from the left end, and is the widget the HUD tints (a sprite is no widget
+        # base for a reference, so the HUD finds it under the bar).
+        {"name": mg(names, "TimeBar"), "components": [transform(-280, 300, 0)], "children": [
+            {"name": mg(names, "TimeBarSprite"), "components": [transform(0, 0, 0, (560, 24, 1)), behaviour(
+                "UIAtlasWidget", atlas=atlas, spriteName=TIME_BAR_SPRITE, pivot=3, color={"r": 0.4, "g": 0.85, "b": 0.45, "a": 1})]}]},
         {"name": mg(names, "TimeBarEnd"), "components": [transform(280, 300, 0)]},
         {"name": mg(names, "Gauge"), "components": [transform(-420, 180, 0, (0, 1, 1))]},
         {"name": mg(names, "Clock"), "components": [transform(320, 300, 0)]},
@@ -4516,6 +4606,7 @@ def main():
         with open(os.path.join(args.out, "Texts", name + ".bytes"), "wb") as f:
             f.write(text_table_bytes(greeting))
     write_png(os.path.join(args.out, "Textures", "MiniGamePieces.png"), PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows())
+    write_png(os.path.join(args.out, "Textures", "MiniGameFont.png"), FONT_TEXTURE[0], FONT_TEXTURE[1], font_texture_rows())
     for name, hz, seconds in MINIGAME_SOUNDS:
         write_tone(os.path.join(args.out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
     write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)

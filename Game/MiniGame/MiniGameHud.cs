@@ -52,6 +52,9 @@ public class MiniGameHud : MonoBehaviour
             if (timeBar != null)
                 timeBarSpan = timeBarEnd.InverseTransformPoint(timeBar.position).x;
         }
+        // A bar drawn by a sprite of its own under it: that sprite is the widget to tint.
+        if (timeBarWidget == null && timeBar != null)
+            timeBarWidget = timeBar.GetComponentInChildren<UIWidget>();
         if (timeBarWidget != null)
             timeBarColour = timeBarWidget.GetColor();
     }
