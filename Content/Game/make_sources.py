@@ -552,6 +552,7 @@ TEXT_LANGUAGE = "English"
 def text_table_bytes(greeting):
     lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS + MINIGAME_TEXTS + LEVELUP_TEXTS]
     lines += ["%s = %s" % pair for pair in PRESENT_TEXTS]
+    lines += ["%s = %s" % pair for pair in QUEST_TEXTS]
     lines += ["%s = %s" % pair for pair in LOGIN_BONUS_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
@@ -1657,6 +1658,44 @@ TUTORIAL_TEXTS = [
 def tutorial_story(names):
     """The opening story joins the scenario player's scripts under the director's name for it."""
     STORY_SCRIPTS[names.get("objects", "TutorialOpening")] = TUTORIAL_OPENING_SCRIPT
+
+
+# The quest screen's texts: its title and caption, each quest's description and progress by its
+# text number (the master row's), short enough for a row, the time left, the rewards and the hints.
+QUEST_DESCRIPTIONS = [
+    ("001", "Build {0} houses", "{0} more to build"),
+    ("002", "Collect {0} goods", "{0} more to collect"),
+    ("003", "Make {0} goods", "{0} more to make"),
+    ("004", "Place {0} ornaments", "{0} more to place"),
+    ("005", "Visit {0} friends", "{0} more visits"),
+    ("006", "Reach level {0}", "{0} levels to go"),
+    ("007", "Play {0} mini games", "{0} more plays"),
+    ("008", "Draw {0} gachas", "{0} more draws"),
+    ("009", "Upgrade {0} times", "{0} more upgrades"),
+    ("010", "Collect {0} coins", "{0} coins to go"),
+    ("011", "Tap {0} friend shops", "{0} more taps"),
+    ("012", "Invite {0} friends", "{0} more friends"),
+]
+QUEST_TEXTS = [
+    ("quest_title", "Quests"),
+    ("quest_caption", "Finish a quest to receive its reward."),
+    ("quest_days_left", "{0} days left"),
+    ("quest_hours_left", "{0} hours left"),
+    ("quest_reward_exp", "You received {0} experience!"),
+    ("quest_reward_count_a", "You received {0} coins!"),
+    ("quest_reward_count_b", "You received {0} gems!"),
+    ("quest_reward_item", "You received {0}!"),
+    ("quest_detail_count_a", "{0} coins"),
+    ("quest_detail_count_b", "{0} gems"),
+    ("quest_detail_exp", "{0} experience"),
+    ("quest_detail_reward", "Reward: {0}"),
+    ("quest_hint_default", "Keep building your town to finish it."),
+    ("quest_hint_shop", "You can buy it in the shop."),
+    ("quest_hint_shop_2", "You can buy it in the shop's second tab."),
+    ("quest_hint_gacha", "It may come from the gacha."),
+    ("quest_hint_period", "This quest runs for a limited time."),
+    ("quest_hint_quest", "Finish the quest before it first."),
+] + [("quest_desc_" + n, d) for n, d, _ in QUEST_DESCRIPTIONS] + [("quest_progress_" + n, p) for n, _, p in QUEST_DESCRIPTIONS]
 
 
 STORY_TEXTS = [
