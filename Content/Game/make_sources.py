@@ -707,18 +707,28 @@ def resource_file(names, key, stem, root):
 TUTORIAL_TAP_DEPTH = 496
 
 
+# The director places the window's root at its own origin and an arrow's root on its target, so
+# the prefabs hold their parts apart from those points: the text low in the town camera's view
+# (320 units high at its first zoom), the arrow's shape above the point it shows (turned with its
+# root), so that neither covers the other.
+TUTORIAL_TEXT_Y = -110
+TUTORIAL_ARROW_RISE = 56
+
+
 def tutorial_parts(names):
     """The tutorial's arrow and its message window (the window's tap goes to whoever set its
     text; its collider is on only while a tap is awaited)."""
     o = lambda key: names.get("objects", key)
-    arrow = quad(names, "TutorialArrow", "TutorialParts#TutorialArrowMaterial", (24, 40))
+    shape = quad(names, "TutorialArrowShape", "TutorialParts#TutorialArrowMaterial", (24, 40))
+    shape["components"][0] = transform(0, TUTORIAL_ARROW_RISE, 0, (24, 40, 1))
+    arrow = {"name": o("TutorialArrow"), "components": [transform()], "children": [shape]}
     window = {"name": o("TutorialWindow"), "components": [
-        transform(0, -220, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": 0, "z": -TUTORIAL_TAP_DEPTH / 2},
-                                  "m_Size": {"x": 960, "y": 160, "z": TUTORIAL_TAP_DEPTH}},
+        transform(0, 0, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": TUTORIAL_TEXT_Y, "z": -TUTORIAL_TAP_DEPTH / 2},
+                               "m_Size": {"x": 960, "y": 80, "z": TUTORIAL_TAP_DEPTH}},
         behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender"),
         # Its own panel on its layer, which the town camera draws: the menu it is made under is on the interface's.
         behaviour("UIBatchPanel")],
-        "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
+        "children": [{"name": o("TutorialWindowText"), "components": [transform(0, TUTORIAL_TEXT_Y, 0), behaviour("SysFontLabel", pivot=4)]}]}
     return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
 
 
@@ -1983,7 +1993,8 @@ def present_rows(names):
         aimed_button(names, "PresentRowReceive", 180, 0, (90, 40), "OnReceiveButton", "PresentRow")]}, ui)
     log = on_layer({"name": o("PresentLogRow"), "components": [transform(), behaviour(
         "PresentEntryButton", timeLabel=o("PresentLogTime"), textLabel=o("PresentLogText"), icon=o("PresentLogIcon"))], "children": [
-        quest_label(names, "PresentLogTime", -60, 15), quest_label(names, "PresentLogText", -60, -15),
+        # The time over the two lines of the text (the message, then what came).
+        quest_label(names, "PresentLogTime", -60, 24), quest_label(names, "PresentLogText", -60, -24),
         {"name": o("PresentLogIcon"), "components": [transform(-190, 0, -2, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=icons, pivot=4)]},
         aimed_button(names, "PresentLogVisit", 180, 0, (90, 40), "OnVisitButton", "PresentLogRow")]}, ui)
     return {"objects": objects, "gameObjects": [{"name": o("PresentIcons"), "components": [transform(), atlas]}, present, log]}
