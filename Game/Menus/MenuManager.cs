@@ -901,7 +901,8 @@ public class MenuManager : MonoBehaviour
         OpenPanelR();
     }
     public void OnPanelQButton() { if (!TutorialController.IsRunning) OpenPanelQ(); }
-    public void OnShopButton() { if (!TutorialController.IsRunning && TutorialController.AllowsTargetB(2)) OpenShop(); }
+    // The tutorial's second stage leads to the shop through this button (its action 2).
+    public void OnShopButton() { if (TutorialController.AllowsTargetB(2)) OpenShop(); }
     // The toggle reads "not again today": checked keeps the page away until the next day.
     public void OnNoticeToggle(bool notAgain)
     {
