@@ -12,6 +12,7 @@ namespace DurozTutorialPlayed
     public class TutorialWatch : MonoBehaviour
     {
         string shown = "";
+        const string PlacementBar = "Town/Menu/PlacementPanel(Clone)/PlacementBar";
 
         static void Tell(string text)
         {
@@ -68,8 +69,18 @@ namespace DurozTutorialPlayed
             return at.Length > 0 ? "arrows on" + at : "no arrows";
         }
 
+        // In the first part of a run in two (DUROZ_RUN_PART 1), the process is killed once the
+        // bought item waits for its placement: nothing of the game's own ending runs.
+        static readonly bool KillAtPlacement = System.Environment.GetEnvironmentVariable("DUROZ_RUN_PART") == "1";
+
         void LateUpdate()
         {
+            if (KillAtPlacement && GameObject.Find(PlacementBar) != null)
+            {
+                Tell("killed between the purchase and the placement");
+                System.Console.Out.Flush();
+                System.Diagnostics.Process.GetCurrentProcess().Kill();
+            }
             TutorialController director = TutorialController.instance;
             string now = "no director";
             if (director != null)
