@@ -3,10 +3,15 @@
 // a plain loop of the same arithmetic; and a two-layer generic controller evaluated against a
 // plain loop that samples the same curves and lerps them; and the animator update over 200
 // generic animators against the same evaluation calls made directly; and the skinned-mesh
-// bone-matrix job against a loop of SetTRS calls.
+// bone-matrix job against a loop of SetTRS calls; and the heap allocations of a frame over 1, 100
+// and 1,000 generic and human animators, with the time per animator of 1,000 against 100.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 #include <cstring>
 #include "Runtime/Animation/AnimationClip.h"
@@ -14,6 +19,8 @@
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorParameters.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/AvatarBuilder.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/ClipEvaluation.h"
 #include "Runtime/Animator/vavizav/ClipSet.h"
@@ -360,15 +367,28 @@ namespace
         }
     }
 
-    // The same step on plain arrays: the directional band weights of the nine children, the
-    // leaf list, the time advance and the two conditions.
+    // The same step on plain arrays, doing what the step must do: the blend parameters and the
+    // condition's parameter found by their hashes in the parameter list (the stored tree and
+    // transition name parameters, not slots), the directional band weights of the nine children,
+    // the leaf list (each weighted leaf matched to its slot in the state's leaf IDs, with its
+    // weight, reverse, mirror and cycle offset), the tree's duration from the leaves' clip
+    // lengths (none here: duration 1), the normalized time advanced by dt over that duration,
+    // and the two conditions.
     struct PlainStep
     {
+        struct Parameter
+        {
+            uint32_t id, type, index;
+        };
+        std::vector<Parameter> parameters = { { kStepX, kFloatType, 0 }, { kStepY, kFloatType, 1 }, { kStepGate, kFloatType, 2 } };
+        std::vector<float> floats = { 0.6f, 1.1f, 0.0f };
         std::vector<Vector2f> positions = StepPositions();
-        std::vector<float> magnitudes, pairAngle, pairMagnitude, pairFactor, weights, outWeights;
-        std::vector<uint32_t> outIndex;
+        std::vector<float> magnitudes, pairAngle, pairMagnitude, pairFactor, weights, outWeights, outCycleOffsets, leafLengths;
+        std::vector<uint32_t> outIndex, leafIDs;
+        std::vector<uint8_t> outReverse, outMirror;
         std::vector<float> angle, difference;
         float time = 0.0f;
+        float autoWeight = 0.0f;
 
         PlainStep()
         {
@@ -392,13 +412,30 @@ namespace
             }
             weights.resize(size_t(n));
             outWeights.resize(size_t(n));
+            outCycleOffsets.resize(size_t(n));
             outIndex.resize(size_t(n));
+            outReverse.resize(size_t(n));
+            outMirror.resize(size_t(n));
+            leafLengths.assign(size_t(n), 0.0f);
+            for (int i = 0; i < n; i++)
+                leafIDs.push_back(uint32_t(100 + i));
             angle.resize(size_t(n));
             difference.resize(size_t(n));
         }
 
-        int Step(float x, float y, float gate, float dt)
+        const float* Find(uint32_t id) const
         {
+            for (const Parameter& p : parameters)
+                if (p.id == id)
+                    return p.type == kFloatType ? &floats[p.index] : nullptr;
+            return nullptr;
+        }
+
+        int Step(float dt)
+        {
+            const float* px = Find(kStepX);
+            const float* py = Find(kStepY);
+            const float x = px != nullptr ? *px : 0.0f, y = py != nullptr ? *py : 0.0f;
             const int n = kStepChildren;
             const float r = std::sqrt(x * x + y * y);
             for (int i = 0; i < n; i++)
@@ -439,18 +476,35 @@ namespace
                 sum += w;
             }
             int count = 0;
+            float duration = 0.0f;
+            size_t scan = 0;
             for (int i = 0; i < n; i++)
             {
                 const float w = sum > 0.0f ? weights[size_t(i)] / sum : 1.0f / float(n);
                 if (w > 0.0f)
                 {
-                    outIndex[size_t(count)] = uint32_t(i);
-                    outWeights[size_t(count++)] = w;
+                    size_t slot = scan;
+                    while (slot < leafIDs.size() && leafIDs[slot] != uint32_t(100 + i))
+                        slot++;
+                    if (slot == leafIDs.size())
+                        continue;
+                    scan = slot;
+                    outIndex[size_t(count)] = uint32_t(slot);
+                    outWeights[size_t(count)] = w;
+                    outReverse[size_t(count)] = 0;
+                    outMirror[size_t(count)] = 0;
+                    outCycleOffsets[size_t(count)] = 0.0f;
+                    duration += std::fabs(leafLengths[size_t(i)]) * w;
+                    count++;
                 }
             }
+            if (count == 0 || duration == 0.0f)
+                duration = 1.0f;
+            autoWeight = count > 0 ? 1.0f : 0.0f;
             const float previous = time;
-            time += dt;
-            const bool greater = gate > 100.0f;
+            time += dt / duration;
+            const float* gate = Find(kStepGate);
+            const bool greater = gate != nullptr && *gate > 100.0f;
             const bool exit = previous < 5.0f && 5.0f <= time;
             return count + (greater || exit ? 1 : 0);
         }
@@ -461,7 +515,7 @@ namespace
         PlainStep plain;
         for (auto _ : state)
         {
-            benchmark::DoNotOptimize(plain.Step(0.6f, 1.1f, 0.0f, 0.0001f));
+            benchmark::DoNotOptimize(plain.Step(0.0001f));
             benchmark::ClobberMemory();
         }
     }
@@ -1422,3 +1476,242 @@ namespace
 
 BENCHMARK(BoneMatrices_Job);
 BENCHMARK(BoneMatrices_SetTRSLoop);
+
+// ---------------------------------------------------------------------------------------------
+// Heap allocations of the animator update. The engine is a shared library whose calls into the
+// memory manager go through its exported entry points: this program's own definitions of the two
+// that reach the heap count every call and hand it on, so a frame's heap allocations (not the
+// thread's temporary stack) are counted. Generic animators play the arm clip; human ones carry a
+// human avatar built from the synthetic rig, so the retarget, IK and pose steps run too. After a
+// warm-up a frame must allocate at most kFrameAllocationsAllowed blocks, whatever the number of
+// animators; the per-animator time of 1,000 animators is compared with that of 100.
+
+namespace
+{
+    std::atomic<uint64_t> gHeapAllocations{ 0 };
+}
+
+#ifdef DUROZ_BENCH_COUNT_ALLOCATIONS
+namespace
+{
+    template<class Function>
+    Function NextDefinition(const char* symbol)
+    {
+        return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
+    }
+}
+
+void* AllocateWithManager(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
+{
+    using Next = void* (*)(size_t, size_t, MemoryLabel, int, const char*, int);
+    static const Next next = NextDefinition<Next>("_Z19AllocateWithManagermmiiPKci");
+    gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return next(size, alignment, label, flags, file, line);
+}
+
+void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
+{
+    using Next = void* (*)(void*, size_t, size_t, MemoryLabel, int, const char*, int);
+    static const Next next = NextDefinition<Next>("_Z19ReallocateWithLabelPvmmiiPKci");
+    gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return next(ptr, size, alignment, label, flags, file, line);
+}
+#endif
+
+namespace
+{
+    // What a frame may allocate once the lists have grown: nothing.
+    const double kFrameAllocationsAllowed = 0.0;
+    const int kWarmUpFrames = 4;
+    const float kFrameTime = 1.0f / 30.0f;
+
+    // Counting works only where the engine's calls reach this program's definitions (a shared
+    // engine); a probe tells.
+    bool CountingWorks()
+    {
+        const uint64_t before = gHeapAllocations.load();
+        void* block = AllocateWithLabel(64, 16, kMemAnimation, 0, "", __LINE__);
+        const bool counted = gHeapAllocations.load() != before;
+        FreeWithLabel(block, kMemAnimation);
+        return counted;
+    }
+
+    Transform* MakeTransform(const char* name, Transform* parent)
+    {
+        GameObject* object = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        object->SetName(name);
+        Transform* transform = static_cast<Transform*>(AddComponent(*object, kClassID_Transform, nullptr));
+        object->Activate();
+        if (parent != nullptr)
+            transform->SetParent(parent, kWorldPositionStays);
+        return transform;
+    }
+
+    // The synthetic rig's body bones as game objects under a root, each named after its bone.
+    Transform* MakeHumanRig(std::vector<std::string>& order)
+    {
+        using namespace vavizav::human;
+        Transform* root = MakeTransform("Root", nullptr);
+        std::map<int32_t, Transform*> bones;
+        order.clear();
+        for (const HumanRig::detail::Joint& joint : HumanRig::detail::Joints())
+        {
+            if (joint.bone < 0 || joint.bone >= kBodyBoneCount)
+                continue;
+            Transform* parent = joint.parent == -1 ? root : bones[joint.parent];
+            Transform* transform = MakeTransform(BodyBoneName(joint.bone), parent);
+            transform->SetPosition(Vector3f(joint.x, joint.y, joint.z));
+            bones[joint.bone] = transform;
+            order.push_back(BodyBoneName(joint.bone));
+        }
+        return root;
+    }
+
+    void AddSkeletonBones(Transform& transform, HumanDescription& description)
+    {
+        SkeletonBone bone;
+        bone.name = transform.GetGameObject()->GetName();
+        bone.position = transform.GetLocalPosition();
+        bone.rotation = transform.GetLocalRotation();
+        bone.scale = transform.GetLocalScale();
+        description.skeletonBones.push_back(bone);
+        for (int i = 0; i < transform.GetChildCount(); i++)
+            AddSkeletonBones(*transform.GetChild(i), description);
+    }
+
+    // Animators of one kind, made once per process and kept: the frames measured reuse them.
+    struct AnimatorCrowd
+    {
+        std::vector<Animator*> animators;
+
+        AnimatorCrowd(int count, bool human)
+        {
+            StartEngineOnce();
+            AnimationClip* clip = MakeArmClip();
+            AnimatorController* controller = MakeController(clip);
+            Avatar* avatar = nullptr;
+            for (int i = 0; i < count; i++)
+            {
+                Transform* root = nullptr;
+                if (human)
+                {
+                    std::vector<std::string> order;
+                    root = MakeHumanRig(order);
+                    if (avatar == nullptr)
+                    {
+                        HumanDescription description;
+                        for (const std::string& name : order)
+                        {
+                            HumanBone entry;
+                            entry.transformName = name.c_str();
+                            entry.humanBoneName = name.c_str();
+                            description.humanBones.push_back(entry);
+                        }
+                        AddSkeletonBones(*root, description);
+                        avatar = static_cast<Avatar*>(CreateObjectFromClassID(kClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
+                        core::string error;
+                        AvatarBuilder::BuildAvatar(error, *avatar, *root->GetGameObject(), description, AvatarBuilder::kHumanoid,
+                                                   AvatarBuilder::kSkeletonBonesOnly);
+                    }
+                }
+                else
+                {
+                    root = MakeTransform("Owner", nullptr);
+                    MakeTransform("arm", root);
+                }
+                Animator* animator = static_cast<Animator*>(AddComponent(*root->GetGameObject(), kClassID_Animator, nullptr));
+                if (avatar != nullptr)
+                    animator->SetAvatar(avatar);
+                animator->SetRuntimeAnimatorController(controller);
+                animators.push_back(animator);
+            }
+            for (int frame = 0; frame < kWarmUpFrames; frame++)
+                Frame();
+        }
+
+        // One frame over the animators from first on, count of them (all by default).
+        void Frame(int first = 0, int count = -1)
+        {
+            const int n = count < 0 ? int(animators.size()) - first : count;
+            Animator::UpdateAnimators(animators.data() + first, n, kFrameTime, true, true, kFrameTime);
+        }
+
+        bool Human() const { return !animators.empty() && animators[0]->IsHuman(); }
+    };
+
+    AnimatorCrowd& Crowd(int count, bool human)
+    {
+        static std::map<std::pair<int, bool>, AnimatorCrowd*> crowds;
+        AnimatorCrowd*& crowd = crowds[{ count, human }];
+        if (crowd == nullptr)
+            crowd = new AnimatorCrowd(count, human);
+        return *crowd;
+    }
+
+    // Per iteration, frames over the crowd of count animators, each frame over batch of them
+    // (the next batch each time; all of them for 0); errors when a frame allocated more than
+    // allowed.
+    void RunCrowd(benchmark::State& state, int count, bool human, int frames, int batch = 0)
+    {
+        AnimatorCrowd& crowd = Crowd(count, human);
+        if (human && !crowd.Human())
+        {
+            state.SkipWithError("the human avatar was not built");
+            return;
+        }
+        if (!CountingWorks())
+        {
+            state.SkipWithError("heap allocations cannot be counted (the engine is not a shared library)");
+            return;
+        }
+        uint64_t allocations = 0, measuredFrames = 0;
+        for (auto _ : state)
+        {
+            const uint64_t before = gHeapAllocations.load(std::memory_order_relaxed);
+            for (int frame = 0; frame < frames; frame++)
+            {
+                if (batch > 0)
+                    crowd.Frame((frame * batch) % count, batch);
+                else
+                    crowd.Frame();
+            }
+            allocations += gHeapAllocations.load(std::memory_order_relaxed) - before;
+            measuredFrames += uint64_t(frames);
+        }
+        const double perFrame = measuredFrames > 0 ? double(allocations) / double(measuredFrames) : 0.0;
+        state.counters["heap_allocations_per_frame"] = perFrame;
+        state.counters["animators"] = double(count);
+        if (perFrame > kFrameAllocationsAllowed)
+            state.SkipWithError((std::to_string(perFrame) + " heap allocations a frame").c_str());
+    }
+
+    void FrameAllocations_Generic1(benchmark::State& state) { RunCrowd(state, 1, false, 1); }
+    void FrameAllocations_Generic100(benchmark::State& state) { RunCrowd(state, 100, false, 1); }
+    void FrameAllocations_Generic1000(benchmark::State& state) { RunCrowd(state, 1000, false, 1); }
+    void FrameAllocations_Human1(benchmark::State& state) { RunCrowd(state, 1, true, 1); }
+    void FrameAllocations_Human100(benchmark::State& state) { RunCrowd(state, 100, true, 1); }
+    void FrameAllocations_Human1000(benchmark::State& state) { RunCrowd(state, 1000, true, 1); }
+
+    // The time per animator of a frame over 1,000 against a frame over 100: both sides update the
+    // same 1,000 animators once per iteration, in one frame or in ten frames of 100 each (the
+    // next hundred each frame), so both touch the same memory and the ratio shows what grows with
+    // the number of animators in a frame, not whether 100 animators' data fits a core's cache
+    // where 1,000 do not (ten frames over a crowd of only 100 measure 1.5 for generic and 1.8 for
+    // human animators against one frame of 1,000 on a busy machine, with a flat profile: every
+    // step alike slower).
+    void AnimatorsPerFrame_Generic1000(benchmark::State& state) { RunCrowd(state, 1000, false, 1); }
+    void AnimatorsPerFrame_Generic100(benchmark::State& state) { RunCrowd(state, 1000, false, 10, 100); }
+    void AnimatorsPerFrame_Human1000(benchmark::State& state) { RunCrowd(state, 1000, true, 1); }
+    void AnimatorsPerFrame_Human100(benchmark::State& state) { RunCrowd(state, 1000, true, 10, 100); }
+}
+
+BENCHMARK(FrameAllocations_Generic1);
+BENCHMARK(FrameAllocations_Generic100);
+BENCHMARK(FrameAllocations_Generic1000);
+BENCHMARK(FrameAllocations_Human1);
+BENCHMARK(FrameAllocations_Human100);
+BENCHMARK(FrameAllocations_Human1000);
+BENCHMARK(AnimatorsPerFrame_Generic1000);
+BENCHMARK(AnimatorsPerFrame_Generic100);
+BENCHMARK(AnimatorsPerFrame_Human1000);
+BENCHMARK(AnimatorsPerFrame_Human100);

@@ -340,6 +340,26 @@ namespace
         return raised == nullptr && result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
     }
 
+    // The visitors' first frame, their models' arrival, then frames under the capture clock
+    // (each waits for the routes asked before it) until all 50 walk; then the frames stop
+    // waiting for the route worker. True when all 50 walk.
+    bool StartWalking(TownFrame& frame)
+    {
+        frame.Step();
+        MonoMethod* bind = FindBenchMethod("TownFrameBench", "BindModels");
+        MonoObject* raised = nullptr;
+        if (bind == nullptr)
+            return false;
+        Invoke(bind, &raised);
+        int walking = 0;
+        for (int i = 0; i < 600 && walking < 50; i++)
+        {
+            frame.Step();
+            walking = CallInt("TownFrameBench", "Walking");
+        }
+        return raised == nullptr && walking >= 50 && CallInt("TownFrameBench", "Release") >= 50;
+    }
+
     // The town, built and warmed up once per process (every run and repetition goes on with
     // it): true when 50 characters walked at the end of the warm-up.
     bool TownReady(RecordingGfxDevice& device)
@@ -365,20 +385,7 @@ namespace
         if (!BenchReady("TownFrameBench"))
             return false;
         TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
-        // The characters start, their models arrive, and they set off.
-        frame.Step();
-        MonoMethod* bind = FindBenchMethod("TownFrameBench", "BindModels");
-        MonoObject* raised = nullptr;
-        if (bind == nullptr)
-            return false;
-        Invoke(bind, &raised);
-        int walking = 0;
-        for (int i = 0; i < 600 && walking < 50; i++)
-        {
-            frame.Step();
-            walking = CallInt("TownFrameBench", "Walking");
-        }
-        ready = raised == nullptr && walking >= 50 && CallInt("TownFrameBench", "Release") >= 50 ? 1 : 0;
+        ready = StartWalking(frame) ? 1 : 0;
         return ready == 1;
     }
 
@@ -392,8 +399,31 @@ namespace
             return;
         }
         TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
+        // Every timed frame starts with all 50 walking: once one has stopped (reached its
+        // destination, or waits for a route), the visitors come again, outside the timing.
+        MonoMethod* respawn = FindBenchMethod("TownFrameBench", "Respawn");
+        int fewest = 50, respawns = 0;
         for (auto _ : state)
+        {
+            state.PauseTiming();
+            int walking = CallInt("TownFrameBench", "Walking");
+            if (walking < 50)
+            {
+                MonoObject* raised = nullptr;
+                MonoObject* made = respawn != nullptr ? Invoke(respawn, &raised) : nullptr;
+                respawns++;
+                if (made == nullptr || raised != nullptr || !*static_cast<bool*>(mono_object_unbox(made)) || !StartWalking(frame))
+                {
+                    state.SkipWithError("the visitors could not be brought back walking");
+                    break;
+                }
+                walking = CallInt("TownFrameBench", "Walking");
+            }
+            if (walking < fewest)
+                fewest = walking;
+            state.ResumeTiming();
             frame.Step();
+        }
         if (device.GetDraws().empty())
         {
             state.SkipWithError("the frame drew nothing");
@@ -401,7 +431,9 @@ namespace
         }
         state.counters["draws"] = (double)device.GetDraws().size();
         state.counters["visible"] = (double)CallInt("TownFrameBench", "VisibleRenderers");
-        state.counters["walking"] = (double)CallInt("TownFrameBench", "Walking");
+        // The fewest walking at the start of a timed frame, and how often the visitors came again.
+        state.counters["walking"] = (double)fewest;
+        state.counters["respawns"] = (double)respawns;
     }
 
     void TownNearest_FindNearestObject(benchmark::State& state)

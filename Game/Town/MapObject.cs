@@ -36,6 +36,9 @@ public class MapObject : MonoBehaviour
     public bool Dirty;
     public int ShownState = -1;
     public int KindId;
+    // The cells this object has marked since its cells were last cleared (none while X1 < X0),
+    // so clearing walks them alone.
+    internal int CoveredX0, CoveredY0, CoveredX1 = -1, CoveredY1 = -1;
 
     public static bool LoadBusy;
     bool holdsLoad;

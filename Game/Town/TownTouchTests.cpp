@@ -822,6 +822,15 @@ TEST_F(StoreTest, TheStoreScreenStoresATappedObjectButNotADraggedOne)
     EXPECT_EQ("", Objects());
 }
 
+TEST_F(StoreTest, TheStoreScreenClosesBackToTheTown)
+{
+    Touch("StoreScreen");
+    Touch("CloseStoreScreen");
+    Frame();
+    EXPECT_FALSE(TouchFlag("StoreScreenShown"));
+    EXPECT_EQ("MenuState", Menus()) << "the hub shows the town again rather than opening the screen anew";
+}
+
 TEST_F(StoreTest, TheActionScreenStoresWithoutAsking)
 {
     Put(51, 100, 100, 7);

@@ -33,6 +33,15 @@
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferUtility.h"
 
+// Per animator, kept with its evaluation data: the pose step's node and value lists and the
+// controller's clips as the events step reads them.
+struct AnimatorFrameLists
+{
+    std::vector<AnimatorSkeletonNodePose> poseNodes;
+    std::vector<vavizav::animation::SkeletonValueIndices> valueIndices;
+    RuntimeAnimatorController::Clips clips;
+};
+
 DUROZ_IMPLEMENT_OBJECT_CLASS(Animator)
 
 namespace animation = vavizav::animation;
@@ -108,13 +117,59 @@ namespace AnimatorComponentDetail
         return record;
     }
 
-    std::vector<AnimatorSkeletonNodePose> PoseNodes(const vavizav::skeleton::SkeletonPose& pose)
+    void FillPoseNodes(std::vector<AnimatorSkeletonNodePose>& nodes, const vavizav::skeleton::SkeletonPose& pose)
     {
-        std::vector<AnimatorSkeletonNodePose> nodes(pose.m_Count);
+        nodes.resize(pose.m_Count);
         for (uint32_t i = 0; i < pose.m_Count; i++)
             nodes[i] = { ToVector(pose.m_X[i].t), ToNormalizedQuaternion(pose.m_X[i].q), ToVector(pose.m_X[i].s) };
+    }
+
+    std::vector<AnimatorSkeletonNodePose> PoseNodes(const vavizav::skeleton::SkeletonPose& pose)
+    {
+        std::vector<AnimatorSkeletonNodePose> nodes;
+        FillPoseNodes(nodes, pose);
         return nodes;
     }
+
+    // The update's animator lists, kept from frame to frame so that a frame allocates nothing
+    // once they have grown; one set per nesting level (a callback may update animators itself).
+    struct UpdateLists
+    {
+        std::vector<Animator*> ready, visible, ik, still, remaining;
+    };
+
+    class UpdateListsScope
+    {
+    public:
+        UpdateListsScope()
+        {
+            std::vector<UpdateLists*>& levels = Levels();
+            if (Depth() == levels.size())
+                levels.push_back(DUROZ_NEW(UpdateLists, kMemAnimation)());
+            m_Lists = levels[Depth()++];
+        }
+        ~UpdateListsScope()
+        {
+            for (std::vector<Animator*>* list : { &m_Lists->ready, &m_Lists->visible, &m_Lists->ik, &m_Lists->still, &m_Lists->remaining })
+                list->clear();
+            Depth()--;
+        }
+        UpdateLists& operator*() const { return *m_Lists; }
+
+    private:
+        // Kept to the end of the process, like the manager that calls the update.
+        static std::vector<UpdateLists*>& Levels()
+        {
+            static std::vector<UpdateLists*>* levels = DUROZ_NEW(std::vector<UpdateLists*>, kMemAnimation)();
+            return *levels;
+        }
+        static size_t& Depth()
+        {
+            static size_t depth = 0;
+            return depth;
+        }
+        UpdateLists* m_Lists;
+    };
 
     // Runs a job per animator in one group, or on this thread without a scheduler.
     void RunJobs(const std::vector<Animator*>& animators, JobScheduler::JobFunction job)
@@ -550,6 +605,7 @@ void Animator::CreateEvaluationData()
         ReleaseEvaluationData();
         return;
     }
+    data.frameLists = DUROZ_NEW(AnimatorFrameLists, kMemAnimation)();
     if (data.avatarConstant != nullptr)
         data.avatarRecord = MakeAvatarRecord(*data.avatarConstant);
     if (data.avatarRecord != nullptr)
@@ -593,7 +649,9 @@ void Animator::CreateEvaluationData()
         return;
     }
     data.memory->m_ControllerMemory = controllerMemory;
-    for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
+    // A change of the list rebuilds this data, so the events step reads the list kept here.
+    data.frameLists->clips = controller->GetAnimationClips();
+    for (const PPtr<AnimationClip>& reference : data.frameLists->clips)
     {
         const AnimationClip* clip = reference;
         data.clipsHaveEvents = data.clipsHaveEvents || (clip != nullptr && clip->HasEvents());
@@ -633,6 +691,8 @@ void Animator::ReleaseEvaluationData()
         animation::DestroyAvatarConstant(const_cast<animation::AvatarConstant*>(data.avatarConstant), m_Allocator);
     if (data.avatarRecord != nullptr)
         DUROZ_DELETE(data.avatarRecord, kMemAnimation);
+    if (data.frameLists != nullptr)
+        DUROZ_DELETE(data.frameLists, kMemAnimation);
     data = AnimatorEvaluationData();
     m_ControllerNode.Clear();
     m_AvatarNode.Clear();
@@ -915,13 +975,14 @@ void Animator::FireEvents()
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
         return;
-    const RuntimeAnimatorController::Clips clips = controller->GetAnimationClips();
     const animation::ControllerWorkspace* workspace = m_EvaluationData.workspace->m_ControllerWorkspace;
     const uint32_t count = workspace->m_PlayedMotionCount;
     for (uint32_t i = 0; i < count; i++)
     {
         if (!HasControllerMemory() || m_EvaluationData.workspace == nullptr || m_EvaluationData.workspace->m_ControllerWorkspace != workspace)
             return;
+        // Read again after every callback: one may have rebuilt the data.
+        const RuntimeAnimatorController::Clips& clips = m_EvaluationData.frameLists->clips;
         const animation::PlayedMotion played = workspace->m_PlayedMotions[i];
         if (played.m_Clip < 0 || played.m_Clip >= (int32_t)clips.size())
             continue;
@@ -1036,7 +1097,11 @@ int Animator::EvaluatePoseJob(void* userData)
     if (animator.m_HasTransformHierarchy)
     {
         if (human && data.avatarBindings != nullptr && data.output->m_SkeletonPoseOutput != nullptr)
-            WriteSkeletonPose(*data.avatarBindings, PoseNodes(*data.output->m_SkeletonPoseOutput));
+        {
+            std::vector<AnimatorSkeletonNodePose>& nodes = data.frameLists->poseNodes;
+            FillPoseNodes(nodes, *data.output->m_SkeletonPoseOutput);
+            WriteSkeletonPose(*data.avatarBindings, nodes);
+        }
         if (root != nullptr && data.output->m_DynamicValues != nullptr)
             WriteTransformCurves(*data.clipBindings, *data.output->m_DynamicValues, *root);
         return 0;
@@ -1046,7 +1111,8 @@ int Animator::EvaluatePoseJob(void* userData)
     if (pose == nullptr || skeleton == nullptr || data.output->m_DynamicValues == nullptr)
         return 0;
     const std::vector<AnimatorNodeValueIndices>& nodes = data.clipBindings->evaluation.nodeValueIndices;
-    std::vector<animation::SkeletonValueIndices> indices(skeleton->m_Count);
+    std::vector<animation::SkeletonValueIndices>& indices = data.frameLists->valueIndices;
+    indices.assign(skeleton->m_Count, animation::SkeletonValueIndices());
     for (size_t i = 0; i < indices.size() && i < nodes.size(); i++)
         indices[i] = { nodes[i].position, nodes[i].rotation, nodes[i].scale };
     animation::SkeletonPoseFromValues(pose, avatar->m_DefaultPose.Get(), *data.output->m_DynamicValues, indices.data(),
@@ -1068,7 +1134,11 @@ void Animator::WriteBack()
         SendTransformChanges(*root, *data.clipBindings, data.avatarBindings, true);
     else if (data.avatarConstant != nullptr && data.memory->m_SkeletonPoseOutputReady && data.avatarBindings != nullptr &&
              data.output->m_SkeletonPoseOutput != nullptr)
-        WriteExposedTransforms(*data.avatarBindings, PoseNodes(*data.output->m_SkeletonPoseOutput));
+    {
+        std::vector<AnimatorSkeletonNodePose>& nodes = data.frameLists->poseNodes;
+        FillPoseNodes(nodes, *data.output->m_SkeletonPoseOutput);
+        WriteExposedTransforms(*data.avatarBindings, nodes);
+    }
     if (data.output->m_DynamicValues != nullptr)
     {
         WriteGenericCurves(*data.clipBindings, *data.output->m_DynamicValues);
@@ -1158,9 +1228,13 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
     if (animators == nullptr || count <= 0)
         return;
     const auto deltaOf = [&](const Animator& animator) { return animator.m_UpdateMode == kUpdateUnscaledTime ? unscaledDeltaTime : deltaTime; };
+    // Every list reserved to its full size: a frame grows none of them.
+    UpdateListsScope scope;
+    UpdateLists& lists = *scope;
+    for (std::vector<Animator*>* list : { &lists.ready, &lists.visible, &lists.ik, &lists.still, &lists.remaining })
+        list->reserve(size_t(count));
     // Rebuilt from the caller's list before anything runs: callbacks may change the manager's.
-    std::vector<Animator*> ready;
-    ready.reserve(count);
+    std::vector<Animator*>& ready = lists.ready;
     if (runPhase1)
     {
         for (int i = 0; i < count; i++)
@@ -1182,10 +1256,8 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
     if (!runPhase2)
         return;
 
-    std::vector<Animator*> visible;
-    std::vector<Animator*> ik;
-    visible.reserve(count);
-    ik.reserve(count);
+    std::vector<Animator*>& visible = lists.visible;
+    std::vector<Animator*>& ik = lists.ik;
     uint32_t layers = 0;
     for (int i = 0; i < count; i++)
     {
@@ -1224,7 +1296,8 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
                 }
             }
             // A callback may have released an animator's data: only those still ready run.
-            std::vector<Animator*> still;
+            std::vector<Animator*>& still = lists.still;
+            still.clear();
             for (Animator* animator : ik)
             {
                 if (animator->HasControllerMemory())
@@ -1234,7 +1307,7 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
             RunJobs(still, &Animator::EvaluatePoseJob);
         }
     }
-    std::vector<Animator*> remaining;
+    std::vector<Animator*>& remaining = lists.remaining;
     for (Animator* animator : visible)
     {
         if (animator->HasControllerMemory() && animator->m_PhaseEvaluate)

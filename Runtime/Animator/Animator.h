@@ -23,6 +23,7 @@ struct AnimatorBindings;
 struct AnimatorSkeletonTransforms;
 struct AnimatorParameterTarget;
 struct AnimatorGoalTarget;
+struct AnimatorFrameLists;
 
 namespace vavizav
 {
@@ -52,6 +53,8 @@ struct AnimatorEvaluationData
     const AnimationSetBindings* animationSet = nullptr;
     // What the bindings read of the avatar; kept as long as they are.
     AnimatorAvatarRecord* avatarRecord = nullptr;
+    // The pose step's lists, sized once, so a frame allocates nothing.
+    AnimatorFrameLists* frameLists = nullptr;
     bool ownsAvatarConstant = false;
     // A clip of the controller has animation events (a clip that gains one tells its users,
     // which rebuild this data).

@@ -65,7 +65,7 @@ TEST_F(AnimatorControllerTest, StoredAssetsLoadWriteBackTheirBytesAndCorruptOnes
             EXPECT_EQ(ToBytes(bytes), ToBytes(written));
         }
     }
-    EXPECT_EQ(6, count);
+    EXPECT_EQ(7, count);
 }
 
 TEST_F(AnimatorControllerTest, WithoutAConstantAnEmptyOneIsWritten)

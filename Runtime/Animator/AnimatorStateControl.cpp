@@ -139,6 +139,9 @@ void GotoState(const AnimatorStateTarget& target, int layer, uint32_t stateID, f
         }
         normalizedTime = 0.0f;
     }
+    // A negative or NaN duration would never bring the transition to its end.
+    if (!(transitionDuration >= 0.0f))
+        transitionDuration = 0.0f;
     memory->m_ActiveGotoState = true;
     statemachine::GotoStateInfo& request = target.input->m_GotoStateInfos[layer];
     request.m_StateID = stateID;

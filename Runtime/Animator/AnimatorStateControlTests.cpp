@@ -302,3 +302,33 @@ TEST_F(AnimatorStateControlTest, ClipStatesWeighTheStatesClipsByTheTransitionsBl
     EXPECT_EQ(1, log.Count("Invalid Layer Index"));
     animation::DestroyControllerWorkspace(workspace, allocator);
 }
+
+// CrossFade and Play with a negative or NaN duration: the jump takes no time and ends in the
+// frame it starts, where the stored duration left the transition running for ever.
+TEST_F(AnimatorStateControlTest, AJumpWithANegativeOrNaNDurationTakesNoTime)
+{
+    animation::ControllerWorkspace* workspace = animation::CreateControllerWorkspace(controller, nullptr, nullptr, allocator);
+    ASSERT_NE(nullptr, workspace);
+    for (float duration : { -1.0f, std::nanf(""), -std::numeric_limits<float>::infinity(), 0.0f })
+    {
+        SCOPED_TRACE(duration);
+        statemachine::StateMachineMemory& machine = Machine();
+        machine.m_CurrentStateIndex = 0;
+        machine.m_InTransition = false;
+        machine.m_TransitionTime = machine.m_TransitionDuration = 0.0f;
+        machine.m_CurrentStatePreviousTime = machine.m_NextStatePreviousTime = 0.0f;
+        GotoState(target, 0, kWalk, 0.0f, duration, 0.0f);
+        EXPECT_EQ(0.0f, input->m_GotoStateInfos[0].m_TransitionDuration);
+
+        float timing[2] = { 1.0f, 1.0f };
+        statemachine::StateMachineInput step;
+        step.m_DeltaTime = 0.1f;
+        step.m_Values = memory->m_Values.Get();
+        step.m_MotionSetTimingWeightArray = timing;
+        step.m_GotoStateInfo = &input->m_GotoStateInfos[0];
+        statemachine::EvaluateStateMachine(*controller->m_StateMachineArray[0], step, *workspace->m_StateMachineOutput[0], Machine(),
+                                           *workspace->m_StateMachineWorkspace[0], nullptr);
+        EXPECT_FALSE(Machine().m_InTransition);
+        EXPECT_EQ(1u, Machine().m_CurrentStateIndex);
+    }
+}

@@ -65,8 +65,14 @@ void AvatarPlayback::RecordFrame(float deltaTime, vavizav::animation::AnimatorMe
         LogMessage("Could not record Animator. Frame allocation has failed.", 0, "", 0, kLogModeWarning, 0, 0);
         return;
     }
-    const std::vector<uint8_t> bytes = WriteAnimatorMemorySnapshot(memory);
-    void* snapshot = bytes.empty() ? nullptr : m_Allocator.Allocate(bytes.size(), 16);
+    // Written once into temporary memory, copied once into the frame: a ring's slot keeps its
+    // block when the new frame has the old one's size, so a full ring allocates nothing.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    if (!vavizav::WriteConstantBlob(memory, bytes, false) || bytes.empty())
+        return;
+    const int cursor = m_CursorIndex == -1 ? 0 : Next(m_CursorIndex);
+    Frame* reused = m_Capacity > 0 && size_t(cursor) < m_Frames.size() && m_Frames[cursor].size == bytes.size() ? &m_Frames[cursor] : nullptr;
+    void* snapshot = reused != nullptr ? reused->snapshot : m_Allocator.Allocate(bytes.size(), 16);
     if (snapshot == nullptr)
         return;
     std::memcpy(snapshot, bytes.data(), bytes.size());
@@ -75,7 +81,6 @@ void AvatarPlayback::RecordFrame(float deltaTime, vavizav::animation::AnimatorMe
     frame.snapshot = snapshot;
     frame.size = uint32_t(bytes.size());
     frame.time = m_StartIndex == -1 ? 0.0f : m_Frames[m_CursorIndex].time + deltaTime;
-    const int cursor = m_CursorIndex == -1 ? 0 : Next(m_CursorIndex);
     if (m_Capacity == 0)
     {
         // After a seek back the cursor is inside the list: what followed it is no longer the
@@ -93,7 +98,8 @@ void AvatarPlayback::RecordFrame(float deltaTime, vavizav::animation::AnimatorMe
             m_StartIndex = cursor;
         else if (cursor == m_StartIndex)
             m_StartIndex = Next(m_StartIndex);
-        m_Allocator.Deallocate(m_Frames[cursor].snapshot);
+        if (reused == nullptr)
+            m_Allocator.Deallocate(m_Frames[cursor].snapshot);
         m_Frames[cursor] = frame;
     }
     m_CursorIndex = cursor;

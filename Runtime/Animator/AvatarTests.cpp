@@ -124,7 +124,7 @@ TEST_F(AvatarTest, StoredAvatarsLoadWriteBackTheirBytesAndCorruptOnesHoldNoConst
             EXPECT_EQ(ToBytes(bytes), ToBytes(written));
         }
     }
-    EXPECT_EQ(6, count);
+    EXPECT_EQ(7, count);
 }
 
 TEST_F(AvatarTest, GenericAndEmptyAvatarsAnswerTheDefaults)

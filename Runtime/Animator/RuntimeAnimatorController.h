@@ -11,7 +11,7 @@
 #include "Runtime/Player/UserList.h"
 
 class AnimationClip;
-class MessageData;
+struct MessageData;
 struct AnimationSetBindings;
 
 namespace vavizav

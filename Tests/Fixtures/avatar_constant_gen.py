@@ -268,6 +268,12 @@ def cases():
     yield "finger_out_of_range", bad_finger, {"valid": False}
     yield "index_out_of_range", variant(HUMAN, human_index=[0, 1, 9]), {"valid": False}
     yield "short_pose", variant(GENERIC, pose=POSE[0:3]), {"valid": False}
+    # Empty poses of a skeleton with nodes: the pose steps and the eyes' look-at read them node by node.
+    yield "empty_default_pose", variant(GENERIC, default_pose=[]), {"valid": False}
+    yield "empty_reference_pose", variant(GENERIC, pose=[], default_pose=POSE), {"valid": False}
+    yield "empty_human_pose", human_variant(lambda h: h.update(pose=[])), {"valid": False}
+    # A human without the map from its skeleton into the avatar's: the pose cannot reach the rig.
+    yield "human_without_index", variant(HUMAN, human_index=[], human_reverse=[]), {"valid": False}
 
 
 def huge_count():
@@ -305,6 +311,7 @@ def asset_cases():
     yield "truncated_tos", whole[:-6], {"valid": False, "corrupt": True}
     yield "count_past_end", asset("Rig", huge_count()), {"valid": False, "corrupt": True}
     yield "invalid_constant", asset("Rig", avatar(variant(GENERIC, root_motion_bone=4))), {"valid": False, "corrupt": False}
+    yield "empty_default_pose", asset("Rig", avatar(variant(GENERIC, default_pose=[]))), {"valid": False, "corrupt": False}
 
 
 def main():

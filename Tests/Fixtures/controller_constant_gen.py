@@ -216,6 +216,14 @@ def cases():
     yield "blend_parameter", broken(lambda c: m(c)["states"][0]["trees"][0][0].update(x=JUMP)), {"valid": False}
     yield "leaf_slot", broken(lambda c: m(c)["states"][1]["leaf_infos"][1].update(offset=4)), {"valid": False}
     yield "value_slot", broken(lambda c: c["values"][1].__setitem__(2, 2)), {"valid": False}
+    # Values no evaluation can use: a transition that never ends, NaN times, doubled weights.
+    yield "negative_duration", broken(lambda c: m(c)["states"][0]["transitions"][0].update(duration=-2.0)), {"valid": False}
+    yield "nan_duration", broken(lambda c: m(c)["any"][0].update(duration=float("nan"))), {"valid": False}
+    yield "nan_speed", broken(lambda c: m(c)["states"][1].update(speed=float("nan"))), {"valid": False}
+    yield "descending_thresholds", broken(lambda c: m(c)["states"][0]["trees"][0][0].update(thresholds=[1.0, 0.0])), {"valid": False}
+    # A machine without states whose stored motion set count no layer backs: its memories would be sized by it.
+    yield "motion_sets_past_layers", broken(lambda c: m(c).update(states=[], motion_sets=0x00F20000)), {"valid": False}
+    yield "nan_threshold", broken(lambda c: m(c)["states"][0]["trees"][0][0].update(thresholds=[0.0, float("nan")])), {"valid": False}
 
 
 def string(out, text):
@@ -285,6 +293,9 @@ def asset_cases():
     # A sound stream whose constant names a default state that does not exist.
     bad = controller(broken(lambda c: c["machines"][0].update(default=2)))
     yield "asset_invalid_constant", asset("Locomotion", bad), {"valid": False, "corrupt": False}
+    # Indices in range, but a transition whose duration is negative would never end.
+    endless = controller(broken(lambda c: c["machines"][0]["states"][0]["transitions"][0].update(duration=-1.0)))
+    yield "asset_endless_transition", asset("Locomotion", endless), {"valid": False, "corrupt": False}
 
 
 def main():

@@ -27,11 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (muscle == nullptr)
         return 0;
 
-    memory::VavizavAllocator allocator;
+    // The curve count is the input's: the target's own output buffer is bounded, so a count no
+    // clip could fill ends the input here instead of in the target's set-up.
+    const uint32_t kMaxCurves = 1u << 20;
     const uint32_t curveCount = clip::GetClipCurveCount(*muscle);
-    clip::ClipMemory* memory = clip::CreateClipMemory(*muscle->m_Clip, curveCount, allocator);
+    if (curveCount > kMaxCurves)
+        return 0;
     dynamic_array<float> values(kMemTempAlloc);
-    values.resize_initialized(curveCount, 0.0f);
+    if (!values.resize_initialized(curveCount, 0.0f))
+        return 0;
+    memory::VavizavAllocator allocator;
+    clip::ClipMemory* memory = clip::CreateClipMemory(*muscle->m_Clip, curveCount, allocator);
     const float times[] = { 0.0f, 0.3f, 0.9f, 1.7f, 0.2f, -0.4f, 2.5f, 2.5f };
     animation::MotionState motion;
     human::HumanPose pose;

@@ -306,6 +306,15 @@ def clip_muscle_inputs():
         yield name + ".half", data[:len(data) // 2]
 
 
+def avatar_inputs():
+    """Every stored avatar case of the rig fixture (generic and human), valid or broken, whole and
+    cut short."""
+    for name, case, _ in avatar_constant_gen.cases():
+        data = avatar_constant_gen.avatar(case)
+        yield name, data
+        yield name + ".half", data[:len(data) // 2]
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -337,6 +346,7 @@ def main(argv):
     write(os.path.join(args.out, "NavMeshData"), navigation_inputs())
     write(os.path.join(args.out, "ControllerConstant"), controller_inputs())
     write(os.path.join(args.out, "ClipMuscle"), clip_muscle_inputs())
+    write(os.path.join(args.out, "AvatarConstant"), avatar_inputs())
     with tempfile.TemporaryDirectory() as work:
         write(os.path.join(args.out, "AudioClip"), audio_inputs(list(generator_files("audio_fixture_gen.py", work))))
     with tempfile.TemporaryDirectory() as work:

@@ -60,12 +60,20 @@ namespace animation
             return true;
         }
 
-        // A pose may be left empty; otherwise it covers its skeleton.
+        // One entry per skeleton node: the pose steps, retargeting and the eyes' look-at read the
+        // reference, default and human poses node by node. A skeleton without nodes needs none.
         bool FitsSkeleton(const OffsetPtr<SkeletonPose>& pose, uint32_t nodeCount)
         {
-            if (pose.IsNull() || pose->m_Count == 0)
-                return true;
-            return pose->m_Count == nodeCount && !pose->m_X.IsNull();
+            if (nodeCount == 0)
+                return pose.IsNull() || pose->m_Count == 0;
+            return !pose.IsNull() && pose->m_Count == nodeCount && !pose->m_X.IsNull();
+        }
+
+        // The stored root-motion chain pose is not read (the workspace makes its own), and the
+        // builder leaves it empty: empty or whole.
+        bool EmptyOrFitsSkeleton(const OffsetPtr<SkeletonPose>& pose, uint32_t nodeCount)
+        {
+            return pose.IsNull() || pose->m_Count == 0 || FitsSkeleton(pose, nodeCount);
         }
 
         bool IndexInRange(int32_t index, uint32_t count) { return index == -1 || (index >= 0 && static_cast<uint32_t>(index) < count); }
@@ -156,6 +164,9 @@ namespace animation
         }
         if (!IsValidIndexArray(constant.m_HumanSkeletonIndexCount, constant.m_HumanSkeletonIndexArray, humanNodes, nodes))
             return false;
+        // The human pose reaches the avatar's skeleton through this map: a human needs it whole.
+        if (humanNodes > 0 && constant.m_HumanSkeletonIndexCount != humanNodes)
+            return false;
         if (!IsValidIndexArray(constant.m_HumanSkeletonReverseIndexCount, constant.m_HumanSkeletonReverseIndexArray, nodes, humanNodes))
             return false;
 
@@ -166,7 +177,7 @@ namespace animation
                 return false;
             chainNodes = constant.m_RootMotionSkeleton->m_Count;
         }
-        if (!FitsSkeleton(constant.m_RootMotionSkeletonPose, chainNodes))
+        if (!EmptyOrFitsSkeleton(constant.m_RootMotionSkeletonPose, chainNodes))
             return false;
         return IsValidIndexArray(constant.m_RootMotionSkeletonIndexCount, constant.m_RootMotionSkeletonIndexArray, chainNodes, nodes);
     }

@@ -231,7 +231,7 @@ TEST(AvatarConstantTest, StoredConstantsReadAsTheGeneratorWroteThem)
             EXPECT_EQ(ToBytes(bytes), ToBytes(WriteFields(const_cast<AvatarConstant&>(*constant))));
         }
     }
-    EXPECT_EQ(13, checked);
+    EXPECT_EQ(17, checked);
 }
 
 TEST(AvatarConstantTest, AGenericConstantGainsAnEmptyHumanWhenStoredAndStaysGeneric)
@@ -242,6 +242,7 @@ TEST(AvatarConstantTest, AGenericConstantGainsAnEmptyHumanWhenStoredAndStaysGene
     built->m_AvatarSkeleton->m_Node[1].m_ParentId = 0;
     built->m_AvatarSkeleton->m_ID[1] = 5;
     built->m_AvatarSkeletonPose = skeleton::CreateSkeletonPose(built->m_AvatarSkeleton.Get(), allocator);
+    built->m_DefaultPose = skeleton::CreateSkeletonPose(built->m_AvatarSkeleton.Get(), allocator);
     // A human rig without fingers: null hands, both flags false.
     const dynamic_array<uint8_t> stored = WriteFields(*built);
     EXPECT_TRUE(built->m_Human.IsNull());
@@ -257,7 +258,7 @@ TEST(AvatarConstantTest, AGenericConstantGainsAnEmptyHumanWhenStoredAndStaysGene
     EXPECT_EQ(-1, read->m_Human->m_RightHand->m_HandBoneIndex[14]);
     EXPECT_FALSE(read->m_Human->m_HasLeftHand);
     EXPECT_FALSE(read->m_Human->m_HasRightHand);
-    EXPECT_EQ(0u, read->m_DefaultPose->m_Count);
+    EXPECT_EQ(2u, read->m_DefaultPose->m_Count);
     EXPECT_EQ(5u, read->m_AvatarSkeleton->m_ID[1]);
     EXPECT_EQ(ToBytes(stored), ToBytes(WriteFields(*read)));
 }

@@ -106,11 +106,17 @@ namespace blendtree
                 }
             }
             float c = 1.0f;
+            // Opposite children make no pair (d = 0): the nearer one is weighed alone.
+            const float d = a >= 0 && b >= 0 ? p[a].x * p[b].y - p[a].y * p[b].x : 0.0f;
+            if (a >= 0 && b >= 0 && d == 0.0f)
+            {
+                w[bestA >= bestB ? a : b] = 1.0f;
+                return;
+            }
             if (a >= 0 && b >= 0)
             {
                 const Vector2f& pa = p[a];
                 const Vector2f& pb = p[b];
-                const float d = pa.x * pb.y - pa.y * pb.x;
                 float wa = (x * pb.y - y * pb.x) / d;
                 float wb = (y * pa.x - x * pa.y) / d;
                 c = 1.0f - wa - wb;
@@ -294,7 +300,11 @@ namespace blendtree
             const int32_t index = FindValueIndex(input.m_ValuesConstant, id);
             if (index < 0)
                 return false;
-            value = input.m_Values->m_FloatValues[input.m_ValuesConstant->m_ValueArray[index].m_Index];
+            // Only a float value is a blend parameter; its index is in the float section.
+            const ValueConstant& parameter = input.m_ValuesConstant->m_ValueArray[index];
+            if (parameter.m_Type != kFloatType || parameter.m_Index >= input.m_Values->m_FloatCount)
+                return false;
+            value = input.m_Values->m_FloatValues[parameter.m_Index];
             return true;
         }
     }
@@ -377,7 +387,8 @@ namespace blendtree
                 leaf++;
                 continue;
             }
-            if (node.m_ChildCount == 0)
+            // An unknown kind weighs nothing: its children keep weight 0 and no parameter is read.
+            if (node.m_ChildCount == 0 || node.m_BlendType > kBlendFreeformCartesian2D)
                 continue;
             float x = 0.0f, y = 0.0f;
             const bool twoD = node.m_BlendType != kBlend1D;

@@ -214,3 +214,41 @@ TEST_F(BlendTreeTest, TheWalkListsWeightedLeavesWithTheirSlotsAndDuration)
     EXPECT_EQ(1.0f, m_Leaves[0].m_Weight);
     EXPECT_FLOAT_EQ(3.0f, m_Output.m_Duration);
 }
+
+// Left and right are opposite (d = 0): no pair solves the input, and the nearer of the two alone
+// takes the weight instead of both turning NaN.
+TEST_F(BlendTreeTest, SimpleDirectionalWithOppositeChildrenWeighsTheNearerAlone)
+{
+    const BlendTreeNodeConstant* sides =
+        cb::Node2D(kBlendSimpleDirectional2D, kTreeX, kTreeY, { 1, 2, 3 }, { Vector2f(-1, 0), Vector2f(1, 0), Vector2f(0, -1) }, m_Allocator);
+    ExpectWeights({ 0.0f, 1.0f, 0.0f }, Weights(sides, 0.0f, 1.0f));
+    ExpectWeights({ 1.0f, 0.0f, 0.0f }, Weights(sides, -0.25f, 1.0f));
+    // Between right and back a pair exists as before.
+    ExpectWeights({ 0.0f, 0.5f, 0.5f }, Weights(sides, 0.5f, -0.5f));
+
+    // The walk lists the leaf, so the state plays it.
+    BlendTreeConstant* tree = cb::Tree({ cb::Node2D(kBlendSimpleDirectional2D, kTreeX, kTreeY, { 1, 2, 3 }, { Vector2f(-1, 0), Vector2f(1, 0), Vector2f(0, -1) }, m_Allocator),
+                                         cb::Leaf(10, 1.0f, m_Allocator), cb::Leaf(20, 1.0f, m_Allocator), cb::Leaf(30, 1.0f, m_Allocator) },
+                                       m_Allocator);
+    ASSERT_EQ(1u, Evaluate(tree, 0.0f, 1.0f, nullptr, 0));
+    EXPECT_EQ(20u, m_Leaves[0].m_ID);
+    EXPECT_EQ(1.0f, m_Leaves[0].m_Weight);
+}
+
+// An unknown kind weighs nothing and reads no parameter: its children get no weight from what a
+// node before left in the buffer, and a second parameter naming a bool is never read as a float.
+TEST_F(BlendTreeTest, AnUnknownKindWeighsNothingAndReadsNoParameter)
+{
+    m_Parameters = cb::MakeParameters({ { kTreeX, kFloatType }, { kTreeY, kFloatType }, { 31, kBoolType }, { 32, kBoolType }, { 33, kBoolType } }, m_Allocator);
+    BlendTreeNodeConstant* node = cb::Node2D(kBlendSimpleDirectional2D, kTreeX, 33, { 1, 2 }, { Vector2f(1, 0), Vector2f(0, 1) }, m_Allocator);
+    node->m_BlendType = 7;
+    BlendTreeConstant* tree = cb::Tree({ node, cb::Leaf(10, 1.0f, m_Allocator), cb::Leaf(20, 1.0f, m_Allocator) }, m_Allocator);
+    for (float& w : m_ChildWeights)
+        w = 0.5f;
+    EXPECT_EQ(0u, Evaluate(tree, 1.0f, 1.0f, nullptr, 0));
+    EXPECT_EQ(1.0f, m_Output.m_Duration);
+
+    // A known kind whose parameter is not a float finds no parameter.
+    node->m_BlendType = kBlendSimpleDirectional2D;
+    EXPECT_EQ(0u, Evaluate(tree, 1.0f, 1.0f, nullptr, 0));
+}

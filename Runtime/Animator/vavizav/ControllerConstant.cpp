@@ -530,6 +530,18 @@ namespace animation
             return index >= 0 && values->m_ValueArray[index].m_Type == kFloatType;
         }
 
+        // The 1D weights share the input between neighbouring thresholds: out of order (2, 0, 1)
+        // two children weigh 1 at once, and a NaN or infinite threshold makes NaN weights.
+        bool AreAscendingThresholds(const float* thresholds, uint32_t count)
+        {
+            for (uint32_t i = 0; i < count; i++)
+            {
+                if (!std::isfinite(thresholds[i]) || (i > 0 && thresholds[i] < thresholds[i - 1]))
+                    return false;
+            }
+            return true;
+        }
+
         bool IsValidNode(const blendtree::BlendTreeNodeConstant& node, uint32_t nodeIndex, uint32_t nodeCount, const ValueArrayConstant* values)
         {
             const uint32_t n = node.m_ChildCount;
@@ -548,7 +560,8 @@ namespace animation
             switch (node.m_BlendType)
             {
                 case blendtree::kBlend1D:
-                    return !node.m_Blend1dData.IsNull() && node.m_Blend1dData->m_ChildCount == n && !node.m_Blend1dData->m_ChildThresholdArray.IsNull();
+                    return !node.m_Blend1dData.IsNull() && node.m_Blend1dData->m_ChildCount == n && !node.m_Blend1dData->m_ChildThresholdArray.IsNull() &&
+                           AreAscendingThresholds(node.m_Blend1dData->m_ChildThresholdArray.Get(), n);
                 case blendtree::kBlendSimpleDirectional2D:
                 case blendtree::kBlendFreeformDirectional2D:
                 case blendtree::kBlendFreeformCartesian2D:
@@ -603,6 +616,9 @@ namespace animation
         {
             if (transition == nullptr || transition->m_DestinationState >= stateCount)
                 return false;
+            // A NaN, infinite or negative duration never brings the transition's time to 1.
+            if (!std::isfinite(transition->m_TransitionDuration) || transition->m_TransitionDuration < 0.0f)
+                return false;
             if (transition->m_ConditionConstantCount > 0 && transition->m_ConditionConstantArray.IsNull())
                 return false;
             for (uint32_t c = 0; c < transition->m_ConditionConstantCount; c++)
@@ -628,6 +644,9 @@ namespace animation
         bool IsValidState(const StateConstant* state, uint32_t motionSetCount, uint32_t stateCount, const ValueArrayConstant* values)
         {
             if (state == nullptr || !IsValidTransitions(state->m_TransitionConstantCount, state->m_TransitionConstantArray, stateCount))
+                return false;
+            // A NaN speed makes every time and weight of the state NaN (0 holds still, below 0 reverses).
+            if (std::isnan(state->m_Speed))
                 return false;
             if (state->m_BlendTreeCount > 0 && state->m_BlendTreeConstantArray.IsNull())
                 return false;
@@ -689,7 +708,12 @@ namespace animation
             return false;
         for (uint32_t m = 0; m < controller->m_StateMachineCount; m++)
         {
-            if (!IsValidMachine(controller->m_StateMachineArray[m].Get(), values))
+            const StateMachineConstant* machine = controller->m_StateMachineArray[m].Get();
+            if (!IsValidMachine(machine, values))
+                return false;
+            // Each motion set is a layer's (the machine's own or one synchronised with it): a
+            // machine without states would otherwise size its memories by any stored count.
+            if (machine->m_MotionSetCount > controller->m_LayerCount)
                 return false;
         }
         for (uint32_t l = 0; l < controller->m_LayerCount; l++)

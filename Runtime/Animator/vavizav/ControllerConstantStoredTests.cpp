@@ -101,7 +101,7 @@ TEST(ControllerConstantStoredTest, StoredControllersReadAsWrittenOrAreRefused)
         // Read and written back, the bytes are the same.
         EXPECT_EQ(ToBytes(bytes), ToBytes(WriteFields(*controller)));
     }
-    EXPECT_EQ(16, checked);
+    EXPECT_EQ(22, checked);
 }
 
 TEST(ControllerConstantStoredTest, AStoredControllerRunsItsStateMachineAndTrees)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <vector>
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
@@ -130,7 +131,7 @@ TEST_F(ControllerConstantTest, StatesAndTransitionsAreFoundByHashAndId)
     EXPECT_EQ(nullptr, GetTransitionConstant(withAny, state, 40000));
 }
 
-TEST_F(ControllerConstantTest, ValidationRefusesEveryIndexOutsideWhatItIndexes)
+TEST_F(ControllerConstantTest, ValidationRefusesIndicesOutsideWhatTheyIndexAndValuesNoEvaluationCanUse)
 {
     const struct
     {
@@ -152,6 +153,13 @@ TEST_F(ControllerConstantTest, ValidationRefusesEveryIndexOutsideWhatItIndexes)
         { "bool parameter", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_BlendEventID = kGo; } },
         { "2D data", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_BlendType = 2; } },
         { "values", [](animation::ControllerConstant& c) { c.m_Values->m_ValueArray[2].m_Index = 5; } },
+        { "motion sets past the layers", [](animation::ControllerConstant& c) { c.m_LayerCount = 1; } },
+        { "negative duration", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration = -0.5f; } },
+        { "NaN duration", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration = std::nanf(""); } },
+        { "infinite duration", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration = INFINITY; } },
+        { "NaN speed", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_Speed = std::nanf(""); } },
+        { "thresholds out of order", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_Blend1dData->m_ChildThresholdArray[0] = 2.0f; } },
+        { "NaN threshold", [](animation::ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_Blend1dData->m_ChildThresholdArray[1] = std::nanf(""); } },
     };
     for (const auto& c : cases)
     {

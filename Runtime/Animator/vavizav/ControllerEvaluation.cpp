@@ -356,8 +356,9 @@ namespace animation
                     played.m_Clip = entry.m_ClipIndex;
                     played.m_Layer = int32_t(c.layerIndex);
                     played.m_Weight = weight;
-                    played.m_PreviousTime = clip::ComputeClipTime(side.m_PreviousTime, muscle.m_StartTime, muscle.m_StopTime, muscle.m_CycleOffset,
-                                                                  muscle.m_LoopTime, clipInput.m_Reverse, previousPosition, previousCycles);
+                    // Both ends of the window carry the motion's cycle offset.
+                    played.m_PreviousTime = clip::ComputeClipTime(side.m_PreviousTime, muscle.m_StartTime, muscle.m_StopTime,
+                                                                  muscle.m_CycleOffset + clipInput.m_CycleOffset, muscle.m_LoopTime, clipInput.m_Reverse, previousPosition, previousCycles);
                     played.m_Time = time;
                     played.m_Reverse = clipInput.m_Reverse;
                 }

@@ -285,6 +285,27 @@ TEST(ControllerEvaluateTest, FirstLayerAtFullWeightAndUnwrittenValuesTakeTheDefa
     EXPECT_EQ(1, c.workspace->m_PlayedMotions[1].m_Clip);
 }
 
+// The motion's cycle offset moves both ends of the played window: half a cycle of a 2 s loop from
+// normalized 0.25 to 0.3 plays 1.5 s to 1.6 s (not 0.5 s to 1.6 s, which an event at 1 s would
+// fire in every frame).
+TEST(ControllerEvaluateTest, ACycleOffsetMovesBothEndsOfThePlayedWindow)
+{
+    for (float offset : { 0.0f, 0.5f })
+    {
+        SCOPED_TRACE(offset);
+        EvaluatedController c;
+        c.memory->m_LayerWeights[1] = 0.0f;
+        statemachine::StateOutput& state = c.MachineOutput().m_CurrentState;
+        EvaluatedController::Play(state, 0, 0.3f, 0.25f);
+        state.m_Motions[0].m_CycleOffset[0] = offset;
+        c.Evaluate();
+        ASSERT_LE(1u, c.workspace->m_PlayedMotionCount);
+        const animation::PlayedMotion& played = c.workspace->m_PlayedMotions[0];
+        EXPECT_FLOAT_EQ(0.5f + 2.0f * offset, played.m_PreviousTime);
+        EXPECT_FLOAT_EQ(0.6f + 2.0f * offset, played.m_Time);
+    }
+}
+
 TEST(ControllerEvaluateTest, SecondLayerFoldsByItsWeightAndChangesNothingAtZero)
 {
     struct Row

@@ -314,9 +314,12 @@ namespace statemachine
         if (!memory.m_InTransition)
             return;
 
+        // A source state that holds still (speed 0: an infinite duration) counts as 1 s long, so
+        // the transition takes its duration in seconds instead of never ending.
+        const float sourceLength = duration == 0.0f || !std::isfinite(duration) ? 1.0f : duration;
         const float increment = memory.m_TransitionDuration == 0.0f
                                     ? 1.0f
-                                    : (input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration) - startedExitOffset) / memory.m_TransitionDuration;
+                                    : (input.m_DeltaTime / sourceLength - startedExitOffset) / memory.m_TransitionDuration;
         memory.m_TransitionTime += increment;
         output.m_BlendFactor = std::min(std::max(memory.m_TransitionTime, 0.0f), 1.0f);
 

@@ -270,6 +270,24 @@ TEST_F(StateMachineTest, ZeroDurationCompletesInTheFrameItStarts)
     EXPECT_EQ(1u, m_Output->m_NextState.m_Motions[0].m_Count);
 }
 
+// A state of speed 0 holds still: its duration is infinite, and a transition out of it counts the
+// source as 1 s long, so a duration of 0.5 ends after half a second instead of never.
+TEST_F(StateMachineTest, ATransitionOutOfAStateThatHoldsStillTakesItsDurationInSeconds)
+{
+    Build({ cb::ClipState(1, 1, { cb::Transition({ If(kSmFlag0) }, 1, 0.5f, m_Allocator) }, m_Allocator, 0.0f), State(2, {}) }, {}, 2.0f);
+    Bool(kSmFlag0) = true;
+    Step(0.2f);
+    ASSERT_TRUE(m_Memory->m_InTransition);
+    EXPECT_EQ(0.0f, m_Output->m_CurrentState.m_NormalizedTime);
+    EXPECT_FLOAT_EQ(0.4f, m_Output->m_BlendFactor);
+    Step(0.2f);
+    EXPECT_FLOAT_EQ(0.8f, m_Output->m_BlendFactor);
+    Step(0.2f);
+    EXPECT_FALSE(m_Memory->m_InTransition);
+    EXPECT_EQ(1u, m_Memory->m_CurrentStateIndex);
+    EXPECT_EQ(1.0f, m_Output->m_BlendFactor);
+}
+
 TEST_F(StateMachineTest, AnExitTimeTransitionStartsPastItsExitPoint)
 {
     // Clips of 2 seconds: half a second is a quarter of the state.

@@ -1,6 +1,9 @@
 // Growable array whose elements live under a memory label. It may also point at memory
 // someone else provides ("not owned"); such memory is never freed or reallocated by the array,
 // growing copies the elements into owned memory first.
+// An allocation the array cannot make (the allocator has no memory, or more elements than the
+// capacity field holds) is reported and leaves the array as it was: reserve, resize_* and assign
+// answer false, and an append that cannot grow throws std::bad_alloc, as operator new does.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +14,9 @@
 #include <type_traits>
 #include <utility>
 #include "Runtime/Core/Memory/MemoryManager.h"
+
+// Logs that an array of the label could not be given room for count elements of the size.
+void ReportDynamicArrayCapacityExceeded(uint64_t count, size_t elementSize, MemoryLabel label);
 
 template<class T>
 class dynamic_array
@@ -105,7 +111,7 @@ public:
         {
             // value may be one of our own elements: copy it before the memory moves.
             T copy(value);
-            grow_for(m_Size + 1);
+            grow_or_throw(m_Size + 1);
             new (m_Data + m_Size) T(std::move(copy));
         }
         else
@@ -118,7 +124,7 @@ public:
     template<class... Args>
     T& emplace_back(Args&&... args)
     {
-        grow_for(m_Size + 1);
+        grow_or_throw(m_Size + 1);
         new (m_Data + m_Size) T(std::forward<Args>(args)...);
         return m_Data[m_Size++];
     }
@@ -129,14 +135,22 @@ public:
         m_Data[m_Size].~T();
     }
 
-    void reserve(size_type n)
+    // False, with the array unchanged, when the room cannot be had.
+    bool reserve(size_type n)
     {
         if (capacity() >= n)
-            return;
+            return true;
+        if (n > kCapacityMask)
+        {
+            ReportDynamicArrayCapacityExceeded(n, sizeof(T), m_Label);
+            return false;
+        }
         if (!owns_data())
         {
             // Foreign memory stays as it is: its elements are copied, not moved.
             T* fresh = static_cast<T*>(AllocateWithLabel(sizeof(T) * (size_t)n, alignof(T), m_Label, 0, "", __LINE__));
+            if (fresh == nullptr)
+                return false;
             for (size_type i = 0; i < m_Size; i++)
                 new (fresh + i) T(m_Data[i]);
             m_Data = fresh;
@@ -145,6 +159,8 @@ public:
         {
             // Reallocation moves bytes, which only plain data survives.
             T* fresh = static_cast<T*>(AllocateWithLabel(sizeof(T) * (size_t)n, alignof(T), m_Label, 0, "", __LINE__));
+            if (fresh == nullptr)
+                return false;
             for (size_type i = 0; i < m_Size; i++)
             {
                 new (fresh + i) T(std::move(m_Data[i]));
@@ -158,27 +174,35 @@ public:
         {
             // A first allocation: temporary memory then takes the stack's inline path.
             m_Data = static_cast<T*>(AllocateWithLabel(sizeof(T) * (size_t)n, alignof(T), m_Label, 0, "", __LINE__));
+            if (m_Data == nullptr)
+                return false;
         }
         else
         {
-            m_Data = static_cast<T*>(ReallocateWithLabel(m_Data, sizeof(T) * (size_t)n, alignof(T), m_Label, 0, "", __LINE__));
+            // A failed reallocation keeps the old block.
+            T* moved = static_cast<T*>(ReallocateWithLabel(m_Data, sizeof(T) * (size_t)n, alignof(T), m_Label, 0, "", __LINE__));
+            if (moved == nullptr)
+                return false;
+            m_Data = moved;
         }
         m_Capacity = n;
+        return true;
     }
 
     // Elements beyond the old size are left unconstructed: plain data only.
-    void resize_uninitialized(size_type n)
+    bool resize_uninitialized(size_type n)
     {
         static_assert(std::is_trivially_destructible<T>::value, "resize_uninitialized needs plain data");
-        if (n > capacity())
-            reserve(n);
+        if (n > capacity() && !reserve(n))
+            return false;
         m_Size = n;
+        return true;
     }
 
-    void resize_initialized(size_type n, const T& value = T())
+    bool resize_initialized(size_type n, const T& value = T())
     {
-        if (n > capacity())
-            reserve(n);
+        if (n > capacity() && !reserve(n))
+            return false;
         // Bytes by memset: the element loop is the debug build's cost for pixel and file buffers.
         if constexpr (sizeof(T) == 1 && std::is_trivially_copyable<T>::value)
         {
@@ -193,25 +217,31 @@ public:
         for (size_type i = n; i < m_Size; i++)
             m_Data[i].~T();
         m_Size = n;
+        return true;
     }
 
     template<class InputIt>
-    void assign(InputIt first, InputIt last)
+    bool assign(InputIt first, InputIt last)
     {
         if constexpr (std::is_pointer<InputIt>::value)
         {
             if (m_Data != nullptr && first >= m_Data && first < m_Data + m_Size)
             {
                 dynamic_array<T> copy(m_Label);
-                copy.assign(first, last);
-                assign(copy.begin(), copy.end());
-                return;
+                return copy.assign(first, last) && assign(copy.begin(), copy.end());
             }
         }
+        const uint64_t count = (uint64_t)std::distance(first, last);
+        if (count > kCapacityMask)
+        {
+            ReportDynamicArrayCapacityExceeded(count, sizeof(T), m_Label);
+            return false;
+        }
+        size_type n = (size_type)count;
+        // Room first: an array that cannot get it keeps its elements.
+        if (n > capacity() && !reserve(n))
+            return false;
         destroy_elements();
-        size_type n = (size_type)std::distance(first, last);
-        if (n > capacity())
-            reserve(n);
         if constexpr (std::is_pointer<InputIt>::value && std::is_trivially_copyable<T>::value &&
                       std::is_same<typename std::remove_cv<typename std::remove_pointer<InputIt>::type>::type, T>::value)
         {
@@ -224,6 +254,7 @@ public:
                 new (p) T(*first);
         }
         m_Size = n;
+        return true;
     }
 
     // Points the array at foreign memory [first, last) without taking ownership.
@@ -252,7 +283,7 @@ public:
             first = source.begin();
             last = source.end();
         }
-        grow_for(m_Size + count);
+        grow_or_throw(uint64_t(m_Size) + count);
         T* at = m_Data + index;
         size_type tail = m_Size - index;
         if (std::is_trivially_copyable<T>::value)
@@ -319,17 +350,28 @@ private:
 
     // Doubles from the capacity word shifted left, so a not-owned array grows from its
     // capacity too; never past the 31 bits the capacity field holds.
-    void grow_for(uint64_t needed)
+    bool grow_for(uint64_t needed)
     {
         if (needed <= capacity())
-            return;
+            return true;
+        if (needed > kCapacityMask)
+        {
+            ReportDynamicArrayCapacityExceeded(needed, sizeof(T), m_Label);
+            return false;
+        }
         uint64_t doubled = (uint64_t)(uint32_t)(m_Capacity << 1);
         uint64_t n = doubled > needed ? doubled : needed;
         if (n < 1)
             n = 1;
         if (n > kCapacityMask)
             n = kCapacityMask;
-        reserve((size_type)n);
+        return reserve((size_type)n);
+    }
+
+    void grow_or_throw(uint64_t needed)
+    {
+        if (!grow_for(needed))
+            throw std::bad_alloc();
     }
 
     // Elements in foreign memory belong to its provider.

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Tests/Support/LogCapture.h"
 
 TEST(DynamicArray, AppendingDoublesCapacityFromOne)
 {
@@ -155,4 +156,42 @@ TEST(DynamicArray, MemoryComesFromTheArraysLabel)
     dynamic_array<int> plain;
     plain.push_back(1);
     EXPECT_NE(temp, manager.GetAllocatorContainingPtr(plain.data()));
+}
+
+// Room the allocator cannot give (above its largest block) or the capacity field cannot hold is
+// reported, and the array keeps what it had: nothing is written through a null block.
+TEST(DynamicArray, AllocationsItCannotMakeAreReportedAndChangeNothing)
+{
+    LogEntryCapture log;
+    dynamic_array<float> values(kMemTempAlloc);
+    values.push_back(1.5f);
+    EXPECT_FALSE(values.resize_initialized(0x20000000u, 0.0f));
+    EXPECT_EQ(1u, values.size());
+    EXPECT_EQ(1.5f, values[0]);
+    EXPECT_FALSE(values.reserve(0x30000000u));
+    EXPECT_FALSE(values.resize_uninitialized(0x30000000u));
+    EXPECT_EQ(1u, values.capacity());
+
+    dynamic_array<uint8_t> bytes;
+    EXPECT_FALSE(bytes.resize_initialized(0x80000001u, 7));
+    EXPECT_EQ(0u, bytes.size());
+    EXPECT_EQ(0u, bytes.capacity());
+    EXPECT_TRUE(bytes.owns_data());
+
+    dynamic_array<core::string> names;
+    names.push_back(core::string("kept"));
+    EXPECT_FALSE(names.resize_initialized(0x10000000u));
+    ASSERT_EQ(1u, names.size());
+    EXPECT_EQ("kept", names[0]);
+
+    // Four refusals of the allocator and one of the capacity field, each with its line.
+    const std::vector<LogEntryCapture::Entry> entries = log.Entries();
+    int outOfMemory = 0, capacity = 0;
+    for (const LogEntryCapture::Entry& entry : entries)
+    {
+        outOfMemory += entry.mode == kLogModeOutOfMemory ? 1 : 0;
+        capacity += entry.message.find("dynamic_array: no room for 2147483649 elements of 1 bytes") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(4, outOfMemory) << log.Describe();
+    EXPECT_EQ(1, capacity) << log.Describe();
 }
