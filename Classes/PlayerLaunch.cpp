@@ -6,6 +6,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/ProcessExit.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -94,7 +95,8 @@ bool LaunchPlayerNoGraphics(const core::string& bundlePath)
     display.requestRenderingResolution = &RequestRenderingResolution;
     display.runPlayerFrame = &RunPlayerFrame;
 
-    const core::string dataFolder = AppendPathName(bundlePath, "Data");
+    // "--data" may name a data folder of another name.
+    const core::string dataFolder = IsDataFolderSet() ? GetDataFolder() : AppendPathName(bundlePath, "Data");
     const core::string managed = AppendPathName(dataFolder, "Managed");
     if (!gEngine.initializeScriptingRuntime(managed))
         return Fail("mono intialization failed");

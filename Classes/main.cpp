@@ -44,6 +44,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    if (options.help)
+    {
+        fputs(PlayerRunUsage(), stdout);
+        return 0;
+    }
     // DUROZ_WINDOW too asks for the window.
     const char* window = std::getenv("DUROZ_WINDOW");
     if (window != nullptr && window[0] != '\0' && window[0] != '0')
