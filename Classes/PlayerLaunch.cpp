@@ -3,6 +3,7 @@
 #include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/iPhoneInput.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/WindowKeys.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/ProcessExit.h"
 #include "Runtime/Camera/CameraRegistry.h"
@@ -161,6 +162,7 @@ void UpdateDeviceInput()
         return;
     SampleGyroscope();
     UpdateTouchFrame();
+    ApplyWindowKeys();
 }
 
 void SetPlayerPaused(bool paused)

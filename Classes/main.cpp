@@ -16,6 +16,7 @@
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerRunOptions.h"
 #include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/WindowKeys.h"
 #include "Classes/WindowTouches.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Foundation/PlayerCommandLine.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     if (options.window)
     {
         ConnectWindowTouches();
+        ConnectWindowKeys();
         PresentWindow::SetCloseCallback(&EndOnWindowClose, nullptr);
     }
     ApplicationMain(argc, argv, *controller);
