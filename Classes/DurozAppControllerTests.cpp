@@ -707,7 +707,7 @@ TEST(PlayerRunOptions, HelpTheDataFolderAndArgumentsNoOneKnowsShapeOrEndTheStart
         { { "-batchmode", "-automated", "-BatchMode" }, true, false, "", "" },
         { { "--data", data.c_str() }, true, false, data, "" },
         { { "--data", withSlash.c_str(), "--frames", "2" }, true, false, data, "" },
-        { { "--data" }, false, false, "", "--data needs the data folder to load (the data builder's output)" },
+        { { "--data" }, false, false, "", "--data needs the data folder to load (Data in the data builder's output folder)" },
         { { "--data", missing.c_str() }, false, false, "", "--data needs the data folder to load, and '" + missing + "' is no folder" },
         { { "--data", file.c_str() }, false, false, "", "--data needs the data folder to load, and '" + file + "' is no folder" },
         { { "--data", empty.c_str() }, false, false, "", "--data needs the data folder to load, and '" + empty + "' holds no mainData (the data builder makes it)" },

@@ -166,7 +166,7 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
         {
             if (value == nullptr || value[0] == '\0')
             {
-                error = "--data needs the data folder to load (the data builder's output)";
+                error = "--data needs the data folder to load (Data in the data builder's output folder)";
                 return false;
             }
             const std::string folder = WithoutTrailingSlashes(Absolute(value));
@@ -298,8 +298,8 @@ const char* PlayerRunUsage()
     return "Usage: duroz-player [OPTION]...\n"
            "Plays the data folder beside the program (or the one --data names), headless unless --window is given.\n"
            "\n"
-           "  --data DIR                  the data folder to load (the data builder's output); its parent folder\n"
-           "                              holds what the data builder puts beside it (Bundles, Info.json)\n"
+           "  --data DIR                  the data folder to load (Data in the data builder's output folder); the\n"
+           "                              folder holding it is the application's (its Bundles, Info.json)\n"
            "  --window                    shows the frames in a window until it is closed (needs an X display)\n"
            "  --frames N                  presents N frames, then ends as SIGTERM does (1 to 1000000)\n"
            "  --screenshot FILE           writes the last presented frame to the PNG file FILE\n"

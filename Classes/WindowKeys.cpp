@@ -1,6 +1,5 @@
 #include "Classes/WindowKeys.h"
 
-#include <cstring>
 #include <vector>
 #include "Platform/Graphics/PresentWindow.h"
 #include "Runtime/Player/Settings/InputManager.h"

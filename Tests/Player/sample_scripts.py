@@ -475,8 +475,9 @@ def check_template(args):
     with tempfile.TemporaryDirectory(prefix="duroz-template-") as work:
         game = os.path.join(work, "MyGame")
         shutil.copytree(os.path.join(args.source, "Content", "Template"), game)
-        data = os.path.join(work, "built", "MyGame", "Data")
-        golden.run([os.path.join(args.build, "Tools/duroz-data-builder"), game, data, os.path.join(args.build, "Data/Managed")], environment(), "the data builder")
+        output = os.path.join(work, "built", "MyGame")
+        data = os.path.join(output, "Data")
+        golden.run([os.path.join(args.build, "Tools/duroz-data-builder"), game, output, os.path.join(args.build, "Data/Managed")], environment(), "the data builder")
 
         def frame(frames, name, *extra):
             path = os.path.join(work, name)

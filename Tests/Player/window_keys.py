@@ -40,8 +40,9 @@ def main():
     env = gl_environment(2)
     env.update({"LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
     with tempfile.TemporaryDirectory(prefix="duroz-window-keys-") as work:
-        data = os.path.join(work, "Keys", "Data")
-        built = subprocess.run([builder, os.path.join(source, "Tests", "Player", "Keys"), data, managed], env=env,
+        output = os.path.join(work, "Keys")
+        data = os.path.join(output, "Data")
+        built = subprocess.run([builder, os.path.join(source, "Tests", "Player", "Keys"), output, managed], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if built.returncode != 0:
             print(built.stdout.decode("utf-8", "replace"))
