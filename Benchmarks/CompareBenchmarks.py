@@ -12,7 +12,9 @@ groups named on the command line run alone. A verdict is "ok" when the third qua
 the limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a
 judged comparison is missed or has no result.
 
-Every benchmark runs on one thread, so CPU time is compared."""
+CPU time is compared: the calling thread's, as nearly every benchmark runs on one thread, or the
+whole process's for a benchmark that asks for it (a level load, read by the loading thread while
+the main thread waits); a benchmark of waiting says "wall clock" in its label and is timed so."""
 
 import argparse
 import os
@@ -26,6 +28,8 @@ COMPARISONS = [
      "LabelledAllocation_Default", "LabelledAllocation_Malloc", 1.5),
     ("temporary (stack) alloc/free vs malloc/free",
      "TempAllocation_Stack", "TempAllocation_Malloc", 0.3),
+    ("16,384 temporary 48-byte entries (most in the overflow), freed in a shuffled order vs in reverse",
+     "TempOverflow_ShuffledFrees", "TempOverflow_ReversedFrees", 1.5),
     ("resolved PPtr use vs raw pointer",
      "ResolvedReference_PPtr", "ResolvedReference_RawPointer", 2.0),
     ("first PPtr resolution by instance ID vs one DenseHashMap lookup",
@@ -142,6 +146,16 @@ COMPARISONS = [
      "PanelFrame_UIBatchPanel", "PanelFrame_ReadTransforms", 1.5),
     ("a widget panel's refill of one batch of 500 quads vs setting a mesh's vertices, texture coordinates, colours, indices and bounds from the same arrays",
      "PanelRefill_UIBatchPanel", "PanelRefill_MeshArrays", 1.5),
+    # Growth with the size: four times the widgets or the text may cost at most about 4.5
+    # times the time, which a quadratic path misses by far.
+    ("a widget of the lowest depth joining a panel of 2,000 widgets and leaving it, a frame after each (sort and refill) vs the same with 500 widgets",
+     "PanelJoin_2000Widgets", "PanelJoin_500Widgets", 4.5),
+    ("a focused text entry taking 40,000 typed characters in one input vs taking 10,000",
+     "EntryTyping_40000Characters", "EntryTyping_10000Characters", 4.5),
+    ("a focused text entry taking 10,000 typed characters in one input (limit 100,000) vs appending them to a StringBuilder with the same limit check and making its string",
+     "EntryTyping_10000Characters", "EntryTyping_StringBuilder10000", 2.0),
+    ("colour codes removed from 96,000 characters of codes and letters vs from 24,000",
+     "RemoveColorTags_96000Characters", "RemoveColorTags_24000Characters", 4.5),
     ("a frame of 1,000 running position tweens (looping, real time) vs 1,000 behaviours doing the same lerp on their transforms",
      "PositionTweenFrame_Tweens", "PositionTweenFrame_LerpBehaviours", 1.5),
     ("print a 200-character text with a bitmap font into reused buffer lists vs a loop appending the same precomputed quads",
@@ -254,6 +268,8 @@ COMPARISONS = [
      "AnimatorsPerFrame_Human1000", "AnimatorsPerFrame_Human100", 1.2),
     ("the skinned-mesh bone-matrix job over 50 bones of a global pose vs a plain loop of SetTRS calls on the same entries",
      "BoneMatrices_Job", "BoneMatrices_SetTRSLoop", 1.2),
+    ("a single level load of 16,000 cubes vs one of 1,000 cubes (16 times the objects), from the queueing to the end of the frame's preload update, processor time of all threads",
+     "LevelLoad_SixteenThousandCubes", "LevelLoad_ThousandCubes", 20.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -263,6 +279,8 @@ PER_ITEM = [
      "RenderCamera_Camera", 1000, 1000.0),
     ("one town frame: behaviour scripts, culling and batching of the full grid with all 50 characters walking, no GL: time per frame",
      "TownFrame_RecordingDevice", 1, 2000000.0),
+    ("a single level load of two cubes, from the queueing to the end of the frame's preload update: wall time per load",
+     "LevelLoad_SmallLevel", 1, 33000000.0),
 ]
 
 # Shown for information, without a limit.
@@ -297,9 +315,11 @@ INFORMATION = [
      "DetailFrame_DetailRenderer", "DetailFrame_PlainVisibility"),
     ("a tree frame of 10000 trees in 20 leaves from inside a grove (about a hundred mesh trees with their properties, the band, near billboards) vs the same plain distance loop",
      "TreeFrameInAGrove_TreeRenderer", "TreeFrameInAGrove_PlainLoop"),
+    ("a single level load of two cubes, wall clock, vs one of 1,000 cubes, processor time",
+     "LevelLoad_SmallLevel", "LevelLoad_ThousandCubes"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "Player"]
 
 
 def quantile(sorted_values, fraction):
@@ -325,8 +345,10 @@ def list_benchmarks(program, environment):
     if listing.returncode != 0:
         sys.stderr.write(listing.stderr)
         return set()
-    # A benchmark timed by the wall clock is listed with "/real_time" after its name.
-    return set(line.strip().replace("/real_time", "") for line in listing.stdout.splitlines() if line.strip())
+    # A benchmark timed by the wall clock is listed with "/real_time" after its name, one timed by
+    # the whole process's processor time with "/process_time".
+    return set(line.strip().replace("/real_time", "").replace("/process_time", "")
+               for line in listing.stdout.splitlines() if line.strip())
 
 
 def run_pair(program, pair, arguments, environment, output):

@@ -8,9 +8,12 @@
 // fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
 // of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
 // against setting one mesh from the same arrays; a frame of 1,000 running position tweens,
-// against 1,000 behaviours doing the same lerp; a bitmap font printing 200 characters, against
-// appending the same quads, and breaking 2,000 characters into lines, against measuring them once
-// and copying them into one string; one render of a 40-character system-font label into its
+// against 1,000 behaviours doing the same lerp; a low-depth widget joining and leaving a panel
+// of 2,000 widgets, against the same with 500; a text entry typing 40,000 characters in one
+// input, against 10,000, and 10,000 against a StringBuilder appending them with the same limit
+// check; colour codes removed from 96,000 characters, against 24,000; a bitmap font printing
+// 200 characters, against appending the same quads, and breaking 2,000 characters into lines,
+// against measuring them once and copying them into one string; one render of a 40-character system-font label into its
 // texture, against FreeType drawing the same glyphs into a buffer directly; a gliding frame of a scroll
 // panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets;
 // a 1024 x 1024 picture resized to 512 x 512 by point and bilinear filtering over the cores,
@@ -180,6 +183,41 @@ namespace
     void PanelRefill_MeshArrays(benchmark::State& state)
     {
         RunGameBench(state, "PanelBench", "SetMeshDirectly");
+    }
+
+    void PanelJoin_2000Widgets(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelJoinBench", "JoinLarge");
+    }
+
+    void PanelJoin_500Widgets(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelJoinBench", "JoinSmall");
+    }
+
+    void EntryTyping_40000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "TypingBench", "TypeLong");
+    }
+
+    void EntryTyping_10000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "TypingBench", "TypeShort");
+    }
+
+    void EntryTyping_StringBuilder10000(benchmark::State& state)
+    {
+        RunGameBench(state, "TypingBench", "AppendShort");
+    }
+
+    void RemoveColorTags_96000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "ColorTagBench", "RemoveLong");
+    }
+
+    void RemoveColorTags_24000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "ColorTagBench", "RemoveShort");
     }
 
     void TextPrint_EmitGlyphs(benchmark::State& state)
@@ -485,6 +523,13 @@ BENCHMARK(PanelRefill_UIBatchPanel);
 BENCHMARK(PanelRefill_MeshArrays);
 BENCHMARK(PositionTweenFrame_Tweens);
 BENCHMARK(PositionTweenFrame_LerpBehaviours);
+BENCHMARK(PanelJoin_2000Widgets);
+BENCHMARK(PanelJoin_500Widgets);
+BENCHMARK(EntryTyping_40000Characters);
+BENCHMARK(EntryTyping_10000Characters);
+BENCHMARK(EntryTyping_StringBuilder10000);
+BENCHMARK(RemoveColorTags_96000Characters);
+BENCHMARK(RemoveColorTags_24000Characters);
 BENCHMARK(TextPrint_EmitGlyphs);
 BENCHMARK(TextPrint_AppendQuads);
 BENCHMARK(TextBreak_BreakLines);
