@@ -66,6 +66,7 @@ set(DUROZ_OWN_PROCESS_SUITES
   DataBuilderPrefabRoundTrip
   DataBuilderBundleRoundTrip
   DataBuilderIncludeRoundTrip
+  DataBuilderReadableRoundTrip
   # The error shader and a full keyword registry stay for the rest of the process.
   MaterialProcessStateOwnProcess
   # The movie libraries stay loaded once any case reads a movie.
