@@ -47,12 +47,6 @@ bool MinMaxBox::IsEmpty() const
     return m_Min == Vector3f(INFINITY, INFINITY, INFINITY) || m_Max == Vector3f(-INFINITY, -INFINITY, -INFINITY);
 }
 
-void MinMaxBox::Encapsulate(const Vector3f& point)
-{
-    m_Min = Min(m_Min, point);
-    m_Max = Max(m_Max, point);
-}
-
 void MinMaxBox::GetCorners(Vector3f corners[8]) const
 {
     // x and y of the four face corners, counter-clockwise from bottom-left.

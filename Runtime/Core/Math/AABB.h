@@ -57,7 +57,12 @@ struct MinMaxBox
 
     void SetEmpty();
     bool IsEmpty() const;
-    void Encapsulate(const Vector3f& point);
+    // Inline: bounds take it once per vertex.
+    void Encapsulate(const Vector3f& point)
+    {
+        m_Min = Min(m_Min, point);
+        m_Max = Max(m_Max, point);
+    }
     // Frustum-corner order: near face (z = min) counter-clockwise from bottom-left, then the far face.
     void GetCorners(Vector3f corners[8]) const;
 
