@@ -333,15 +333,7 @@ void Mesh::RecalculateSubMeshBounds(uint32_t index)
     MinMaxBox box;
     bool any = false;
     if (indices != nullptr && positions.pointer != nullptr)
-    {
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (indices[i] >= GetVertexCount())
-                continue;
-            box.Encapsulate(ReadVector3(positions, indices[i]));
-            any = true;
-        }
-    }
+        any = EncapsulateIndexedPoints(box, positions.pointer, (size_t)positions.stride, GetVertexCount(), indices, n);
     subMesh.localAABB = any ? BoxOf(box) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
 }
 
@@ -352,8 +344,7 @@ void Mesh::RecalculateBoundsInternal()
     MinMaxBox box;
     if (positions.pointer != nullptr)
     {
-        for (uint32_t v = 0; v < vertexCount; ++v)
-            box.Encapsulate(ReadVector3(positions, v));
+        EncapsulatePoints(box, positions.pointer, (size_t)positions.stride, vertexCount);
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
         {
             if (shape.index < vertexCount)

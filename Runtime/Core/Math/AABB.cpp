@@ -2,8 +2,10 @@
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/SimdFloat4.h"
 
 #include <cmath>
+#include <cstring>
 
 bool AABB::Contains(const Vector3f& point) const
 {
@@ -68,6 +70,83 @@ MinMaxBox MinMaxBox::Union(const MinMaxBox& a, const MinMaxBox& b)
     result.m_Min = Min(result.m_Min, Min(b.m_Max, b.m_Min));
     result.m_Max = Max(result.m_Max, Max(b.m_Max, b.m_Min));
     return result;
+}
+
+namespace
+{
+    // Without NaN, Encapsulate's fmin(m, p) is m < p ? m : p and its fmax m > p ? m : p, equal
+    // values giving p: the vector unit's min and max of (m, p). A point with a NaN has the pass
+    // done again point by point, from the box it started with.
+    struct OnePassBox
+    {
+        float4 low, high, unordered;
+
+        explicit OnePassBox(const MinMaxBox& box)
+            : low{ box.m_Min.x, box.m_Min.y, box.m_Min.z, 0.0f }
+            , high{ box.m_Max.x, box.m_Max.y, box.m_Max.z, 0.0f }
+            , unordered(low != low || high != high ? SplatFloat4(1.0f) : SplatFloat4(0.0f)) {}
+
+        void Take(const uint8_t* at)
+        {
+            float xyz[3];
+            std::memcpy(xyz, at, sizeof(xyz));
+            const float4 p = { xyz[0], xyz[1], xyz[2], 0.0f };
+            low = low < p ? low : p;
+            high = high > p ? high : p;
+            unordered = p != p ? SplatFloat4(1.0f) : unordered;
+        }
+
+        bool Finish(MinMaxBox& box) const
+        {
+            if (unordered[0] != 0.0f || unordered[1] != 0.0f || unordered[2] != 0.0f)
+                return false;
+            box.m_Min = Vector3f(low[0], low[1], low[2]);
+            box.m_Max = Vector3f(high[0], high[1], high[2]);
+            return true;
+        }
+    };
+
+    Vector3f PointAt(const uint8_t* at)
+    {
+        Vector3f p;
+        std::memcpy(&p, at, sizeof(p));
+        return p;
+    }
+}
+
+void EncapsulatePoints(MinMaxBox& box, const void* points, size_t stride, uint32_t count)
+{
+    const uint8_t* base = static_cast<const uint8_t*>(points);
+    OnePassBox pass(box);
+    for (uint32_t i = 0; i < count; ++i)
+        pass.Take(base + i * stride);
+    if (pass.Finish(box))
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        box.Encapsulate(PointAt(base + i * stride));
+}
+
+bool EncapsulateIndexedPoints(MinMaxBox& box, const void* points, size_t stride, uint32_t pointCount, const uint16_t* indices,
+                              uint32_t indexCount)
+{
+    const uint8_t* base = static_cast<const uint8_t*>(points);
+    OnePassBox pass(box);
+    bool any = false;
+    for (uint32_t i = 0; i < indexCount; ++i)
+    {
+        if (indices[i] >= pointCount)
+            continue;
+        pass.Take(base + indices[i] * stride);
+        any = true;
+    }
+    if (pass.Finish(box))
+        return any;
+    for (uint32_t i = 0; i < indexCount; ++i)
+    {
+        if (indices[i] < pointCount)
+            box.Encapsulate(PointAt(base + indices[i] * stride));
+    }
+    return any;
 }
 
 float ClosestPointOnAABB(const Vector3f& point, const AABB& box, Vector3f& closest)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include "Runtime/Core/Math/Vector3f.h"
 
 struct Matrix4x4f;
@@ -68,6 +70,13 @@ struct MinMaxBox
 
     static MinMaxBox Union(const MinMaxBox& a, const MinMaxBox& b);
 };
+
+// Encapsulate of each point in order, in one pass: point i is read at points + i × stride
+// bytes. The indexed form takes the points the indices list, in their order, leaving out those
+// at or beyond pointCount, and answers whether it took any.
+void EncapsulatePoints(MinMaxBox& box, const void* points, size_t stride, uint32_t count);
+bool EncapsulateIndexedPoints(MinMaxBox& box, const void* points, size_t stride, uint32_t pointCount, const uint16_t* indices,
+                              uint32_t indexCount);
 
 // Returns the squared distance; closest is the point itself when it lies inside.
 float ClosestPointOnAABB(const Vector3f& point, const AABB& box, Vector3f& closest);
