@@ -912,6 +912,49 @@ void Mesh::SetSubMeshCount(uint32_t count)
     NotifyBoundsChanged();
 }
 
+VertexData* Mesh::GetVertexDataForWriting()
+{
+    if (m_StreamCompression != 0)
+        return nullptr;
+    WaitOnCPUFence();
+    return &m_VertexData;
+}
+
+bool Mesh::SetSubMeshes(const SubMesh* subMeshes, uint32_t count, const uint16_t* indices, uint32_t indexCount, const AABB& bounds,
+                        uint32_t channelsWritten)
+{
+    WaitOnCPUFence();
+    uint64_t next = 0;
+    bool laidOut = indices != nullptr || indexCount == 0;
+    for (uint32_t s = 0; s < count && laidOut; ++s)
+    {
+        laidOut = subMeshes[s].firstByte == next * 2u && (subMeshes[s].topology != kPrimitiveTriangles || subMeshes[s].indexCount % 3 == 0);
+        next += subMeshes[s].indexCount;
+    }
+    if (!laidOut || next != indexCount)
+    {
+        ErrorString("Failed setting sub-meshes. They must lie one after the other over the supplied indices, triangle lists of whole triangles.");
+        return false;
+    }
+    uint16_t highest = 0;
+    for (uint32_t i = 0; i < indexCount; ++i)
+        highest = indices[i] > highest ? indices[i] : highest;
+    if (indexCount != 0 && highest >= GetVertexCount())
+    {
+        ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+        return false;
+    }
+    // Room first, so that a failed allocation leaves the mesh as it was.
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(indices);
+    if (!m_SubMeshes.reserve(count) || !m_IndexBuffer.assign(bytes, bytes + (size_t)indexCount * 2u))
+        return false;
+    m_SubMeshes.assign(subMeshes, subMeshes + count);
+    m_LocalAABB = bounds;
+    SetChannelsDirty(channelsWritten, true);
+    NotifyBoundsChanged();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Whole-mesh operations
 
