@@ -77,28 +77,33 @@ namespace
     // Without NaN, Encapsulate's fmin(m, p) is m < p ? m : p and its fmax m > p ? m : p, equal
     // values giving p: the vector unit's min and max of (m, p). A point with a NaN has the pass
     // done again point by point, from the box it started with.
+    typedef int32_t int4 __attribute__((vector_size(16)));
+
     struct OnePassBox
     {
-        float4 low, high, unordered;
+        float4 low, high;
+        int4 unordered;
 
         explicit OnePassBox(const MinMaxBox& box)
             : low{ box.m_Min.x, box.m_Min.y, box.m_Min.z, 0.0f }
             , high{ box.m_Max.x, box.m_Max.y, box.m_Max.z, 0.0f }
-            , unordered(low != low || high != high ? SplatFloat4(1.0f) : SplatFloat4(0.0f)) {}
+            , unordered((low != low) | (high != high)) {}
 
         void Take(const uint8_t* at)
         {
-            float xyz[3];
-            std::memcpy(xyz, at, sizeof(xyz));
-            const float4 p = { xyz[0], xyz[1], xyz[2], 0.0f };
+            float x, y, z;
+            std::memcpy(&x, at, sizeof(x));
+            std::memcpy(&y, at + 4, sizeof(y));
+            std::memcpy(&z, at + 8, sizeof(z));
+            const float4 p = { x, y, z, 0.0f };
             low = low < p ? low : p;
             high = high > p ? high : p;
-            unordered = p != p ? SplatFloat4(1.0f) : unordered;
+            unordered |= p != p;
         }
 
         bool Finish(MinMaxBox& box) const
         {
-            if (unordered[0] != 0.0f || unordered[1] != 0.0f || unordered[2] != 0.0f)
+            if ((unordered[0] | unordered[1] | unordered[2] | unordered[3]) != 0)
                 return false;
             box.m_Min = Vector3f(low[0], low[1], low[2]);
             box.m_Max = Vector3f(high[0], high[1], high[2]);
