@@ -221,43 +221,7 @@ namespace UI
         const StrideIteratorOf<Vector2f> positionUV = data.MakeStrideIterator<Vector2f>(kChannelTexCoord1);
         const StrideIteratorOf<Vector3f> normalValues = data.MakeStrideIterator<Vector3f>(kChannelNormal);
         const StrideIteratorOf<Vector4f> tangentValues = data.MakeStrideIterator<Vector4f>(kChannelTangent);
-        const int alphaByte = AlphaByte(alpha);
-        uint32_t k = 0;
-        for (const BatchRun& run : runs)
-        {
-            if (!run.isBatch)
-                continue;
-            for (size_t e = run.firstEntry; e < run.firstEntry + run.entryCount; e++)
-            {
-                const UIRenderEntry& entry = *sorted[e];
-                const int entryAlpha = ((int)entry.color.a * (alphaByte + 1)) >> 8;
-                const Vector3f normal = entry.matrix.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
-                const Vector3f tangent = entry.matrix.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
-                for (uint32_t v = 0; v < usedVertices[e]; v++, k++)
-                {
-                    const UIVertex& vertex = entry.vertices[v];
-                    positions[k] = entry.matrix.MultiplyPoint3(vertex.position);
-                    ColorRGBA32 color = vertex.color;
-                    color.r = Scale(color.r, entry.color.r);
-                    color.g = Scale(color.g, entry.color.g);
-                    color.b = Scale(color.b, entry.color.b);
-                    color.a = Scale(color.a, entryAlpha);
-                    colors[k] = color;
-                    uvs[k] = vertex.uv;
-                    if (positionUVs)
-                        positionUV[k] = Vector2f(vertex.position.x, vertex.position.y);
-                    if (normals)
-                    {
-                        normalValues[k] = normal;
-                        tangentValues[k] = Vector4f(tangent.x, tangent.y, tangent.z, -1.0f);
-                    }
-                }
-            }
-        }
-
-        // Quad q over the whole index data is (4q, 4q+1, 4q+2, 4q+2, 4q+3, 4q); each run's
-        // sub-mesh holds its quads, with the vertex range they span and the box the mesh itself
-        // would take over them, as the mesh's box is that of all the vertices.
+        // Quad q over the whole index data is (4q, 4q+1, 4q+2, 4q+2, 4q+3, 4q).
         dynamic_array<uint16_t> indices(kMemTempAlloc);
         indices.resize_uninitialized((size_t)total / 4 * 6);
         for (uint32_t q = 0; q < total / 4; q++)
@@ -271,30 +235,83 @@ namespace UI
             corners[4] = (uint16_t)(base + 3);
             corners[5] = base;
         }
+
+        // Each run's sub-mesh holds its quads, with the vertex range they span and the box the
+        // mesh itself would take over its indices; the mesh's box is that of all the vertices in
+        // order. Both are taken while the vertices are written: the run's vertices in order give
+        // its indices' box too unless a coordinate is -0 (their order then decides a zero's
+        // sign), and a NaN needs them one by one.
         const AABB none(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        auto boxOf = [](const MinMaxBox& box) { return AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f); };
+        const uint8_t* positionBytes = reinterpret_cast<const uint8_t*>(positions.pointer);
         dynamic_array<SubMesh> subMeshes(kMemTempAlloc);
         subMeshes.resize_uninitialized(runs.size());
-        uint32_t firstVertex = 0;
+        MinMaxBox whole;
+        const int alphaByte = AlphaByte(alpha);
+        uint32_t k = 0;
         for (size_t i = 0; i < runs.size(); i++)
         {
+            const BatchRun& run = runs[i];
             SubMesh& subMesh = subMeshes[i];
-            const uint32_t firstIndex = firstVertex / 4 * 6;
-            subMesh.firstByte = firstIndex * 2;
-            subMesh.indexCount = runs[i].vertexCount / 4 * 6;
+            const uint32_t firstVertex = k;
+            subMesh.firstByte = firstVertex / 4 * 6 * 2;
+            subMesh.indexCount = run.vertexCount / 4 * 6;
             subMesh.topology = kPrimitiveTriangles;
-            subMesh.firstVertex = runs[i].vertexCount != 0 ? firstVertex : 0;
-            subMesh.vertexCount = runs[i].vertexCount;
-            MinMaxBox box;
-            const bool any = subMesh.indexCount != 0 && EncapsulateIndexedPoints(box, positions.pointer, (size_t)positions.stride, total,
-                                                                                 indices.data() + firstIndex, subMesh.indexCount);
-            subMesh.localAABB = any ? AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f) : none;
-            firstVertex += runs[i].vertexCount;
+            subMesh.firstVertex = run.vertexCount != 0 ? firstVertex : 0;
+            subMesh.vertexCount = run.vertexCount;
+            subMesh.localAABB = none;
+            if (!run.isBatch || run.vertexCount == 0)
+                continue;
+            MinMaxBoxPass pass((MinMaxBox()));
+            for (size_t e = run.firstEntry; e < run.firstEntry + run.entryCount; e++)
+            {
+                const UIRenderEntry& entry = *sorted[e];
+                const Float4Columns matrix = LoadColumns(entry.matrix.GetPtr());
+                const int red = entry.color.r, green = entry.color.g, blue = entry.color.b;
+                const int entryAlpha = ((int)entry.color.a * (alphaByte + 1)) >> 8;
+                const Vector3f normal = entry.matrix.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
+                const Vector3f tangent = entry.matrix.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
+                const UIVertex* in = entry.vertices;
+                const uint32_t used = usedVertices[e];
+                for (uint32_t v = 0; v < used; v++, k++)
+                {
+                    const UIVertex& vertex = in[v];
+                    // The columns' sums in MultiplyPoint3's order.
+                    const float4 position = matrix.c0 * SplatFloat4(vertex.position.x) + matrix.c1 * SplatFloat4(vertex.position.y) +
+                                            matrix.c2 * SplatFloat4(vertex.position.z) + matrix.c3;
+                    StoreFloat3(&positions[k].x, position);
+                    pass.Take(position);
+                    ColorRGBA32 color = vertex.color;
+                    color.r = Scale(color.r, red);
+                    color.g = Scale(color.g, green);
+                    color.b = Scale(color.b, blue);
+                    color.a = Scale(color.a, entryAlpha);
+                    colors[k] = color;
+                    uvs[k] = vertex.uv;
+                    if (positionUVs)
+                        positionUV[k] = Vector2f(vertex.position.x, vertex.position.y);
+                    if (normals)
+                    {
+                        normalValues[k] = normal;
+                        tangentValues[k] = Vector4f(tangent.x, tangent.y, tangent.z, -1.0f);
+                    }
+                }
+            }
+            MinMaxBox inOrder, byIndex;
+            const bool ordered = pass.Finish(inOrder);
+            if (!ordered)
+                EncapsulatePoints(inOrder, positionBytes + (size_t)firstVertex * positions.stride, (size_t)positions.stride, run.vertexCount);
+            if (ordered && !pass.HadNegativeZero())
+                byIndex = inOrder;
+            else
+                EncapsulateIndexedPoints(byIndex, positionBytes, (size_t)positions.stride, total, indices.data() + subMesh.firstByte / 2,
+                                         subMesh.indexCount);
+            subMesh.localAABB = boxOf(byIndex);
+            whole.m_Min = Min(whole.m_Min, inOrder.m_Min);
+            whole.m_Max = Max(whole.m_Max, inOrder.m_Max);
         }
-        MinMaxBox box;
-        if (total != 0)
-            EncapsulatePoints(box, positions.pointer, (size_t)positions.stride, total);
-        mesh->SetSubMeshes(subMeshes.data(), (uint32_t)subMeshes.size(), indices.data(), (uint32_t)indices.size(),
-                           total != 0 ? AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f) : none, channels);
+        mesh->SetSubMeshes(subMeshes.data(), (uint32_t)subMeshes.size(), indices.data(), (uint32_t)indices.size(), total != 0 ? boxOf(whole) : none,
+                           channels);
 
         const ShaderLab::FastPropertyName mainTexture("_MainTex");
         for (const BatchRun& run : runs)

@@ -205,7 +205,11 @@ TEST_F(CanvasBatchingTest, TheBoundsAreThoseTheMeshWouldRecalculateToTheBit)
     signs[6].position = Vector3f(-2.0f, -0.5f, -0.0f);
     std::vector<UIVertex> withNaN = Quads(1);
     withNaN[2].position.x = std::nanf("");
-    std::vector<UIRenderEntry> entries = { Entry(0, 1, 0, 0, 2, 1, &signs), Entry(1, 1, 5, 0, 1, 1, &withNaN), Entry(2, 3, 5, 5, 1, 1, &signs) };
+    // The first corner alone at -0: taken again last by the quad's indices, it decides their box.
+    std::vector<UIVertex> firstAtNegativeZero = Quads(1);
+    firstAtNegativeZero[0].position = Vector3f(-1.0f, -1.0f, -0.0f);
+    std::vector<UIRenderEntry> entries = { Entry(0, 1, 0, 0, 2, 1, &signs), Entry(1, 1, 5, 0, 1, 1, &withNaN),
+                                           Entry(2, 3, 5, 5, 1, 1, &firstAtNegativeZero) };
     for (UIRenderEntry& entry : entries)
         entry.matrix.Get(2, 3) = -0.0f;
     CanvasBatchData batches;

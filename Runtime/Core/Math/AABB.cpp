@@ -2,7 +2,6 @@
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Core/Math/SimdFloat4.h"
 
 #include <cmath>
 #include <cstring>
@@ -74,43 +73,6 @@ MinMaxBox MinMaxBox::Union(const MinMaxBox& a, const MinMaxBox& b)
 
 namespace
 {
-    // Without NaN, Encapsulate's fmin(m, p) is m < p ? m : p and its fmax m > p ? m : p, equal
-    // values giving p: the vector unit's min and max of (m, p). A point with a NaN has the pass
-    // done again point by point, from the box it started with.
-    typedef int32_t int4 __attribute__((vector_size(16)));
-
-    struct OnePassBox
-    {
-        float4 low, high;
-        int4 unordered;
-
-        explicit OnePassBox(const MinMaxBox& box)
-            : low{ box.m_Min.x, box.m_Min.y, box.m_Min.z, 0.0f }
-            , high{ box.m_Max.x, box.m_Max.y, box.m_Max.z, 0.0f }
-            , unordered((low != low) | (high != high)) {}
-
-        void Take(const uint8_t* at)
-        {
-            float x, y, z;
-            std::memcpy(&x, at, sizeof(x));
-            std::memcpy(&y, at + 4, sizeof(y));
-            std::memcpy(&z, at + 8, sizeof(z));
-            const float4 p = { x, y, z, 0.0f };
-            low = low < p ? low : p;
-            high = high > p ? high : p;
-            unordered |= p != p;
-        }
-
-        bool Finish(MinMaxBox& box) const
-        {
-            if ((unordered[0] | unordered[1] | unordered[2] | unordered[3]) != 0)
-                return false;
-            box.m_Min = Vector3f(low[0], low[1], low[2]);
-            box.m_Max = Vector3f(high[0], high[1], high[2]);
-            return true;
-        }
-    };
-
     Vector3f PointAt(const uint8_t* at)
     {
         Vector3f p;
@@ -122,9 +84,9 @@ namespace
 void EncapsulatePoints(MinMaxBox& box, const void* points, size_t stride, uint32_t count)
 {
     const uint8_t* base = static_cast<const uint8_t*>(points);
-    OnePassBox pass(box);
+    MinMaxBoxPass pass(box);
     for (uint32_t i = 0; i < count; ++i)
-        pass.Take(base + i * stride);
+        pass.TakeAt(base + i * stride);
     if (pass.Finish(box))
         return;
     for (uint32_t i = 0; i < count; ++i)
@@ -135,13 +97,13 @@ bool EncapsulateIndexedPoints(MinMaxBox& box, const void* points, size_t stride,
                               uint32_t indexCount)
 {
     const uint8_t* base = static_cast<const uint8_t*>(points);
-    OnePassBox pass(box);
+    MinMaxBoxPass pass(box);
     bool any = false;
     for (uint32_t i = 0; i < indexCount; ++i)
     {
         if (indices[i] >= pointCount)
             continue;
-        pass.Take(base + indices[i] * stride);
+        pass.TakeAt(base + indices[i] * stride);
         any = true;
     }
     if (pass.Finish(box))
