@@ -121,7 +121,7 @@ namespace UI
                     int4 earlier;
                     std::memcpy(&earlier, depths.data() + j, sizeof(earlier));
                     const int4 apart = (r4 < LoadFloat4(left + j)) | (LoadFloat4(right + j) < l4) | (t4 < LoadFloat4(bottom + j)) |
-                                       (LoadFloat4(top + j) < b4);
+                        (LoadFloat4(top + j) < b4);
                     const int4 over = (earlier + 1) & ~apart;
                     deepest = over > deepest ? over : deepest;
                 }
@@ -278,7 +278,7 @@ namespace UI
                     const UIVertex& vertex = in[v];
                     // The columns' sums in MultiplyPoint3's order.
                     const float4 position = matrix.c0 * SplatFloat4(vertex.position.x) + matrix.c1 * SplatFloat4(vertex.position.y) +
-                                            matrix.c2 * SplatFloat4(vertex.position.z) + matrix.c3;
+                        matrix.c2 * SplatFloat4(vertex.position.z) + matrix.c3;
                     StoreFloat3(&positions[k].x, position);
                     pass.Take(position);
                     ColorRGBA32 color = vertex.color;

@@ -102,12 +102,12 @@ TEST_F(CanvasBatchingTest, OverlapDepthsOverManyEarlierEntries)
 {
     const std::vector<UIRenderEntry> entries = {
         Entry(0, 4, 0, 0, 1, 1), Entry(1, 3, 10, 0, 1, 1), Entry(2, 2, 20, 0, 1, 1), Entry(3, 1, 30, 0, 1, 1),
-        Entry(4, 5, 20.5f, 0.5f, 1, 1), // over 2: depth 1
-        Entry(5, 0, 21.25f, 1.25f, 1, 1), // over 4 alone: depth 2
-        Entry(6, 9, 50, 50, 1, 1), // apart: depth 0
-        Entry(7, 0, 10.5f, 0.9f, 11, 0.4f), // over 1, 2, 4 and 5: depth 3
+        Entry(4, 5, 20.5f, 0.5f, 1, 1),         // over 2: depth 1
+        Entry(5, 0, 21.25f, 1.25f, 1, 1),       // over 4 alone: depth 2
+        Entry(6, 9, 50, 50, 1, 1),              // apart: depth 0
+        Entry(7, 0, 10.5f, 0.9f, 11, 0.4f),     // over 1, 2, 4 and 5: depth 3
         Entry(8, 0, 0.5f, 0.95f, 10.1f, 0.05f), // over 0, 1 and 7: depth 4
-        Entry(9, 2, 30.5f, 0.5f, 1, 1), // over 3 alone: depth 1
+        Entry(9, 2, 30.5f, 0.5f, 1, 1),         // over 3 alone: depth 1
     };
     dynamic_array<UIRenderEntry> sorted(kMemTempAlloc);
     SortRenderEntries(entries.data(), entries.size(), sorted);
