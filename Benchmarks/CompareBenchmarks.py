@@ -226,8 +226,11 @@ COMPARISONS = [
      "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
     ("a tree frame of 10000 trees in 20 leaves seen from between the groves (leaf culling, billboard batches) vs a plain loop computing every tree's squared distance and its mesh, band or billboard class",
      "TreeFrame_TreeRenderer", "TreeFrame_PlainLoop", 1.5),
-    ("a canvas batching 100 renderers of 4 quads over 4 materials (overlap sort, material runs, vertex transform, tint, a new mesh) vs a plain loop transforming and copying the same vertices into one array",
-     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy", 3.0),
+    # The baseline was a loop transforming and copying the vertices alone, which skipped the sort,
+    # the runs, the indices and the boxes (that ratio stays below, for information); against the
+    # plain code doing the whole work, 3 would let the batching grow fourfold unseen.
+    ("a canvas batching 100 renderers of 4 quads over 4 materials (overlap sort, material runs, vertex transform, tint, indices, the boxes of each batch and of all, a new mesh) vs a plain loop doing the same into plain arrays (every overlap test, one sort of the keys, the runs, the transform, tint, indices and boxes)",
+     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainBatch", 1.5),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states and sending each to the 4 players through the same kit and sockets",
@@ -289,6 +292,8 @@ PER_ITEM = [
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("a canvas batching 100 renderers of 4 quads over 4 materials (the whole batching into a new mesh) vs a plain loop transforming and copying the same vertices into one array, without sort, runs, indices or boxes",
+     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy"),
     ("a canvas rebatch of 4,000 one-quad elements vs one of 1,000 (the overlap sort compares every element with every earlier one: about 16)",
      "CanvasRebatch_4000Elements", "CanvasRebatch_1000Elements"),
     ("a canvas rebatch of 16,000 one-quad elements vs one of 4,000 (about 16 again)",
