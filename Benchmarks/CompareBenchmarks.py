@@ -12,7 +12,9 @@ groups named on the command line run alone. A verdict is "ok" when the third qua
 the limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a
 judged comparison is missed or has no result.
 
-Every benchmark runs on one thread, so CPU time is compared."""
+CPU time is compared: the calling thread's, as nearly every benchmark runs on one thread, or the
+whole process's for a benchmark that asks for it (a level load, read by the loading thread while
+the main thread waits); a benchmark of waiting says "wall clock" in its label and is timed so."""
 
 import argparse
 import os
@@ -26,6 +28,8 @@ COMPARISONS = [
      "LabelledAllocation_Default", "LabelledAllocation_Malloc", 1.5),
     ("temporary (stack) alloc/free vs malloc/free",
      "TempAllocation_Stack", "TempAllocation_Malloc", 0.3),
+    ("16,384 temporary 48-byte entries (most in the overflow), freed in a shuffled order vs in reverse",
+     "TempOverflow_ShuffledFrees", "TempOverflow_ReversedFrees", 1.5),
     ("resolved PPtr use vs raw pointer",
      "ResolvedReference_PPtr", "ResolvedReference_RawPointer", 2.0),
     ("first PPtr resolution by instance ID vs one DenseHashMap lookup",
@@ -170,6 +174,10 @@ COMPARISONS = [
      "TownNearest_FindNearestObject", "TownNearest_ProjectOccupied", 1.3),
     ("one frame of 400 idle map objects' updates vs a loop reading their 400 end times",
      "TownFrame_MapObjectUpdate", "TownFrame_ReadEndTimes", 2.0),
+    ("a frame of the friend list scrolling a tenth of a row (rows follow the scroll, the centred row tracked, the rows' shrink) over 10,000 friends vs the same frame over 1,000",
+     "FriendListFrame_10000Friends", "FriendListFrame_1000Friends", 1.5),
+    ("a frame of the friend list scrolling a tenth of a row over 100,000 friends vs the same frame over 1,000",
+     "FriendListFrame_100000Friends", "FriendListFrame_1000Friends", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
     ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
@@ -218,8 +226,11 @@ COMPARISONS = [
      "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
     ("a tree frame of 10000 trees in 20 leaves seen from between the groves (leaf culling, billboard batches) vs a plain loop computing every tree's squared distance and its mesh, band or billboard class",
      "TreeFrame_TreeRenderer", "TreeFrame_PlainLoop", 1.5),
-    ("a canvas batching 100 renderers of 4 quads over 4 materials (overlap sort, material runs, vertex transform, tint, a new mesh) vs a plain loop transforming and copying the same vertices into one array",
-     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy", 3.0),
+    # The baseline was a loop transforming and copying the vertices alone, which skipped the sort,
+    # the runs, the indices and the boxes (that ratio stays below, for information); against the
+    # plain code doing the whole work, 3 would let the batching grow fourfold unseen.
+    ("a canvas batching 100 renderers of 4 quads over 4 materials (overlap sort, material runs, vertex transform, tint, indices, the boxes of each batch and of all, a new mesh) vs a plain loop doing the same into plain arrays (every overlap test, one sort of the keys, the runs, the transform, tint, indices and boxes)",
+     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainBatch", 1.5),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states and sending each to the 4 players through the same kit and sockets",
@@ -264,6 +275,8 @@ COMPARISONS = [
      "AnimatorsPerFrame_Human1000", "AnimatorsPerFrame_Human100", 1.2),
     ("the skinned-mesh bone-matrix job over 50 bones of a global pose vs a plain loop of SetTRS calls on the same entries",
      "BoneMatrices_Job", "BoneMatrices_SetTRSLoop", 1.2),
+    ("a single level load of 16,000 cubes vs one of 1,000 cubes (16 times the objects), from the queueing to the end of the frame's preload update, processor time of all threads",
+     "LevelLoad_SixteenThousandCubes", "LevelLoad_ThousandCubes", 20.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -273,10 +286,14 @@ PER_ITEM = [
      "RenderCamera_Camera", 1000, 1000.0),
     ("one town frame: behaviour scripts, culling and batching of the full grid with all 50 characters walking, no GL: time per frame",
      "TownFrame_RecordingDevice", 1, 2000000.0),
+    ("a single level load of two cubes, from the queueing to the end of the frame's preload update: wall time per load",
+     "LevelLoad_SmallLevel", 1, 33000000.0),
 ]
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("a canvas batching 100 renderers of 4 quads over 4 materials (the whole batching into a new mesh) vs a plain loop transforming and copying the same vertices into one array, without sort, runs, indices or boxes",
+     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy"),
     ("a canvas rebatch of 4,000 one-quad elements vs one of 1,000 (the overlap sort compares every element with every earlier one: about 16)",
      "CanvasRebatch_4000Elements", "CanvasRebatch_1000Elements"),
     ("a canvas rebatch of 16,000 one-quad elements vs one of 4,000 (about 16 again)",
@@ -307,9 +324,11 @@ INFORMATION = [
      "DetailFrame_DetailRenderer", "DetailFrame_PlainVisibility"),
     ("a tree frame of 10000 trees in 20 leaves from inside a grove (about a hundred mesh trees with their properties, the band, near billboards) vs the same plain distance loop",
      "TreeFrameInAGrove_TreeRenderer", "TreeFrameInAGrove_PlainLoop"),
+    ("a single level load of two cubes, wall clock, vs one of 1,000 cubes, processor time",
+     "LevelLoad_SmallLevel", "LevelLoad_ThousandCubes"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "Player"]
 
 
 def quantile(sorted_values, fraction):
@@ -335,8 +354,10 @@ def list_benchmarks(program, environment):
     if listing.returncode != 0:
         sys.stderr.write(listing.stderr)
         return set()
-    # A benchmark timed by the wall clock is listed with "/real_time" after its name.
-    return set(line.strip().replace("/real_time", "") for line in listing.stdout.splitlines() if line.strip())
+    # A benchmark timed by the wall clock is listed with "/real_time" after its name, one timed by
+    # the whole process's processor time with "/process_time".
+    return set(line.strip().replace("/real_time", "").replace("/process_time", "")
+               for line in listing.stdout.splitlines() if line.strip())
 
 
 def run_pair(program, pair, arguments, environment, output):

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <cfloat>
+#include <string>
+#include <vector>
 #include "Runtime/IMGUI/TextLayout.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -147,6 +150,45 @@ TEST_F(TextLayoutTest, MaterialIndicesOutsideTheEightListsWarnAndUseTheFirst)
     Lay(second, "a<material=2>b</material>", 0.0f, 0, 16, false, true);
     EXPECT_EQ(3, second.GetMaterialCount());
     EXPECT_EQ(6u, second.GetIndices(2).size());
+}
+
+// A mesh holds 65,535 vertices: a longer text is cut to 16,382 characters (65,532 vertices
+// with the end quad), so its mesh has every position and each glyph's triangles on its own
+// corners, rather than positions left at the origin and later indices wrapped onto the first.
+TEST_F(TextLayoutTest, ATextBeyondWhatAMeshHoldsIsCutToWholeGlyphsTheMeshKeeps)
+{
+    const uint32_t kDrawn = TextLayout::kMaxCharacters;
+    TextLayout layout;
+    ASSERT_TRUE(Lay(layout, std::string(20000, 'a').c_str()));
+    ASSERT_EQ((size_t)kDrawn * 4 + 4, layout.GetVertices().size());
+    Mesh* mesh = Create<Mesh>();
+    LogEntryCapture log;
+    layout.BuildMesh(*mesh);
+    EXPECT_EQ(0u, log.Size());
+    ASSERT_EQ(kDrawn * 4 + 4, mesh->GetVertexCount());
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    for (uint32_t glyph : { 0u, 1u, kDrawn / 2, kDrawn - 1 })
+    {
+        for (uint32_t k = 0; k < 4; k++)
+            EXPECT_EQ(layout.GetVertices()[4 * glyph + k].position, positions[4 * glyph + k]) << glyph << " " << k;
+    }
+    EXPECT_FLOAT_EQ(8.0f * (kDrawn - 1), positions[4 * (kDrawn - 1)].x);
+
+    MeshIndices32 indices;
+    mesh->GetIndices(indices, 0);
+    ASSERT_EQ((size_t)kDrawn * 6, indices.size());
+    for (uint32_t q = 0; q < kDrawn; q++)
+    {
+        for (uint32_t k = 0; k < 6; k++)
+        {
+            if (indices[q * 6 + k] / 4 != q)
+            {
+                ADD_FAILURE() << "glyph " << q << " index " << indices[q * 6 + k];
+                return;
+            }
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, AHeightLimitBelowOneLineStopsWhenAsked)

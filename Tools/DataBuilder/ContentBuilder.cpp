@@ -54,9 +54,11 @@
 #include "Tools/DataBuilder/BundleWriter.h"
 #include "Tools/DataBuilder/FieldsFromJson.h"
 #include "Tools/DataBuilder/FontSource.h"
+#include "Tools/DataBuilder/GlslCheck.h"
 #include "Tools/DataBuilder/GltfSource.h"
 #include "Tools/DataBuilder/MeshGeometry.h"
 #include "Tools/DataBuilder/ObjSource.h"
+#include "Tools/DataBuilder/ReadableFields.h"
 #include "Tools/DataBuilder/ShaderSource.h"
 #include "Tools/DataBuilder/SoundSource.h"
 #include "Tools/DataBuilder/SourceFile.h"
@@ -1252,7 +1254,15 @@ namespace
             }
             std::pair<std::multimap<std::string, Entry*>::iterator, std::multimap<std::string, Entry*>::iterator> named = source->byName.equal_range(name);
             if (named.first == named.second)
+            {
+                // A shader field may name a built-in shader by the name it declares ("Diffuse").
+                if (hash == std::string::npos)
+                {
+                    if (const int builtin = ResolveBuiltinShaderByName(name, type, referrer))
+                        return builtin;
+                }
                 Fail(file, path, "reference '" + reference + "' names no object");
+            }
             // Objects of one name are told apart by the class the field wants, then by the scene
             // root they are under: one in the referrer's own root wins.
             std::vector<std::pair<Entry*, Object*>> candidates;
@@ -1304,6 +1314,22 @@ namespace
                 return builtin.object->GetInstanceID();
             }
             Fail(file, path, "reference '" + reference + "' names no built-in " + type);
+        }
+
+        // 0 when the field wants no shader or no built-in shader declares the name.
+        int ResolveBuiltinShaderByName(const std::string& name, const std::string& type, OutputFile* referrer)
+        {
+            if (type != "Shader" && type != "$Shader")
+                return 0;
+            for (const BuiltinResource& builtin : m_Data->GetBuiltinResources())
+            {
+                if (builtin.shaderName != name || !builtin.object->IsDerivedFrom(kClassID_Shader))
+                    continue;
+                if (referrer != nullptr)
+                    referrer->builder->Reference(builtin.object->GetInstanceID(), BuiltinResources::kStoredPath, builtin.localID);
+                return builtin.object->GetInstanceID();
+            }
+            return 0;
         }
 
         // Shader.Find and the engine's own look-ups by name find the content's shaders and the
@@ -1431,6 +1457,14 @@ namespace
 
             json fields = value;
             fields.erase("class");
+            try
+            {
+                ReadableFields::ToStored(fields, *entry.object, entry.jsonPath);
+            }
+            catch (const ContentError& failure)
+            {
+                Fail(source.path, failure.jsonPath, failure.what());
+            }
             std::string className = entry.className;
             std::vector<std::string> reserved;
             if (entry.object->IsDerivedFrom(kClassID_Component))
@@ -1536,6 +1570,7 @@ namespace
                 try
                 {
                     ShaderSource::Parse(text, shown, jsonPath, info);
+                    GlslCheck::Check(text, shown, jsonPath);
                 }
                 catch (const ContentError& failure)
                 {
