@@ -197,6 +197,137 @@ def figure_gltf():
     return json.dumps(gltf, indent=1, sort_keys=True).encode(), b.data
 
 
+# A strip of two quads skinned to a chain of two joints, with nodes left unnamed as exporters
+# leave them: a path names an unnamed node "node<index>". Its animation's keys start at 1.25 s.
+UNNAMED = {
+    # Bottom row on the first joint, the middle and top rows on the second.
+    "positions": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0], [0, 2, 0], [1, 2, 0]],
+    "joints": [[0, 0, 0, 0]] * 2 + [[1, 0, 0, 0]] * 4,
+    "indices": [0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4],
+    "times": [1.25, 2.5],
+    # The tip turns a quarter about z between the keys; the joint moves up by 1.
+    "tipTurn": [[0, 0, 0, 1], [0, 0, 0.7071068, 0.7071068]],
+    "jointMove": [[0, 0, 0], [0, 1, 0]],
+}
+
+
+def unnamed_gltf():
+    b = Buffer()
+    u = UNNAMED
+    count = len(u["positions"])
+    attributes = {
+        "POSITION": b.add("f", flat(u["positions"]), FLOAT, "VEC3", count),
+        "JOINTS_0": b.add("B", flat(u["joints"]), UBYTE, "VEC4", count),
+        "WEIGHTS_0": b.add("f", [1, 0, 0, 0] * count, FLOAT, "VEC4", count),
+    }
+    indices = b.add("H", u["indices"], USHORT, "SCALAR", len(u["indices"]))
+    times = b.add("f", u["times"], FLOAT, "SCALAR", 2)
+    turn = b.add("f", flat(u["tipTurn"]), FLOAT, "VEC4", 2)
+    move = b.add("f", flat(u["jointMove"]), FLOAT, "VEC3", 2)
+    gltf = {
+        "asset": {"version": "2.0", "generator": "asset_source_gen.py"},
+        "scenes": [{"nodes": [0]}],
+        # 0: the model's root, 1: the first joint, 2: the tip (named), 3: the mesh's node.
+        "nodes": [
+            {"children": [1, 3]},
+            {"children": [2]},
+            {"name": "Tip", "translation": [0, 1, 0]},
+            {"mesh": 0, "skin": 0},
+        ],
+        "meshes": [{"primitives": [{"attributes": attributes, "indices": indices}]}],
+        "skins": [{"joints": [1, 2]}],
+        "animations": [{
+            "samplers": [{"input": times, "output": turn}, {"input": times, "output": move, "interpolation": "STEP"}],
+            "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}},
+                         {"sampler": 1, "target": {"node": 1, "path": "translation"}}]}],
+        "buffers": [{"uri": embedded(b.data), "byteLength": len(b.data)}],
+        "bufferViews": b.views,
+        "accessors": b.accessors,
+    }
+    return json.dumps(gltf, indent=1, sort_keys=True).encode()
+
+
+def sparse_accessor(b, count, kind, indices, values, base_view=None):
+    """An accessor of `count` elements whose listed indices take the values; zeros elsewhere
+    unless it has the base buffer view."""
+    while len(b.data) % 4:
+        b.data += b"\x00"
+    index_bytes = struct.pack("<%dH" % len(indices), *indices)
+    b.views.append({"buffer": 0, "byteOffset": len(b.data), "byteLength": len(index_bytes)})
+    b.data += index_bytes
+    while len(b.data) % 4:
+        b.data += b"\x00"
+    value_bytes = struct.pack("<%df" % len(values), *values)
+    b.views.append({"buffer": 0, "byteOffset": len(b.data), "byteLength": len(value_bytes)})
+    b.data += value_bytes
+    accessor = {"componentType": FLOAT, "count": count, "type": kind,
+                "sparse": {"count": len(indices),
+                           "indices": {"bufferView": len(b.views) - 2, "componentType": USHORT},
+                           "values": {"bufferView": len(b.views) - 1}}}
+    if base_view is not None:
+        accessor["bufferView"] = base_view
+    b.accessors.append(accessor)
+    return len(b.accessors) - 1
+
+
+# Morph targets: "Face" (one triangle) with two named targets, the first a sparse accessor
+# without a buffer view, the second moving normals too; an unnamed mesh whose one target has no
+# name, its positions a sparse accessor over a base. "Blink" animates the face's weights.
+MORPH = {
+    "positions": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+    # Per target: the moved vertex and its position delta.
+    "smile": [2, [0.5, 0, 0]],
+    "frown": [1, [0, 0.25, 0]],
+    "frownNormal": [0, 0, 1],
+    # The second mesh's base positions with vertex 1 replaced by the sparse values.
+    "basePositions": [[0, 0, 0], [2, 0, 0], [0, 2, 0]],
+    "sparsePosition": [1, [3, 0, 0]],
+    "times": [0, 1],
+    "weights": [[0, 0], [1, 0.5]],
+}
+
+
+def morph_gltf():
+    b = Buffer()
+    m = MORPH
+    positions = b.add("f", flat(m["positions"]), FLOAT, "VEC3", 3)
+    normals = b.add("f", [0, 0, 1] * 3, FLOAT, "VEC3", 3)
+    smile = sparse_accessor(b, 3, "VEC3", [m["smile"][0]], m["smile"][1])
+    frown_positions = [[0, 0, 0]] * 3
+    frown_positions[m["frown"][0]] = m["frown"][1]
+    frown = b.add("f", flat(frown_positions), FLOAT, "VEC3", 3)
+    frown_normals = [[0, 0, 0]] * 3
+    frown_normals[m["frown"][0]] = m["frownNormal"]
+    frown_normal = b.add("f", flat(frown_normals), FLOAT, "VEC3", 3)
+    base = b.add("f", flat(m["basePositions"]), FLOAT, "VEC3", 3)
+    replaced = sparse_accessor(b, 3, "VEC3", [m["sparsePosition"][0]], m["sparsePosition"][1], base_view=b.accessors[base]["bufferView"])
+    lift = b.add("f", [0, 0, 1] * 3, FLOAT, "VEC3", 3)
+    times = b.add("f", m["times"], FLOAT, "SCALAR", 2)
+    weights = b.add("f", flat(m["weights"]), FLOAT, "SCALAR", 4)
+    gltf = {
+        "asset": {"version": "2.0", "generator": "asset_source_gen.py"},
+        "nodes": [{"name": "Face", "mesh": 0}],
+        "meshes": [
+            {"name": "Face", "extras": {"targetNames": ["Smile", "Frown"]},
+             "primitives": [{"attributes": {"POSITION": positions, "NORMAL": normals},
+                             "targets": [{"POSITION": smile}, {"POSITION": frown, "NORMAL": frown_normal}]}]},
+            {"primitives": [{"attributes": {"POSITION": replaced}, "targets": [{"POSITION": lift}]}]},
+        ],
+        "animations": [{"name": "Blink", "samplers": [{"input": times, "output": weights}],
+                        "channels": [{"sampler": 0, "target": {"node": 0, "path": "weights"}}]}],
+        "buffers": [{"uri": embedded(b.data), "byteLength": len(b.data)}],
+        "bufferViews": b.views,
+        "accessors": b.accessors,
+    }
+    return json.dumps(gltf, indent=1, sort_keys=True).encode()
+
+
+def with_changes(text, change):
+    gltf = json.loads(text)
+    change(gltf)
+    return json.dumps(gltf, indent=1, sort_keys=True).encode()
+
+
 def embedded(data):
     return "data:application/octet-stream;base64," + base64.b64encode(data).decode()
 
@@ -288,6 +419,22 @@ def generate(out_dir):
     # Read as 0, the first would take its indices from the positions and build another triangle.
     write("negative_view_offset.gltf", triangle_gltf(index_view_offset=-36))
     write("negative_accessor_offset.gltf", triangle_gltf(position_offset=-12))
+
+    write("unnamed.gltf", unnamed_gltf(), {"unnamed": UNNAMED, "bonePaths": ["node0/node1", "node0/node1/Tip"]})
+    write("morph.gltf", morph_gltf(), {"morph": MORPH})
+
+    def require_extension(gltf):
+        gltf["extensionsUsed"] = gltf["extensionsRequired"] = ["KHR_draco_mesh_compression"]
+
+    def no_target_node(gltf):
+        del gltf["animations"][0]["channels"][1]["target"]["node"]
+
+    def unnamed_mesh(gltf):
+        del gltf["meshes"][0]["name"]
+
+    write("required_extension.gltf", with_changes(triangle_gltf(), require_extension))
+    write("no_target_node.gltf", with_changes(unnamed_gltf(), no_target_node))
+    write("unnamed_bad_index.gltf", with_changes(triangle_gltf(index_values=(0, 1, 5)), unnamed_mesh))
 
     write("crate.obj", CRATE_OBJ, {"vertices": 5, "subMeshIndexCounts": [6, 3]})
     write("bad_face.obj", BAD_FACE_OBJ)
