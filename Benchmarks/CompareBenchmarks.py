@@ -160,6 +160,8 @@ COMPARISONS = [
      "TownNearest_FindNearestObject", "TownNearest_ProjectOccupied", 1.3),
     ("one frame of 400 idle map objects' updates vs a loop reading their 400 end times",
      "TownFrame_MapObjectUpdate", "TownFrame_ReadEndTimes", 2.0),
+    ("decode an 18-megapixel JPEG photograph from its file, the data builder's texture source (RGBA rows in place) vs libjpeg-turbo decoding the same file to RGB in one buffer",
+     "DecodePhotoJPEG_Builder", "DecodePhotoJPEG_Library", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
     ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
@@ -293,7 +295,7 @@ INFORMATION = [
      "TreeFrameInAGrove_TreeRenderer", "TreeFrameInAGrove_PlainLoop"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "DataBuilder"]
 
 
 def quantile(sorted_values, fraction):

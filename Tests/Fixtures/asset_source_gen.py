@@ -32,6 +32,62 @@ def png(width, height, color_type, rows, idat=None):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
 
 
+# Files naming their gamma (gAMA, gamma times 100000): both the builder and the run-time loader
+# correct them for a display gamma of 2.0 unless the product is within 0.05 of 1.
+SCREEN_GAMMA = 2.0
+GAMMA_LEVELS = [0, 1, 17, 64, 100, 128, 160, 200, 230, 254, 255]
+
+
+def gamma_corrected(value, file_gamma, maximum=255):
+    if abs(file_gamma * SCREEN_GAMMA - 1.0) <= 0.05:
+        return value
+    return int(round(maximum * (value / maximum) ** (1.0 / (file_gamma * SCREEN_GAMMA))))
+
+
+def gamma_png(color_type, bit_depth, gamma, palette=False):
+    """One row of the levels; RGB channels carry the level, its two neighbours (so a swap shows)."""
+    levels = GAMMA_LEVELS
+    width = len(levels)
+    extra = chunk(b"gAMA", struct.pack(">I", int(round(gamma * 100000))))
+    expected = []
+    for x, v in enumerate(levels):
+        r, g, b = v, levels[(x + 1) % width], levels[(x + 2) % width]
+        alpha = 255 - x * 20
+        expected.append([gamma_corrected(c, gamma) for c in (r, g, b)] +
+                        [alpha if color_type in (4, 6) or palette else 255])
+    if palette:
+        entries = b"".join(bytes([v, levels[(x + 1) % width], levels[(x + 2) % width]]) for x, v in enumerate(levels))
+        extra += chunk(b"PLTE", entries) + chunk(b"tRNS", bytes(255 - x * 20 for x in range(width)))
+        row = bytes(range(width))
+        color_type = 3
+    elif color_type in (0, 4):
+        # Grey: every channel the level.
+        expected = [[gamma_corrected(v, gamma)] * 3 + [255 - x * 20 if color_type == 4 else 255] for x, v in enumerate(levels)]
+        row = b"".join(bytes([v] + ([255 - x * 20] if color_type == 4 else [])) for x, v in enumerate(levels))
+    else:
+        samples = []
+        for x, v in enumerate(levels):
+            pixel = [v, levels[(x + 1) % width], levels[(x + 2) % width]] + ([255 - x * 20] if color_type == 6 else [])
+            samples += pixel
+        if bit_depth == 16:
+            row = b"".join(struct.pack(">H", c * 257) for c in samples)
+        else:
+            row = bytes(samples)
+    header = struct.pack(">IIBBBBB", width, 1, bit_depth, color_type, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(b"\x00" + row)) + chunk(b"IEND", b"")
+    return data, {"width": width, "height": 1, "gamma": gamma, "rows": [expected]}
+
+
+GAMMA_CASES = {
+    "gamma_045455_rgb.png": (2, 8, 0.45455, False),
+    "gamma_100000_rgba.png": (6, 8, 1.0, False),
+    "gamma_050000_grey.png": (0, 8, 0.5, False),
+    "gamma_100000_grey_alpha.png": (4, 8, 1.0, False),
+    "gamma_100000_palette.png": (3, 8, 1.0, True),
+    "gamma_045455_rgb16.png": (2, 16, 0.45455, False),
+}
+
+
 def rgba_pattern(x, y):
     return [x * 32, y * 64, 255 - x * 16, 255 - y * 40]
 
@@ -70,12 +126,32 @@ def jpeg_pixel(x, y):
 
 def jpeg_image():
     ppm = b"P6\n16 16\n255\n" + b"".join(bytes(jpeg_pixel(x, y)) for y in range(16) for x in range(16))
+    return cjpeg(ppm, "-quality", "100", "-sample", "1x1,1x1,1x1")
+
+
+def cjpeg(netpbm, *options):
     with tempfile.TemporaryDirectory() as folder:
-        source = os.path.join(folder, "in.ppm")
+        source = os.path.join(folder, "in.pnm")
         with open(source, "wb") as f:
-            f.write(ppm)
-        result = subprocess.run([CJPEG, "-quality", "100", "-sample", "1x1,1x1,1x1", source], check=True, capture_output=True)
+            f.write(netpbm)
+        result = subprocess.run([CJPEG] + list(options) + [source], check=True, capture_output=True)
     return result.stdout
+
+
+# A 37 x 23 gradient (odd sides: partial blocks and rows) as the coders and subsamplings that
+# decode differently: the builder's rows must match the run-time decoder's.
+def gradient_ppm(width=37, height=23):
+    return b"P6\n%d %d\n255\n" % (width, height) + b"".join(
+        bytes([(x * 7) % 256, (y * 11) % 256, (x * y) % 256]) for y in range(height) for x in range(width))
+
+
+JPEG_CODINGS = {
+    "gradient_baseline.jpg": ("-quality", "90"),
+    "gradient_progressive.jpg": ("-quality", "90", "-progressive"),
+    "gradient_arithmetic.jpg": ("-quality", "90", "-arithmetic"),
+    "gradient_arithmetic_444.jpg": ("-quality", "95", "-arithmetic", "-sample", "1x1,1x1,1x1"),
+    "gradient_grey.jpg": ("-quality", "90", "-grayscale"),
+}
 
 
 def bad_marker(jpeg):
@@ -396,6 +472,9 @@ def generate(out_dir):
         "blocks_8x8.png": image_case(8, 8, 6, block_pattern),
     }.items():
         write(name, data, facts)
+    for name, (color_type, bit_depth, gamma, palette) in GAMMA_CASES.items():
+        data, facts = gamma_png(color_type, bit_depth, gamma, palette)
+        write(name, data, facts)
     good = image_case(8, 4, 6, rgba_pattern)[0]
     write("truncated.png", good[:len(good) - 30])
     # Headers that claim far more than their few bytes of image data hold.
@@ -406,6 +485,8 @@ def generate(out_dir):
     write("quadrants_16x16.jpg", jpeg, {"width": 16, "height": 16, "hasAlpha": False,
                                         "rows": [[jpeg_pixel(x, y) + [255] for x in range(16)] for y in range(16)]})
     write("bad_marker.jpg", bad_marker(jpeg))
+    for name, options in JPEG_CODINGS.items():
+        write(name, cjpeg(gradient_ppm(), *options), {"width": 37, "height": 23})
 
     text, data = figure_gltf()
     # The paths of the joints below the model's root, and their CRC-32s, as meshes store them.
