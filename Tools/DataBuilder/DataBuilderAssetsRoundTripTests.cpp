@@ -460,6 +460,27 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     EXPECT_EQ("Sans Texture", std::string(glyphs->GetName()));
 }
 
+// The texture the builder makes beside a dynamic font is an object a material can name; a font
+// given a texture of its own keeps it, and neither loads with an error.
+TEST_F(DataBuilderAssetsRoundTrip, AFontsGlyphTextureIsNameableAndAGivenOneLoadsWithoutAnError)
+{
+    Font* sans = Find<Font>("Sans");
+    Duroz::Material* lettering = Find<Duroz::Material>("Lettering");
+    ASSERT_TRUE(sans != nullptr && lettering != nullptr);
+    ASSERT_NE(nullptr, sans->GetTexture());
+    EXPECT_EQ((Texture*)sans->GetTexture(), lettering->GetTexture(ShaderLab::FastPropertyName("_MainTex")));
+    Font* own = Find<Font>("Own");
+    Texture2D* glyphs = Find<Texture2D>("Glyphs");
+    ASSERT_TRUE(own != nullptr && glyphs != nullptr);
+    EXPECT_EQ((Texture*)glyphs, (Texture*)own->GetTexture());
+    EXPECT_EQ(nullptr, Find<Texture2D>("Own Texture")) << "no texture is made for a font that has one";
+    EXPECT_EQ(std::string::npos, m_StartLog.find("No Texture memory")) << m_StartLog;
+    // The font draws into the texture it was given.
+    const uint16_t text[2] = { 'O', 'k' };
+    EXPECT_TRUE(own->RequestCharactersInTexture(text, 2, 0, 0, nullptr, 0));
+    EXPECT_EQ(kTexFormatAlpha8, glyphs->GetTextureFormat());
+}
+
 // The renderer's bones and root bone are the scene's transforms by name, and the Animation
 // component plays its clip from the level's load on, posing those transforms.
 TEST_F(DataBuilderAssetsRoundTrip, ASkinnedModelHasItsBonesAndItsAnimationPlaysTheClipFromTheLoad)

@@ -260,7 +260,11 @@ namespace DataBuilderContent
     "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } },
   { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] },
   { "class": "AnimationClip", "name": "Stride", "m_WrapMode": 2,
-    "muscleCurves": { "Left Upper Leg Front-Back": [[0, -0.5], [1, 0.5]], "RootT.y": [[0.5, 1]] } }
+    "muscleCurves": { "Left Upper Leg Front-Back": [[0, -0.5], [1, 0.5]], "RootT.y": [[0.5, 1]] } },
+  { "class": "Material", "name": "Lettering", "m_Shader": "Unlit", "m_SavedProperties": {
+      "m_TexEnvs": { "_MainTex": { "m_Texture": "Sans Texture" } } } },
+  { "class": "Texture2D", "name": "Glyphs", "file": "pattern_rgb_5x3.png" },
+  { "class": "Font", "name": "Own", "file": "DejaVuSans.ttf", "m_Texture": "Glyphs" }
 ] })";
 
     // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis

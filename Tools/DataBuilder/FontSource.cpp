@@ -26,7 +26,12 @@ namespace FontSource
         font.SetConvertCase(Font::kDynamicFont);
         Font::FontNames names;
         names.push_back(face->family_name != nullptr ? face->family_name : "");
+        // Naming the font resets its glyph texture, which would empty a texture the content
+        // gave it: the builder stores that texture as it was made.
+        const PPtr<Texture> texture = font.GetTexture();
+        font.SetTexture(PPtr<Texture>());
         font.SetFontNames(names);
+        font.SetTexture(texture);
         Font::FontData& stored = font.GetFontData();
         stored.assign(data.begin(), data.end());
         if (FT_Set_Char_Size(face, 0, font.GetFontSize() * 64, 72, 72) == 0)
