@@ -2307,12 +2307,22 @@ namespace
             Reserve(reserved, { "m_FontData", "m_FontNames", "m_ConvertCase", "m_Ascent", "m_LineSpacing", "m_CharacterRects" });
             const std::string filePath = entry.jsonPath + "/file";
             const std::string extension = LowerExtension(path);
-            if (extension != ".ttf" && extension != ".otf")
-                throw ContentError(filePath, "'" + shown + "' is neither a .ttf nor an .otf file");
+            if (extension != ".ttf" && extension != ".otf" && extension != ".ttc")
+                throw ContentError(filePath, "'" + shown + "' is not a .ttf, .otf or .ttc file");
+            // A collection's face by its index (the first without one).
+            int faceIndex = 0;
+            json::iterator face = fields.find("face");
+            if (face != fields.end())
+            {
+                if (!face->is_number_integer() || face->get<int64_t>() < 0 || face->get<int64_t>() > INT32_MAX)
+                    throw ContentError(entry.jsonPath + "/face", "value '" + face->dump() + "' is not a face index");
+                faceIndex = face->get<int>();
+                fields.erase(face);
+            }
             const std::vector<char> data = ReadBytes(path, shown, filePath);
             Fill(font, fields, className, entry.jsonPath, source.path, entry.file, reserved);
             std::string error;
-            if (!FontSource::MakeDynamicFont(font, data, error))
+            if (!FontSource::MakeDynamicFont(font, data, faceIndex, error))
                 throw ContentError(filePath, "'" + shown + "' is not a font: " + error);
             // A dynamic font renders its glyphs into a texture of its own, stored beside it.
             std::map<const Entry*, Entry*>::const_iterator made = m_FontTextures.find(&entry);

@@ -481,6 +481,33 @@ TEST_F(DataBuilderAssetsRoundTrip, AFontsGlyphTextureIsNameableAndAGivenOneLoads
     EXPECT_EQ(kTexFormatAlpha8, glyphs->GetTextureFormat());
 }
 
+// A collection's first face, or the face the entry names: its family, and the face the player
+// opens from the stored bytes.
+TEST_F(DataBuilderAssetsRoundTrip, FontCollectionsGiveTheirFirstFaceOrTheNamedOne)
+{
+    struct Case
+    {
+        const char* font;
+        const char* family;
+    };
+    for (const Case& c : { Case{ "PairOne", "Pair One" }, Case{ "PairTwo", "Pair Two" } })
+    {
+        Font* font = Find<Font>(c.font);
+        ASSERT_NE(nullptr, font) << c.font;
+        EXPECT_TRUE(font->IsDynamic());
+        ASSERT_FALSE(font->GetFontNames().empty());
+        EXPECT_EQ(c.family, std::string(font->GetFontNames()[0].c_str())) << c.font;
+        EXPECT_EQ(ReadText(FontFixtureFolder() + "/collection/Pair.ttc").size(), font->GetFontData().size()) << "the whole collection";
+        bool opened = false;
+        for (const auto& face : font->GetFaceCache())
+            opened = opened || face.first.name == c.family;
+        EXPECT_TRUE(opened) << c.font << " opens its face from the data";
+        const uint16_t text[2] = { 'O', 'k' };
+        EXPECT_TRUE(font->RequestCharactersInTexture(text, 2, 0, 0, nullptr, 0));
+        EXPECT_GT(font->GetCharacterWidth('O', 0, 0), 0.0f) << c.font;
+    }
+}
+
 // The renderer's bones and root bone are the scene's transforms by name, and the Animation
 // component plays its clip from the level's load on, posing those transforms.
 TEST_F(DataBuilderAssetsRoundTrip, ASkinnedModelHasItsBonesAndItsAnimationPlaysTheClipFromTheLoad)

@@ -264,7 +264,9 @@ namespace DataBuilderContent
   { "class": "Material", "name": "Lettering", "m_Shader": "Unlit", "m_SavedProperties": {
       "m_TexEnvs": { "_MainTex": { "m_Texture": "Sans Texture" } } } },
   { "class": "Texture2D", "name": "Glyphs", "file": "pattern_rgb_5x3.png" },
-  { "class": "Font", "name": "Own", "file": "DejaVuSans.ttf", "m_Texture": "Glyphs" }
+  { "class": "Font", "name": "Own", "file": "DejaVuSans.ttf", "m_Texture": "Glyphs" },
+  { "class": "Font", "name": "PairOne", "file": "Pair.ttc" },
+  { "class": "Font", "name": "PairTwo", "file": "Pair.ttc", "face": 1 }
 ] })";
 
     // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis
@@ -292,6 +294,7 @@ namespace DataBuilderContent
         WriteText(folder + "/Art/Unlit.shader", kUnlitShader);
         WriteText(folder + "/Art/Base.shader", kBaseShader);
         WriteText(folder + "/Art/DejaVuSans.ttf", ReadText(kDejaVuSans));
+        WriteText(folder + "/Art/Pair.ttc", ReadText(FontFixtureFolder() + "/collection/Pair.ttc"));
         WriteText(folder + "/Art/heights_33.txt", TerrainHeightsText());
         WriteText(folder + "/Art/walk.bytes", ReadText(NavigationFixtureFolder() + "/set_2x2.bin"));
         for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(AssetSourceFixtureFolder()))

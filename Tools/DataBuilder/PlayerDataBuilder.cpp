@@ -174,7 +174,7 @@ void PlayerDataBuilder::MakeDefaultFont(Font& font, Object* texture)
     std::vector<char> data;
     ReadSourceFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", data);
     std::string error;
-    if (!FontSource::MakeDynamicFont(font, data, error))
+    if (!FontSource::MakeDynamicFont(font, data, 0, error))
         font.SetConvertCase(Font::kDynamicFont);
     Font::FontNames names;
     names.push_back("Arial");
