@@ -2499,6 +2499,8 @@ namespace
             std::string error;
             if (!SoundSource::Read(data, type, info, error))
                 throw ContentError(filePath, "'" + shown + "' is not a sound the player can read: " + error);
+            if (!info.warning.empty())
+                fprintf(stderr, "warning: %s: %s: '%s' %s\n", source.path.c_str(), filePath.c_str(), shown.c_str(), info.warning.c_str());
             Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
             const int loadMode = fields.contains("m_Stream") ? clip.GetLoadMode() : 0;
             clip.SetAudioData(reinterpret_cast<const uint8_t*>(data.data()), data.size(), info.type, info.format, clip.Get3D(), clip.GetUseHardware(),
