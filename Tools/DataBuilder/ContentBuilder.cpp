@@ -166,8 +166,10 @@ namespace
 
         ~Builder()
         {
-            SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
+            // The objects go while the scripting manager is still the current one: a script lets
+            // its cache go through the manager's map.
             m_Data.reset();
+            SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
             if (!m_Staging.empty())
             {
                 std::error_code ignored;

@@ -23,7 +23,7 @@ namespace
         }
         void TearDown() override { RemoveTemporaryFolder(m_Root); }
 
-        void ExpectBuilds(const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0", const std::string& environment = std::string())
+        void ExpectBuilds(const std::string& data, const std::string& sanitizerOptions = "detect_leaks=1", const std::string& environment = std::string())
         {
             const BuildResult result = RunBuilder(m_Content, data, sanitizerOptions, environment);
             ASSERT_EQ(0, result.exitCode) << result.output;
@@ -235,7 +235,7 @@ TEST_F(DataBuilderAssets, ClaimedSizesAreRefusedBeforeAnythingThatSizeIsAllocate
         const std::string path = m_Content + "/" + bad.file;
         const std::string good = ReadText(path);
         WriteText(path, bad.text);
-        const BuildResult result = RunBuilder(m_Content, m_Data, "detect_leaks=0:max_allocation_size_mb=64:allocator_may_return_null=0");
+        const BuildResult result = RunBuilder(m_Content, m_Data, "detect_leaks=1:max_allocation_size_mb=64:allocator_may_return_null=0");
         WriteText(path, good);
 
         EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
@@ -273,8 +273,8 @@ TEST_F(DataBuilderAssets, TheSampleContentBuildsToTheSameBytesTwice)
 // builds; so do the thread counts: the machine's own, then 16 workers and compressor threads.
 TEST_F(DataBuilderAssets, TwoBuildsOfTheSameSourcesAreByteIdentical)
 {
-    ExpectBuilds(m_Data, "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
-    ExpectBuilds(m_Root + "/Again", "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=255",
+    ExpectBuilds(m_Data, "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
+    ExpectBuilds(m_Root + "/Again", "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=255",
                  "DUROZ_PROCESSOR_COUNT=16 OMP_NUM_THREADS=16");
     const std::map<std::string, std::string> first = FolderContents(m_Data);
     const std::map<std::string, std::string> second = FolderContents(m_Root + "/Again");

@@ -213,7 +213,7 @@ TEST_F(DataBuilderPlayContent, AnOggShortOfItsClaimBuildsWithOneWarningAndAChain
 TEST_F(DataBuilderPlayContent, ASoundClaimingTwoToTheThirtyOneFramesIsRefusedWithoutAllocatingThem)
 {
     const BuildResult result = RunBuilderWithFile(m_Content, m_Data, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine_s8.wav", "huge_claim.wav"),
-                                                  "detect_leaks=0:max_allocation_size_mb=64:allocator_may_return_null=0");
+                                                  "detect_leaks=1:max_allocation_size_mb=64:allocator_may_return_null=0");
     EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
     EXPECT_EQ(1, result.exitCode) << result.output;
     const std::vector<std::string> errors = ErrorLines(result.output);
@@ -226,7 +226,7 @@ TEST_F(DataBuilderPlayContent, TwoBuildsAreByteIdentical)
 {
     for (const char* folder : { "/A", "/B" })
     {
-        const BuildResult result = RunBuilder(m_Content, m_Root + folder, "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=" +
+        const BuildResult result = RunBuilder(m_Content, m_Root + folder, "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=" +
                                                                              std::string(folder[1] == 'A' ? "0" : "255"));
         ASSERT_EQ(0, result.exitCode) << result.output;
     }

@@ -59,9 +59,10 @@ namespace DataBuilderContent
     };
 
     // The sanitizer's options may add limits (an allocation cap) to the run; the environment
-    // ("NAME=value ...") comes before them. The texture compressor's threads sleep when idle
-    // instead of spinning beside the other tests.
-    inline BuildResult RunBuilder(const std::string& content, const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0",
+    // ("NAME=value ...") comes before them. Leak detection is on: a run that leaks exits with the
+    // sanitizer's code. The texture compressor's threads sleep when idle instead of spinning
+    // beside the other tests.
+    inline BuildResult RunBuilder(const std::string& content, const std::string& data, const std::string& sanitizerOptions = "detect_leaks=1",
                                   const std::string& environment = std::string())
     {
         const std::string command = environment + " OMP_WAIT_POLICY=passive ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() +
@@ -104,7 +105,7 @@ namespace DataBuilderContent
 
     // One build with a file of the content holding text, the file put back after it.
     inline BuildResult RunBuilderWithFile(const std::string& content, const std::string& data, const std::string& file, const std::string& text,
-                                          const std::string& sanitizerOptions = "detect_leaks=0")
+                                          const std::string& sanitizerOptions = "detect_leaks=1")
     {
         const std::string path = content + "/" + file;
         const std::string good = ReadText(path);
