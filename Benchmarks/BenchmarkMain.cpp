@@ -37,8 +37,8 @@ namespace
                     continue;
                 m_Found = true;
                 m_Error = run.error_occurred ? run.error_message : std::string();
-                // Processor time, as everything runs on one thread, unless the benchmark
-                // measures waiting and says so in its label.
+                // Processor time (the calling thread's, or the whole process's where the benchmark
+                // asks for it), unless the benchmark measures waiting and says so in its label.
                 const double time = run.report_label == "wall clock" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
                 m_Nanoseconds = time * ToNanoseconds(run.time_unit);
             }
@@ -144,8 +144,9 @@ namespace
                 for (const std::string* name : order)
                 {
                     reporter.Reset();
-                    // UseRealTime adds "/real_time" to the registered name.
-                    benchmark::RunSpecifiedBenchmarks(&reporter, "^" + *name + "(/real_time)?$");
+                    // MeasureProcessCPUTime adds "/process_time" to the registered name, UseRealTime
+                    // "/real_time".
+                    benchmark::RunSpecifiedBenchmarks(&reporter, "^" + *name + "(/process_time)?(/real_time)?$");
                     if (!reporter.m_Found)
                         fprintf(out, "%d %s error no such benchmark\n", repetition, name->c_str());
                     else if (!reporter.m_Error.empty())

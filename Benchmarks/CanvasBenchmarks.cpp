@@ -1,7 +1,8 @@
 // A canvas's batching of 100 renderers of 4 quads each over 4 materials (the overlap sort, the
 // runs of one material, the vertex transform through each entry's matrix, the tint and alpha,
 // the new batched mesh) against the simplest loop that transforms and copies the same vertices
-// into one array.
+// into one array. And the rebatch of 1,000, 4,000 and 16,000 one-quad elements, for the record
+// of how the overlap sort, which compares every element with every earlier one, grows.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "Benchmarks/StartEngineOnce.h"
@@ -90,3 +91,54 @@ namespace
 
 BENCHMARK(BatchedMesh_BuildBatchedMesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BatchedMesh_PlainCopy)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+    // Elements of one quad in rows of 100, each overlapping the next in its row (a label on its
+    // panel), materials in turn.
+    struct RebatchScene
+    {
+        std::vector<UI::UIVertex> quad;
+        std::vector<UI::UIRenderEntry> entries;
+
+        explicit RebatchScene(int count)
+        {
+            const Vector3f corners[4] = { Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1.5f, 1, 0), Vector3f(1.5f, 0, 0) };
+            for (const Vector3f& corner : corners)
+                quad.push_back(UI::UIVertex{ corner, ColorRGBA32(255, 255, 255, 255), Vector2f(corner.x, corner.y) });
+            for (int i = 0; i < count; i++)
+            {
+                UI::UIRenderEntry entry;
+                entry.material = 1000 + i % kMaterials;
+                entry.matrix.SetTranslate(Vector3f((float)(i % 100), (float)(i / 100) * 2.0f, 0.0f));
+                entry.boxMinimum = corners[0];
+                entry.boxMaximum = corners[2];
+                UI::UpdateRenderEntryRect(entry);
+                entry.vertices = quad.data();
+                entry.vertexCount = 4;
+                entries.push_back(entry);
+            }
+        }
+    };
+
+    void Rebatch(benchmark::State& state, int count)
+    {
+        StartEngineOnce();
+        RebatchScene scene(count);
+        UI::CanvasBatchData batches;
+        for (auto _ : state)
+        {
+            UI::BuildBatchedMesh(scene.entries.data(), scene.entries.size(), 1.0f, false, false, batches, "Bench");
+            benchmark::DoNotOptimize(batches.mesh);
+        }
+        state.counters["batches"] = (double)batches.GetBatchCount();
+    }
+
+    void CanvasRebatch_1000Elements(benchmark::State& state) { Rebatch(state, 1000); }
+    void CanvasRebatch_4000Elements(benchmark::State& state) { Rebatch(state, 4000); }
+    void CanvasRebatch_16000Elements(benchmark::State& state) { Rebatch(state, 16000); }
+}
+
+BENCHMARK(CanvasRebatch_1000Elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasRebatch_4000Elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasRebatch_16000Elements)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,9 @@ groups named on the command line run alone. A verdict is "ok" when the third qua
 the limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a
 judged comparison is missed or has no result.
 
-Every benchmark runs on one thread, so CPU time is compared."""
+CPU time is compared: the calling thread's, as nearly every benchmark runs on one thread, or the
+whole process's for a benchmark that asks for it (a level load, read by the loading thread while
+the main thread waits); a benchmark of waiting says "wall clock" in its label and is timed so."""
 
 import argparse
 import os
@@ -26,6 +28,8 @@ COMPARISONS = [
      "LabelledAllocation_Default", "LabelledAllocation_Malloc", 1.5),
     ("temporary (stack) alloc/free vs malloc/free",
      "TempAllocation_Stack", "TempAllocation_Malloc", 0.3),
+    ("16,384 temporary 48-byte entries (most in the overflow), freed in a shuffled order vs in reverse",
+     "TempOverflow_ShuffledFrees", "TempOverflow_ReversedFrees", 1.5),
     ("resolved PPtr use vs raw pointer",
      "ResolvedReference_PPtr", "ResolvedReference_RawPointer", 2.0),
     ("first PPtr resolution by instance ID vs one DenseHashMap lookup",
@@ -142,6 +146,16 @@ COMPARISONS = [
      "PanelFrame_UIBatchPanel", "PanelFrame_ReadTransforms", 1.5),
     ("a widget panel's refill of one batch of 500 quads vs setting a mesh's vertices, texture coordinates, colours, indices and bounds from the same arrays",
      "PanelRefill_UIBatchPanel", "PanelRefill_MeshArrays", 1.5),
+    # Growth with the size: four times the widgets or the text may cost at most about 4.5
+    # times the time, which a quadratic path misses by far.
+    ("a widget of the lowest depth joining a panel of 2,000 widgets and leaving it, a frame after each (sort and refill) vs the same with 500 widgets",
+     "PanelJoin_2000Widgets", "PanelJoin_500Widgets", 4.5),
+    ("a focused text entry taking 40,000 typed characters in one input vs taking 10,000",
+     "EntryTyping_40000Characters", "EntryTyping_10000Characters", 4.5),
+    ("a focused text entry taking 10,000 typed characters in one input (limit 100,000) vs appending them to a StringBuilder with the same limit check and making its string",
+     "EntryTyping_10000Characters", "EntryTyping_StringBuilder10000", 2.0),
+    ("colour codes removed from 96,000 characters of codes and letters vs from 24,000",
+     "RemoveColorTags_96000Characters", "RemoveColorTags_24000Characters", 4.5),
     ("a frame of 1,000 running position tweens (looping, real time) vs 1,000 behaviours doing the same lerp on their transforms",
      "PositionTweenFrame_Tweens", "PositionTweenFrame_LerpBehaviours", 1.5),
     ("print a 200-character text with a bitmap font into reused buffer lists vs a loop appending the same precomputed quads",
@@ -156,7 +170,7 @@ COMPARISONS = [
      "ScrollGlide_UIScrollPanel", "ScrollGlide_PlainGlider", 1.5),
     ("resize a 1024 x 1024 picture to 512 x 512 by point and by bilinear filtering, rows split over the cores (the caller takes the last slice) vs the same rows in one loop on the calling thread",
      "TextureResize_Threaded", "TextureResize_PlainLoop", 1.5),
-    ("a tap's nearest object in a town of 400 objects (1,000 occupied cells), the grid walk of 40,000 cells vs a loop projecting the same occupied cells from an array",
+    ("a tap's nearest object in a town of 400 objects (1,000 occupied cells), the search outward from the tapped cell vs a loop projecting every occupied cell from an array",
      "TownNearest_FindNearestObject", "TownNearest_ProjectOccupied", 1.3),
     ("one frame of 400 idle map objects' updates vs a loop reading their 400 end times",
      "TownFrame_MapObjectUpdate", "TownFrame_ReadEndTimes", 2.0),
@@ -204,7 +218,7 @@ COMPARISONS = [
      "InterpolatedHeights_Heightmap", "InterpolatedHeights_PlainArray", 1.5),
     ("a 512 x 512 base map of four 256 x 256 layers by their alphamap weights, fixed-point walk vs a plain loop of floating-point floor and modulo over the same mips and weights",
      "Basemap_SplatDatabase", "Basemap_FloatLoop", 1.0),
-    ("a terrain frame of a 1025 x 1025 heightmap (5461 patches): level choice, neighbour balancing and submission of the drawn patches vs a plain recursive walk of the same squared distances and states",
+    ("a terrain frame of a 1025 x 1025 heightmap (5461 patches): level choice, neighbour balancing and submission of the drawn patches vs a plain recursive walk over an array of the same bounds and errors choosing the same levels, balancing the same neighbours and queuing the same renderers on the camera",
      "PatchFrame_TerrainPatchRenderer", "PatchFrame_PlainWalk", 2.0),
     ("a detail patch mesh of 16 x 16 samples of grass at count 8 (2048 instances) vs a plain loop placing the same instances (same generator, heights and noise) into plain arrays without dither or budget",
      "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
@@ -214,7 +228,7 @@ COMPARISONS = [
      "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy", 3.0),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
-    ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states into four byte buffers",
+    ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states and sending each to the 4 players through the same kit and sockets",
      "SendState_HundredViewsToFourPlayers", "SendState_PlainLoop", 2.0),
     ("local to global pose of a 60-node skeleton, four-lane transforms vs the same products in a plain scalar loop",
      "SkeletonPoseLocalToGlobal_Vavizav", "SkeletonPoseLocalToGlobal_ScalarLoop", 1.2),
@@ -222,9 +236,11 @@ COMPARISONS = [
      "GUIDispatch_GUIManager", "GUIDispatch_PlainLoop", 3.0),
     ("gui-style-draw: one repaint of 200 labels and 200 buttons drawn by their styles on the null device vs a plain loop issuing the same texture draws and text renders from precomputed rects",
      "GUIStyleDraw_Controls", "GUIStyleDraw_PlainLoop", 2.0),
-    ("loadTileSet of a 16 x 16-tile set (8 x 8 quads a tile) into a new mesh vs a loop copying its records and reading their headers",
-     "LoadTileSet_Navigation", "LoadTileSet_CopyRecords", 3.0),
-    ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same adjacency in arrays",
+    ("unchanged-labels: a repaint of 100 labels with cached texts through their style, no heap allocation after the first frame (an error otherwise) vs the same text draws from the cached text meshes",
+     "UnchangedLabels_DoLabel", "UnchangedLabels_PlainTextDraws", 2.0),
+    ("loadTileSet of a 16 x 16-tile set (8 x 8 quads a tile) into a new mesh vs a plain loop copying, checking and placing the same tiles in the same mesh, linking their inner edges, then their borders by scanning each neighbour's polygons",
+     "LoadTileSet_Navigation", "LoadTileSet_PlainInsert", 3.0),
+    ("1000 sliced path searches across a 64 x 64-quad tile with walls vs a plain A* over the same polygons in arrays with the same portal points, costs and heuristic",
      "PathSearch_NavMeshQuery", "PathSearch_PlainAStar", 2.0),
     ("planVelocity of a member with 8 circles and 8 walls at the 7 x 3 x 3 preset vs a plain loop scoring 66 candidates from arrays",
      "PlanVelocity_VelocitySampler", "PlanVelocity_PlainLoop", 1.5),
@@ -254,6 +270,8 @@ COMPARISONS = [
      "AnimatorsPerFrame_Human1000", "AnimatorsPerFrame_Human100", 1.2),
     ("the skinned-mesh bone-matrix job over 50 bones of a global pose vs a plain loop of SetTRS calls on the same entries",
      "BoneMatrices_Job", "BoneMatrices_SetTRSLoop", 1.2),
+    ("a single level load of 16,000 cubes vs one of 1,000 cubes (16 times the objects), from the queueing to the end of the frame's preload update, processor time of all threads",
+     "LevelLoad_SixteenThousandCubes", "LevelLoad_ThousandCubes", 20.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -261,12 +279,18 @@ COMPARISONS = [
 PER_ITEM = [
     ("one camera render of 1000 mesh renderers: time per object",
      "RenderCamera_Camera", 1000, 1000.0),
-    ("one town frame: behaviour scripts, culling and batching of the full grid with 50 walking characters, no GL: time per frame",
+    ("one town frame: behaviour scripts, culling and batching of the full grid with all 50 characters walking, no GL: time per frame",
      "TownFrame_RecordingDevice", 1, 2000000.0),
+    ("a single level load of two cubes, from the queueing to the end of the frame's preload update: wall time per load",
+     "LevelLoad_SmallLevel", 1, 33000000.0),
 ]
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("a canvas rebatch of 4,000 one-quad elements vs one of 1,000 (the overlap sort compares every element with every earlier one: about 16)",
+     "CanvasRebatch_4000Elements", "CanvasRebatch_1000Elements"),
+    ("a canvas rebatch of 16,000 one-quad elements vs one of 4,000 (about 16 again)",
+     "CanvasRebatch_16000Elements", "CanvasRebatch_4000Elements"),
     ("one town frame with 50 walking characters on the recording device vs one frame of 400 idle map objects' updates alone",
      "TownFrame_RecordingDevice", "TownFrame_MapObjectUpdate"),
     ("10000 GL.Vertex3 between Begin and End from a managed loop on the recording device vs 10000 calls of an empty internal call of the same three floats",
@@ -293,9 +317,11 @@ INFORMATION = [
      "DetailFrame_DetailRenderer", "DetailFrame_PlainVisibility"),
     ("a tree frame of 10000 trees in 20 leaves from inside a grove (about a hundred mesh trees with their properties, the band, near billboards) vs the same plain distance loop",
      "TreeFrameInAGrove_TreeRenderer", "TreeFrameInAGrove_PlainLoop"),
+    ("a single level load of two cubes, wall clock, vs one of 1,000 cubes, processor time",
+     "LevelLoad_SmallLevel", "LevelLoad_ThousandCubes"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "DataBuilder"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "Player", "DataBuilder"]
 
 
 def quantile(sorted_values, fraction):
@@ -321,8 +347,10 @@ def list_benchmarks(program, environment):
     if listing.returncode != 0:
         sys.stderr.write(listing.stderr)
         return set()
-    # A benchmark timed by the wall clock is listed with "/real_time" after its name.
-    return set(line.strip().replace("/real_time", "") for line in listing.stdout.splitlines() if line.strip())
+    # A benchmark timed by the wall clock is listed with "/real_time" after its name, one timed by
+    # the whole process's processor time with "/process_time".
+    return set(line.strip().replace("/real_time", "").replace("/process_time", "")
+               for line in listing.stdout.splitlines() if line.strip())
 
 
 def run_pair(program, pair, arguments, environment, output):

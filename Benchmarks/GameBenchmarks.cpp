@@ -8,9 +8,12 @@
 // fill of 2,000 quads, against setting the same arrays on a mesh directly; a widget panel's frame
 // of 500 unchanged widgets, against reading their transforms, and its refill of their batch,
 // against setting one mesh from the same arrays; a frame of 1,000 running position tweens,
-// against 1,000 behaviours doing the same lerp; a bitmap font printing 200 characters, against
-// appending the same quads, and breaking 2,000 characters into lines, against measuring them once
-// and copying them into one string; one render of a 40-character system-font label into its
+// against 1,000 behaviours doing the same lerp; a low-depth widget joining and leaving a panel
+// of 2,000 widgets, against the same with 500; a text entry typing 40,000 characters in one
+// input, against 10,000, and 10,000 against a StringBuilder appending them with the same limit
+// check; colour codes removed from 96,000 characters, against 24,000; a bitmap font printing
+// 200 characters, against appending the same quads, and breaking 2,000 characters into lines,
+// against measuring them once and copying them into one string; one render of a 40-character system-font label into its
 // texture, against FreeType drawing the same glyphs into a buffer directly; a gliding frame of a scroll
 // panel over 200 rows, against a behaviour moving the same transform and clip by the same offsets;
 // a 1024 x 1024 picture resized to 512 x 512 by point and bilinear filtering over the cores,
@@ -182,6 +185,41 @@ namespace
         RunGameBench(state, "PanelBench", "SetMeshDirectly");
     }
 
+    void PanelJoin_2000Widgets(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelJoinBench", "JoinLarge");
+    }
+
+    void PanelJoin_500Widgets(benchmark::State& state)
+    {
+        RunGameBench(state, "PanelJoinBench", "JoinSmall");
+    }
+
+    void EntryTyping_40000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "TypingBench", "TypeLong");
+    }
+
+    void EntryTyping_10000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "TypingBench", "TypeShort");
+    }
+
+    void EntryTyping_StringBuilder10000(benchmark::State& state)
+    {
+        RunGameBench(state, "TypingBench", "AppendShort");
+    }
+
+    void RemoveColorTags_96000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "ColorTagBench", "RemoveLong");
+    }
+
+    void RemoveColorTags_24000Characters(benchmark::State& state)
+    {
+        RunGameBench(state, "ColorTagBench", "RemoveShort");
+    }
+
     void TextPrint_EmitGlyphs(benchmark::State& state)
     {
         RunGameBench(state, "TextBench", "Print");
@@ -338,6 +376,26 @@ namespace
         return raised == nullptr && result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
     }
 
+    // The visitors' first frame, their models' arrival, then frames under the capture clock
+    // (each waits for the routes asked before it) until all 50 walk; then the frames stop
+    // waiting for the route worker. True when all 50 walk.
+    bool StartWalking(TownFrame& frame)
+    {
+        frame.Step();
+        MonoMethod* bind = FindBenchMethod("TownFrameBench", "BindModels");
+        MonoObject* raised = nullptr;
+        if (bind == nullptr)
+            return false;
+        Invoke(bind, &raised);
+        int walking = 0;
+        for (int i = 0; i < 600 && walking < 50; i++)
+        {
+            frame.Step();
+            walking = CallInt("TownFrameBench", "Walking");
+        }
+        return raised == nullptr && walking >= 50 && CallInt("TownFrameBench", "Release") >= 50;
+    }
+
     // The town, built and warmed up once per process (every run and repetition goes on with
     // it): true when 50 characters walked at the end of the warm-up.
     bool TownReady(RecordingGfxDevice& device)
@@ -363,20 +421,7 @@ namespace
         if (!BenchReady("TownFrameBench"))
             return false;
         TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
-        // The characters start, their models arrive, and they set off.
-        frame.Step();
-        MonoMethod* bind = FindBenchMethod("TownFrameBench", "BindModels");
-        MonoObject* raised = nullptr;
-        if (bind == nullptr)
-            return false;
-        Invoke(bind, &raised);
-        int walking = 0;
-        for (int i = 0; i < 600 && walking < 50; i++)
-        {
-            frame.Step();
-            walking = CallInt("TownFrameBench", "Walking");
-        }
-        ready = raised == nullptr && walking >= 50 && CallInt("TownFrameBench", "Release") >= 50 ? 1 : 0;
+        ready = StartWalking(frame) ? 1 : 0;
         return ready == 1;
     }
 
@@ -390,8 +435,31 @@ namespace
             return;
         }
         TownFrame frame{ device, GetTimeManager(), GetDelayedCallManager() };
+        // Every timed frame starts with all 50 walking: once one has stopped (reached its
+        // destination, or waits for a route), the visitors come again, outside the timing.
+        MonoMethod* respawn = FindBenchMethod("TownFrameBench", "Respawn");
+        int fewest = 50, respawns = 0;
         for (auto _ : state)
+        {
+            state.PauseTiming();
+            int walking = CallInt("TownFrameBench", "Walking");
+            if (walking < 50)
+            {
+                MonoObject* raised = nullptr;
+                MonoObject* made = respawn != nullptr ? Invoke(respawn, &raised) : nullptr;
+                respawns++;
+                if (made == nullptr || raised != nullptr || !*static_cast<bool*>(mono_object_unbox(made)) || !StartWalking(frame))
+                {
+                    state.SkipWithError("the visitors could not be brought back walking");
+                    break;
+                }
+                walking = CallInt("TownFrameBench", "Walking");
+            }
+            if (walking < fewest)
+                fewest = walking;
+            state.ResumeTiming();
             frame.Step();
+        }
         if (device.GetDraws().empty())
         {
             state.SkipWithError("the frame drew nothing");
@@ -399,7 +467,9 @@ namespace
         }
         state.counters["draws"] = (double)device.GetDraws().size();
         state.counters["visible"] = (double)CallInt("TownFrameBench", "VisibleRenderers");
-        state.counters["walking"] = (double)CallInt("TownFrameBench", "Walking");
+        // The fewest walking at the start of a timed frame, and how often the visitors came again.
+        state.counters["walking"] = (double)fewest;
+        state.counters["respawns"] = (double)respawns;
     }
 
     void TownNearest_FindNearestObject(benchmark::State& state)
@@ -453,6 +523,13 @@ BENCHMARK(PanelRefill_UIBatchPanel);
 BENCHMARK(PanelRefill_MeshArrays);
 BENCHMARK(PositionTweenFrame_Tweens);
 BENCHMARK(PositionTweenFrame_LerpBehaviours);
+BENCHMARK(PanelJoin_2000Widgets);
+BENCHMARK(PanelJoin_500Widgets);
+BENCHMARK(EntryTyping_40000Characters);
+BENCHMARK(EntryTyping_10000Characters);
+BENCHMARK(EntryTyping_StringBuilder10000);
+BENCHMARK(RemoveColorTags_96000Characters);
+BENCHMARK(RemoveColorTags_24000Characters);
 BENCHMARK(TextPrint_EmitGlyphs);
 BENCHMARK(TextPrint_AppendQuads);
 BENCHMARK(TextBreak_BreakLines);

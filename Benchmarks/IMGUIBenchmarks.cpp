@@ -1,9 +1,12 @@
 // One frame of GUI events (four queued input events and the repaint) through the GUI manager's
 // dispatch over 8 OnGUI behaviours, against a plain loop calling the same OnGUI stand-ins: a
 // layout pass, then the event in depth order. And one repaint of native labels and buttons
-// drawn by their styles, against the same draws issued directly.
+// drawn by their styles, against the same draws issued directly; and a repaint of 100
+// unchanged labels, which must not touch the heap once their texts are cached.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +37,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/FixedFont.h"
+#include "Tests/Support/HeapAllocationCount.h"
 
 namespace
 {
@@ -397,3 +401,144 @@ static void GUIStyleDraw_PlainLoop(benchmark::State& run)
 
 BENCHMARK(GUIStyleDraw_Controls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GUIStyleDraw_PlainLoop)->Unit(benchmark::kMicrosecond);
+
+// unchanged-labels: a repaint of 100 labels whose texts are cached, through the native label and
+// its style, against the same text draws issued directly from the cached text meshes. Every
+// frame after the first counts its heap allocations, and any at all is an error.
+#if !defined(__SANITIZE_ADDRESS__)
+// Without the sanitizer's hook the program sees the heap itself: the C library's allocation
+// functions, each counted, then handed on under the library's internal names.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* ptr, size_t size);
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
+
+extern "C" void* malloc(size_t size)
+{
+    HeapAllocationCountScope::NoteAllocation();
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size)
+{
+    HeapAllocationCountScope::NoteAllocation();
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* ptr, size_t size)
+{
+    HeapAllocationCountScope::NoteAllocation();
+    return __libc_realloc(ptr, size);
+}
+
+extern "C" int posix_memalign(void** out, size_t alignment, size_t size)
+{
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    HeapAllocationCountScope::NoteAllocation();
+    void* ptr = __libc_memalign(alignment, size);
+    if (ptr == nullptr)
+        return ENOMEM;
+    *out = ptr;
+    return 0;
+}
+
+extern "C" void* aligned_alloc(size_t alignment, size_t size)
+{
+    HeapAllocationCountScope::NoteAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+extern "C" void* memalign(size_t alignment, size_t size)
+{
+    HeapAllocationCountScope::NoteAllocation();
+    return __libc_memalign(alignment, size);
+}
+#endif
+
+namespace
+{
+    enum
+    {
+        kUnchangedLabels = 100
+    };
+
+    bool HeapIsCounted()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return HeapAllocationCountScope::Available();
+#else
+        return true;
+#endif
+    }
+
+    void UnchangedLabelFrame(StyleBench& bench)
+    {
+        GUIState& state = BeginStyleRepaint(bench);
+        for (int i = 0; i < kUnchangedLabels; i++)
+            state.DoLabel(bench.labelRects[i], bench.labels[i], bench.label);
+        EndStyleRepaint(state);
+    }
+
+    // Frames after the first, each with its heap allocations counted; a frame that allocates ends
+    // the run with an error.
+    template<class Frame>
+    void RunCountedFrames(benchmark::State& run, StyleBench& bench, Frame frame)
+    {
+        frame();
+        bench.device.ClearDraws();
+        uint64_t allocations = 0, frames = 0;
+        for (auto _ : run)
+        {
+            HeapAllocationCountScope heap;
+            frame();
+            allocations += heap.Count();
+            frames++;
+            bench.device.ClearDraws();
+        }
+        if (!HeapIsCounted())
+            return;
+        run.counters["allocations per frame"] = frames != 0 ? (double)allocations / (double)frames : 0.0;
+        if (allocations != 0)
+            run.SkipWithError("unchanged labels allocated on the heap after the first frame");
+    }
+}
+
+static void UnchangedLabels_DoLabel(benchmark::State& run)
+{
+    StyleBench& bench = GetStyleBench();
+    RunCountedFrames(run, bench, [&] { UnchangedLabelFrame(bench); });
+}
+
+static void UnchangedLabels_PlainTextDraws(benchmark::State& run)
+{
+    StyleBench& bench = GetStyleBench();
+    // The generators and offsets the label style arrives at, worked out once.
+    std::vector<TextMeshGenerator*> generators;
+    std::vector<Vector2f> offsets;
+    const ColorRGBA32 white(255, 255, 255, 255);
+    for (int i = 0; i < kUnchangedLabels; i++)
+    {
+        TextMeshGenerator* generator = bench.label.GetGenerator(bench.labelRects[i], bench.labels[i], white);
+        Rectf image, text;
+        float width = 0.0f, height = 0.0f;
+        GUIStyle::CalcContentRects(bench.label.padding.Remove(bench.labelRects[i]), Vector2f(0.0f, 0.0f), generator->GetSize(), image, text, width, height,
+                                   bench.label.imagePosition, bench.label.alignment, bench.label.contentOffset);
+        generators.push_back(generator);
+        offsets.push_back(TextMeshGenerator::GetTextOffset(*generator, text));
+    }
+    Duroz::Material& clipText = *GetGUIClipTextMaterial();
+    Texture* fontTexture = bench.font->GetTexture();
+    const Rectf visible(0.0f, 0.0f, 40000.0f, 40000.0f);
+    RunCountedFrames(run, bench, [&] {
+        for (int i = 0; i < kUnchangedLabels; i++)
+        {
+            SetGUITextureClipRect(visible);
+            SetGUITextureClipRect(visible);
+            PlainTextRender(clipText, fontTexture, *generators[i], offsets[i]);
+        }
+    });
+}
+
+BENCHMARK(UnchangedLabels_DoLabel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnchangedLabels_PlainTextDraws)->Unit(benchmark::kMicrosecond);

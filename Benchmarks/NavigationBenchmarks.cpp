@@ -1,6 +1,9 @@
 // Loading a baked tile set of 16 x 16 tiles (8 x 8 quads each, fan details, every border open)
-// into a new mesh, against a loop that only does what any reader must: copy every record into
-// memory of its own and read its header.
+// into a new mesh, against the simplest code that does the same work: each record copied into
+// memory of its own, its indices and coordinates checked, the tile placed in its slot and cell,
+// its links chained free, its inner edges linked and its run-time link heads made; then one loop
+// over every tile's border edges that scans the neighbouring tile's polygons for the facing
+// edges that meet it (no border index, no candidate lists) and links them with their portals.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <algorithm>
@@ -160,39 +163,221 @@ static void LoadTileSet_Navigation(benchmark::State& state)
     }
 }
 
-static void LoadTileSet_CopyRecords(benchmark::State& state)
+namespace
+{
+    bool PlainTileValid(const dtMeshTile& t)
+    {
+        const dtTileHeader& h = *t.header;
+        for (int i = 0; i < h.vertexCount * 3; i++)
+            if (!std::isfinite(t.vertices[i]))
+                return false;
+        for (int i = 0; i < h.polygonCount; i++)
+        {
+            const dtPolygon& p = t.polygons[i];
+            if (p.vertexCount < 3 || p.vertexCount > kNavMaxPolygonVertices || i >= h.detailMeshCount)
+                return false;
+            for (int j = 0; j < p.vertexCount; j++)
+                if (p.vertices[j] >= h.vertexCount || (p.neighbours[j] != 0 && (p.neighbours[j] & kNavBorderEdge) == 0 && p.neighbours[j] > h.polygonCount))
+                    return false;
+            const dtDetailSubMesh& d = t.detailMeshes[i];
+            if (int64_t(d.firstTriangle) + d.triangleCount > h.detailTriangleCount)
+                return false;
+            for (int k = 0; k < d.triangleCount; k++)
+                for (int m = 0; m < 3; m++)
+                    if (t.detailTriangles[d.firstTriangle + k].vertices[m] >= p.vertexCount + h.detailVertexCount)
+                        return false;
+        }
+        return true;
+    }
+
+    void PlainAddLink(dtMeshTile& tile, dtPolygon& poly, dtPolyRef target, int edge, int side, uint8_t portalMin, uint8_t portalMax)
+    {
+        const uint32_t index = tile.freeLinkHead;
+        if (index == kNavNullLink)
+            return;
+        tile.freeLinkHead = tile.links[index].next;
+        dtPolyLink& link = tile.links[index];
+        link.target = target;
+        link.edge = uint8_t(edge);
+        link.side = uint8_t(side);
+        link.portalMin = portalMin;
+        link.portalMax = portalMax;
+        link.next = poly.firstLink;
+        poly.firstLink = index;
+    }
+
+    uint8_t PlainPortal(float t) { return uint8_t(std::min(std::max(t, 0.0f), 1.0f) * 255.0f); }
+
+    // The border edges of every tile linked to the facing edges of the neighbour on that side.
+    void PlainLinkBorders(dtNavMesh& mesh)
+    {
+        static const int kDX[8] = { 1, 1, 0, -1, -1, -1, 0, 1 }, kDZ[8] = { 0, 1, 1, 1, 0, -1, -1, -1 };
+        for (int s = 0; s < mesh.slotCount; s++)
+        {
+            dtMeshTile& tile = *mesh.tileSlot(s);
+            if (tile.header == nullptr)
+                continue;
+            for (int i = 0; i < tile.header->polygonCount; i++)
+            {
+                dtPolygon& poly = tile.polygons[i];
+                for (int j = 0; j < poly.vertexCount; j++)
+                {
+                    if ((poly.neighbours[j] & kNavBorderEdge) == 0)
+                        continue;
+                    const int side = poly.neighbours[j] & 0xFF;
+                    dtMeshTile* other = mesh.tileAtCell(tile.header->cellX + kDX[side], tile.header->cellZ + kDZ[side], tile.header->layer);
+                    if (other == nullptr || (side != 0 && side != 2 && side != 4 && side != 6))
+                        continue;
+                    // Along z for the x sides, along x for the z sides.
+                    const int along = side == 0 || side == 4 ? 2 : 0, across = 2 - along;
+                    const float* va = &tile.vertices[poly.vertices[j] * 3];
+                    const float* vb = &tile.vertices[poly.vertices[(j + 1) % poly.vertexCount] * 3];
+                    const uint16_t facing = uint16_t(kNavBorderEdge | ((side + 4) & 7));
+                    int matches = 0;
+                    for (int k = 0; k < other->header->polygonCount && matches < 4; k++)
+                    {
+                        const dtPolygon& candidate = other->polygons[k];
+                        for (int m = 0; m < candidate.vertexCount; m++)
+                        {
+                            if (candidate.neighbours[m] != facing)
+                                continue;
+                            const float* wa = &other->vertices[candidate.vertices[m] * 3];
+                            const float* wb = &other->vertices[candidate.vertices[(m + 1) % candidate.vertexCount] * 3];
+                            if (std::fabs(wa[across] - va[across]) > 0.01f)
+                                continue;
+                            const float lo = std::max(std::min(va[along], vb[along]), std::min(wa[along], wb[along]));
+                            const float hi = std::min(std::max(va[along], vb[along]), std::max(wa[along], wb[along]));
+                            if (lo + 0.01f > hi - 0.01f || std::fabs(wa[1] - va[1]) > 2.0f * other->header->walkableClimb)
+                                continue;
+                            float tmin = (lo - va[along]) / (vb[along] - va[along]), tmax = (hi - va[along]) / (vb[along] - va[along]);
+                            if (tmin > tmax)
+                                std::swap(tmin, tmax);
+                            PlainAddLink(tile, poly, mesh.tileBaseRef(other) | dtPolyRef(k), j, side, PlainPortal(tmin), PlainPortal(tmax));
+                            matches++;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Every polygon's links as (polygon, target, edge, side, portal), sorted: the lists hold the
+    // same links, in an order that follows the order of insertion.
+    std::vector<std::pair<uint64_t, uint64_t>> LinksOf(const dtNavMesh& mesh)
+    {
+        std::vector<std::pair<uint64_t, uint64_t>> out;
+        for (int s = 0; s < mesh.slotCount; s++)
+        {
+            const dtMeshTile* tile = mesh.tileSlot(s);
+            for (int i = 0; tile->header != nullptr && i < tile->header->polygonCount; i++)
+                for (uint32_t l = tile->polygons[i].firstLink; l != kNavNullLink; l = tile->links[l].next)
+                {
+                    const dtPolyLink& link = tile->links[l];
+                    out.push_back({ (uint64_t(s) << 32) | uint64_t(i),
+                                    (uint64_t(link.target) << 32) | (uint64_t(link.edge) << 24) | (uint64_t(link.side) << 16) | (uint64_t(link.portalMin) << 8) | link.portalMax });
+                }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+}
+
+static void LoadTileSet_PlainInsert(benchmark::State& state)
 {
     const std::vector<uint8_t>& block = TileSetBlock();
-    std::vector<uint8_t*> copies(kTilesPerSide * kTilesPerSide);
+    dtTileGridParams params;
+    std::memcpy(&params, block.data() + 12, sizeof(params));
+    std::vector<std::pair<uint64_t, uint64_t>> expected;
+    {
+        dtNavMesh* engine = dtCreateNavMesh();
+        loadTileSet(engine, block.data(), block.size());
+        expected = LinksOf(*engine);
+        dtDestroyNavMesh(engine);
+    }
+    bool compared = false;
     for (auto _ : state)
     {
         int32_t count;
         std::memcpy(&count, block.data() + 8, 4);
+        dtNavMesh* mesh = dtCreateNavMesh();
+        mesh->initialize(params, count);
+        mesh->freeList = nullptr;
         size_t offset = kNavTileSetHeaderSize;
-        int64_t sum = 0;
+        bool valid = true;
         for (int i = 0; i < count; i++)
         {
             uint32_t record[2];
             std::memcpy(record, block.data() + offset, sizeof(record));
             uint8_t* copy = static_cast<uint8_t*>(DUROZ_MALLOC(kMemNavigation, record[1]));
             std::memcpy(copy, block.data() + offset + 8, record[1]);
-            const dtTileHeader* h = reinterpret_cast<const dtTileHeader*>(copy);
-            sum += h->cellX + h->cellZ + h->polygonCount + record[0];
-            copies[i] = copy;
             offset += 8 + record[1];
+            dtMeshTile& tile = *mesh->tileSlot(int(mesh->refSlot(record[0])));
+            dtTileHeader* h = reinterpret_cast<dtTileHeader*>(copy);
+            uint8_t* p = copy + sizeof(dtTileHeader);
+            tile.header = h;
+            tile.vertices = reinterpret_cast<float*>(p);
+            tile.polygons = reinterpret_cast<dtPolygon*>(p += size_t(h->vertexCount) * 12);
+            tile.links = reinterpret_cast<dtPolyLink*>(p += size_t(h->polygonCount) * sizeof(dtPolygon));
+            tile.detailMeshes = reinterpret_cast<dtDetailSubMesh*>(p += size_t(h->linkCapacity) * sizeof(dtPolyLink));
+            tile.detailVertices = reinterpret_cast<float*>(p += size_t(h->detailMeshCount) * sizeof(dtDetailSubMesh));
+            tile.detailTriangles = reinterpret_cast<dtDetailTriangle*>(p += size_t(h->detailVertexCount) * 12);
+            tile.boundsNodes = nullptr;
+            tile.offMeshRecords = reinterpret_cast<dtOffMeshRecord*>(p + size_t(h->detailTriangleCount) * sizeof(dtDetailTriangle));
+            tile.data = copy;
+            tile.dataSize = int(record[1]);
+            tile.flags = kTileOwnsData;
+            tile.generation = mesh->refGeneration(record[0]);
+            valid = valid && PlainTileValid(tile);
+            const uint32_t bucket = (uint32_t(h->cellX) * 0x8DA6B343u + uint32_t(h->cellZ) * 0xD8163841u) & uint32_t(mesh->lookupMask);
+            tile.next = mesh->lookup[bucket];
+            mesh->lookup[bucket] = &tile;
+            for (int l = 0; l < h->linkCapacity; l++)
+                tile.links[l].next = l + 1 < h->linkCapacity ? uint32_t(l + 1) : uint32_t(kNavNullLink);
+            tile.freeLinkHead = h->linkCapacity > 0 ? 0u : uint32_t(kNavNullLink);
+            const dtPolyRef base = mesh->tileBaseRef(&tile);
+            for (int k = 0; k < h->polygonCount; k++)
+            {
+                dtPolygon& poly = tile.polygons[k];
+                poly.firstLink = kNavNullLink;
+                for (int j = poly.vertexCount - 1; j >= 0; j--)
+                    if (poly.neighbours[j] != 0 && (poly.neighbours[j] & kNavBorderEdge) == 0)
+                        PlainAddLink(tile, poly, base | dtPolyRef(poly.neighbours[j] - 1), j, kNavInternalSide, 0, 0);
+            }
+            mesh->resetLinkStore(mesh->slotIndex(&tile), h->polygonCount);
+            mesh->tileCount++;
         }
-        for (int i = 0; i < count; i++)
-            DUROZ_FREE(kMemNavigation, copies[i]);
-        benchmark::DoNotOptimize(sum);
+        PlainLinkBorders(*mesh);
+        if (!compared)
+        {
+            // The same links as the engine's, once, outside the figure that counts.
+            state.PauseTiming();
+            compared = true;
+            valid = valid && LinksOf(*mesh) == expected;
+            state.ResumeTiming();
+        }
+        if (!valid)
+        {
+            state.SkipWithError("a tile did not pass the checks or its links differ from the engine's");
+            dtDestroyNavMesh(mesh);
+            break;
+        }
+        benchmark::DoNotOptimize(mesh->tileCount);
+        dtDestroyNavMesh(mesh);
     }
 }
 
 BENCHMARK(LoadTileSet_Navigation)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LoadTileSet_CopyRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadTileSet_PlainInsert)->Unit(benchmark::kMicrosecond);
 
 // 1000 sliced searches (begin, continue, finish) between fixed pseudo-random polygons of a
-// 64 x 64-quad tile with walls, against a plain A* over the same adjacency held in arrays
-// (quad centres, four neighbours each, a binary heap of indices): no tiles, no refs, no links.
+// 64 x 64-quad tile with walls, against a plain A* over the same polygons held in arrays (corners,
+// four neighbours each, a binary heap of indices; no tiles, refs, links or node pool) with the
+// same costs to the same goal: a node enters at the point of its portal nearest its parent's
+// point (kept from 0.05 to 0.95 along it), steps cost their length times the area cost, the goal
+// polygon adds the way to the goal, and the heuristic is 0.999 times the distance from the goal
+// to the nearest point of the polygon with its height from the polygon's triangles; a closed node
+// that is reached more cheaply is opened again, and the path is written from its start.
 namespace
 {
     const int kGrid = 64;
@@ -221,6 +406,47 @@ namespace
     }
 }
 
+namespace
+{
+    // Every pair searched; the sum of the path lengths.
+    int SearchAll(dtNavMeshQuery& query, dtPolyRef base, const dtQueryFilter& filter, const std::vector<std::pair<int, int>>& pairs, std::vector<dtPolyRef>& path)
+    {
+        int total = 0;
+        for (const auto& pair : pairs)
+        {
+            float from[3], to[3];
+            Centre(pair.first, from);
+            Centre(pair.second, to);
+            int count = 0;
+            if (NavStatusInProgress(query.beginPathSearch(base | dtPolyRef(pair.first), base | dtPolyRef(pair.second), from, to, &filter)))
+                query.continuePathSearch(kGrid * kGrid * 4, nullptr);
+            query.finishPathSearch(path.data(), &count, int(path.size()));
+            total += count;
+        }
+        return total;
+    }
+
+    // The engine's sum of path lengths over the pairs, for the plain search to match.
+    int EngineSearchTotal()
+    {
+        std::vector<uint8_t> tile = MakeQuadTile(kGrid, 0, 0, float(kGrid), false, WallEast);
+        dtNavMesh* mesh = dtCreateNavMesh();
+        const dtTileGridParams params = { { 0.0f, 0.0f, 0.0f }, float(kGrid), float(kGrid), 1, kGrid * kGrid };
+        dtPolyRef base = 0;
+        int total = -1;
+        if (mesh->initialize(params, 1) == kNavSuccess && mesh->insertTile(tile.data(), int(tile.size()), 0, 0, &base) == kNavSuccess)
+        {
+            dtNavMeshQuery* query = dtCreateNavMeshQuery(mesh, kGrid * kGrid);
+            std::vector<dtPolyRef> path(kGrid * kGrid);
+            total = SearchAll(*query, base, dtQueryFilter(), SearchPairs(), path);
+            dtDestroyNavMeshQuery(query);
+            mesh->detachTile(base, nullptr, nullptr);
+        }
+        dtDestroyNavMesh(mesh);
+        return total;
+    }
+}
+
 static void PathSearch_NavMeshQuery(benchmark::State& state)
 {
     std::vector<uint8_t> tile = MakeQuadTile(kGrid, 0, 0, float(kGrid), false, WallEast);
@@ -238,21 +464,7 @@ static void PathSearch_NavMeshQuery(benchmark::State& state)
     const std::vector<std::pair<int, int>> pairs = SearchPairs();
     std::vector<dtPolyRef> path(kGrid * kGrid);
     for (auto _ : state)
-    {
-        int total = 0;
-        for (const auto& pair : pairs)
-        {
-            float from[3], to[3];
-            Centre(pair.first, from);
-            Centre(pair.second, to);
-            int count = 0;
-            if (NavStatusInProgress(query->beginPathSearch(base | dtPolyRef(pair.first), base | dtPolyRef(pair.second), from, to, &filter)))
-                query->continuePathSearch(kGrid * kGrid * 4, nullptr);
-            query->finishPathSearch(path.data(), &count, int(path.size()));
-            total += count;
-        }
-        benchmark::DoNotOptimize(total);
-    }
+        benchmark::DoNotOptimize(SearchAll(*query, base, filter, pairs, path));
     dtDestroyNavMeshQuery(query);
     mesh->detachTile(base, nullptr, nullptr);
     dtDestroyNavMesh(mesh);
@@ -275,7 +487,65 @@ static void PathSearch_PlainAStar(benchmark::State& state)
             if (r > 0)
                 out[3] = (r - 1) * kGrid + c;
         }
-    std::vector<float> cost(n), total(n);
+    // The quads' corners as the tile holds them: (x0, z0), (x0, z1), (x1, z1), (x1, z0); edge k
+    // runs from corner k to corner k + 1.
+    std::vector<float> corners(size_t(n) * 12);
+    for (int q = 0; q < n; q++)
+    {
+        const float x0 = float(q % kGrid), z0 = float(q / kGrid);
+        const float c[12] = { x0, 0.0f, z0, x0, 0.0f, z0 + 1.0f, x0 + 1.0f, 0.0f, z0 + 1.0f, x0 + 1.0f, 0.0f, z0 };
+        std::memcpy(&corners[size_t(q) * 12], c, sizeof(c));
+    }
+    const dtQueryFilter filter;
+    const float areaCost = filter.areaCost[0];
+    // The nearest point of polygon q to p on x and z (p itself inside, else the nearest point of
+    // the nearest edge), its height from the first of the polygon's fan triangles under it.
+    auto nearest = [&](int q, const float* p, float* out) {
+        const float* c = &corners[size_t(q) * 12];
+        bool inside = false;
+        float best = FLT_MAX;
+        out[0] = p[0];
+        out[2] = p[2];
+        for (int i = 0, j = 3; i < 4; j = i++)
+        {
+            const float* a = c + j * 3;
+            const float* b = c + i * 3;
+            if ((b[2] > p[2]) != (a[2] > p[2]) && p[0] < (a[0] - b[0]) * (p[2] - b[2]) / (a[2] - b[2]) + b[0])
+                inside = !inside;
+            const float dx = b[0] - a[0], dz = b[2] - a[2];
+            const float t = std::min(std::max((dx * (p[0] - a[0]) + dz * (p[2] - a[2])) / (dx * dx + dz * dz), 0.0f), 1.0f);
+            const float ex = a[0] + t * dx - p[0], ez = a[2] + t * dz - p[2];
+            if (ex * ex + ez * ez < best)
+            {
+                best = ex * ex + ez * ez;
+                out[0] = a[0] + t * dx;
+                out[2] = a[2] + t * dz;
+            }
+        }
+        if (inside)
+        {
+            out[0] = p[0];
+            out[2] = p[2];
+        }
+        out[1] = p[1];
+        for (int k = 1; k + 1 < 4; k++)
+        {
+            const float* a = c;
+            const float* b = c + k * 3;
+            const float* d = c + (k + 1) * 3;
+            const float e0x = d[0] - a[0], e0z = d[2] - a[2], e1x = b[0] - a[0], e1z = b[2] - a[2], px = out[0] - a[0], pz = out[2] - a[2];
+            const float d00 = e0x * e0x + e0z * e0z, d01 = e0x * e1x + e0z * e1z, d02 = e0x * px + e0z * pz;
+            const float d11 = e1x * e1x + e1z * e1z, d12 = e1x * px + e1z * pz;
+            const float inverse = 1.0f / (d00 * d11 - d01 * d01);
+            const float u = (d11 * d02 - d01 * d12) * inverse, v = (d00 * d12 - d01 * d02) * inverse;
+            if (u >= -1e-4f && v >= -1e-4f && u + v <= 1.0f + 1e-4f)
+            {
+                out[1] = a[1] + (d[1] - a[1]) * u + (b[1] - a[1]) * v;
+                break;
+            }
+        }
+    };
+    std::vector<float> cost(n), total(n), heuristic(n), position(size_t(n) * 3);
     std::vector<int> parent(n), heap, where(n);
     std::vector<uint8_t> stateOf(n);
     const std::vector<std::pair<int, int>> pairs = SearchPairs();
@@ -291,23 +561,25 @@ static void PathSearch_PlainAStar(benchmark::State& state)
         heap[i] = node;
         where[node] = i;
     };
-    for (auto _ : state)
-    {
+    auto searchAll = [&]() {
         int written = 0;
         for (const auto& pair : pairs)
         {
             std::fill(stateOf.begin(), stateOf.end(), 0);
             heap.clear();
-            float goal[3], at[3], next[3];
+            float goal[3], start[3], point[3];
             Centre(pair.second, goal);
-            Centre(pair.first, at);
+            Centre(pair.first, start);
+            nearest(pair.first, goal, point);
+            navCopy(&position[size_t(pair.first) * 3], start);
             cost[pair.first] = 0.0f;
-            total[pair.first] = 0.999f * std::sqrt(navDistanceSqr(at, goal));
+            total[pair.first] = 0.999f * std::sqrt(navDistanceSqr(goal, point));
             parent[pair.first] = -1;
             stateOf[pair.first] = 1;
             heap.push_back(pair.first);
             up(0);
             int best = pair.first;
+            float bestHeuristic = total[pair.first];
             while (!heap.empty())
             {
                 const int node = heap[0];
@@ -339,16 +611,40 @@ static void PathSearch_PlainAStar(benchmark::State& state)
                     best = node;
                     break;
                 }
-                Centre(node, at);
+                const float* at = &position[size_t(node) * 3];
                 for (int k = 0; k < 4; k++)
                 {
                     const int m = neighbours[size_t(node) * 4 + k];
-                    if (m < 0 || stateOf[m] == 2)
+                    if (m < 0 || m == parent[node])
                         continue;
-                    Centre(m, next);
-                    const float g = cost[node] + std::sqrt(navDistanceSqr(at, next));
-                    const float f = g + 0.999f * std::sqrt(navDistanceSqr(next, goal));
-                    if (stateOf[m] == 1 && f >= total[m])
+                    float* next = &position[size_t(m) * 3];
+                    if (stateOf[m] == 0)
+                    {
+                        const float* left = &corners[size_t(node) * 12 + size_t(k) * 3];
+                        const float* right = &corners[size_t(node) * 12 + size_t((k + 1) & 3) * 3];
+                        float span[3], toAt[3];
+                        navSub(span, right, left);
+                        navSub(toAt, at, left);
+                        const float t = std::min(std::max(navDot(toAt, span) / navDot(span, span), 0.05f), 0.95f);
+                        for (int a = 0; a < 3; a++)
+                            next[a] = left[a] + span[a] * t;
+                        nearest(m, goal, point);
+                        heuristic[m] = 0.999f * std::sqrt(navDistanceSqr(goal, point));
+                    }
+                    float g = cost[node] + std::sqrt(navDistanceSqr(at, next)) * areaCost;
+                    float h = heuristic[m];
+                    if (m == pair.second)
+                    {
+                        g += std::sqrt(navDistanceSqr(goal, next)) * areaCost;
+                        h = 0.0f;
+                    }
+                    if (h < bestHeuristic)
+                    {
+                        bestHeuristic = h;
+                        best = m;
+                    }
+                    const float f = g + h;
+                    if (stateOf[m] != 0 && !(f < total[m]))
                         continue;
                     cost[m] = g;
                     total[m] = f;
@@ -368,10 +664,19 @@ static void PathSearch_PlainAStar(benchmark::State& state)
             int count = 0;
             for (int node = best; node >= 0 && count < n; node = parent[node])
                 path[count++] = node;
+            std::reverse(path.begin(), path.begin() + count);
             written += count;
         }
-        benchmark::DoNotOptimize(written);
+        return written;
+    };
+    // The same paths as the engine's, in length at least.
+    if (searchAll() != EngineSearchTotal())
+    {
+        state.SkipWithError("the plain search's paths differ from the engine's");
+        return;
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(searchAll());
 }
 
 BENCHMARK(PathSearch_NavMeshQuery)->Unit(benchmark::kMillisecond);

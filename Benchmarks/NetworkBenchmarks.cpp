@@ -1,7 +1,10 @@
 // A Transform's state (position, rotation, scale: ten floats with delta and change bits) through
 // the value serializer, against a plain loop writing the same bits into a byte buffer; and one
 // state round of 100 Transform views (reliable delta, every one moved) to 4 players over the kit
-// on 127.0.0.1, against a plain loop packing the same states into four byte buffers.
+// on 127.0.0.1, against a plain loop that packs the same messages and sends each to the same 4
+// players through the same kit peer and sockets, the sends held and released together as the
+// round holds them: both sides pay the kit and the kernel, so the ratio is the engine's
+// serialization and per-view bookkeeping against plain packing.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -274,17 +277,26 @@ namespace
     }
 
     // The same messages (stamp, time, identifier, view ID, the ten floats with their change
-    // bits against the last sent state) packed once per view and copied to each player's buffer.
+    // bits against the last sent state) packed once per view and sent to every player as one
+    // kit message, through a server of its own with the same four players.
     void SendState_PlainLoop(benchmark::State& state)
     {
+        Session session;
+        if (!session.Start())
+        {
+            state.SkipWithError("the players could not join the server on 127.0.0.1");
+            return;
+        }
+        netkit::Peer& peer = session.manager->GetPeer();
         std::vector<float> lastSent(size_t(kViews) * kFloats, 0.0f);
-        std::vector<std::vector<uint8_t>> buffers(kPlayers);
         PlainBits message;
         uint64_t round = 1;
         for (auto _ : state)
         {
-            for (auto& buffer : buffers)
-                buffer.clear();
+            state.PauseTiming();
+            session.Pump();
+            state.ResumeTiming();
+            peer.HoldSends();
             const Quaternionf rotation = RotationAt(round);
             for (int i = 0; i < kViews; i++)
             {
@@ -312,12 +324,10 @@ namespace
                         previous[f] = values[f];
                     }
                 }
-                for (auto& buffer : buffers)
-                    buffer.insert(buffer.end(), message.bytes.begin(), message.bytes.end());
+                peer.Send(message.bytes.data(), message.bytes.size(), netkit::kHighPriority, netkit::kReliableOrdered, 0, netkit::SystemAddress(), true);
             }
             round++;
-            for (auto& buffer : buffers)
-                benchmark::DoNotOptimize(buffer.data());
+            peer.ReleaseSends();
         }
     }
 }

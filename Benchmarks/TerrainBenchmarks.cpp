@@ -18,6 +18,7 @@
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TreePrefabTestSupport.h"
@@ -348,56 +349,187 @@ namespace
         }
     }
 
-    // The same squared distances and states over a plain array of the same bounds and errors,
-    // walked recursively.
+    // The same frame's work over a plain array of the same bounds and errors: the same levels
+    // chosen by the same squared distances (descendants of a drawn node hidden, the near flag by
+    // the basemap distance), the same neighbour balancing (a drawn node beside a hidden one whose
+    // parent is hidden splits that parent's drawn ancestor), the same edge masks and state
+    // bookkeeping, and one renderer per material pass of every drawn patch, made from the
+    // renderer pool with the patch's bounds and queued on the camera's list as the engine's are.
     struct PlainNode
     {
         AABB bounds;
         float error;
         int state;
+        int previous;
+        int edgeMask;
+        bool near;
     };
 
-    void PlainMark(std::vector<PlainNode>& nodes, const std::vector<int>& levelStart, int levels, int x, int z, int level, const Vector3f& eye, float scale)
+    struct PlainFrame
     {
-        PlainNode& node = nodes[size_t(levelStart[size_t(level)] + x + z * (1 << (levels - level)))];
-        const float distanceSqr = AABB::CalculateSqrDistance(eye, node.bounds);
-        const float reach = node.error * scale;
-        if (distanceSqr > reach * reach || level == 0)
+        std::vector<PlainNode> nodes;
+        std::vector<int> levelStart;
+        int levels = 0;
+        Vector3f eye;
+        float scale = 0.0f;
+        float basemapDistanceSqr = 0.0f;
+
+        PlainNode* At(int x, int z, int level)
         {
-            node.state = 2;
-            return;
+            const int side = 1 << (levels - level);
+            if (level < 0 || level > levels || x < 0 || z < 0 || x >= side || z >= side)
+                return nullptr;
+            return &nodes[size_t(levelStart[size_t(level)] + x + z * side)];
         }
-        node.state = 1;
-        for (int i = 0; i < 4; ++i)
-            PlainMark(nodes, levelStart, levels, 2 * x + (i & 1), 2 * z + (i >> 1), level - 1, eye, scale);
-    }
+        void Hide(int x, int z, int level)
+        {
+            if (level == 0)
+                return;
+            for (int i = 0; i < 4; ++i)
+            {
+                PlainNode* child = At(2 * x + (i & 1), 2 * z + (i >> 1), level - 1);
+                if (child->state == 0)
+                    continue;
+                child->state = 0;
+                Hide(2 * x + (i & 1), 2 * z + (i >> 1), level - 1);
+            }
+        }
+        void Draw(int x, int z, int level)
+        {
+            PlainNode& node = *At(x, z, level);
+            node.state = 2;
+            node.near = AABB::CalculateSqrDistance(eye, node.bounds) < basemapDistanceSqr;
+            Hide(x, z, level);
+        }
+        void Mark(int x, int z, int level)
+        {
+            PlainNode& node = *At(x, z, level);
+            const float reach = node.error * scale;
+            if (AABB::CalculateSqrDistance(eye, node.bounds) > reach * reach || level == 0)
+            {
+                Draw(x, z, level);
+                return;
+            }
+            node.state = 1;
+            for (int i = 0; i < 4; ++i)
+                Mark(2 * x + (i & 1), 2 * z + (i >> 1), level - 1);
+        }
+        void Balance(int x, int z, int level)
+        {
+            PlainNode& node = *At(x, z, level);
+            if (node.state == 0)
+                return;
+            if (node.state == 1)
+            {
+                for (int i = 0; i < 4; ++i)
+                    Balance(2 * x + (i & 1), 2 * z + (i >> 1), level - 1);
+                return;
+            }
+            static const int kStep[4][2] = { { -1, 0 }, { 1, 0 }, { 0, 1 }, { 0, -1 } };
+            for (const auto& step : kStep)
+            {
+                const int nx = x + step[0], nz = z + step[1];
+                const PlainNode* neighbour = At(nx, nz, level);
+                if (neighbour == nullptr || neighbour->state != 0 || level == levels)
+                    continue;
+                if (At(nx / 2, nz / 2, level + 1)->state == 0)
+                    SplitAncestor(nx / 2, nz / 2, level + 1);
+            }
+        }
+        void SplitAncestor(int x, int z, int level)
+        {
+            if (level >= levels)
+                return;
+            PlainNode& parent = *At(x / 2, z / 2, level + 1);
+            if (parent.state == 0)
+                SplitAncestor(x / 2, z / 2, level + 1);
+            if (parent.state != 2)
+                return;
+            for (int i = 0; i < 4; ++i)
+                Draw(2 * (x / 2) + (i & 1), 2 * (z / 2) + (i >> 1), level);
+            for (int i = 0; i < 4; ++i)
+                Balance(2 * (x / 2) + (i & 1), 2 * (z / 2) + (i >> 1), level);
+            parent.state = 1;
+        }
+        void Submit(int x, int z, int level, const Matrix4x4f& matrix, Duroz::Material** passes, int passCount, Duroz::Material* basemap, Camera& camera)
+        {
+            PlainNode& node = *At(x, z, level);
+            if (node.state == 1)
+            {
+                for (int i = 0; i < 4; ++i)
+                    Submit(2 * x + (i & 1), 2 * z + (i >> 1), level - 1, matrix, passes, passCount, basemap, camera);
+            }
+            else if (node.state == 2)
+            {
+                static const int kStep[4][2] = { { -1, 0 }, { 1, 0 }, { 0, 1 }, { 0, -1 } };
+                int mask = 0;
+                for (int d = 0; d < 4; ++d)
+                {
+                    const PlainNode* neighbour = At(x + kStep[d][0], z + kStep[d][1], level);
+                    if (neighbour == nullptr || neighbour->state != 0)
+                        mask |= 1 << d;
+                }
+                if (node.previous != 2 || mask != node.edgeMask)
+                    node.edgeMask = mask;
+                for (int pass = 0; pass < (node.near ? passCount : 1); ++pass)
+                {
+                    MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();
+                    renderer->Initialize(matrix, nullptr, node.bounds, PPtr<Duroz::Material>(node.near ? passes[pass] : basemap), 0, true, true, 0);
+                    camera.GetIntermediateRenderers().Add(renderer, 0);
+                }
+            }
+            node.previous = node.state;
+        }
+    };
 
     void PatchFrame_PlainWalk(benchmark::State& state)
     {
         PatchScene scene;
         const Heightmap& map = scene.terrain->GetHeightmap();
-        const int levels = map.GetLevels();
-        std::vector<int> levelStart;
-        std::vector<PlainNode> nodes(size_t(Heightmap::GetTotalPatchCount(levels)));
-        for (int level = 0; level <= levels; ++level)
+        PlainFrame frame;
+        frame.levels = map.GetLevels();
+        frame.nodes.resize(size_t(Heightmap::GetTotalPatchCount(frame.levels)));
+        for (int level = 0; level <= frame.levels; ++level)
         {
-            levelStart.push_back(Heightmap::PatchIndex(0, 0, level, levels));
-            const int side = 1 << (levels - level);
+            frame.levelStart.push_back(Heightmap::PatchIndex(0, 0, level, frame.levels));
+            const int side = 1 << (frame.levels - level);
             for (int z = 0; z < side; ++z)
                 for (int x = 0; x < side; ++x)
                 {
-                    PlainNode& node = nodes[size_t(Heightmap::PatchIndex(x, z, level, levels))];
-                    node.bounds = map.GetPatchBounds(x, z, level);
-                    node.error = map.GetMaximumHeightError(x, z, level);
+                    PlainNode& node = frame.nodes[size_t(Heightmap::PatchIndex(x, z, level, frame.levels))];
+                    node = PlainNode{ map.GetPatchBounds(x, z, level), map.GetMaximumHeightError(x, z, level), 0, 0, 0, false };
                 }
         }
         scene.renderer->ChooseLevels(*scene.camera, 0, 5.0f, 1000.0f);
-        const float scale = scene.renderer->GetErrorScale();
-        const Vector3f eye = scene.camera->GetPosition();
+        frame.scale = scene.renderer->GetErrorScale();
+        frame.eye = scene.camera->GetPosition();
+        frame.basemapDistanceSqr = 1000.0f * 1000.0f;
+        int passCount = 0;
+        Duroz::Material** passes = scene.renderer->GetSplatMaterials().GetMaterials(nullptr, passCount);
+        Duroz::Material* basemap = scene.renderer->GetSplatMaterials().GetSplatBaseMaterial(nullptr);
+        Matrix4x4f matrix;
+        matrix.SetTranslate(scene.renderer->GetPosition());
+        // The same draws as the engine's frame.
+        scene.renderer->EnforceNeighborLevels();
+        scene.renderer->SubmitPatches(scene.camera, 0, true, nullptr);
+        const int engineDraws = scene.camera->GetIntermediateRenderers().GetRendererCount();
+        scene.camera->GetIntermediateRenderers().Clear(0);
+        bool checked = false;
         for (auto _ : state)
         {
-            PlainMark(nodes, levelStart, levels, 0, 0, levels, eye, scale);
-            benchmark::DoNotOptimize(nodes.data());
+            frame.Mark(0, 0, frame.levels);
+            frame.Balance(0, 0, frame.levels);
+            frame.Submit(0, 0, frame.levels, matrix, passes, passCount, basemap, *scene.camera);
+            if (!checked)
+            {
+                checked = true;
+                if (scene.camera->GetIntermediateRenderers().GetRendererCount() != engineDraws)
+                {
+                    state.SkipWithError("the plain frame's draws differ from the engine's");
+                    break;
+                }
+            }
+            scene.camera->GetIntermediateRenderers().Clear(0);
         }
     }
 }

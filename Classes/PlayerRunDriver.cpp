@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <nlohmann/json.hpp>
 #include "Classes/PlayerRunPlatform.h"
@@ -84,6 +85,16 @@ namespace
         out = strtof(text.c_str(), &end);
         return errno == 0 && *end == '\0';
     }
+
+    // The largest side of a screen, in pixels; view points lie within it on every screen.
+    const float kLargestScreenSide = 16384.0f;
+
+    bool OnSomeScreen(float x, float y)
+    {
+        return x >= 0.0f && x <= kLargestScreenSide && y >= 0.0f && y <= kLargestScreenSide;
+    }
+
+    const char* const kPointOffScreen = "a point in view points from 0 to 16384 on each axis lies on a screen";
 
     std::vector<std::string> Words(const std::string& line)
     {
@@ -171,6 +182,11 @@ namespace
                 reason = "a touch is 'touch FINGER began|moved|ended X Y', a finger from 0 to 15";
                 return false;
             }
+            if (!OnSomeScreen(step.x, step.y))
+            {
+                reason = kPointOffScreen;
+                return false;
+            }
             step.kind = PlayerRunStep::kTouch;
             step.finger = (int)finger;
             step.phase = kPhases.at(words[2]);
@@ -189,6 +205,11 @@ namespace
             if (words.size() != 3 || !ParseNumber(words[1], step.x) || !ParseNumber(words[2], step.y))
             {
                 reason = "a tap is 'tap X Y' in view points or 'tap PATH' of a game object";
+                return false;
+            }
+            if (!OnSomeScreen(step.x, step.y))
+            {
+                reason = kPointOffScreen;
                 return false;
             }
             step.kind = PlayerRunStep::kTap;
@@ -781,6 +802,22 @@ namespace
         }
         else if (paused && IsWaitKind(step.kind))
             return "a wait between 'pause' and 'resume' never holds: no frames come while paused";
+        else if (paused && step.kind == PlayerRunStep::kQuit)
+            return "'quit' while paused: a 'resume' comes before the run ends";
+        return std::string();
+    }
+
+    // A finger moves or lifts only while it is down: the shell has no touch to move otherwise.
+    std::string FingerFault(const PlayerRunStep& step, std::set<int>& down)
+    {
+        if (step.kind != PlayerRunStep::kTouch)
+            return std::string();
+        if (step.phase == kPlatformTouchBegan)
+            down.insert(step.finger);
+        else if (down.count(step.finger) == 0)
+            return "finger " + std::to_string(step.finger) + " is not down: a 'touch " + std::to_string(step.finger) + " began' comes first";
+        else if (step.phase == kPlatformTouchEnded)
+            down.erase(step.finger);
         return std::string();
     }
 }
@@ -797,6 +834,8 @@ bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& step
     std::string line;
     int number = 0;
     bool paused = false;
+    int pauseLine = 0;
+    std::set<int> fingersDown;
     while (std::getline(file, line))
     {
         number++;
@@ -810,12 +849,21 @@ bool ReadPlayerRunFile(const std::string& path, std::vector<PlayerRunStep>& step
         std::string reason;
         if (ParseStep(line, step, reason))
             reason = PauseOrderFault(step, paused);
+        if (reason.empty())
+            reason = FingerFault(step, fingersDown);
         if (!reason.empty())
         {
             error = path + ":" + std::to_string(number) + ": " + reason;
             return false;
         }
+        if (step.kind == PlayerRunStep::kPause)
+            pauseLine = number;
         steps.push_back(step);
+    }
+    if (paused)
+    {
+        error = path + ":" + std::to_string(pauseLine) + ": 'pause' has no 'resume' before the file's end";
+        return false;
     }
     return true;
 }

@@ -174,6 +174,16 @@ TEST_F(PlayerRunDriverTest, MalformedLinesAreRefusedNamingFileAndLine)
         { "touch 0 lifted 1 2", "a touch is" },
         { "tap 1", "a tap is" },
         { "tap 1 2 3", "a tap is" },
+        // Points outside any screen, and a finger that is not down.
+        { "tap 1e30 1e30", "a point in view points from 0 to 16384" },
+        { "tap -1 5", "a point in view points from 0 to 16384" },
+        { "tap 5 16385", "a point in view points from 0 to 16384" },
+        { "tap nan 5", "a point in view points from 0 to 16384" },
+        { "tap 5 inf", "a point in view points from 0 to 16384" },
+        { "touch 0 began 1e30 2", "a point in view points from 0 to 16384" },
+        { "touch 0 moved 1 2", "finger 0 is not down" },
+        { "touch 2 ended 1 2", "finger 2 is not down" },
+        { "pause", "'pause' has no 'resume' before the file's end" },
         { "type", "a type step is" },
         { "key enter", "a key step is" },
         { "alert", "an alert step is" },
@@ -214,15 +224,22 @@ TEST_F(PlayerRunDriverTest, MalformedLinesAreRefusedNamingFileAndLine)
     EXPECT_EQ(0u, error.find(m_Path + ":3: a wait between 'pause' and 'resume' never holds")) << error;
     EXPECT_FALSE(Read("pause\npause\n", steps, error));
     EXPECT_EQ(0u, error.find(m_Path + ":2: 'pause' while already paused")) << error;
+    EXPECT_FALSE(Read("pause\nprint away\nquit\n", steps, error));
+    EXPECT_EQ(0u, error.find(m_Path + ":3: 'quit' while paused")) << error;
+    EXPECT_FALSE(Read("touch 1 began 5 5\ntouch 1 ended 5 5\ntouch 1 moved 6 6\n", steps, error));
+    EXPECT_EQ(0u, error.find(m_Path + ":3: ")) << error;
+    EXPECT_NE(std::string::npos, error.find("finger 1 is not down")) << error;
+    EXPECT_TRUE(Read("touch 1 began 0 0\ntouch 0 began 16384 16384\ntouch 1 ended 5 5\ntouch 1 began 5 5\ntouch 1 moved 6 6\ntap 0 16384\n", steps, error))
+        << error;
 
-    ASSERT_TRUE(Read("wait active Root/Child Object within 5\nprint  two  spaces \ntouch 3 moved 1.5 -2\n", steps, error)) << error;
-    ASSERT_EQ(3u, steps.size());
+    ASSERT_TRUE(Read("wait active Root/Child Object within 5\nprint  two  spaces \ntouch 3 began 1.5 0\ntouch 3 moved 1.5 2.25\n", steps, error)) << error;
+    ASSERT_EQ(4u, steps.size());
     EXPECT_EQ(PlayerRunStep::kWaitActive, steps[0].kind);
     EXPECT_EQ("Root/Child Object", steps[0].text);
     EXPECT_EQ(5, steps[0].within);
     EXPECT_EQ(" two  spaces ", steps[1].text) << "print keeps its text as written";
-    EXPECT_EQ(kPlatformTouchMoved, steps[2].phase);
-    EXPECT_FLOAT_EQ(-2.0f, steps[2].y);
+    EXPECT_EQ(kPlatformTouchMoved, steps[3].phase);
+    EXPECT_FLOAT_EQ(2.25f, steps[3].y);
 }
 
 TEST_F(PlayerRunDriverTest, AWaitHoldsTheStepsAfterItUntilTheFrameItHoldsIn)

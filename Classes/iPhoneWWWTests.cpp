@@ -118,6 +118,24 @@ TEST_F(iPhoneWWWTest, AGetWithALengthDeliversTheBytesHeadersAndProgress)
     EXPECT_NE(std::string::npos, std::string(www->GetResponseHeaders().c_str()).find("Content-Length: 3000\n"));
 }
 
+// A file URL is no exception: its transfer too is driven by the main run loop, so it completes
+// across frames, and a behaviour that polls isDone inside one Update waits forever.
+TEST_F(iPhoneWWWTest, AFileURLCompletesAsTheMainRunLoopTurnsOnly)
+{
+    const std::string folder = MakeTemporaryFolder("www-file");
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/bytes.bin";
+    std::ofstream(path, std::ios::binary) << Pattern(70000);
+    WWWPtr www = Get("file://" + path);
+    ASSERT_NE(nullptr, www);
+    for (int i = 0; i < 1000; i++)
+        ASSERT_FALSE(www->IsDone()) << "asked " << i + 1 << " times without a turn of the run loop";
+    ASSERT_TRUE(Done(www));
+    EXPECT_EQ(Pattern(70000), Received(*www));
+    EXPECT_EQ(nullptr, www->GetError());
+    RemoveTemporaryFolder(folder);
+}
+
 TEST_F(iPhoneWWWTest, ResponseHeadersKeepTheReplysOrderAndJoinARepeatedName)
 {
     WWWPtr www = Get(m_Server.Url("/headers"));

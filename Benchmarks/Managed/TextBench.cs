@@ -1,3 +1,5 @@
+using System;
+using System.Reflection;
 using System.Text;
 using RivizAdudiv;
 
@@ -133,6 +135,152 @@ namespace DurozBenchmarks
         public static object Render()
         {
             return image.Render() ? image : null;
+        }
+    }
+}
+
+namespace DurozBenchmarks
+{
+    // A focused single-line text entry (a label of the block font, 200 units wide) taking
+    // 10,000 and 40,000 typed characters in one input, as a paste brings them, with a limit of
+    // 100,000 characters that never cuts: the entry's typing path against itself at four times
+    // the text, and against appending the same characters to a StringBuilder with the same
+    // limit check (a surrogate tested for, a count against the limit) and making its string.
+    public static class TypingBench
+    {
+        const int Short = 10000;
+        const int Long = 40000;
+        const int Limit = 100000;
+        const int DesktopPlatform = 2;
+
+        static UITextEntry entry;
+        static Action<string, int> type;
+        static string shortText;
+        static string longText;
+        static readonly StringBuilder plain = new StringBuilder();
+
+        static string Letters(int length)
+        {
+            StringBuilder s = new StringBuilder(length);
+            for (int i = 0; i < length; i++)
+                s.Append((char)('a' + i % 26));
+            return s.ToString();
+        }
+
+        public static bool Setup()
+        {
+            UIBitmapFont font = new GameObject("TypingFont").AddComponent<UIBitmapFont>();
+            BMFontInfo data = font.GetFontData();
+            data.Size = 10;
+            data.TextureWidth = 256;
+            data.TextureHeight = 64;
+            for (int i = 0; i < 26; i++)
+            {
+                BMGlyph g = data.GetGlyph('a' + i, true);
+                g.x = (i % 25) * 10;
+                g.y = (i / 25) * 12;
+                g.width = 8;
+                g.height = 10;
+                g.advance = 10;
+            }
+            GameObject root = new GameObject("TypingBench");
+            GameObject go = new GameObject("Entry");
+            go.transform.parent = root.transform;
+            GameObject labelObject = new GameObject("Label");
+            labelObject.transform.parent = go.transform;
+            labelObject.transform.localScale = new Vector3(10f, 10f, 1f);
+            UITextControl label = labelObject.AddComponent<UITextControl>();
+            label.SetFont(font);
+            label.SetLineLimit(1);
+            label.SetWrapWidth(200);
+            entry = go.AddComponent<UITextEntry>();
+            entry.maxLength = Limit;
+            entry.Prepare();
+            UICamera.SetSelection(go);
+            type = (Action<string, int>)Delegate.CreateDelegate(typeof(Action<string, int>), entry,
+                typeof(UITextEntry).GetMethod("OnTyped", BindingFlags.Instance | BindingFlags.NonPublic));
+            shortText = Letters(Short);
+            longText = Letters(Long);
+            TypeShort();
+            if (entry.GetText() != shortText || (string)AppendShort() != shortText)
+                return false;
+            TypeLong();
+            return entry.GetText() == longText && label.GetText().Length < 40;
+        }
+
+        static object Type(string typed)
+        {
+            entry.text = "";
+            type(typed, DesktopPlatform);
+            return entry;
+        }
+
+        public static object TypeShort()
+        {
+            return Type(shortText);
+        }
+
+        public static object TypeLong()
+        {
+            return Type(longText);
+        }
+
+        public static object AppendShort()
+        {
+            plain.Length = 0;
+            int count = 0;
+            for (int i = 0; i < shortText.Length; i++)
+            {
+                char c = shortText[i];
+                if (c >= '\uD800' && c <= '\uDFFF')
+                    plain.Append(c);
+                else if (count < Limit)
+                {
+                    plain.Append(c);
+                    count++;
+                }
+            }
+            return plain.ToString();
+        }
+    }
+
+    // Colour codes taken out of a text of 24,000 and of 96,000 characters, most of them codes
+    // ("[ff0000]ab[-]" over and over): the toolkit's removal against itself at four times the
+    // text.
+    public static class ColorTagBench
+    {
+        const string Piece = "[ff0000]ab[-]";
+
+        static string shortText;
+        static string longText;
+
+        // 1,846 pieces are 23,998 characters.
+        const int ShortPieces = 1846;
+
+        static string Pieces(int count)
+        {
+            StringBuilder s = new StringBuilder(count * Piece.Length);
+            for (int i = 0; i < count; i++)
+                s.Append(Piece);
+            return s.ToString();
+        }
+
+        public static bool Setup()
+        {
+            shortText = Pieces(ShortPieces);
+            longText = Pieces(4 * ShortPieces);
+            string removed = UIUtil.RemoveColorTags(shortText);
+            return removed.Length < shortText.Length / 5 && removed.IndexOf('[') < 0 && UIUtil.RemoveColorTags(longText).Length == 4 * removed.Length;
+        }
+
+        public static object RemoveShort()
+        {
+            return UIUtil.RemoveColorTags(shortText);
+        }
+
+        public static object RemoveLong()
+        {
+            return UIUtil.RemoveColorTags(longText);
         }
     }
 }

@@ -6,7 +6,7 @@ using RivizAdudiv;
 namespace DurozBenchmarks
 {
     // A town of 400 objects on 1,000 cells (200 of 2 x 2, 200 of 1 x 1): the tap's nearest-object
-    // search over the whole grid against a loop projecting the same occupied cells from an array,
+    // search, outward from the tapped cell, against a loop projecting every occupied cell from an array,
     // and one frame of the 400 idle objects' updates against a loop reading the clock and their end
     // times.
     public static class TownBench

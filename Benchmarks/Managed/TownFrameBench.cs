@@ -1,14 +1,20 @@
 using System.Collections.Generic;
+using Lum.Net;
 using RivizAdudiv;
 
 namespace DurozBenchmarks
 {
     // One town frame's engine side: the 200 x 200 grid with 1,000 placed objects (each a quad
     // visual), the camera at its default zoom over the middle, and 50 visitors with flip-book
-    // models walking the route finder's routes. The program drives the frames.
+    // models walking the route finder's routes. The town is built as the game builds it: the
+    // kinds from a master table's rows, the placed objects from the login's record of plain
+    // objects into the put list, and the grid's rebuild from that list. The program drives the
+    // frames, and brings the visitors back whenever one has stopped, so that all 50 walk in
+    // every timed frame.
     public static class TownFrameBench
     {
         const int Objects = 1000;
+        const int HouseKind = 0x130001;
         public const int Characters = 50;
         const string ShaderSource = "Shader \"Bench/Town\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
             + "SubShader { Pass { Cull Off Fog { Mode Off } SetTexture [_MainTex] { combine texture } } } }";
@@ -32,10 +38,10 @@ namespace DurozBenchmarks
             grid.AddComponent<MapManager>();
             MapManager.SceneName = delegate { return "MyTownScene"; };
             MapManager.CurrentArea = 1;
-            MapObjectInfo.Items = new List<MapObjectInfo.Item>
-            {
-                new MapObjectInfo.Item { Id = 3, Category = 3, Width = 1, Height = 1, Attributes = 1, KeyText = "house" },
-            };
+            // A one-cell house that characters walk round (attributes 1), among the plain objects.
+            MapObjectInfo.Items = new List<MapObjectInfo.Item>();
+            MasterTable319 kinds = new MasterTable319 { rows = new[] { new MasterTable320 { column_0 = HouseKind, column_1 = 0x11, column_2 = 1, column_9 = 999 } } };
+            MapObjectInfo.LoadAll(null, null, null, kinds, null);
 
             GameObject view = new GameObject("camera");
             view.transform.parent = root.transform;
@@ -54,21 +60,23 @@ namespace DurozBenchmarks
             Material houses = new Material(ShaderSource);
             houses.mainTexture = new Texture2D(64, 64);
             Mesh quad = Quad(64f, 40f);
-            long idleEnd = TimeUtil.GetServerNow() + 100000;
-            // Every fourth cell of the middle 100 x 40 cells, the rest free to walk.
+            // Every fourth cell of the middle 100 x 40 cells, the rest free to walk: the login's
+            // list of plain objects, read into the put list and built into the grid.
+            LumNetMsg81[] placed = new LumNetMsg81[Objects];
             for (int i = 0; i < Objects; i++)
+                placed[i] = new LumNetMsg81 { object_id = HouseKind, cell = PackedCell.Pack(1, 50 + (i % 50) * 2, 60 + (i / 50) * 4) };
+            UserData.Code6Data = new LumNetMsg80 { class_code = 6, entries = placed };
+            MapObjectPutList.Items.Clear();
+            MapObjectPutList.LoadFromCode6();
+            MapManager.RebuildFromPutList();
+            if (MapManager.Objects.Count != Objects)
+                return false;
+            // The visuals the bundles would bring.
+            foreach (MapObject o in MapManager.Objects)
             {
-                int x = 50 + (i % 50) * 2, y = 60 + (i / 50) * 4;
-                GameObject go = new GameObject("o" + i);
-                go.transform.parent = grid.transform;
-                go.layer = MapManager.TownLayer;
-                MapObject o = go.AddComponent<MapObject>();
-                o.Setup(new MapObjectPutList.Item { Id = 3, Area = 1, CellX = x, CellY = y, EndTime = idleEnd });
-                MapManager.OccupyCells(o);
-                MapManager.Objects.Add(o);
                 GameObject visual = new GameObject("visual");
                 visual.layer = MapManager.TownLayer;
-                visual.transform.parent = go.transform;
+                visual.transform.parent = o.transform;
                 visual.transform.localPosition = Vector3.zero;
                 visual.AddComponent<MeshFilter>().sharedMesh = quad;
                 visual.AddComponent<MeshRenderer>().sharedMaterial = houses;
@@ -80,6 +88,13 @@ namespace DurozBenchmarks
             GameObject characters = new GameObject("characters");
             characters.transform.parent = root.transform;
             manager = characters.AddComponent<CharaManager>();
+            return SpawnAll();
+        }
+
+        // The 50 visitors at their start cells, the same every time (one seed).
+        static bool SpawnAll()
+        {
+            RivizAdudiv.Random.seed = 5;
             CharaProfileTable.Clear();
             for (int i = 0; i < Characters; i++)
             {
@@ -87,7 +102,22 @@ namespace DurozBenchmarks
                 if (manager.Spawn(0x610000 + i, new Vector2(p.x, p.y)) == null)
                     return false;
             }
-            return MapManager.Objects.Count == Objects;
+            return manager.Count == Characters;
+        }
+
+        // Once a visitor has stopped, all leave and come again as at the town's start, under
+        // the capture clock until they all walk (the program then calls BindModels and Release).
+        public static bool Respawn()
+        {
+            Time.captureFramerate = 30;
+            while (manager.Count > 0)
+            {
+                CharacterObject c = manager.GetAt(manager.Count - 1);
+                manager.RemoveCharacter(c);
+                c.Suspend();
+                Object.DestroyImmediate(c.gameObject);
+            }
+            return SpawnAll();
         }
 
         static Mesh Quad(float w, float h)

@@ -270,6 +270,85 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // A widget of the lowest depth joining a panel of 500 and of 2,000 widgets of one material
+    // and leaving it again, a panel frame after each: the join sorts the widget to the front
+    // and refills the batch, the leave refills it without. The panel against itself at four
+    // times the widgets.
+    public static class PanelJoinBench
+    {
+        sealed class JoinedPanel
+        {
+            public UIBatchPanel panel;
+            public BenchWidget joiner;
+            public Action frame;
+
+            public JoinedPanel(int widgets, Material material)
+            {
+                GameObject root = new GameObject("PanelJoinBench" + widgets);
+                GameObject holder = new GameObject("Panel");
+                holder.transform.parent = root.transform;
+                panel = holder.AddComponent<UIBatchPanel>();
+                for (int i = 0; i <= widgets; i++)
+                {
+                    GameObject go = new GameObject("W" + i);
+                    go.transform.parent = holder.transform;
+                    go.transform.localPosition = new Vector3((i % 50) * 12f - 300f, (i / 50) * 12f - 240f, 0f);
+                    go.transform.localScale = new Vector3(10f, 10f, 1f);
+                    BenchWidget w = go.AddComponent<BenchWidget>();
+                    w.own = material;
+                    w.depth = i < widgets ? i : -1;
+                    w.FindOrCreatePanel();
+                    if (i == widgets)
+                        joiner = w;
+                }
+                frame = (Action)Delegate.CreateDelegate(typeof(Action), panel,
+                    typeof(UIBatchPanel).GetMethod("LateUpdate", BindingFlags.Instance | BindingFlags.NonPublic));
+                frame();
+                panel.UnregisterWidget(joiner);
+                frame();
+            }
+
+            public bool JoinAndLeave()
+            {
+                panel.RegisterWidget(joiner);
+                frame();
+                bool first = ReferenceEquals(panel.GetWidgetList()[0], joiner);
+                panel.UnregisterWidget(joiner);
+                frame();
+                return first;
+            }
+        }
+
+        static JoinedPanel small;
+        static JoinedPanel large;
+
+        public static bool Setup()
+        {
+            Material material = new Material("Shader \"Bench/Widgets\" { SubShader { Pass { } } }");
+            material.name = "Bench";
+            small = new JoinedPanel(500, material);
+            large = new JoinedPanel(2000, material);
+            if (!small.JoinAndLeave() || !large.JoinAndLeave())
+                return false;
+            UIBufferList<UIWidget> list = large.panel.GetWidgetList();
+            return list.count == 2000 && large.panel.GetBatchList().count == 1
+                && large.panel.GetBatchList()[0].GetComponent<MeshFilter>().sharedMesh.vertices.Length == 2000 * 4;
+        }
+
+        public static object JoinSmall()
+        {
+            return small.JoinAndLeave();
+        }
+
+        public static object JoinLarge()
+        {
+            return large.JoinAndLeave();
+        }
+    }
+}
+
+namespace DurozBenchmarks
+{
     // The same move as a looping position tween: local position from a to b by the fraction of
     // the current real-time second.
     public class LerpMover : MonoBehaviour

@@ -204,6 +204,8 @@ HUB_BUTTONS = [
     ("HubAreaButton", "OnAreaButton", 0, -270),
     # Panel Q is the present box.
     ("HubPresentButton", "OnPanelQButton", 100, -270),
+    # Panel R is the store screen.
+    ("HubStoreButton", "OnPanelRButton", -100, -270),
 ]
 
 
@@ -235,6 +237,7 @@ def town_hub(names):
     hub.update(town_mode_fields(names))
     hub["AreaPopupPrefab"] = "%s#%s" % (AREA_POPUP, o("AreaPopup"))
     hub["PanelQPrefab"] = present_box_reference(names)
+    hub["PanelRPrefab"] = "%s#%s" % (STORE_ASSET, o("StoreScreen"))
     hub["ModePanelPrefab"] = "%s#%s" % (PLACEMENT_ASSET, o("PlacementPanel"))
     # The town's interface has its origin at the screen's top left: the buttons lie about its centre.
     # The interface's own panel: without it the labels' panel is made on the town's root, which
@@ -261,6 +264,26 @@ def town_hub_assets(names):
         transform(), behaviour("MapObjectCommandRunner", PopupPrefab="TownCompletionPopup#" + o("HubCompletionPopup"))]}
     return {"Assets/Town/TownCompletionPopup.json": {"gameObjects": [popup]},
             "Assets/Town/TownPendingList.json": {"gameObjects": [runner]}}
+
+
+# --- The store screen ---------------------------------------------------------------------------
+
+STORE_ASSET = "TownStore"
+# In front of the town's touch panel, behind the dialogs, as the hub's other screens.
+STORE_DEPTH = 10
+
+
+def town_store_screen(names):
+    """The store screen, the hub's panel R: the whole view takes the toolkit's press and drag, so a
+    tap stores the town object nearest to it; a bar along the bottom where the hub's buttons were
+    and the close button at the top right, faces of the menu's atlas."""
+    o = lambda key: names.get("objects", key)
+    close = aimed_button(names, "StoreClose", 500, 260, (80, 60), "OnCloseButton", "StoreScreen")
+    close["children"] = [town_menu_widget(names, "StoreCloseFace", 0, 0, (80, 60), "menu_close", z=1, depth=1)]
+    screen = on_layer({"name": o("StoreScreen"), "components": [
+        transform(VIEW_WIDTH, -VIEW_HEIGHT, STORE_DEPTH), full_screen_collider(), behaviour("MapObjectPutButton")], "children": [
+        town_menu_widget(names, "StoreBar", 0, -290, (1136, 60), "menu_panel", z=-1), close]}, names.get("layers", UI_LAYER_KEY))
+    return {"Assets/Town/%s.json" % STORE_ASSET: {"gameObjects": [screen]}}
 
 
 # --- The town's animated menu -------------------------------------------------------------------
@@ -3799,6 +3822,9 @@ MODE_TEXTS = [
     ("product_name_0700001", "Apple pie"), ("product_name_0700002", "Herb tea"),
     ("chara_name_600000", "Mira"), ("chara_name_600001", "Toby"),
     ("chara_line_000000", "Hello!"), ("chara_line_000001", "What a fine town."), ("chara_line_000002", "So many shops now!"),
+    # The store screen's and the placement screen's refusals and questions.
+    ("store_never", "This cannot be put into storage."), ("store_under_construction", "It is still being built."),
+    ("store_income_ready", "Its takings are waiting. Store it anyway?"), ("store_producing", "It is making something. Store it anyway?"),
 ]
 MODE_SIZE = (VIEW_WIDTH * 2, VIEW_HEIGHT * 2)
 # Behind the dialogs, which open at depth 0 and closer.
@@ -4481,6 +4507,7 @@ def main():
         documents.update(town_product_atlas(names))
         documents.update(town_numbers(names))
         documents.update(town_hub_assets(names))
+        documents.update(town_store_screen(names))
         documents.update(town_menu_parts(names))
         documents.update(town_mode_documents(names))
         documents.update(area_popup(names))

@@ -316,8 +316,7 @@ public class PopupController : MonoBehaviour
         if (state == null || bonusRow == null || state.stamp_count >= bonusRow.column_4)
             return;
         int price = bonusRow.column_1;
-        long balance = UserData.Code1Data != null ? (long)UserData.Code1Data.count_b : 0L;
-        if ((long)price > balance)
+        if (!UserStatus.CanPayB(price))
         {
             ResourceDialogs.ShowMessageByKey(NotEnoughKey, null, false);
             return;
@@ -339,9 +338,7 @@ public class PopupController : MonoBehaviour
                 UICamera.inputEnabled = true;
                 return;
             }
-            // A negative price in the master would pay the player.
-            if (price > 0)
-                UserStatus.AddCountB(-price);
+            UserStatus.ChargeB(price);
             if (UserData.LoginBonusData != null)
                 UserData.LoginBonusData.stamp_count++;
             StartCoroutine(StampRoutine());

@@ -30,7 +30,7 @@ public class ShopExchangePanel : MonoBehaviour
     {
         if (countA + amount >= CountALimit)
             return TapOutcome.AtLimit;
-        if (cost < 0 || cost <= countB)
+        if (UserStatus.Charged(cost) <= countB)
             return TapOutcome.Ask;
         return TapOutcome.ShortOfB;
     }
@@ -92,7 +92,7 @@ public class ShopExchangePanel : MonoBehaviour
         request.object_id = unchecked((uint)id);
         request.time = unchecked((uint)TimeUtil.GetServerNow());
         request.Send(null, QueueOrder);
-        UserStatus.AddCountB(-row.column_3);
+        UserStatus.ChargeB(row.column_3);
         UserStatus.AddCountA(row.column_7);
         if (ShopController.Instance != null)
             ShopController.Instance.RefreshBalances();

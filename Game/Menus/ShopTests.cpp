@@ -195,6 +195,18 @@ TEST_F(ShopTest, AnExchangeAsksThenSendsCommand20AndBooksAtOnce)
     EXPECT_EQ("20 7 " + Text("ServerNow"), Text("Commands")) << "no second command";
 }
 
+TEST_F(ShopTest, ANegativeExchangeCostChargesNothing)
+{
+    Exchange(7, 1, -7, 100);
+    Category(4);
+    Open();
+    Tap(0);
+    EXPECT_EQ("Confirm:shop_exchange_question", Dialog());
+    Answer(true);
+    EXPECT_EQ("20 7 " + Text("ServerNow"), Text("Commands")) << "the same command";
+    EXPECT_NE(std::string::npos, Text("State").find("balances 1100/50")) << Text("State");
+}
+
 TEST_F(ShopTest, TheOfferEntryNeedsTheRecordsSwitchAndSendsCommand130)
 {
     Category(3);

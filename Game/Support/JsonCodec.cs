@@ -283,7 +283,7 @@ public static class JsonCodec
     }
 
     // JSON text of the tree; null when some value has no JSON form (enumerations, decimals,
-    // generic collections, other objects). Member order is the table's own.
+    // generic collections, other objects, NaN and the infinities). Member order is the table's own.
     public static string Encode(object value)
     {
         StringBuilder builder = new StringBuilder(WriterCapacity);
@@ -328,10 +328,7 @@ public static class JsonCodec
             return true;
         }
         if (IsNumber(value))
-        {
-            WriteNumber(Convert.ToDouble(value, CultureInfo.InvariantCulture), builder);
-            return true;
-        }
+            return WriteNumber(Convert.ToDouble(value, CultureInfo.InvariantCulture), builder);
         if (value == null)
         {
             builder.Append("null");
@@ -400,9 +397,16 @@ public static class JsonCodec
         builder.Append('"');
     }
 
-    // Up to 15 significant digits; the exponent form below 1e-4 and from 1e15 on.
-    static void WriteNumber(double number, StringBuilder builder)
+    // Up to 15 significant digits; the exponent form below 1e-4 and from 1e15 on. NaN and the
+    // infinities have no JSON form, and the decoder refuses them: they fail the text.
+    static bool WriteNumber(double number, StringBuilder builder)
     {
-        builder.Append(number.ToString("G15", CultureInfo.InvariantCulture));
+        if (double.IsNaN(number) || double.IsInfinity(number))
+            return false;
+        // Near the largest double, 15 digits round up past it and would read back as an overflow.
+        string text = Math.Abs(number) > 1e308 ? number.ToString("R", CultureInfo.InvariantCulture)
+                                               : number.ToString("G15", CultureInfo.InvariantCulture);
+        builder.Append(text);
+        return true;
     }
 }

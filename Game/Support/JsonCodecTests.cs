@@ -194,9 +194,28 @@ public class JsonCodecTests
         {
             new ArrayList { Colour.Red }, new ArrayList { 1m }, new List<int> { 1 },
             new Dictionary<string, int>(), new object(), nested, IntPtr.Zero,
+            // Numbers that JSON cannot hold, which the decoder would refuse.
+            double.NaN, double.PositiveInfinity, double.NegativeInfinity, float.NaN, float.PositiveInfinity,
+            new ArrayList { 1, double.NaN }, new Hashtable { { "x", float.NegativeInfinity } },
         };
         foreach (object value in values)
             Assert.IsNull(JsonCodec.Encode(value), value.GetType().Name);
+    }
+
+    [Test]
+    public void WhatTheCodecWritesItReads()
+    {
+        object[] numbers = { double.MaxValue, -double.MaxValue, double.Epsilon, float.MaxValue, 1e15, 1e-5, ulong.MaxValue };
+        foreach (object number in numbers)
+        {
+            string text = JsonCodec.Encode(new ArrayList { number });
+            Assert.IsNotNull(text, number.ToString());
+            ArrayList back = JsonCodec.Decode(text) as ArrayList;
+            Assert.IsTrue(JsonCodec.LastDecodeSuccessful(), text);
+            Assert.IsNotNull(back, text);
+        }
+        Assert.IsNull(JsonCodec.WriteObjectOrArray(new Hashtable { { "x", double.NaN } }));
+        Assert.IsNull(JsonCodec.WriteObjectOrArray(new ArrayList { double.PositiveInfinity }));
     }
 
     [Test]

@@ -62,6 +62,9 @@ public abstract class SaveDataTableList<T> where T : ISaveRecord, new()
 {
     public readonly List<T> Entries = new List<T>();
 
+    // The most entries the record holds (0: no limit); a longer stored list keeps its newest.
+    protected virtual int Limit { get { return 0; } }
+
     public ArrayList ToList()
     {
         ArrayList list = new ArrayList();
@@ -85,6 +88,8 @@ public abstract class SaveDataTableList<T> where T : ISaveRecord, new()
             entry.FromDictionary(table);
             Entries.Add(entry);
         }
+        if (Limit > 0 && Entries.Count > Limit)
+            Entries.RemoveRange(0, Entries.Count - Limit);
     }
 }
 
@@ -205,6 +210,8 @@ public class SaveDataHistory : SaveDataTableList<SaveDataHistory.Entry>
 {
     public const int Capacity = 16;
 
+    protected override int Limit { get { return Capacity; } }
+
     public class Entry : ISaveRecord
     {
         public string Text;
@@ -246,7 +253,7 @@ public class SaveDataHistory : SaveDataTableList<SaveDataHistory.Entry>
     public void Add(uint u1, int number, string text, uint u2, uint u3, uint u4, uint u5, short small)
     {
         if (Entries.Count >= Capacity)
-            Entries.RemoveAt(0);
+            Entries.RemoveRange(0, Entries.Count - Capacity + 1);
         Entries.Add(new Entry { U1 = u1, Number = number, Text = text, U2 = u2, U3 = u3, U4 = u4, U5 = u5, Small = small });
     }
 

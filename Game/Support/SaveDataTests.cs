@@ -23,6 +23,24 @@ public class SaveDataTests
     }
 
     [Test]
+    public void AStoredHistoryLongerThanSixteenLoadsItsNewestSixteen()
+    {
+        ArrayList stored = new ArrayList();
+        for (uint i = 0; i < 20; i++)
+            stored.Add(new Hashtable { { SaveKeys.U1, i }, { SaveKeys.Text, "t" + i } });
+        SaveDataHistory history = new SaveDataHistory();
+        history.FromList(stored);
+        Assert.AreEqual(16, history.Count);
+        Assert.AreEqual("4 t4", history.ItemAt(0).U1 + " " + history.ItemAt(0).Text);
+        Assert.AreEqual(19u, history.ItemAt(15).U1);
+        history.Add(20, 0, "t20", 0, 0, 0, 0, 0);
+        Assert.AreEqual(16, history.Count);
+        Assert.AreEqual(5u, history.ItemAt(0).U1);
+        Assert.AreEqual(20u, history.ItemAt(15).U1);
+        Assert.AreEqual(16, history.ToList().Count);
+    }
+
+    [Test]
     public void CountersCountTheTotalFirstUnderAnIdOfItsOwn()
     {
         SaveDataCounters counters = new SaveDataCounters();

@@ -106,4 +106,98 @@ public class UserStatusTests
         Assert.AreEqual(30u, counts.count_c);
         Assert.AreEqual(new[] { "a", "a", "a", "a", "b", "c" }, raised.ToArray());
     }
+
+    [Test]
+    public void ALossOfExperienceClampsAtZeroAndNeverRaisesALevel()
+    {
+        UserData.Code2Data.exp = 3;
+        UserStatus.AddExp(-5);
+        Assert.AreEqual("1 0 0..10", Level());
+        Assert.AreEqual(new[] { "exp" }, raised.ToArray());
+        raised.Clear();
+        // Two levels' worth raise one; the level behind its total stays behind on a loss.
+        UserStatus.AddExp(40);
+        Assert.AreEqual("2 40 10..30", Level());
+        raised.Clear();
+        UserStatus.AddExp(-1);
+        Assert.AreEqual("2 39 10..30", Level());
+        Assert.AreEqual(new[] { "exp" }, raised.ToArray());
+        // The total is a signed 32-bit counter: a loss past 0 stops at 0, a gain past its top there.
+        UserStatus.AddExp(long.MinValue);
+        Assert.AreEqual("2 0 10..30", Level());
+        UserStatus.AddExp(long.MaxValue);
+        Assert.AreEqual("3 " + int.MaxValue + " 30..30", Level());
+    }
+
+    [Test]
+    public void CountersSumInSixtyFourBitsWhateverTheStoredCount()
+    {
+        LumNetMsg73 counts = UserData.Code1Data;
+        // A stored count above the 32-bit signed range is still a count, not a debt.
+        counts.count_a = 3000000000u;
+        UserStatus.AddCountA(-1);
+        Assert.AreEqual(99999999u, counts.count_a);
+        UserStatus.AddCountA(long.MinValue);
+        Assert.AreEqual(0u, counts.count_a);
+        UserStatus.AddCountB(long.MaxValue);
+        Assert.AreEqual(9999u, counts.count_b);
+        UserStatus.AddCountC(uint.MaxValue);
+        Assert.AreEqual(30u, counts.count_c);
+        UserStatus.AddCountC(-31);
+        Assert.AreEqual(0u, counts.count_c);
+        // The one rule for other clamped counters (stock, tickets) of either sign of storage.
+        Assert.AreEqual(999, UserStatus.AddClamped(998, 5L, 999));
+        Assert.AreEqual(0, UserStatus.AddClamped(2, -5L, 999));
+        // A negative stored count counts as 0.
+        Assert.AreEqual(1, UserStatus.AddClamped(-4, 1L, 999));
+        Assert.AreEqual(999, UserStatus.AddClamped(int.MaxValue, long.MaxValue, 999));
+        Assert.AreEqual(7u, UserStatus.AddClamped(4u, 3L, 999));
+        Assert.AreEqual(0u, UserStatus.AddClamped(uint.MaxValue, long.MinValue, uint.MaxValue));
+        Assert.AreEqual(uint.MaxValue, UserStatus.AddClamped(uint.MaxValue - 1, 2L, uint.MaxValue));
+    }
+
+    [Test]
+    public void OnlyAPositivePriceIsCharged()
+    {
+        LumNetMsg73 counts = UserData.Code1Data;
+        counts.count_a = 1000;
+        counts.count_b = 50;
+        counts.count_c = 5;
+        // price, charged
+        long[,] cases = { { -5, 0 }, { 0, 0 }, { 1, 1 }, { 30, 30 }, { long.MinValue, 0 }, { long.MaxValue, int.MaxValue } };
+        for (int i = 0; i < cases.GetLength(0); i++)
+            Assert.AreEqual(cases[i, 1], UserStatus.Charged(cases[i, 0]), "price " + cases[i, 0]);
+        Assert.AreEqual(0, UserStatus.ChargeA(-5));
+        Assert.AreEqual(0, UserStatus.ChargeB(-3));
+        Assert.AreEqual(0, UserStatus.ChargeC(-1));
+        Assert.AreEqual(0, UserStatus.ChargeB(0));
+        Assert.AreEqual("1000 50 5", counts.count_a + " " + counts.count_b + " " + counts.count_c);
+        Assert.IsEmpty(raised);
+        Assert.AreEqual(95, UserStatus.ChargeA(95));
+        Assert.AreEqual(7, UserStatus.ChargeB(7));
+        Assert.AreEqual(1, UserStatus.ChargeC(1));
+        Assert.AreEqual("905 43 4", counts.count_a + " " + counts.count_b + " " + counts.count_c);
+        Assert.AreEqual(new[] { "a", "b", "c" }, raised.ToArray());
+        // More than the wallet holds empties it (callers ask CanPay first).
+        Assert.AreEqual(100, UserStatus.ChargeB(100));
+        Assert.AreEqual(0u, counts.count_b);
+    }
+
+    [Test]
+    public void APriceOfZeroOrLessIsAlwaysAffordable()
+    {
+        LumNetMsg73 counts = UserData.Code1Data;
+        counts.count_a = 10;
+        counts.count_b = 3;
+        counts.count_c = 1;
+        Assert.IsTrue(UserStatus.CanPayA(10));
+        Assert.IsFalse(UserStatus.CanPayA(11));
+        Assert.IsTrue(UserStatus.CanPayB(-100));
+        Assert.IsFalse(UserStatus.CanPayB(4));
+        Assert.IsTrue(UserStatus.CanPayC(1));
+        Assert.IsFalse(UserStatus.CanPayC(2));
+        UserData.Code1Data = null;
+        Assert.IsTrue(UserStatus.CanPayB(0));
+        Assert.IsFalse(UserStatus.CanPayB(1));
+    }
 }

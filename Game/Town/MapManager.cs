@@ -232,44 +232,133 @@ public partial class MapManager : MonoBehaviour
 
     public static bool HasObjectAt(CellKey c) { return GetObjectAt(c) != null; }
 
-    public static void OccupyCells(MapObject o)
+    // The object's footprint inside the grid, inclusive; false when it has none.
+    static bool Footprint(MapObject o, out int x0, out int y0, out int x1, out int y1)
     {
+        x0 = y0 = 0;
+        x1 = y1 = -1;
         MapObjectInfo.Item info = o.Info;
         if (info == null)
-            return;
+            return false;
         int w = info.Width, h = info.Height;
         if (o.Variant != 0)
         {
             int t = w; w = h; h = t;
         }
+        CellKey at = o.Cell;
+        x0 = Math.Max(at.X, 0);
+        y0 = Math.Max(at.Y, 0);
+        x1 = Math.Min(at.X + w - 1, GridWidth - 1);
+        y1 = Math.Min(at.Y + h - 1, GridHeight - 1);
+        return x0 <= x1 && y0 <= y1;
+    }
+
+    static int CostOf(MapObjectInfo.Item info)
+    {
         int digit = info.Attributes % 10;
-        int cost = digit == 0 ? 4096 : digit == 1 ? 64 : 1;
-        for (int dy = 0; dy < h; dy++)
+        return digit == 0 ? 4096 : digit == 1 ? 64 : 1;
+    }
+
+    public static void OccupyCells(MapObject o)
+    {
+        int x0, y0, x1, y1;
+        if (!Footprint(o, out x0, out y0, out x1, out y1))
+            return;
+        MapObjectInfo.Item info = o.Info;
+        int cost = CostOf(info);
+        for (int y = y0; y <= y1; y++)
         {
-            for (int dx = 0; dx < w; dx++)
+            for (int x = x0; x <= x1; x++)
             {
-                CellKey k = new CellKey(o.Cell.X + dx, o.Cell.Y + dy);
-                if (!k.IsInside())
-                    continue;
-                CellInfo cell = GetCell(k.X, k.Y);
+                CellInfo cell = Cells[CellIndex(x, y)];
                 cell.Flags |= 1;
                 cell.Cost = cost;
                 cell.Object = o;
                 cell.Info = info;
             }
         }
+        if (o.CoveredX1 < o.CoveredX0)
+        {
+            o.CoveredX0 = x0; o.CoveredY0 = y0; o.CoveredX1 = x1; o.CoveredY1 = y1;
+        }
+        else
+        {
+            o.CoveredX0 = Math.Min(o.CoveredX0, x0); o.CoveredY0 = Math.Min(o.CoveredY0, y0);
+            o.CoveredX1 = Math.Max(o.CoveredX1, x1); o.CoveredY1 = Math.Max(o.CoveredY1, y1);
+        }
     }
 
+    // Frees the cells that o marks (every cell when o is null); the layout bits survive. Objects
+    // of a server's list may overlap: a freed cell that another object still covers goes back to
+    // that object, so a cell is free only when nothing covers it.
     public static void ClearCells(MapObject o)
     {
-        for (int y = 0; y < GridHeight; y++)
+        if (ReferenceEquals(o, null))
         {
-            for (int x = 0; x < GridWidth; x++)
+            for (int i = 0; i < Cells.Length; i++)
+                Cells[i] = new CellInfo { Flags = Cells[i].Flags & ~1 };
+            foreach (MapObject each in Objects)
+                if (!ReferenceEquals(each, null))
+                    Uncover(each);
+            return;
+        }
+        int x0 = o.CoveredX0, y0 = o.CoveredY0, x1 = o.CoveredX1, y1 = o.CoveredY1;
+        Uncover(o);
+        if (x1 < x0)
+            return;
+        bool freed = false;
+        for (int y = y0; y <= y1; y++)
+        {
+            for (int x = x0; x <= x1; x++)
             {
                 int i = CellIndex(x, y);
                 CellInfo old = Cells[i];
-                if (o == null || old.Object == o)
+                if (ReferenceEquals(old.Object, o))
+                {
                     Cells[i] = new CellInfo { Flags = old.Flags & ~1 };
+                    freed = true;
+                }
+            }
+        }
+        if (freed)
+            CoverFreedCells(o, x0, y0, x1, y1);
+    }
+
+    static void Uncover(MapObject o)
+    {
+        o.CoveredX0 = o.CoveredY0 = 0;
+        o.CoveredX1 = o.CoveredY1 = -1;
+    }
+
+    // The objects still standing over the freed box mark its empty cells again; where several
+    // do, the latest in the list, as when they were marked in list order.
+    static void CoverFreedCells(MapObject freed, int bx0, int by0, int bx1, int by1)
+    {
+        for (int n = Objects.Count - 1; n >= 0; n--)
+        {
+            MapObject other = Objects[n];
+            if (ReferenceEquals(other, null) || ReferenceEquals(other, freed) || other.CoveredX1 < other.CoveredX0)
+                continue;
+            if (other.CoveredX1 < bx0 || other.CoveredX0 > bx1 || other.CoveredY1 < by0 || other.CoveredY0 > by1)
+                continue;
+            int x0, y0, x1, y1;
+            if (!Footprint(other, out x0, out y0, out x1, out y1))
+                continue;
+            x0 = Math.Max(x0, bx0); y0 = Math.Max(y0, by0);
+            x1 = Math.Min(x1, bx1); y1 = Math.Min(y1, by1);
+            int cost = CostOf(other.Info);
+            for (int y = y0; y <= y1; y++)
+            {
+                for (int x = x0; x <= x1; x++)
+                {
+                    CellInfo cell = Cells[CellIndex(x, y)];
+                    if (!ReferenceEquals(cell.Object, null))
+                        continue;
+                    cell.Flags |= 1;
+                    cell.Cost = cost;
+                    cell.Object = other;
+                    cell.Info = other.Info;
+                }
             }
         }
     }
@@ -344,9 +433,27 @@ public partial class MapManager : MonoBehaviour
         RivizAdudiv.Object.Destroy(o.gameObject);
     }
 
+    public const float TapRadius = 128f;
+
+    // The object of the cell nearest to the point within TapRadius pixels; of equally near cells
+    // the later in row order. Under an orthographic camera a cell's screen position is affine in
+    // its coordinates, so the search walks square rings outward from the cell under the point and
+    // stops once no farther ring can hold a cell as near as the best; otherwise it walks the grid.
+    public static MapObject FindNearestObject(Vector3 screenPoint)
+    {
+        Camera camera = TownCamera;
+        if (!ReferenceEquals(camera, null) && camera.orthographic)
+        {
+            MapObject found;
+            if (FindNearestOutward(screenPoint, out found))
+                return found;
+        }
+        return FindNearestInGrid(screenPoint);
+    }
+
     // Walks the flat array once; reference tests keep the engine's object comparison (a call
     // per cell) out of the 40,000-cell loop.
-    public static MapObject FindNearestObject(Vector3 screenPoint)
+    static MapObject FindNearestInGrid(Vector3 screenPoint)
     {
         MapObject best = null;
         float bestDistance = 0f;
@@ -358,7 +465,7 @@ public partial class MapManager : MonoBehaviour
             if (ReferenceEquals(o, null))
                 continue;
             float d = ScreenDistanceToCell(screenPoint, i % width, i / width);
-            if (d > 128f)
+            if (d > TapRadius)
                 continue;
             if (ReferenceEquals(best, null) || d <= bestDistance)
             {
@@ -367,6 +474,93 @@ public partial class MapManager : MonoBehaviour
             }
         }
         return best;
+    }
+
+    static Vector3 ScreenPointOfCell(Camera camera, double x, double y)
+    {
+        return camera.WorldToScreenPoint(new Vector3((float)(32.0 * (x + y) - 6400.0), (float)(20.0 * x - 20.0 * y), 0f));
+    }
+
+    // False when the camera's mapping gives no usable bound (then the grid is walked).
+    static bool FindNearestOutward(Vector3 screenPoint, out MapObject found)
+    {
+        found = null;
+        Camera camera = TownCamera;
+        int width = GridWidth, height = GridHeight;
+        // The mapping s(x, y) = origin + x * ex + y * ey, from points a grid's span apart.
+        const double span = 100.0;
+        Vector3 o3 = ScreenPointOfCell(camera, 0.0, 0.0);
+        Vector3 sx = ScreenPointOfCell(camera, span, 0.0), sy = ScreenPointOfCell(camera, 0.0, span);
+        double ex0 = (sx.x - o3.x) / span, ex1 = (sx.y - o3.y) / span, ex2 = (sx.z - o3.z) / span;
+        double ey0 = (sy.x - o3.x) / span, ey1 = (sy.y - o3.y) / span, ey2 = (sy.z - o3.z) / span;
+        double gxx = ex0 * ex0 + ex1 * ex1 + ex2 * ex2, gyy = ey0 * ey0 + ey1 * ey1 + ey2 * ey2;
+        double gxy = ex0 * ey0 + ex1 * ey1 + ex2 * ey2;
+        double det = gxx * gyy - gxy * gxy;
+        // The smallest singular value: the fewest pixels one cell of distance can be.
+        double trace = gxx + gyy;
+        double root = Math.Sqrt(Math.Max(0.0, trace * trace / 4.0 - det));
+        double sigma = Math.Sqrt(Math.Max(0.0, trace / 2.0 - root));
+        if (!(det > 0.0) || !(sigma > 1e-3) || double.IsInfinity(sigma))
+            return false;
+        // The point's place in cell coordinates (the least-squares foot on the mapped plane).
+        double p0 = screenPoint.x - o3.x, p1 = screenPoint.y - o3.y, p2 = screenPoint.z - o3.z;
+        double bx = ex0 * p0 + ex1 * p1 + ex2 * p2, by = ey0 * p0 + ey1 * p1 + ey2 * p2;
+        double u = (gyy * bx - gxy * by) / det, v = (gxx * by - gxy * bx) / det;
+        if (double.IsNaN(u) || double.IsNaN(v) || Math.Abs(u) > 1e6 || Math.Abs(v) > 1e6)
+            return false;
+        int cx = (int)Math.Round(u), cy = (int)Math.Round(v);
+        // Rings before the first reach no cell of the grid; beyond the last all have been seen.
+        int first = Math.Max(0, Math.Max(Math.Max(-cx, cx - (width - 1)), Math.Max(-cy, cy - (height - 1))));
+        int last = Math.Max(Math.Max(cx, width - 1 - cx), Math.Max(cy, height - 1 - cy));
+        NearestSearch search = new NearestSearch { Point = screenPoint, Index = -1 };
+        for (int r = first; r <= last; r++)
+        {
+            // Every cell of ring r lies at least r - 0.5 cells from the point; one more half cell
+            // and half a pixel absorb the rounding of the mapping.
+            double limit = search.Index < 0 ? TapRadius : search.Distance;
+            if (sigma * (r - 1) > limit + 0.5)
+                break;
+            int y0 = cy - r, y1 = cy + r, x0 = cx - r, x1 = cx + r;
+            int left = Math.Max(x0, 0), right = Math.Min(x1, width - 1);
+            for (int y = Math.Max(y0, 0); y <= Math.Min(y1, height - 1); y++)
+            {
+                if (y == y0 || y == y1)
+                {
+                    for (int x = left; x <= right; x++)
+                        search.Look(x, y);
+                    continue;
+                }
+                if (x0 >= 0)
+                    search.Look(x0, y);
+                if (x1 < width)
+                    search.Look(x1, y);
+            }
+        }
+        found = search.Index >= 0 ? Cells[search.Index].Object : null;
+        return true;
+    }
+
+    // The best cell so far: the nearest within TapRadius, of equals the later in row order.
+    struct NearestSearch
+    {
+        public Vector3 Point;
+        public int Index;
+        public float Distance;
+
+        public void Look(int x, int y)
+        {
+            int i = y * GridWidth + x;
+            if (ReferenceEquals(Cells[i].Object, null))
+                return;
+            float d = ScreenDistanceToCell(Point, x, y);
+            if (d > TapRadius)
+                return;
+            if (Index < 0 || d < Distance || (d == Distance && i > Index))
+            {
+                Index = i;
+                Distance = d;
+            }
+        }
     }
 
     static MapObject[] FindAll(Predicate<MapObject> match)

@@ -36,6 +36,9 @@ public class MapObject : MonoBehaviour
     public bool Dirty;
     public int ShownState = -1;
     public int KindId;
+    // The cells this object has marked since its cells were last cleared (none while X1 < X0),
+    // so clearing walks them alone.
+    internal int CoveredX0, CoveredY0, CoveredX1 = -1, CoveredY1 = -1;
 
     public static bool LoadBusy;
     bool holdsLoad;
@@ -653,11 +656,9 @@ public class MapObject : MonoBehaviour
         LumNetMsg73 wallet = UserData.Code1Data;
         int threshold = Threshold(row);
         bool paid = threshold < 0 || (wallet != null && (long)wallet.count_b >= threshold);
-        if (paid)
-        {
-            UserStatus.AddCountA(-Price(row));
-            MapManager.ShowRewards(transform.localPosition, -Price(row), 0);
-        }
+        int charged = paid ? UserStatus.ChargeA(Price(row)) : 0;
+        if (charged > 0)
+            MapManager.ShowRewards(transform.localPosition, -charged, 0);
         SendProduction(paid ? 46 : 47, row.id, halfTime);
         if (halfTime)
         {
@@ -673,10 +674,9 @@ public class MapObject : MonoBehaviour
         if (row == null)
             return false;
         int cost = ScaleByRemaining(RushBaseCost(row));
-        LumNetMsg73 wallet = UserData.Code1Data;
-        if (wallet == null || cost > (long)wallet.count_b)
+        if (UserData.Code1Data == null || !UserStatus.CanPayB(cost))
             return false;
-        UserStatus.AddCountB(-cost);
+        UserStatus.ChargeB(cost);
         long t = TimeUtil.GetServerNow();
         SendCommand(49, t, (uint)PutItem.ValueA);
         EndTime = t;

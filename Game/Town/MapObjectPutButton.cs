@@ -12,12 +12,13 @@ public class MapObjectPutButton : MapObjectTapScreen
         ConfirmStore(o.GetPackedCell(), null, null);
     }
 
+    // The screen is the hub's panel R: opening that panel again would only bring the screen back,
+    // so it closes as the hub's other screens do and the town shows again.
     public void OnCloseButton()
     {
         SoundPlayer.PlaySe(1);
-        if (MenuManager.Instance != null)
-            MenuManager.Instance.OpenPanelR();
         Destroy(gameObject);
+        MenuManager.UpdateMenuStateIfPresent();
     }
 
     // Refusals only sound (and for the last two say why); the cancelled callback is for a no.

@@ -573,9 +573,7 @@ public class PlacementGridController : MonoBehaviour
 
     void PlaceNew()
     {
-        LumNetMsg73 wallet = UserData.Code1Data;
-        long countA = wallet != null ? wallet.count_a : 0, countB = wallet != null ? wallet.count_b : 0;
-        if (item.CoinPrice > 0 && item.CoinPrice > countB)
+        if (!UserStatus.CanPayB(item.CoinPrice))
         {
             SoundPlayer.PlaySe(1);
             ResourceDialogs.ShowConfirmByKey(GameNames.Placement.NoCoinsKey, delegate
@@ -585,7 +583,7 @@ public class PlacementGridController : MonoBehaviour
             }, null, false);
             return;
         }
-        if (item.MoneyPrice > 0 && item.MoneyPrice > countA)
+        if (!UserStatus.CanPayA(item.MoneyPrice))
         {
             SoundPlayer.PlaySe(1);
             ResourceDialogs.ShowMessageByKey(GameNames.Placement.NoMoneyKey, null, false);
@@ -593,15 +591,15 @@ public class PlacementGridController : MonoBehaviour
         }
         MapObjectPutList.Item record = NewRecord();
         StartBuild(record);
-        UserStatus.AddCountA(-item.MoneyPrice);
-        UserStatus.AddCountB(-item.CoinPrice);
+        int money = UserStatus.ChargeA(item.MoneyPrice);
+        UserStatus.ChargeB(item.CoinPrice);
         if (item.BuildSeconds < 1)
         {
             UserStatus.AddExp(item.ExpValue);
-            MapManager.ShowRewards(RewardPoint(), -item.MoneyPrice, item.ExpValue);
+            MapManager.ShowRewards(RewardPoint(), -money, item.ExpValue);
         }
         else
-            MapManager.ShowRewards(RewardPoint(), -item.MoneyPrice, 0);
+            MapManager.ShowRewards(RewardPoint(), -money, 0);
         AddToTown(record, false);
         bool paid = item.CoinPrice != 0;
         SendPlace(paid ? PaidCommand : FreeCommand);

@@ -81,6 +81,36 @@ TEST_F(TownGridTest, CostsComeFromTheKindAndClearingKeepsTheLayout)
     EXPECT_EQ("0/64/-", Cell(1, 0));
 }
 
+TEST_F(TownGridTest, OverlappingObjectsFreeACellOnlyWhenNothingCoversIt)
+{
+    Kind(95, 3, 2, 2);
+    Kind(96, 3, 2, 2);
+    Kind(97, 3, 1, 1);
+    Put(95, 10, 10, 0);
+    Put(96, 11, 11, 0);
+    Put(97, 11, 11, 0);
+    Put(95, 30, 30, 0);
+    Put(96, 31, 30, 0);
+    Call("Build");
+    EXPECT_EQ("1/64/97", Cell(11, 11)) << "the latest covers the shared cell";
+    int x = 11, y = 11;
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("1/64/96", Cell(11, 11));
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("1/64/95", Cell(11, 11)) << "the earlier object still covers it";
+    EXPECT_EQ("10,10 11,10 10,11 11,11", CellsOf(10, 10));
+    EXPECT_EQ("0/64/-", Cell(12, 12));
+    x = 10; y = 10;
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("0/64/-", Cell(11, 11));
+    // The earlier one removed first: the later keeps all its cells.
+    x = 30; y = 30;
+    Call("Remove", { &x, &y });
+    EXPECT_EQ("0/64/-", Cell(30, 30));
+    EXPECT_EQ("31,30 32,30 31,31 32,31", CellsOf(31, 30));
+    EXPECT_EQ("1/64/96", Cell(31, 31));
+}
+
 TEST_F(TownGridTest, NeighboursOfOneKindMakeTheMaskAndGetDirty)
 {
     Kind(40, 3);
@@ -140,6 +170,52 @@ TEST_F(TownGridTest, TheNearestObjectWithin128PixelsWinsAndTiesGoToTheLaterCell)
     EXPECT_EQ("70@100,100", Text("Nearest", { &near }));
     EXPECT_EQ("71@101,101", Text("Nearest", { &far })) << "128 pixels is found";
     EXPECT_EQ("none", Text("Nearest", { &beyond })) << "129 pixels is not";
+}
+
+TEST_F(TownGridTest, TheOutwardSearchChoosesWhatAWalkOfEveryCellChooses)
+{
+    Kind(72, 3);
+    Kind(73, 3, 2, 2);
+    Kind(74, 3, 2, 3);
+    int count = 260, seed = 7, x0 = 88, y0 = 88, side = 24, a = 72, b = 73, c = 74;
+    Call("Scatter", { &count, &seed, &x0, &y0, &side, &a, &b, &c });
+    Put(72, 0, 0, 0);
+    Put(73, 198, 198, 0);
+    Put(74, 0, 197, 0);
+    Put(72, 199, 0, 0);
+    Call("Build");
+    struct View
+    {
+        int x, y;
+        float zoom, turn;
+        bool perspective;
+        const char* what;
+    };
+    const View views[] = {
+        { 100, 100, 1.0f, 0.0f, false, "one unit a pixel" },
+        { 100, 100, 6.0f, 0.0f, false, "zoomed out: cells a few pixels apart" },
+        { 100, 100, 0.25f, 0.0f, false, "zoomed in" },
+        { 100, 100, 1.5f, 30.0f, false, "turned" },
+        { 0, 0, 1.0f, 0.0f, false, "a corner of the grid" },
+        { 199, 199, 2.0f, 0.0f, false, "the far corner" },
+        { 0, 199, 1.0f, 0.0f, false, "another corner" },
+        { 100, 100, 1.0f, 0.0f, true, "a perspective camera walks the grid" },
+    };
+    for (const View& v : views)
+    {
+        int x = v.x, y = v.y;
+        Call("CameraAt", { &x, &y });
+        float zoom = v.zoom, turn = v.turn;
+        Call("Zoom", { &zoom });
+        Call("Turn", { &turn });
+        if (v.perspective)
+            Call("Perspective");
+        int step = 23;
+        const std::string result = Text("NearestAgainstEveryCell", { &step });
+        EXPECT_NE(std::string::npos, result.find(" found, 0 differ")) << v.what << ": " << result;
+        EXPECT_GT(std::stoi(result), 100) << v.what << ": " << result;
+        Call("DropCamera");
+    }
 }
 
 TEST_F(TownGridTest, AConstructionEndingSendsItsCommandOnceAndMovesOnByCategory)
@@ -250,6 +326,23 @@ TEST_F(TownGridTest, RushingPaysTheRemainingShareOrRefuses)
     EXPECT_EQ("90@1,1:7 90@2,2:6", Text("Objects"));
     const std::string commands = Text("Commands");
     EXPECT_NE(std::string::npos, commands.find("49 90 " + std::to_string(Packed(1, 1)) + " 503 50")) << commands;
+}
+
+TEST_F(TownGridTest, ANegativePriceOrRushCostChargesAndFloatsNothing)
+{
+    KindWith(90, 4, 1, 0, 0, 0);
+    Product(506, -1, -30, 100, 100, -40, 70, 8);
+    Put(90, 1, 1, 5);
+    Call("Build");
+    int x = 1, y = 1, id = 506;
+    Call("StartProduct", { &x, &y, &id, &kOff });
+    EXPECT_EQ("1000 50 5", Text("Wallet"));
+    EXPECT_EQ("", Text("Displays"));
+    Advance(50);
+    EXPECT_TRUE(Flag("Rush", { &x, &y }));
+    EXPECT_EQ("1000 50 5", Text("Wallet"));
+    EXPECT_EQ("46 90 " + std::to_string(Packed(1, 1)) + " 506 0 0 | 49 90 " + std::to_string(Packed(1, 1)) + " 506 50",
+        Text("Commands")) << "the commands of a paid start and a rush, as before";
 }
 
 TEST_F(TownGridTest, TapsCollectAndSendTheirStatesCommands)

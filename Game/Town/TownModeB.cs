@@ -98,18 +98,15 @@ public static class SpeedUp
             label.SetText(text);
     }
 
-    // A price of zero or less is always affordable.
     public static bool CanPay(int price)
     {
-        LumNetMsg73 wallet = UserData.Code1Data;
-        return price < 0 || (wallet != null && (long)wallet.count_b >= price);
+        return UserStatus.CanPayB(price);
     }
 
-    // Charged (a price below one charges nothing), told to the server, and done at once.
+    // Charged, told to the server, and done at once.
     public static void Finish(MapObject target, int price, int command, uint? productId)
     {
-        if (price > 0)
-            UserStatus.AddCountB(-price);
+        UserStatus.ChargeB(price);
         long now = TimeUtil.GetServerNow();
         target.SendCommand(command, now, productId);
         target.EndTime = now;

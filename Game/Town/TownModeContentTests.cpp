@@ -46,3 +46,15 @@ TEST_F(TownModeContentTest, TheHubsAreaButtonOpensTheAreaPopupAndItsCloseGivesTh
     Frame();
     EXPECT_EQ("menu True camera True popups 0 under hub 0 panels 0", Text("Town"));
 }
+
+TEST_F(TownModeContentTest, TheHubsStoreButtonOpensTheStoreScreenAndItsCloseGivesTheTownBack)
+{
+    ASSERT_TRUE(EnterLevel("Town"));
+    Frame();
+    Call("PressStoreButton");
+    Frame();
+    EXPECT_EQ("menu False screens 1 under hub blocker 1136x640 layer 5 OnCloseButton", Text("Store"));
+    Call("CloseStore");
+    Frame();
+    EXPECT_EQ("menu True screens 0", Text("Store"));
+}

@@ -157,14 +157,10 @@ public class TownModeE : TownModeBase
         CloseCurrent();
     }
 
-    // Only positive prices are charged: a negative one in the master rows would pay out.
     public static void ApplyPurchase(int designId, MapObjectInfo.Item item)
     {
-        int money = item != null ? item.MoneyPrice : 0, coins = item != null ? item.CoinPrice : 0;
-        if (money > 0)
-            UserStatus.AddCountA(-money);
-        if (coins > 0)
-            UserStatus.AddCountB(-coins);
+        int money = UserStatus.ChargeA(item != null ? item.MoneyPrice : 0);
+        UserStatus.ChargeB(item != null ? item.CoinPrice : 0);
         if (money > 0)
             MapManager.ShowRewards(Target.transform.localPosition, -money, 0);
         MapObjectPutList.AddOwnedDesign(new MapObjectPutList.OwnedDesign { Id = designId });

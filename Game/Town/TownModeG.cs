@@ -98,8 +98,8 @@ public class TownModeG : TownModeBase
         if (NextItem == null)
             return;
         int c = NextItem.CoinPrice, m = NextItem.MoneyPrice;
-        bool coinsEnough = c < 0 || TownModePanel.CountB() >= c;
-        bool moneyEnough = m < 0 || TownModePanel.CountA() >= m;
+        bool coinsEnough = UserStatus.CanPayB(c);
+        bool moneyEnough = UserStatus.CanPayA(m);
         if (coinsEnough && moneyEnough)
         {
             SoundPlayer.PlaySe(0);
@@ -189,13 +189,10 @@ public class TownModeG : TownModeBase
         Target.SendCommand(c > 0 ? UpgradeWithCoinsCommand : UpgradeCommand, TimeUtil.GetServerNow(), null);
         Target.ChangeKind(NextItem.Id);
         Close();
-        // Only positive prices are charged: a negative one in the master rows would pay out.
-        if (m > 0)
-            UserStatus.AddCountA(-m);
-        if (c > 0)
-            UserStatus.AddCountB(-c);
-        if (m > 0)
-            MapManager.ShowRewards(Target.transform.localPosition, -m, 0);
+        int money = UserStatus.ChargeA(m);
+        UserStatus.ChargeB(c);
+        if (money > 0)
+            MapManager.ShowRewards(Target.transform.localPosition, -money, 0);
     }
 
     public void CancelUpgrade()

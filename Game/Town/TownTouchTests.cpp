@@ -467,7 +467,10 @@ TEST_F(PlacementTest, APurchaseChargesPlacesAndSendsByItsPrice)
         { 0, 5, 1, "40 40 1:61,60 0 0", false, "900 45 5" },
         { 0, 0, 999, "39 40 1:62,60 0 0", true, "900 45 5" },
         { 0, 5, 999, "40 40 1:63,60 0 0", false, "900 40 5" },
-        { -5, 0, 1, "39 40 1:64,60 0 0", false, "905 40 5" },
+        // A negative price in the master rows charges nothing; the commands stay those of its sign.
+        { -5, 0, 1, "39 40 1:64,60 0 0", false, "900 40 5" },
+        { 0, -3, 1, "40 40 1:65,60 0 0", false, "900 40 5" },
+        { -5, -3, 1, "40 40 1:66,60 0 0", false, "900 40 5" },
     };
     int x = 60;
     for (const Case& c : cases)
@@ -485,8 +488,9 @@ TEST_F(PlacementTest, APurchaseChargesPlacesAndSendsByItsPrice)
         Frame();
         x++;
     }
-    EXPECT_EQ("40@60,60:0 40@61,60:0 40@62,60:0 40@63,60:0 40@64,60:0", Objects());
-    EXPECT_EQ(4, Occurrences(Menus(), "MenuState")) << "the unlimited free kind stayed: " << Menus();
+    EXPECT_EQ("40@60,60:0 40@61,60:0 40@62,60:0 40@63,60:0 40@64,60:0 40@65,60:0 40@66,60:0", Objects());
+    EXPECT_EQ("money -100", Text("Displays")) << "only a charged price floats";
+    EXPECT_EQ(6, Occurrences(Menus(), "MenuState")) << "the unlimited free kind stayed: " << Menus();
 }
 
 TEST_F(PlacementTest, MissingMoneyAsksOrSaysSoAndPlacesNothing)
@@ -816,6 +820,15 @@ TEST_F(StoreTest, TheStoreScreenStoresATappedObjectButNotADraggedOne)
     Tap(false);
     EXPECT_EQ("59 50 1:100,100 0", Commands());
     EXPECT_EQ("", Objects());
+}
+
+TEST_F(StoreTest, TheStoreScreenClosesBackToTheTown)
+{
+    Touch("StoreScreen");
+    Touch("CloseStoreScreen");
+    Frame();
+    EXPECT_FALSE(TouchFlag("StoreScreenShown"));
+    EXPECT_EQ("MenuState", Menus()) << "the hub shows the town again rather than opening the screen anew";
 }
 
 TEST_F(StoreTest, TheActionScreenStoresWithoutAsking)

@@ -21,6 +21,18 @@ namespace
                 GTEST_SKIP() << "needs an X display: CTest runs it under xvfb-run";
             GLTestFixture::SetUp();
         }
+        // Each case's window goes with its case, and with the last window SDL would close its
+        // connection to the display: the next case would connect again, to a server that may be
+        // resetting after losing its last client ("SDL found no display"). The process holds one
+        // more use of SDL's video from the first window on, so every case after the first opens
+        // its window on the connection that is already there.
+        static bool OpenWindow()
+        {
+            if (!PresentWindow::Open("Duroz"))
+                return false;
+            static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            return held;
+        }
         void TearDown() override
         {
             PresentWindow::Close();
@@ -60,7 +72,7 @@ namespace
 
     TEST_F(PresentWindowTest, TheWindowShowsThePresentedFrameUpright)
     {
-        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        ASSERT_TRUE(OpenWindow());
         GLLayer layer;
         layer.SetBounds(48, 32);
         PresentPattern(layer);
@@ -98,7 +110,7 @@ namespace
 
     TEST_F(PresentWindowTest, TheLeftButtonDragsAFingerAcrossTheWindow)
     {
-        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        ASSERT_TRUE(OpenWindow());
         GLLayer layer;
         layer.SetBounds(48, 32);
         PresentPattern(layer);
@@ -149,7 +161,7 @@ namespace
 {
     TEST_F(PresentWindowTest, TheCloseButtonIsReportedOnce)
     {
-        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        ASSERT_TRUE(OpenWindow());
         int closes = 0;
         PresentWindow::SetCloseCallback([](void* count) { ++*static_cast<int*>(count); }, &closes);
         PresentWindow::PumpEvents();

@@ -1,19 +1,32 @@
 // The flat entry points of the system-font rasteriser that behaviour code reaches through
-// [DllImport("__Internal")]. Texts in are NUL-terminated UTF-8 (one that is not valid UTF-8
-// counts as empty). A rendered picture is a buffer the caller frees with _SysFont_FreePixels.
+// [DllImport("__Internal")]. Texts in are UTF-8 bytes with their lengths (one that is not valid
+// UTF-8, or holds a NUL, counts as empty). A rendered picture is a buffer the caller frees with
+// _SysFont_FreePixels.
+#include <cstring>
 #include "Plugins/PluginStrings.h"
 #include "Plugins/SysFont/SysFontRenderer.h"
 
+namespace
+{
+    core::string BytesArgument(const char* bytes, int length)
+    {
+        if (bytes == nullptr || length <= 0 || memchr(bytes, 0, static_cast<size_t>(length)) != nullptr)
+            return core::string();
+        core::string text(bytes, static_cast<size_t>(length));
+        return TextArgument(text.c_str());
+    }
+}
+
 // sizes receives texture width, texture height, text width and text height; null when nothing
 // was rendered.
-extern "C" void* _SysFont_RenderText(const char* text, const char* fontName, int fontSize, int bold, int italic,
-    int alignment, int multiLine, int maxWidth, int maxHeight, int* sizes)
+extern "C" void* _SysFont_RenderText(const char* text, int textLength, const char* fontName, int fontNameLength, int fontSize,
+    int bold, int italic, int alignment, int multiLine, int maxWidth, int maxHeight, int* sizes)
 {
     if (sizes == nullptr)
         return nullptr;
     SysFontRequest request;
-    request.text = TextArgument(text);
-    request.fontName = TextArgument(fontName);
+    request.text = BytesArgument(text, textLength);
+    request.fontName = BytesArgument(fontName, fontNameLength);
     request.fontSize = fontSize;
     request.bold = bold != 0;
     request.italic = italic != 0;

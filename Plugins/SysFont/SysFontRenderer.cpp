@@ -274,10 +274,10 @@ void BreakSysFontLines(const std::vector<uint32_t>& codes, const std::vector<int
 {
     lines.clear();
     size_t start = 0;
-    int width = 0;
+    int64_t width = 0;
     // The last place a break may go: the line ends there, the next starts at breakNext.
     size_t breakEnd = 0, breakNext = 0;
-    int breakWidth = 0;
+    int64_t breakWidth = 0;
     bool canBreak = false;
     for (size_t i = 0; i < codes.size(); i++)
     {
@@ -376,68 +376,75 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
             size_t fit = static_cast<size_t>(request.maxHeight / lineHeight);
             lineCount = fit < 1 ? 1 : (fit < lineCount ? fit : lineCount);
         }
-        long textWidth = 0;
+        // Nor more than the largest picture holds.
+        size_t sideFit = static_cast<size_t>(kSysFontMaxTextureSide / lineHeight);
+        lineCount = sideFit < 1 ? 1 : (sideFit < lineCount ? sideFit : lineCount);
+        int64_t textWidth = 0;
         for (size_t l = 0; l < lineCount; l++)
             textWidth = lines[l].width > textWidth ? lines[l].width : textWidth;
-        // A text wider than the limit is cut at it.
+        // A text wider than the limit, or than the largest picture, is cut at it.
         if (request.maxWidth > 0 && textWidth > request.maxWidth)
             textWidth = request.maxWidth;
-        long textHeight = static_cast<long>(lineCount) * lineHeight;
+        if (textWidth > kSysFontMaxTextureSide)
+            textWidth = kSysFontMaxTextureSide;
+        int64_t textHeight = static_cast<int64_t>(lineCount) * lineHeight;
         if (request.maxHeight > 0 && textHeight > request.maxHeight)
             textHeight = request.maxHeight;
+        if (textHeight > kSysFontMaxTextureSide)
+            textHeight = kSysFontMaxTextureSide;
         bool empty = textWidth == 0;
-        if (textWidth <= kSysFontMaxTextureSide && textHeight <= kSysFontMaxTextureSide)
+        int w = NextPowerOfTwo(static_cast<int>(textWidth > 0 ? textWidth : 1));
+        int h = NextPowerOfTwo(static_cast<int>(textHeight > 0 ? textHeight : 1));
+        uint8_t* pixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 1));
+        if (pixels != nullptr)
         {
-            int w = NextPowerOfTwo(static_cast<int>(textWidth > 0 ? textWidth : 1));
-            int h = NextPowerOfTwo(static_cast<int>(textHeight > 0 ? textHeight : 1));
-            uint8_t* pixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 1));
-            if (pixels != nullptr)
+            gLiveBuffers++;
+            image.pixels = pixels;
+            image.textureWidth = w;
+            image.textureHeight = h;
+            image.textWidth = static_cast<int>(textWidth);
+            image.textHeight = static_cast<int>(textHeight);
+            for (size_t l = 0; l < lineCount && !empty; l++)
             {
-                gLiveBuffers++;
-                image.pixels = pixels;
-                image.textureWidth = w;
-                image.textureHeight = h;
-                image.textWidth = static_cast<int>(textWidth);
-                image.textHeight = static_cast<int>(textHeight);
-                for (size_t l = 0; l < lineCount && !empty; l++)
+                const SysFontLine& line = lines[l];
+                int64_t penX = request.alignment == kSysFontAlignRight ? textWidth - line.width
+                    : request.alignment == kSysFontAlignCenter ? (textWidth - line.width) / 2 : 0;
+                if (penX < 0)
+                    penX = 0;
+                int baseline = static_cast<int>(l) * lineHeight + ascender;
+                for (size_t i = line.start; i < line.end; i++)
                 {
-                    const SysFontLine& line = lines[l];
-                    int penX = request.alignment == kSysFontAlignRight ? static_cast<int>(textWidth) - line.width
-                        : request.alignment == kSysFontAlignCenter ? (static_cast<int>(textWidth) - line.width) / 2 : 0;
-                    if (penX < 0)
-                        penX = 0;
-                    int baseline = static_cast<int>(l) * lineHeight + ascender;
-                    for (size_t i = line.start; i < line.end; i++)
+                    // Past the cut (and any overhang back into it) nothing more shows.
+                    if (penX > textWidth + request.fontSize)
+                        break;
+                    if (codes[i] == '\n' || codes[i] == '\r')
+                        continue;
+                    FT_GlyphSlot slot = LoadGlyph(faces, faceCount, codes[i]);
+                    if (slot != nullptr)
                     {
-                        if (codes[i] == '\n' || codes[i] == '\r')
-                            continue;
-                        FT_GlyphSlot slot = LoadGlyph(faces, faceCount, codes[i]);
-                        if (slot != nullptr)
+                        const FT_Bitmap& bitmap = slot->bitmap;
+                        for (unsigned int row = 0; row < bitmap.rows; row++)
                         {
-                            const FT_Bitmap& bitmap = slot->bitmap;
-                            for (unsigned int row = 0; row < bitmap.rows; row++)
+                            int y = baseline - slot->bitmap_top + static_cast<int>(row);
+                            if (y < 0 || y >= image.textHeight)
+                                continue;
+                            const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+                            uint8_t* target = pixels + static_cast<size_t>(image.textHeight - 1 - y) * static_cast<size_t>(w);
+                            for (unsigned int col = 0; col < bitmap.width; col++)
                             {
-                                int y = baseline - slot->bitmap_top + static_cast<int>(row);
-                                if (y < 0 || y >= image.textHeight)
+                                int64_t x = penX + slot->bitmap_left + static_cast<int64_t>(col);
+                                if (x < 0 || x >= image.textWidth)
                                     continue;
-                                const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-                                uint8_t* target = pixels + static_cast<size_t>(image.textHeight - 1 - y) * static_cast<size_t>(w);
-                                for (unsigned int col = 0; col < bitmap.width; col++)
-                                {
-                                    int x = penX + slot->bitmap_left + static_cast<int>(col);
-                                    if (x < 0 || x >= image.textWidth)
-                                        continue;
-                                    unsigned char a = source[col];
-                                    if (a > target[x])
-                                        target[x] = a;
-                                }
+                                unsigned char a = source[col];
+                                if (a > target[x])
+                                    target[x] = a;
                             }
                         }
-                        penX += advances[i];
                     }
+                    penX += advances[i];
                 }
-                rendered = true;
             }
+            rendered = true;
         }
     }
     return rendered;

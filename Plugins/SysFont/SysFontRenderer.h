@@ -46,8 +46,9 @@ const int kSysFontMaxTextureSide = 4096;
 // The family used when a name matches no installed font, and for characters the named font lacks.
 extern const char* const kSysFontFallbackFamily;
 
-// False, with the image left empty, when no font could be opened, the picture would be larger
-// than the maximum side, or the failure switch is on.
+// False, with the image left empty, when no font could be opened, the size is past the maximum
+// side, or the failure switch is on. A text larger than the largest picture is drawn cut at its
+// side (whole lines down to it).
 bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image);
 void FreeSysFontPixels(uint8_t* pixels);
 // The font file and face index the rasteriser draws the family with; false when none is found.
@@ -63,7 +64,8 @@ struct SysFontLine
 {
     size_t start;
     size_t end;
-    int width;
+    // 64 bits: a line of hundreds of thousands of large glyphs passes the int range.
+    int64_t width;
 };
 void BreakSysFontLines(const std::vector<uint32_t>& codes, const std::vector<int>& advances, bool multiLine, int maxWidth,
     std::vector<SysFontLine>& lines);

@@ -190,10 +190,9 @@ TEST_F(SysFontRenderTest, AnEmptyTextAndRequestsThatRenderNothing)
     EXPECT_EQ(0, empty.textWidth);
     EXPECT_EQ(1, empty.textureWidth);
     struct Case { const char* why; SysFontRequest request; };
-    SysFontRequest huge = Request("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 200);
     SysFontRequest noSize = Request("a", 0);
     SysFontRequest tooTall = Request("a", 5000);
-    for (const Case& c : { Case{ "wider than the largest picture", huge }, Case{ "no size", noSize }, Case{ "a size past the limit", tooTall } })
+    for (const Case& c : { Case{ "no size", noSize }, Case{ "a size past the limit", tooTall } })
     {
         SysFontImage image = Render(c.request);
         EXPECT_FALSE(m_Rendered) << c.why;
@@ -202,4 +201,50 @@ TEST_F(SysFontRenderTest, AnEmptyTextAndRequestsThatRenderNothing)
     SetSysFontRenderFailsForTests(true);
     EXPECT_EQ(nullptr, Render(Request("a")).pixels);
     EXPECT_FALSE(m_Rendered);
+}
+
+// A text larger than the largest picture is drawn cut at its side; the widths of very long
+// lines are summed without overflow.
+TEST_F(SysFontRenderTest, ATextLargerThanTheLargestPictureIsCutAtItsSide)
+{
+    SysFontImage wide = Render(Request("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 200));
+    ASSERT_TRUE(m_Rendered);
+    EXPECT_EQ(kSysFontMaxTextureSide, wide.textWidth);
+    EXPECT_EQ(kSysFontMaxTextureSide, wide.textureWidth);
+    long lastGlyph = 0;
+    for (int y = 0; y < wide.textHeight; y++)
+        for (int x = kSysFontMaxTextureSide - 200; x < kSysFontMaxTextureSide; x++)
+            lastGlyph += At(wide, x, y);
+    EXPECT_GT(lastGlyph, 0) << "drawn up to the cut";
+    SysFontImage huge = Render(Request(std::string(600000, 'W').c_str(), kSysFontMaxTextureSide));
+    ASSERT_TRUE(m_Rendered);
+    EXPECT_EQ(kSysFontMaxTextureSide, huge.textWidth);
+    EXPECT_EQ(kSysFontMaxTextureSide, huge.textHeight);
+    EXPECT_GT(Ink(huge), 0);
+    // Lines past the largest side are left out whole; the cut at a maximum width still holds.
+    std::string lines;
+    for (int i = 0; i < 400; i++)
+        lines += "line\n";
+    SysFontRequest tall = Request(lines.c_str());
+    tall.multiLine = true;
+    SysFontImage one = Render(Request("line"));
+    SysFontImage cut = Render(tall);
+    ASSERT_TRUE(m_Rendered);
+    EXPECT_LE(cut.textHeight, kSysFontMaxTextureSide);
+    EXPECT_GT(cut.textHeight, kSysFontMaxTextureSide - one.textHeight);
+    EXPECT_EQ(0, cut.textHeight % one.textHeight);
+    tall.maxWidth = 10;
+    EXPECT_EQ(10, Render(tall).textWidth);
+}
+
+TEST(SysFontLineBreaking, WidthsOfLinesPastTheIntRangeStayExact)
+{
+    std::vector<uint32_t> codes(600000, 'W');
+    std::vector<int> advances(codes.size(), 4000);
+    std::vector<SysFontLine> lines;
+    BreakSysFontLines(codes, advances, false, 0, lines);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(int64_t(600000) * 4000, lines[0].width);
+    BreakSysFontLines(codes, advances, true, 1 << 30, lines);
+    EXPECT_EQ(3u, lines.size()) << "a line wraps where its width passes the limit";
 }

@@ -12,9 +12,11 @@ public static class SysFont
         Right = 2,
     }
 
+    // The texts go as UTF-8 bytes with their lengths: the marshaller's own conversion throws on
+    // an unpaired surrogate and a NUL would end the text.
     [DllImport("__Internal")]
-    internal static extern IntPtr _SysFont_RenderText(string text, string fontName, int fontSize, bool bold, bool italic, int alignment,
-        bool multiLine, int maxWidth, int maxHeight, [Out] int[] sizes);
+    internal static extern IntPtr _SysFont_RenderText(byte[] text, int textLength, byte[] fontName, int fontNameLength, int fontSize,
+        bool bold, bool italic, int alignment, bool multiLine, int maxWidth, int maxHeight, [Out] int[] sizes);
 
     [DllImport("__Internal")]
     internal static extern void _SysFont_FreePixels(IntPtr pixels);
@@ -35,6 +37,48 @@ public static class SysFont
     public static void SetFailForTests(bool fails)
     {
         _SysFont_SetFailForTests(fails);
+    }
+
+    // The text as UTF-8 into buffer (grown as needed); its length in bytes. An unpaired
+    // surrogate and a NUL each become U+FFFD.
+    internal static int ToUtf8(string text, ref byte[] buffer)
+    {
+        int length = text.Length;
+        if (buffer == null || buffer.Length < length * 3)
+            buffer = new byte[Math.Max(length * 3, 16)];
+        int n = 0;
+        for (int i = 0; i < length; i++)
+        {
+            int c = text[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                i++;
+                buffer[n++] = (byte)(0xF0 | (c >> 18));
+                buffer[n++] = (byte)(0x80 | ((c >> 12) & 0x3F));
+                buffer[n++] = (byte)(0x80 | ((c >> 6) & 0x3F));
+                buffer[n++] = (byte)(0x80 | (c & 0x3F));
+                continue;
+            }
+            if (c == 0 || (c >= 0xD800 && c <= 0xDFFF))
+                c = 0xFFFD;
+            if (c < 0x80)
+            {
+                buffer[n++] = (byte)c;
+            }
+            else if (c < 0x800)
+            {
+                buffer[n++] = (byte)(0xC0 | (c >> 6));
+                buffer[n++] = (byte)(0x80 | (c & 0x3F));
+            }
+            else
+            {
+                buffer[n++] = (byte)(0xE0 | (c >> 12));
+                buffer[n++] = (byte)(0x80 | ((c >> 6) & 0x3F));
+                buffer[n++] = (byte)(0x80 | (c & 0x3F));
+            }
+        }
+        return n;
     }
 }
 
@@ -64,6 +108,8 @@ public class SysFontTextImage
     int textHeight;
     readonly int[] sizes = new int[4];
     int renderCount;
+    byte[] textBytes;
+    byte[] fontNameBytes;
 
     public string Text
     {
@@ -180,7 +226,10 @@ public class SysFontTextImage
     // still pending, when nothing could be rendered.
     public bool Render()
     {
-        IntPtr rendered = SysFont._SysFont_RenderText(text, fontName, fontSize, bold, italic, (int)alignment, multiLine, maxWidthPixels, maxHeightPixels, sizes);
+        int textLength = SysFont.ToUtf8(text, ref textBytes);
+        int fontNameLength = SysFont.ToUtf8(fontName, ref fontNameBytes);
+        IntPtr rendered = SysFont._SysFont_RenderText(textBytes, textLength, fontNameBytes, fontNameLength, fontSize, bold, italic, (int)alignment,
+            multiLine, maxWidthPixels, maxHeightPixels, sizes);
         if (rendered == IntPtr.Zero)
             return false;
         renderCount++;

@@ -157,14 +157,20 @@ namespace
 
     // GUI: windows
 
+    // A window cannot run without its function; a ref rect arrives as no rect only from a call
+    // made around the managed signature.
     Rectf GUI_INTERNAL_CALL_DoModalWindow(int id, const Rectf* rect, MonoObject* function, MonoObject* title, MonoObject* style, MonoObject* skin)
     {
+        if (!ScriptingArgumentsPresentOrRaise({ { rect, "clientRect" }, { function, "func" } }))
+            return Rectf();
         return State().DoWindow(id, *rect, function, ConvertGUIContent(title), style, skin, true, true);
     }
 
     Rectf GUI_INTERNAL_CALL_DoWindow(int id, const Rectf* rect, MonoObject* function, MonoObject* title, MonoObject* style, MonoObject* skin,
                                      MonoBoolean forceRectOnLayout)
     {
+        if (!ScriptingArgumentsPresentOrRaise({ { rect, "clientRect" }, { function, "func" } }))
+            return Rectf();
         return State().DoWindow(id, *rect, function, ConvertGUIContent(title), style, skin, forceRectOnLayout != 0, false);
     }
 

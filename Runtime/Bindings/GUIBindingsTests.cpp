@@ -276,6 +276,15 @@ TEST_F(GUIWindowBindingsTest, TheGUICallsOutsideAPassActOnTheStateAsItWasLeft)
     SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
 }
 
+// A window without its function is refused with the ArgumentNullException naming it, and so is
+// the call through reflection with default arguments only (its rect arrives as no rect): no
+// window is declared and nothing crashes.
+TEST_F(GUIWindowBindingsTest, AWindowWithoutItsFunctionOrRectIsRefusedWithArgumentNullException)
+{
+    EXPECT_EQ("ArgumentNullException func|ArgumentNullException func|ArgumentNullException|ArgumentNullException|0,0,0,0",
+              ToText(CallTestStatic("GUIWindowCalls", "DeclareWithoutFunction")));
+}
+
 TEST_F(GUIWindowBindingsTest, TheMaterialsAreThoseOfTheGUIShadersAndSkinOneIsEmpty)
 {
     const bool ownPersistentManager = GetPersistentManager() == nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/GameObjectCalls.h"
 #include "Runtime/Bindings/ScriptMessages.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Bindings/ScriptingArrayData.h"
 #include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/TagManager.h"
@@ -16,9 +17,13 @@ Duroz::GameObject* GameObjectOfThisOrRaise(MonoObject* self)
     Object* object = ScriptingObjectToObjectOrRaise<Object>(self);
     if (object == nullptr)
         return nullptr;
-    if (object->IsDerivedFrom(kClassID_GameObject))
+    // The wrapper's class says whose call it is: a component's wrapper bound to a game object,
+    // or a game object's bound to a component, is a wrapper of another class.
+    MonoClass* component = CommonScriptingClass(&CommonScriptingClasses::component);
+    const bool componentWrapper = component != nullptr && IsScriptingSubclassOf(GetScriptingObjectClass(self), component);
+    if (!componentWrapper && object->IsDerivedFrom(kClassID_GameObject))
         return static_cast<Duroz::GameObject*>(object);
-    if (!object->IsDerivedFrom(kClassID_Component))
+    if (!componentWrapper || !object->IsDerivedFrom(kClassID_Component))
     {
         RaiseNullExceptionNoMessage();
         return nullptr;

@@ -402,14 +402,17 @@ int ScriptingTouchCount()
     return CallHook(gDeviceHooks.getTouchCount);
 }
 
-// The shell's read fails exactly for the indices at or past the touch count, so one walk of
-// its slots both checks and copies.
+// One walk of the shell's slots both checks and copies; only a failed read asks for the count,
+// to tell an index out of range from a touch in range that the shell could not find.
 bool ReadScriptingTouchOrRaise(int index, ScriptingTouch& touch)
 {
     if (index < 0 || gDeviceHooks.readTouch == nullptr || !gDeviceHooks.readTouch(index, touch))
     {
         touch = ScriptingTouch();
-        RaiseDevorIdezodera("Index out of bounds.");
+        if (index >= 0 && index < ScriptingTouchCount())
+            RaiseDevorIdezodera("Internal error.");
+        else
+            RaiseDevorIdezodera("Index out of bounds.");
         return false;
     }
     return true;

@@ -11,7 +11,8 @@ enum
 };
 
 int ScriptingTouchCount();
-// Raises "Index out of bounds." for an index outside the touches, and answers false then.
+// Raises "Index out of bounds." for an index outside the touches and "Internal error." for one
+// below the count whose touch the shell cannot find, and answers false then.
 bool ReadScriptingTouchOrRaise(int index, ScriptingTouch& touch);
 Vector3f ScriptingAcceleration();
 int ScriptingAccelerationEventCount();

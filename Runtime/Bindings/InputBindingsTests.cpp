@@ -3,6 +3,7 @@
 // composition, and what the calls answer while the shell has filled no device hooks.
 #include <gtest/gtest.h>
 #include <string>
+#include "Runtime/Bindings/DeviceBindingHooks.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
@@ -206,4 +207,36 @@ TEST_F(InputBindingsTest, WithoutTheShellThereIsNoDeviceInput)
     EXPECT_EQ("0:", RunDeviceCall("joysticks"));
     EXPECT_EQ("0 false 0", RunDeviceCall("touchesnew"));
     EXPECT_EQ("(0, 0, 0) (0, 0, 0) (0, 0, 0) (0, 0, 0) (0, 0, 0, 1)", RunDeviceCall("gyro"));
+}
+
+// An index below the touch count whose touch the shell cannot find (its slots changed between
+// the count and the read) is an internal error, not an index out of bounds; at or past the
+// count, or below 0, the index is out of bounds.
+TEST_F(InputBindingsTest, ATouchInRangeThatTheShellCannotFindIsAnInternalError)
+{
+    DeviceBindingHooks& hooks = GetDeviceBindingHooks();
+    const DeviceBindingHooks saved = hooks;
+    hooks.getTouchCount = [] { return 2; };
+    hooks.readTouch = [](int index, ScriptingTouch& touch) {
+        if (index != 0)
+            return false;
+        touch.fingerId = 7;
+        return true;
+    };
+    const struct
+    {
+        const char* operation;
+        const char* answer;
+    } cases[] = {
+        { "touch|1", "!DevorIdezodera: Internal error." },
+        { "legacytouch|1", "!DevorIdezodera: Internal error." },
+        { "touch|2", "!DevorIdezodera: Index out of bounds." },
+        { "touch|-1", "!DevorIdezodera: Index out of bounds." },
+        { "legacytouch|2", "!DevorIdezodera: Index out of bounds." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.answer, RunDeviceCall(c.operation)) << c.operation;
+    const std::string found = RunDeviceCall("touch|0");
+    EXPECT_EQ(0u, found.rfind("7 ", 0)) << found;
+    hooks = saved;
 }

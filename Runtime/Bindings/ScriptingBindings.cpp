@@ -74,3 +74,17 @@ void RegisterAllInternalCalls()
     RegisterBitStreamBindings();
     RegisterNetworkBindings();
 }
+
+bool ScriptingArgumentsPresentOrRaise(std::initializer_list<ScriptingRequiredArgument> arguments)
+{
+    for (const ScriptingRequiredArgument& argument : arguments)
+    {
+        if (argument.value == nullptr)
+        {
+            // The exception's one-text constructor takes the parameter's name.
+            RaiseSystemException("ArgumentNullException", "%s", argument.name);
+            return false;
+        }
+    }
+    return true;
+}

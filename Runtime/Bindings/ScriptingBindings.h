@@ -5,6 +5,11 @@
 // runtime then throws a NullReferenceException with an empty message); engine-object arguments
 // that may be null use ScriptingObjectToObject<T>. Both test T's class on the cached pointer and
 // on the instance ID, which is resolved (and read again from its file when it was unloaded).
+// A native object that managed code holds by address (an IntPtr) is registered from its making
+// to its release and its calls are entered through ScriptingInstanceCall
+// (Runtime/Bindings/ScriptingNativeInstance.h), so a zero, released or foreign address raises as
+// a bad `this` does. Arguments that may not be null go through ScriptingArgumentsPresentOrRaise
+// (ArgumentNullException naming the parameter), first thing in the call.
 // Managed bools are MonoBoolean (any non-zero byte is true); value types go by pointer where
 // the managed side passes them by ref or out. The group ends in one table and one call:
 //     const ScriptingInternalCall kFooBindings[] = {

@@ -6,6 +6,8 @@
 // on null; the caller returns at once.
 #pragma once
 
+#include <initializer_list>
+
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -55,3 +57,14 @@ T* ScriptingObjectToObjectOrRaise(MonoObject* wrapper)
         RaiseNullExceptionNoMessage();
     return object;
 }
+
+// Arguments that may not be null (a reference, or the address of a ref or out value): for the
+// first null one an ArgumentNullException naming its parameter is set pending and false answered;
+// the caller returns at once, before any state changed.
+struct ScriptingRequiredArgument
+{
+    const void* value;
+    const char* name;
+};
+
+bool ScriptingArgumentsPresentOrRaise(std::initializer_list<ScriptingRequiredArgument> arguments);

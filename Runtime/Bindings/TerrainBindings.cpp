@@ -4,6 +4,7 @@
 #include <cstring>
 #include "Runtime/Bindings/ScriptingArrayData.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingNativeInstance.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -670,11 +671,8 @@ namespace
     }
 
     // ---- Terrain ----
-
-    TerrainRuntime* Runtime(void* pointer)
-    {
-        return static_cast<TerrainRuntime*>(pointer);
-    }
+    // The managed terrain holds its runtime by address: the calls that take it are entered
+    // through ScriptingInstanceCall, so an address that names no live runtime raises.
 
     // The managed terrain of a runtime's game object; null without one.
     MonoObject* TerrainScriptComponent(const TerrainRuntime* terrain)
@@ -687,7 +685,7 @@ namespace
 
     void Terrain_MakeSureObjectIsAlive(MonoObject* self)
     {
-        ScriptingObjectToObject<MonoBehaviour>(self);
+        ScriptingObjectToObjectOrRaise<MonoBehaviour>(self);
     }
 
     void* Terrain_Construct(MonoObject* self)
@@ -695,27 +693,37 @@ namespace
         MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self);
         if (behaviour == nullptr)
             return nullptr;
-        return DUROZ_NEW(TerrainRuntime, kMemTerrain)(behaviour->GetGameObject());
+        TerrainRuntime* terrain = DUROZ_NEW(TerrainRuntime, kMemTerrain)(behaviour->GetGameObject());
+        AddScriptingNativeInstance(terrain);
+        return terrain;
     }
 
+    // An address that names no live runtime (never made, released before) releases nothing.
     void Terrain_Cleanup(void* pointer)
     {
-        DUROZ_DELETE(Runtime(pointer), kMemTerrain);
+        TerrainRuntime* terrain = FindScriptingNativeInstance<TerrainRuntime>(pointer);
+        if (terrain == nullptr)
+            return;
+        RemoveScriptingNativeInstance(terrain);
+        DUROZ_DELETE(terrain, kMemTerrain);
     }
 
-    int Terrain_GetEditorRenderFlags(void* p) { return Runtime(p)->GetEditorRenderFlags(); }
-    void Terrain_SetEditorRenderFlags(void* p, int flags) { Runtime(p)->SetEditorRenderFlags(flags); }
-    MonoObject* Terrain_Internal_GetTerrainData(void* p) { return GetScriptingObject(Runtime(p)->GetTerrainData()); }
-    void Terrain_Internal_SetTerrainData(void* p, MonoObject* data) { Runtime(p)->SetTerrainData(PPtr<TerrainData>(ScriptingObjectToObject<TerrainData>(data))); }
-    MonoObject* Terrain_Internal_GetMaterialTemplate(void* p) { return GetScriptingObject(Runtime(p)->GetMaterialTemplate().Resolve()); }
-    void Terrain_Internal_SetMaterialTemplate(void* p, MonoObject* material)
+    int Terrain_GetEditorRenderFlags(TerrainRuntime& terrain) { return terrain.GetEditorRenderFlags(); }
+    void Terrain_SetEditorRenderFlags(TerrainRuntime& terrain, int flags) { terrain.SetEditorRenderFlags(flags); }
+    MonoObject* Terrain_Internal_GetTerrainData(TerrainRuntime& terrain) { return GetScriptingObject(terrain.GetTerrainData()); }
+    void Terrain_Internal_SetTerrainData(TerrainRuntime& terrain, MonoObject* data)
     {
-        Runtime(p)->SetMaterialTemplate(PPtr<Duroz::Material>(ScriptingObjectToObject<Duroz::Material>(material)));
+        terrain.SetTerrainData(PPtr<TerrainData>(ScriptingObjectToObject<TerrainData>(data)));
+    }
+    MonoObject* Terrain_Internal_GetMaterialTemplate(TerrainRuntime& terrain) { return GetScriptingObject(terrain.GetMaterialTemplate().Resolve()); }
+    void Terrain_Internal_SetMaterialTemplate(TerrainRuntime& terrain, MonoObject* material)
+    {
+        terrain.SetMaterialTemplate(PPtr<Duroz::Material>(ScriptingObjectToObject<Duroz::Material>(material)));
     }
 
-#define DUROZ_TERRAIN_SETTING(name, type)                                                  \
-    type Terrain_Internal_Get##name(void* p) { return (type)Runtime(p)->Get##name(); }      \
-    void Terrain_Internal_Set##name(void* p, type value) { Runtime(p)->Set##name(value); }
+#define DUROZ_TERRAIN_SETTING(name, type)                                                                \
+    type Terrain_Internal_Get##name(TerrainRuntime& terrain) { return (type)terrain.Get##name(); }       \
+    void Terrain_Internal_Set##name(TerrainRuntime& terrain, type value) { terrain.Set##name(value); }
     DUROZ_TERRAIN_SETTING(TreeDistance, float)
     DUROZ_TERRAIN_SETTING(TreeBillboardDistance, float)
     DUROZ_TERRAIN_SETTING(TreeCrossFadeLength, float)
@@ -729,30 +737,32 @@ namespace
     DUROZ_TERRAIN_SETTING(LightmapSize, int)
 #undef DUROZ_TERRAIN_SETTING
 
-#define DUROZ_TERRAIN_FLAG(name)                                                                     \
-    MonoBoolean Terrain_Internal_Get##name(void* p) { return Runtime(p)->Get##name() ? 1 : 0; }      \
-    void Terrain_Internal_Set##name(void* p, MonoBoolean value) { Runtime(p)->Set##name(value != 0); }
+#define DUROZ_TERRAIN_FLAG(name)                                                                                   \
+    MonoBoolean Terrain_Internal_Get##name(TerrainRuntime& terrain) { return terrain.Get##name() ? 1 : 0; }         \
+    void Terrain_Internal_Set##name(TerrainRuntime& terrain, MonoBoolean value) { terrain.Set##name(value != 0); }
     DUROZ_TERRAIN_FLAG(CastShadows)
     DUROZ_TERRAIN_FLAG(DrawTreesAndFoliage)
     DUROZ_TERRAIN_FLAG(CollectDetailPatches)
 #undef DUROZ_TERRAIN_FLAG
 
-    float Terrain_INTERNAL_CALL_Internal_SampleHeight(MonoObject*, void* p, const Vector3f* position) { return Runtime(p)->SampleHeight(*position); }
-    void Terrain_Internal_ApplyDelayedHeightmapModification(void* p) { Runtime(p)->ApplyDelayedHeightmapModification(); }
-    void Terrain_INTERNAL_CALL_Internal_AddTreeInstance(MonoObject*, void* p, const TreeInstance* tree) { Runtime(p)->AddTreeInstance(*tree); }
-    void Terrain_Internal_SetNeighbors(void* p, void* left, void* top, void* right, void* bottom)
+    float Terrain_INTERNAL_CALL_Internal_SampleHeight(MonoObject*, TerrainRuntime& terrain, const Vector3f* position) { return terrain.SampleHeight(*position); }
+    void Terrain_Internal_ApplyDelayedHeightmapModification(TerrainRuntime& terrain) { terrain.ApplyDelayedHeightmapModification(); }
+    void Terrain_INTERNAL_CALL_Internal_AddTreeInstance(MonoObject*, TerrainRuntime& terrain, const TreeInstance* tree) { terrain.AddTreeInstance(*tree); }
+    // A neighbour's address that names no live runtime is no neighbour, as zero is.
+    void Terrain_Internal_SetNeighbors(TerrainRuntime& terrain, void* left, void* top, void* right, void* bottom)
     {
-        Runtime(p)->SetNeighbors(Runtime(left), Runtime(top), Runtime(right), Runtime(bottom));
+        terrain.SetNeighbors(FindScriptingNativeInstance<TerrainRuntime>(left), FindScriptingNativeInstance<TerrainRuntime>(top),
+                             FindScriptingNativeInstance<TerrainRuntime>(right), FindScriptingNativeInstance<TerrainRuntime>(bottom));
     }
-    Vector3f Terrain_Internal_GetPosition(void* p) { return Runtime(p)->GetPosition(); }
-    void Terrain_Internal_Flush(void* p) { Runtime(p)->Flush(); }
-    void Terrain_INTERNAL_CALL_Internal_RemoveTrees(MonoObject*, void* p, const Vector2f* position, float radius, int prototypeIndex)
+    Vector3f Terrain_Internal_GetPosition(TerrainRuntime& terrain) { return terrain.GetPosition(); }
+    void Terrain_Internal_Flush(TerrainRuntime& terrain) { terrain.Flush(); }
+    void Terrain_INTERNAL_CALL_Internal_RemoveTrees(MonoObject*, TerrainRuntime& terrain, const Vector2f* position, float radius, int prototypeIndex)
     {
-        Runtime(p)->RemoveTrees(*position, radius, prototypeIndex);
+        terrain.RemoveTrees(*position, radius, prototypeIndex);
     }
-    void Terrain_Internal_OnTerrainChanged(void* p, int flags) { Runtime(p)->OnTerrainChanged(flags); }
-    void Terrain_Internal_OnEnable(void* p) { Runtime(p)->OnEnable(); }
-    void Terrain_Internal_OnDisable(void* p) { Runtime(p)->OnDisable(); }
+    void Terrain_Internal_OnTerrainChanged(TerrainRuntime& terrain, int flags) { terrain.OnTerrainChanged(flags); }
+    void Terrain_Internal_OnEnable(TerrainRuntime& terrain) { terrain.OnEnable(); }
+    void Terrain_Internal_OnDisable(TerrainRuntime& terrain) { terrain.OnDisable(); }
 
     MonoObject* Terrain_get_activeTerrain()
     {
@@ -795,7 +805,8 @@ namespace
 #define DUROZ_TERRAIN_DATA_CALL(method) { "RivizAdudiv.TerrainData::" #method, &TerrainData_##method }
 #define DUROZ_TERRAIN_DATA_PAIR(name) DUROZ_TERRAIN_DATA_CALL(get_##name), DUROZ_TERRAIN_DATA_CALL(set_##name)
 #define DUROZ_TERRAIN_CALL(method) { "RivizAdudiv.Terrain::" #method, &Terrain_##method }
-#define DUROZ_TERRAIN_PAIR(name) DUROZ_TERRAIN_CALL(Internal_Get##name), DUROZ_TERRAIN_CALL(Internal_Set##name)
+#define DUROZ_TERRAIN_INSTANCE_CALL(method) { "RivizAdudiv.Terrain::" #method, &ScriptingInstanceCall<&Terrain_##method>::Call }
+#define DUROZ_TERRAIN_PAIR(name) DUROZ_TERRAIN_INSTANCE_CALL(Internal_Get##name), DUROZ_TERRAIN_INSTANCE_CALL(Internal_Set##name)
 
     const ScriptingInternalCall kTerrainBindings[] = {
         DUROZ_TERRAIN_DATA_CALL(Internal_Create),
@@ -857,8 +868,8 @@ namespace
 
         DUROZ_TERRAIN_CALL(MakeSureObjectIsAlive),
         DUROZ_TERRAIN_CALL(Cleanup),
-        DUROZ_TERRAIN_CALL(GetEditorRenderFlags),
-        DUROZ_TERRAIN_CALL(SetEditorRenderFlags),
+        DUROZ_TERRAIN_INSTANCE_CALL(GetEditorRenderFlags),
+        DUROZ_TERRAIN_INSTANCE_CALL(SetEditorRenderFlags),
         DUROZ_TERRAIN_PAIR(TerrainData),
         DUROZ_TERRAIN_PAIR(TreeDistance),
         DUROZ_TERRAIN_PAIR(TreeBillboardDistance),
@@ -875,17 +886,17 @@ namespace
         DUROZ_TERRAIN_PAIR(MaterialTemplate),
         DUROZ_TERRAIN_PAIR(DrawTreesAndFoliage),
         DUROZ_TERRAIN_PAIR(CollectDetailPatches),
-        DUROZ_TERRAIN_CALL(INTERNAL_CALL_Internal_SampleHeight),
-        DUROZ_TERRAIN_CALL(Internal_ApplyDelayedHeightmapModification),
-        DUROZ_TERRAIN_CALL(INTERNAL_CALL_Internal_AddTreeInstance),
-        DUROZ_TERRAIN_CALL(Internal_SetNeighbors),
-        DUROZ_TERRAIN_CALL(Internal_GetPosition),
-        DUROZ_TERRAIN_CALL(Internal_Flush),
-        DUROZ_TERRAIN_CALL(INTERNAL_CALL_Internal_RemoveTrees),
-        DUROZ_TERRAIN_CALL(Internal_OnTerrainChanged),
+        DUROZ_TERRAIN_INSTANCE_CALL(INTERNAL_CALL_Internal_SampleHeight),
+        DUROZ_TERRAIN_INSTANCE_CALL(Internal_ApplyDelayedHeightmapModification),
+        DUROZ_TERRAIN_INSTANCE_CALL(INTERNAL_CALL_Internal_AddTreeInstance),
+        DUROZ_TERRAIN_INSTANCE_CALL(Internal_SetNeighbors),
+        DUROZ_TERRAIN_INSTANCE_CALL(Internal_GetPosition),
+        DUROZ_TERRAIN_INSTANCE_CALL(Internal_Flush),
+        DUROZ_TERRAIN_INSTANCE_CALL(INTERNAL_CALL_Internal_RemoveTrees),
+        DUROZ_TERRAIN_INSTANCE_CALL(Internal_OnTerrainChanged),
         DUROZ_TERRAIN_CALL(Construct),
-        DUROZ_TERRAIN_CALL(Internal_OnEnable),
-        DUROZ_TERRAIN_CALL(Internal_OnDisable),
+        DUROZ_TERRAIN_INSTANCE_CALL(Internal_OnEnable),
+        DUROZ_TERRAIN_INSTANCE_CALL(Internal_OnDisable),
         DUROZ_TERRAIN_CALL(get_activeTerrain),
         DUROZ_TERRAIN_CALL(get_activeTerrains),
 
@@ -894,6 +905,7 @@ namespace
     };
 
 #undef DUROZ_TERRAIN_PAIR
+#undef DUROZ_TERRAIN_INSTANCE_CALL
 #undef DUROZ_TERRAIN_CALL
 #undef DUROZ_TERRAIN_DATA_PAIR
 #undef DUROZ_TERRAIN_DATA_CALL

@@ -191,3 +191,20 @@ TEST_F(TerrainBindingsTest, CreateTerrainGameObjectAddsTheTerrainThenItsCollider
     EXPECT_TRUE(native->HasUser(*made)) << "the terrain was enabled with its data";
     EXPECT_EQ(native, made->QueryComponent<TerrainCollider>()->GetTerrainData());
 }
+
+// Terrain's calls that take the native instance by address answer an address that names no live
+// instance (zero, released, another object's) with the frame's NullReferenceException; releasing
+// such an address does nothing. Under AddressSanitizer a use of the released one fails the case.
+TEST_F(TerrainBindingsTest, AnAddressThatNamesNoLiveInstanceRaisesTheNullReferenceException)
+{
+    MonoObject* released = MakeTerrain();
+    ASSERT_NE(nullptr, RuntimeOf(released));
+    void* arguments[2] = { released, GetScriptingObject(MakeGameObject()) };
+    const std::string raised = "System.NullReferenceException|";
+    std::string each;
+    for (int i = 0; i < 12; i++)
+        each += raised + ",";
+    each += "none";
+    const std::vector<std::string> expected = { "zero " + each, "released " + each, "foreign " + each };
+    EXPECT_EQ(expected, Lines(ToText(CallTestStatic("TerrainCalls", "BadInstances", arguments, 2))));
+}

@@ -1,5 +1,6 @@
 #include "Runtime/Canvas/CanvasBatching.h"
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -18,7 +19,8 @@ namespace UI
     namespace
     {
         const int kBatchedMeshHideFlags = 13;
-        const uint32_t kLargestBatchedVertexCount = 65536;
+        // Whole quads of what a mesh holds: 65532.
+        const uint32_t kLargestBatchedVertexCount = Mesh::kMaxVertexCount / 4 * 4;
 
         struct SortKey
         {
@@ -114,7 +116,7 @@ namespace UI
         dynamic_array<UIRenderEntry> sorted(kMemTempAlloc);
         SortRenderEntries(entries, count, sorted);
 
-        // Runs, keeping only what fits in 16-bit indices.
+        // Runs, keeping only what one mesh holds.
         std::vector<BatchRun, stl_allocator<BatchRun, kMemTempAlloc>> runs;
         std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc>> usedVertices(sorted.size(), 0);
         uint32_t total = 0;
@@ -163,7 +165,18 @@ namespace UI
         dynamic_array<Vector2f> positionUV(kMemTempAlloc);
         dynamic_array<Vector3f> normalValues(kMemTempAlloc);
         dynamic_array<Vector4f> tangentValues(kMemTempAlloc);
+        positions.resize_uninitialized(total);
+        colors.resize_uninitialized(total);
+        uvs.resize_uninitialized(total);
+        positionUV.resize_uninitialized(positionUVs ? total : 0);
+        normalValues.resize_uninitialized(normals ? total : 0);
+        tangentValues.resize_uninitialized(normals ? total : 0);
+        // The mesh's box, taken on the way: NaN positions are left out, as the mesh's own
+        // bounds leave them.
+        float lowX = INFINITY, lowY = INFINITY, lowZ = INFINITY;
+        float highX = -INFINITY, highY = -INFINITY, highZ = -INFINITY;
         const int alphaByte = AlphaByte(alpha);
+        uint32_t k = 0;
         for (const BatchRun& run : runs)
         {
             if (!run.isBatch)
@@ -174,28 +187,38 @@ namespace UI
                 const int entryAlpha = ((int)entry.color.a * (alphaByte + 1)) >> 8;
                 const Vector3f normal = entry.matrix.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
                 const Vector3f tangent = entry.matrix.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
-                for (uint32_t v = 0; v < usedVertices[e]; v++)
+                for (uint32_t v = 0; v < usedVertices[e]; v++, k++)
                 {
                     const UIVertex& vertex = entry.vertices[v];
-                    positions.push_back(entry.matrix.MultiplyPoint3(vertex.position));
+                    const Vector3f position = entry.matrix.MultiplyPoint3(vertex.position);
+                    positions[k] = position;
+                    lowX = position.x < lowX ? position.x : lowX;
+                    lowY = position.y < lowY ? position.y : lowY;
+                    lowZ = position.z < lowZ ? position.z : lowZ;
+                    highX = position.x > highX ? position.x : highX;
+                    highY = position.y > highY ? position.y : highY;
+                    highZ = position.z > highZ ? position.z : highZ;
                     ColorRGBA32 color = vertex.color;
                     color.r = Scale(color.r, entry.color.r);
                     color.g = Scale(color.g, entry.color.g);
                     color.b = Scale(color.b, entry.color.b);
                     color.a = Scale(color.a, entryAlpha);
-                    colors.push_back(color);
-                    uvs.push_back(vertex.uv);
+                    colors[k] = color;
+                    uvs[k] = vertex.uv;
                     if (positionUVs)
-                        positionUV.push_back(Vector2f(vertex.position.x, vertex.position.y));
+                        positionUV[k] = Vector2f(vertex.position.x, vertex.position.y);
                     if (normals)
                     {
-                        normalValues.push_back(normal);
-                        tangentValues.push_back(Vector4f(tangent.x, tangent.y, tangent.z, -1.0f));
+                        normalValues[k] = normal;
+                        tangentValues[k] = Vector4f(tangent.x, tangent.y, tangent.z, -1.0f);
                     }
                 }
             }
         }
 
+        // The sub-meshes come first, while the mesh has no vertices to take bounds over; each
+        // takes its bounds once, when its indices are set below.
+        mesh->SetSubMeshCount((uint32_t)runs.size());
         uint32_t channels = (1 << kChannelVertex) | (1 << kChannelColor) | (1 << kChannelTexCoord0);
         if (normals)
             channels |= (1 << kChannelNormal) | (1 << kChannelTangent);
@@ -215,22 +238,30 @@ namespace UI
                 mesh->SetTangents(tangentValues.data(), total);
             }
         }
-        mesh->SetSubMeshCount((uint32_t)runs.size());
         dynamic_array<uint16_t> indices(kMemTempAlloc);
         uint32_t firstVertex = 0;
         for (size_t i = 0; i < runs.size(); i++)
         {
-            indices.resize_uninitialized(0);
-            for (uint32_t quad = firstVertex / 4; quad < (firstVertex + runs[i].vertexCount) / 4; quad++)
+            const uint32_t firstQuad = firstVertex / 4;
+            const uint32_t quadCount = runs[i].vertexCount / 4;
+            indices.resize_uninitialized((size_t)quadCount * 6);
+            for (uint32_t q = 0; q < quadCount; q++)
             {
-                const uint16_t base = (uint16_t)(quad * 4);
-                const uint16_t corners[6] = { base, (uint16_t)(base + 1), (uint16_t)(base + 2), (uint16_t)(base + 2), (uint16_t)(base + 3), base };
-                indices.insert(indices.end(), corners, corners + 6);
+                const uint16_t base = (uint16_t)((firstQuad + q) * 4);
+                uint16_t* corners = indices.data() + (size_t)q * 6;
+                corners[0] = base;
+                corners[1] = (uint16_t)(base + 1);
+                corners[2] = (uint16_t)(base + 2);
+                corners[3] = (uint16_t)(base + 2);
+                corners[4] = (uint16_t)(base + 3);
+                corners[5] = base;
             }
             mesh->SetIndices(indices.data(), (uint32_t)indices.size(), (uint32_t)i, kPrimitiveTriangles, Mesh::kIndices16Bit);
             firstVertex += runs[i].vertexCount;
         }
-        mesh->RecalculateBounds();
+        // What a recalculation would give: the sub-meshes have theirs already.
+        const Vector3f low(lowX, lowY, lowZ), high(highX, highY, highZ);
+        mesh->SetBounds(total != 0 ? AABB((low + high) * 0.5f, (high - low) * 0.5f) : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)));
         mesh->SetChannelsDirty(channels, true);
 
         const ShaderLab::FastPropertyName mainTexture("_MainTex");

@@ -142,6 +142,33 @@ TEST_F(CanvasBatchingTest, EveryBatchingMakesANewHiddenMesh)
     EXPECT_EQ(0u, batches.GetBatchCount());
 }
 
+// The batch takes its bounds on the way; they are what the mesh would work out itself, for the
+// whole and for each sub-mesh, the empty one included.
+TEST_F(CanvasBatchingTest, TheBoundsAreThoseTheMeshWouldRecalculate)
+{
+    std::vector<UIVertex> quads = Quads(3);
+    quads[5].position = Vector3f(1.0f, 7.0f, -2.0f);
+    const std::vector<UIVertex> none;
+    std::vector<UIRenderEntry> entries = { Entry(0, 1, 0, 0, 3, 1, &quads), Entry(1, 2, 10, 0, 1, 1, &none), Entry(2, 1, 1, 1, 2, 2, &quads) };
+    entries[2].matrix.SetTRS(Vector3f(4.0f, -3.0f, 1.0f), EulerToQuaternion(Vector3f(0.0f, 0.0f, 0.5f)), Vector3f(2.0f, 1.0f, 1.0f));
+    CanvasBatchData batches;
+    BuildBatchedMesh(entries.data(), entries.size(), 1.0f, false, false, batches, "Canvas");
+    ASSERT_EQ(3u, batches.mesh->GetSubMeshCount());
+    std::vector<AABB> built;
+    built.push_back(batches.mesh->GetLocalAABB());
+    for (uint32_t s = 0; s < 3; s++)
+        built.push_back(batches.mesh->GetSubMeshFast(s).localAABB);
+    batches.mesh->RecalculateBounds();
+    EXPECT_EQ(built[0].m_Center, batches.mesh->GetLocalAABB().m_Center);
+    EXPECT_EQ(built[0].m_Extent, batches.mesh->GetLocalAABB().m_Extent);
+    EXPECT_NEAR(7.0f, built[0].m_Center.y + built[0].m_Extent.y, 1e-5f) << "the raised corner is inside";
+    for (uint32_t s = 0; s < 3; s++)
+    {
+        EXPECT_EQ(built[s + 1].m_Center, batches.mesh->GetSubMeshFast(s).localAABB.m_Center) << s;
+        EXPECT_EQ(built[s + 1].m_Extent, batches.mesh->GetSubMeshFast(s).localAABB.m_Extent) << s;
+    }
+}
+
 TEST_F(CanvasBatchingTest, ColoursTakeTheTintAndTheCanvasAlpha)
 {
     const std::vector<UIVertex> quad = Quads(1, ColorRGBA32(200, 100, 255, 255));
@@ -213,18 +240,58 @@ TEST_F(CanvasBatchingTest, TexturedBatchesCarryTheirTextureAndChildCanvasesTheir
     EXPECT_EQ(8u, batches.mesh->GetVertexCount());
 }
 
-TEST_F(CanvasBatchingTest, OnlyWhatSixteenBitIndicesReachIsBatched)
+// A mesh holds at most 65535 vertices, so a batch holds whole quads up to 65532; what is left
+// out is said once, and every vertex kept is the one given.
+TEST_F(CanvasBatchingTest, OnlyTheQuadsAMeshHoldsAreBatchedAndEachKeepsItsPlace)
 {
-    const std::vector<UIVertex> many = Quads(16384 + 3);
-    const UIRenderEntry entry = Entry(0, 1, 0, 0, 1, 1, &many);
-    LogEntryCapture log;
-    CanvasBatchData batches;
-    BuildBatchedMesh(&entry, 1, 1.0f, false, false, batches, "Big");
-    EXPECT_EQ(65536u, batches.mesh->GetVertexCount());
-    const std::vector<uint32_t> indices = Indices(*batches.mesh, 0);
-    ASSERT_EQ(16384u * 6, indices.size());
-    EXPECT_EQ(65535u, indices[indices.size() - 2]);
-    EXPECT_EQ(1, log.Count("Canvas 'Big' has more UI vertices than one batched mesh holds: only the first 65536 are drawn.")) << log.Describe();
+    const struct
+    {
+        const char* what;
+        std::vector<int> quads;
+        uint32_t kept;
+        bool cut;
+    } cases[] = {
+        { "exactly what fits", { 16383 }, 65532, false },
+        { "one quad more", { 16384 }, 65532, true },
+        { "over 16-bit indices", { 16384 + 3 }, 65532, true },
+        { "two entries, the second cut", { 16000, 1000 }, 65532, true },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<UIVertex>> vertices;
+        std::vector<UIRenderEntry> entries;
+        for (size_t e = 0; e < c.quads.size(); e++)
+            vertices.push_back(Quads(c.quads[e], ColorRGBA32(10, 20, 30, 255)));
+        for (size_t e = 0; e < c.quads.size(); e++)
+        {
+            entries.push_back(Entry((int)e, 1, 0, 0, 1, 1, &vertices[e]));
+            entries.back().matrix.SetTranslate(Vector3f(0.0f, 2.0f * (float)e, 0.0f));
+        }
+        LogEntryCapture log;
+        CanvasBatchData batches;
+        BuildBatchedMesh(entries.data(), entries.size(), 1.0f, false, false, batches, "Big");
+        ASSERT_EQ(c.kept, batches.mesh->GetVertexCount()) << c.what;
+        std::vector<Vector3f> positions(c.kept);
+        std::vector<ColorRGBA32> colors(c.kept);
+        batches.mesh->GetVertices(positions.data());
+        batches.mesh->GetColors32(colors.data());
+        uint32_t v = 0, wrong = 0;
+        for (size_t e = 0; e < vertices.size() && v < c.kept; e++)
+        {
+            for (size_t i = 0; i < vertices[e].size() && v < c.kept; i++, v++)
+            {
+                const Vector3f expected = vertices[e][i].position + Vector3f(0.0f, 2.0f * (float)e, 0.0f);
+                wrong += !(positions[v] == expected) || colors[v].r != 10 || colors[v].a != 255;
+            }
+        }
+        EXPECT_EQ(0u, wrong) << c.what << ": vertices not where their entry put them";
+        const std::vector<uint32_t> indices = Indices(*batches.mesh, 0);
+        ASSERT_EQ(c.kept / 4 * 6, indices.size()) << c.what;
+        EXPECT_EQ(c.kept - 1, indices[indices.size() - 2]) << c.what;
+        EXPECT_EQ(c.cut ? 1 : 0, log.Count("Canvas 'Big' has more UI vertices than one batched mesh holds: only the first 65532 are drawn."))
+            << c.what << "\n" << log.Describe();
+        EXPECT_EQ(c.cut ? 1u : 0u, log.Size()) << c.what << "\n" << log.Describe();
+    }
 }
 
 TEST_F(CanvasBatchingTest, SlotsAttachToTheDataAndClearingDetachesThem)

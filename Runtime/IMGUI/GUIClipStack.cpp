@@ -88,7 +88,8 @@ void GUIClipStack::Begin(InputEvent& event)
     m_PreviousAbsoluteMousePosition = event.mousePosition - event.delta;
     m_Matrix = Matrix4x4f::identity;
     m_InverseMatrix = Matrix4x4f::identity;
-    m_Entries.clear();
+    // Emptied, its memory kept: every pass of every frame begins here.
+    m_Entries.resize_uninitialized(0);
     GUIClipEntry base;
     base.physicalRect = Rectf(-kBaseExtent, -kBaseExtent, 4.0f * kBaseExtent, 4.0f * kBaseExtent);
     base.screenRect = base.physicalRect;

@@ -37,7 +37,8 @@ public:
     void Pop(InputEvent& event);
     void Reapply(InputEvent& event);
     // After an exception from OnGUI.
-    void Clear() { m_Entries.clear(); }
+    // Empties the stack, keeping its memory for the next pass.
+    void Clear() { m_Entries.resize_uninitialized(0); }
 
     // A matrix without inverse is refused and the previous one kept.
     void SetMatrix(InputEvent& event, const Matrix4x4f& matrix);

@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUITextureClip.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Tests/Support/HeapAllocationCount.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -68,6 +69,30 @@ TEST(GUIClipStackTest, TheBaseEntryHasTheScreenOriginAndAPushedClipItsOwn)
     clips.Pop(event);
     clips.End(event);
     EXPECT_EQ(Vector2f(15.0f, 20.0f), event.mousePosition);
+    EXPECT_EQ(0, clips.GetCount());
+}
+
+// Every pass of every frame begins a stack: once it has held its entries, passes need no heap,
+// not even after an exception cleared it.
+TEST(GUIClipStackTest, PassesAfterTheFirstTakeNoHeapMemory)
+{
+    if (!HeapAllocationCountScope::Available())
+        GTEST_SKIP() << "heap allocations are seen through the address sanitizer only";
+    GUIClipStack clips;
+    InputEvent event = MouseAt(15.0f, 20.0f);
+    auto pass = [&] {
+        clips.Begin(event);
+        clips.Push(event, Rectf(10.0f, 10.0f, 100.0f, 100.0f), kNoOffset, kNoOffset, false);
+        clips.Pop(event);
+        clips.End(event);
+    };
+    pass();
+    HeapAllocationCountScope heap;
+    pass();
+    clips.Begin(event);
+    clips.Clear();
+    pass();
+    EXPECT_EQ(0u, heap.Count());
     EXPECT_EQ(0, clips.GetCount());
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/ScratchMesh.h"
+#include "Runtime/Renderers/VertexData/VertexData.h"
 
 namespace TextMeshGeneratorDetail
 {
@@ -34,10 +35,19 @@ namespace TextMeshGeneratorDetail
         return *gIndex;
     }
 
+    // Eight bytes a step: every control of every repaint hashes its text.
     void HashBytes(uint64_t& hash, const void* data, size_t size)
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; i++)
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8)
+        {
+            uint64_t word;
+            memcpy(&word, bytes + i, 8);
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+            hash ^= hash >> 32;
+        }
+        for (; i < size; i++)
             hash = (hash ^ bytes[i]) * 1099511628211ull;
     }
 
@@ -285,31 +295,74 @@ Font* TextMeshGenerator::GetFont(const TextMeshGenerator& generator)
     return font != nullptr ? font : GetBuiltinFont();
 }
 
+namespace TextMeshGeneratorDetail
+{
+    bool HasFormat(const VertexData& data, int channel, int format, int dimension)
+    {
+        const ChannelInfo& info = data.GetChannel(channel);
+        return data.HasChannel(channel) && info.format == format && info.dimension == dimension;
+    }
+
+    // The mesh's position, colour and texture coordinate of every vertex into 24-byte records.
+    void CopyGlyphVertices(const Mesh& mesh, uint32_t count, uint8_t* out)
+    {
+        const VertexData& data = mesh.GetVertexData();
+        if (HasFormat(data, kChannelVertex, kChannelFormatFloat, 3) && HasFormat(data, kChannelColor, kChannelFormatColor, 1) &&
+            HasFormat(data, kChannelTexCoord0, kChannelFormatFloat, 2))
+        {
+            const uint8_t* position = data.GetChannelBegin(kChannelVertex);
+            const uint8_t* color = data.GetChannelBegin(kChannelColor);
+            const uint8_t* uv = data.GetChannelBegin(kChannelTexCoord0);
+            const int positionStride = data.GetChannelStride(kChannelVertex);
+            const int colorStride = data.GetChannelStride(kChannelColor);
+            const int uvStride = data.GetChannelStride(kChannelTexCoord0);
+            // As the text layout builds it: one stream of exactly these records.
+            if (positionStride == 24 && color == position + 12 && uv == position + 16 && colorStride == 24 && uvStride == 24)
+            {
+                memcpy(out, position, (size_t)count * 24);
+                return;
+            }
+            for (uint32_t i = 0; i < count; i++, out += 24)
+            {
+                memcpy(out, position + (size_t)i * positionStride, 12);
+                memcpy(out + 12, color + (size_t)i * colorStride, 4);
+                memcpy(out + 16, uv + (size_t)i * uvStride, 8);
+            }
+            return;
+        }
+        // Another layout: converted through temporary memory.
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+        dynamic_array<Vector2f> uvs(kMemTempAlloc);
+        positions.resize_uninitialized(count);
+        colors.resize_uninitialized(count);
+        uvs.resize_uninitialized(count);
+        mesh.GetVertices(positions.data());
+        mesh.GetColors32(colors.data());
+        mesh.GetUV(0, uvs.data());
+        for (uint32_t i = 0; i < count; i++, out += 24)
+        {
+            memcpy(out, &positions[i], 12);
+            memcpy(out + 12, &colors[i], 4);
+            memcpy(out + 16, &uvs[i], 8);
+        }
+    }
+}
+
 void TextMeshGenerator::Render(TextMeshGenerator& generator, const VertexChannelBindings& channels)
 {
+    // Straight from the cached mesh into the chunk: an unchanged text costs no copy of its own.
     Mesh* mesh = generator.GetMesh();
     const uint32_t vertexCount = mesh != nullptr ? mesh->GetVertexCount() : 0;
-    if (vertexCount != 0)
+    const uint32_t indexCount = vertexCount != 0 ? mesh->GetTotalIndexCount() : 0;
+    if (indexCount != 0)
     {
-        std::vector<Vector3f> positions(vertexCount);
-        std::vector<ColorRGBA32> colors(vertexCount);
-        std::vector<Vector2f> uvs(vertexCount);
-        mesh->GetVertices(positions.data());
-        mesh->GetColors32(colors.data());
-        mesh->GetUV(0, uvs.data());
-        const uint32_t indexCount = mesh->GetTotalIndexCount();
         DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
         void* vertices = nullptr;
         void* indices = nullptr;
-        if (indexCount != 0 && vbo.GetChunk(1 | 4 | 8, vertexCount, indexCount, kDrawIndexedTriangles, &vertices, &indices))
+        if (vbo.GetChunk(1 | 4 | 8, vertexCount, indexCount, kDrawIndexedTriangles, &vertices, &indices))
         {
-            uint8_t* out = static_cast<uint8_t*>(vertices);
-            for (uint32_t i = 0; i < vertexCount; i++, out += 24)
-            {
-                memcpy(out, &positions[i], 12);
-                memcpy(out + 12, &colors[i], 4);
-                memcpy(out + 16, &uvs[i], 8);
-            }
+            TextMeshGeneratorDetail::CopyGlyphVertices(*mesh, vertexCount, static_cast<uint8_t*>(vertices));
             memcpy(indices, mesh->GetIndexBuffer().data(), (size_t)indexCount * 2);
             vbo.ReleaseChunk(vertexCount, indexCount);
             vbo.DrawChunk(channels);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
+#include <string>
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Tests/Support/FontTestFixture.h"
+#include "Tests/Support/HeapAllocationCount.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -190,4 +192,53 @@ TEST_F(TextMeshGeneratorTest, RenderCopiesTheQuadsIntoOneDynamicChunk)
     EXPECT_FLOAT_EQ(8.0f, x) << "the second quad starts one advance on";
     EXPECT_EQ(40, chunk.vertexBytes[12 + 3]) << "the colour follows the position";
     EXPECT_EQ((std::vector<uint16_t>{ 1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4 }), chunk.indices);
+}
+
+// An unchanged text is drawn from its cached mesh: no copy of it is made on the heap, whatever
+// the layout its vertices are kept in.
+TEST_F(TextMeshGeneratorTest, RenderCopiesFromTheCachedMeshWithoutHeapCopies)
+{
+    TextMeshGenerator& entry = Request("unchanged", 0, ColorRGBA32(10, 20, 30, 40));
+    Mesh* mesh = entry.GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    const uint32_t count = mesh->GetVertexCount();
+    ASSERT_GT(count, 0u);
+    TextMeshGeneratorChunkDevice device;
+    SetGfxDevice(&device);
+    VertexChannelBindings channels;
+    // The recorder's chunk is sized by the first draw.
+    TextMeshGenerator::Render(entry, channels);
+    for (const char* layout : { "as built", "half-precision texture coordinates" })
+    {
+        if (std::string(layout) != "as built")
+        {
+            mesh->SetStreamCompression(1);
+            mesh->RelayoutStreams();
+        }
+        std::vector<Vector3f> positions(count);
+        std::vector<ColorRGBA32> colors(count);
+        std::vector<Vector2f> uvs(count);
+        mesh->GetVertices(positions.data());
+        mesh->GetColors32(colors.data());
+        mesh->GetUV(0, uvs.data());
+        {
+            HeapAllocationCountScope allocations;
+            TextMeshGenerator::Render(entry, channels);
+            if (HeapAllocationCountScope::Available())
+            {
+                EXPECT_EQ(0u, allocations.Count()) << layout << ": the draw copied the mesh through the heap";
+            }
+        }
+        const TextMeshGeneratorChunkRecorder& chunk = device.chunks;
+        ASSERT_EQ(count, chunk.releasedVertices) << layout;
+        int wrong = 0;
+        for (uint32_t i = 0; i < count; i++)
+        {
+            const uint8_t* vertex = chunk.vertexBytes.data() + 24 * i;
+            wrong += memcmp(vertex, &positions[i], 12) != 0 || memcmp(vertex + 12, &colors[i], 4) != 0 || memcmp(vertex + 16, &uvs[i], 8) != 0;
+        }
+        EXPECT_EQ(0, wrong) << layout;
+        EXPECT_EQ(0, memcmp(chunk.indices.data(), mesh->GetIndexBuffer().data(), chunk.indices.size() * 2)) << layout;
+    }
+    SetGfxDevice(nullptr);
 }

@@ -24,6 +24,9 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(NavMeshAgent)
 
 namespace
 {
+    // A script's value that is not finite would spread through the crowd: such a call does nothing.
+    bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
     const dtPolyRef kNoTargetPolygon = 0xFFFFFFFFu;
     const float kMinimumSize = 1e-5f;
     const float kMaximumSpeed = 1e15f;
@@ -442,6 +445,8 @@ void NavMeshAgent::Move(const Vector3f& offset)
     dtAgentCrowd* crowd = CurrentCrowd();
     const float* p = crowd->member(m_CrowdHandle).position;
     const Vector3f target(p[0] + offset.x, p[1] + offset.y, p[2] + offset.z);
+    if (!Finite(target))
+        return;
     crowd->moveMember(m_CrowdHandle, &target.x);
     if (GetUpdatePosition())
         if (Transform* transform = GetTransformPtr())
@@ -520,7 +525,7 @@ Vector3f NavMeshAgent::GetVelocity() const
 void NavMeshAgent::SetVelocity(const Vector3f& velocity)
 {
     dtAgentCrowd* crowd = CurrentCrowd();
-    if (crowd != nullptr && IsInCrowd())
+    if (crowd != nullptr && IsInCrowd() && Finite(velocity))
         crowd->setMemberVelocity(m_CrowdHandle, &velocity.x);
 }
 
@@ -549,6 +554,8 @@ void NavMeshAgent::SetNextPosition(const Vector3f& position)
     const Vector3f origin = transform->GetPosition();
     const Vector3f foot = FootPoint();
     const Vector3f target(position.x + foot.x - origin.x, position.y + foot.y - origin.y, position.z + foot.z - origin.z);
+    if (!Finite(target))
+        return;
     crowd->moveMember(m_CrowdHandle, &target.x);
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
@@ -239,4 +240,58 @@ TEST_F(NavigationTest, AgentsTurnAtTheirAngularSpeedAndTheirOwnWriteIsNotNews)
     TransformOf(*agent).SetPosition(Vector3f(at.x - 1.0f, 0, at.z + 1.0f));
     EXPECT_FLOAT_EQ(at.x - 1.0f, Crowd()->member(handle).position[0]);
     EXPECT_FLOAT_EQ(at.z + 1.0f, Crowd()->member(handle).position[2]);
+}
+
+// A value from a script that is not finite changes nothing: neither the agent nor a neighbour
+// walking past it 0.7 m away ends up anywhere but on finite ground.
+TEST_F(NavigationTest, NonFiniteVelocitiesMovesAndPositionsFromScriptsAreIgnored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        void (*apply)(NavMeshAgent&, float);
+    };
+    const Case cases[] = {
+        { "velocity", [](NavMeshAgent& a, float v) { a.SetVelocity(Vector3f(v, 0.0f, 1.0f)); } },
+        { "Move", [](NavMeshAgent& a, float v) { a.Move(Vector3f(0.0f, 0.0f, v)); } },
+        { "nextPosition", [](NavMeshAgent& a, float v) { a.SetNextPosition(Vector3f(2.5f, v, 2.5f)); } },
+    };
+    LoadSettings(MakeNavMesh("set_16x16"));
+    for (const Case& c : cases)
+    {
+        for (float bad : { nan, kAgentInf, -kAgentInf })
+        {
+            SCOPED_TRACE(testing::Message() << c.what << " " << bad);
+            NavMeshAgent* agent = MakeAgent("still", Vector3f(2.5f, 0, 2.5f));
+            NavMeshAgent* neighbour = MakeAgent("walker", Vector3f(3.2f, 0, 1.0f));
+            ASSERT_TRUE(agent->IsInCrowd());
+            ASSERT_TRUE(neighbour->SetDestination(Vector3f(3.2f, 0, 6.0f)));
+            Frame(0.1f);
+            const dtCrowdMember& member = Crowd()->member(agent->GetCrowdHandle());
+            const float before[3] = { member.position[0], member.position[1], member.position[2] };
+            const Vector3f velocityBefore = agent->GetVelocity();
+            c.apply(*agent, bad);
+            EXPECT_EQ(before[0], member.position[0]);
+            EXPECT_EQ(before[1], member.position[1]);
+            EXPECT_EQ(before[2], member.position[2]);
+            EXPECT_EQ(velocityBefore.x, agent->GetVelocity().x);
+            for (int i = 0; i < 20; i++)
+            {
+                c.apply(*agent, bad);
+                Frame(0.1f);
+            }
+            for (NavMeshAgent* a : { agent, neighbour })
+            {
+                const Vector3f p = TransformOf(*a).GetPosition();
+                const float* m = Crowd()->member(a->GetCrowdHandle()).position;
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << a->GetName();
+                EXPECT_TRUE(std::isfinite(m[0]) && std::isfinite(m[1]) && std::isfinite(m[2])) << a->GetName();
+                EXPECT_TRUE(std::isfinite(a->GetVelocity().x) && std::isfinite(a->GetVelocity().z)) << a->GetName();
+            }
+            EXPECT_GT(TransformOf(*neighbour).GetPosition().z, 2.0f) << "the neighbour walked on";
+            DestroyObjectImmediate(agent->GetGameObject());
+            DestroyObjectImmediate(neighbour->GetGameObject());
+        }
+    }
 }

@@ -157,20 +157,27 @@ void NavMeshObstacle::ResetFromBounds()
     SetHeight(2.0f);
 }
 
+// Values from scripts that are not finite are ignored, as the crowd would spread them.
 void NavMeshObstacle::SetRadius(float radius)
 {
+    if (!std::isfinite(radius))
+        return;
     m_Radius = std::max(radius, kObstacleMinimumSize);
     WriteCrowdRecord();
 }
 
 void NavMeshObstacle::SetHeight(float height)
 {
+    if (!std::isfinite(height))
+        return;
     m_Height = std::max(height, kObstacleMinimumSize);
     WriteCrowdRecord();
 }
 
 void NavMeshObstacle::SetVelocity(const Vector3f& velocity)
 {
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z))
+        return;
     m_Velocity = velocity;
     dtAgentCrowd* crowd = ObstacleCrowd();
     if (crowd != nullptr && m_CrowdIndex != -1)

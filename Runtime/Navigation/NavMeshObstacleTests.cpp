@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Navigation/CarvingManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
@@ -233,4 +234,36 @@ TEST_F(ObstacleTest, ADestroyedObstacleLeavesNoCarvingEntryBehind)
     DestroyObjectImmediate(obstacle->GetGameObject(), false);
     EXPECT_EQ(0, carving->GetEntryCount());
     Frame(0.02f);
+}
+
+// Values that are not finite, from a script or a transform moved to them, leave the obstacle and
+// its crowd record as they were.
+TEST_F(ObstacleTest, NonFiniteVelocitySizeAndCentreAreIgnored)
+{
+    LoadSettings(MakeNavMesh("set_16x16"));
+    NavMeshObstacle* obstacle = MakeObstacle("pillar", Vector3f(4, 0, 5));
+    ASSERT_NE(-1, obstacle->GetCrowdIndex());
+    obstacle->SetVelocity(Vector3f(0.5f, 0, -1));
+    obstacle->SetRadius(0.75f);
+    obstacle->SetHeight(3.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), inf, -inf })
+    {
+        SCOPED_TRACE(bad);
+        obstacle->SetVelocity(Vector3f(0.0f, bad, 0.0f));
+        obstacle->SetRadius(bad);
+        obstacle->SetHeight(bad);
+        PlaceOf(*obstacle).SetPosition(Vector3f(bad, 0, 1));
+        EXPECT_EQ(Vector3f(0.5f, 0, -1), obstacle->GetVelocity());
+        EXPECT_EQ(0.75f, obstacle->GetRadius());
+        EXPECT_EQ(3.0f, obstacle->GetHeight());
+        const dtCrowdObstacle& record = Crowd()->obstacle(obstacle->GetCrowdIndex());
+        EXPECT_EQ(0.5f, record.velocity[0]);
+        EXPECT_EQ(0.0f, record.velocity[1]);
+        EXPECT_EQ(0.75f, record.radius);
+        EXPECT_EQ(3.0f, record.height);
+        EXPECT_EQ(4.0f, record.position[0]);
+        EXPECT_EQ(5.0f, record.position[2]);
+        PlaceOf(*obstacle).SetPosition(Vector3f(4, 0, 5));
+    }
 }

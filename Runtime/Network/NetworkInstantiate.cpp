@@ -277,6 +277,9 @@ void NetworkManager::ReceiveNetworkDestroy(const netkit::RpcCall& call)
         NET_ERROR("Network.Destroy received a malformed message from %s", call.sender.ToString().c_str());
         return;
     }
+    // A client destroys on the server, and so everywhere, only its own views.
+    if (!MayClientChange(call.sender, viewID, kClientDestroy))
+        return;
     NET_DETAIL("Network destroying view ID '%s'", viewID.ToString().c_str());
     uint32_t group = 0;
     if (NetworkView* view = FindView(viewID))

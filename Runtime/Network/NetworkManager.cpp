@@ -1,4 +1,5 @@
 #include "Runtime/Network/NetworkManager.h"
+#include <algorithm>
 #include <cstdlib>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -95,6 +96,7 @@ namespace
 NetworkManager::NetworkManager(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_Peer(new netkit::Peer())
+    , m_StateScratch(new NetworkStateScratch())
     , m_PingThread(new Thread())
     , m_FacilitatorAddress(Endpoint(kFacilitatorPort))
     , m_TesterAddress(Endpoint(kTesterPort))
@@ -484,6 +486,7 @@ void NetworkManager::ResetSessionState()
     m_PingingHosts = false;
     m_AwaitingWelcome = false;
     m_RPCBuffer.clear();
+    m_RefusedChanges.clear();
     m_PlayerSlots.clear();
     for (NetworkView* view : m_AllViews)
         view->ClearInitialState();
@@ -587,14 +590,19 @@ void NetworkManager::SendStateRound()
 
 void NetworkManager::SendViewStates()
 {
+    if (m_InRound)
+        return;
     const netkit::SystemAddress own = GetOwnAddress();
     // The round's messages leave together: a connection's share its datagrams.
     m_Peer->HoldSends();
-    // A view may leave the list while it sends (its object destroyed from a handler).
-    const std::vector<NetworkView*> views = m_SyncedViews;
-    for (NetworkView* view : views)
+    // A view may leave the list while it sends (its object destroyed from a handler): the round
+    // walks a copy whose entry for a leaving view is cleared (RemoveFromRound).
+    m_RoundViews.assign(m_SyncedViews.begin(), m_SyncedViews.end());
+    m_InRound = true;
+    for (size_t i = 0; i < m_RoundViews.size(); i++)
     {
-        if (std::find(m_SyncedViews.begin(), m_SyncedViews.end(), view) == m_SyncedViews.end() || !IsSendingGroupEnabled(view->GetGroup()))
+        NetworkView* view = m_RoundViews[i];
+        if (view == nullptr || !IsSendingGroupEnabled(view->GetGroup()))
             continue;
         if (m_PeerType == kNetworkClient)
         {
@@ -604,7 +612,15 @@ void NetworkManager::SendViewStates()
         else if (m_PeerType == kNetworkServer)
             view->SendState(view->GetOwnerAddress(), true);
     }
+    m_InRound = false;
+    m_RoundViews.clear();
     m_Peer->ReleaseSends();
+}
+
+void NetworkManager::RemoveFromRound(NetworkView* view)
+{
+    if (m_InRound)
+        std::replace(m_RoundViews.begin(), m_RoundViews.end(), view, static_cast<NetworkView*>(nullptr));
 }
 
 void NetworkManager::ResetOnQuit()
@@ -966,6 +982,8 @@ void NetworkManager::HandleStateUpdate()
         NET_ERROR("Received a malformed state update from %s. Packet was ignored.", sender.ToString().c_str());
         return;
     }
+    if (!MayClientChange(sender, viewID, kClientStateUpdate))
+        return;
     NetworkView* view = FindView(viewID);
     if (view == nullptr)
     {
@@ -1413,6 +1431,7 @@ void NetworkManager::AddSyncedView(NetworkView* view)
 
 void NetworkManager::AddUnsyncedView(NetworkView* view)
 {
+    RemoveFromRound(view);
     m_SyncedViews.erase(std::remove(m_SyncedViews.begin(), m_SyncedViews.end(), view), m_SyncedViews.end());
     MoveToBack(m_UnsyncedViews, view);
 }
@@ -1424,6 +1443,7 @@ void NetworkManager::AddToAllViews(NetworkView* view)
 
 void NetworkManager::RemoveFromViewLists(NetworkView* view, bool allViewsToo)
 {
+    RemoveFromRound(view);
     m_SyncedViews.erase(std::remove(m_SyncedViews.begin(), m_SyncedViews.end(), view), m_SyncedViews.end());
     m_UnsyncedViews.erase(std::remove(m_UnsyncedViews.begin(), m_UnsyncedViews.end(), view), m_UnsyncedViews.end());
     if (allViewsToo)
@@ -1689,7 +1709,28 @@ void NetworkManager::HandleRemoveRPCs()
         NET_ERROR("Received a malformed remove RPCs command from %s. Packet was ignored.", sender.ToString().c_str());
         return;
     }
+    if (!MayClientChange(sender, viewID, kClientRemoveRPCs))
+        return;
     RemoveRPCs(player, viewID, mask);
+}
+
+bool NetworkManager::MayClientChange(const netkit::SystemAddress& sender, const NetworkViewID& viewID, ClientChange kind)
+{
+    if (m_PeerType != kNetworkServer)
+        return true;
+    const int player = FindPlayerIndex(sender);
+    // Scene views and the unassigned ID belong to the server.
+    if (player != -1 && player != m_PlayerID && FindOwner(viewID) == player)
+        return true;
+    const std::pair<netkit::SystemAddress, int> refused(sender, int(kind));
+    if (std::find(m_RefusedChanges.begin(), m_RefusedChanges.end(), refused) == m_RefusedChanges.end())
+    {
+        m_RefusedChanges.push_back(refused);
+        static const char* const kKinds[] = { "state update", "destroy", "remove RPCs command" };
+        NET_ERROR("Dropped a %s from %s for view ID '%s', which that player does not own. Later ones from it are dropped without a message.", kKinds[kind],
+                  sender.ToString().c_str(), viewID.ToString().c_str());
+    }
+    return false;
 }
 
 NetworkManager* GetNetworkManagerPtr()

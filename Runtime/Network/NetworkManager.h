@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Platform/NetKit/NetKit.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -19,6 +20,7 @@
 
 class ConnectionTester;
 class NetworkView;
+struct NetworkStateScratch;
 class PingTime;
 class Thread;
 class Transform;
@@ -197,6 +199,8 @@ public:
     int GetTestResult() const { return m_TestResult; }
 
     netkit::Peer& GetPeer() { return *m_Peer; }
+    // What the views of a state round reuse (main thread only).
+    NetworkStateScratch& GetStateScratch() { return *m_StateScratch; }
     netkit::SystemAddress GetOwnAddress() const { return m_Peer->GetInternalAddress(); }
     const netkit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
 
@@ -334,7 +338,17 @@ private:
     bool SendToSender(int messageId);
     void ResetSessionState();
     void SendStateRound();
+    void RemoveFromRound(NetworkView* view);
     void HandleRemoveRPCs();
+    // What a client may change on a server: only what concerns the views it owns.
+    enum ClientChange
+    {
+        kClientStateUpdate,
+        kClientDestroy,
+        kClientRemoveRPCs,
+    };
+    // True off a server and for a player's own view; otherwise false, said once per sender and kind.
+    bool MayClientChange(const netkit::SystemAddress& sender, const NetworkViewID& viewID, ClientChange kind);
     // A call to one address, behind the relay header 134 through the proxy when relayed.
     bool CallRpcAt(const char* name, const netkit::BitStream& payload, netkit::Priority priority, const PlayerEntry& entry, bool stamped,
                    uint64_t stamp);
@@ -345,9 +359,15 @@ private:
     std::vector<PlayerEntry> m_Players;
     std::vector<bool> m_PlayerSlots;
     std::vector<NetworkView*> m_SyncedViews;
+    // The synced views of the round being sent; a view that leaves the list meanwhile is cleared.
+    std::vector<NetworkView*> m_RoundViews;
+    bool m_InRound = false;
+    std::unique_ptr<NetworkStateScratch> m_StateScratch;
     std::vector<NetworkView*> m_UnsyncedViews;
     std::vector<NetworkView*> m_AllViews;
     std::vector<BufferedRPC> m_RPCBuffer;
+    // The senders and kinds of change already refused this session (logged once each).
+    std::vector<std::pair<netkit::SystemAddress, int>> m_RefusedChanges;
     std::unique_ptr<Thread> m_PingThread;
     std::unique_ptr<ConnectionTester> m_Tester;
     std::string m_TesterHost = "127.0.0.1";

@@ -39,7 +39,7 @@ namespace
         serializer.Serialize(position, kPositionDelta);
         serializer.Serialize(rotation, kRotationDelta);
         serializer.Serialize(scale, kPositionDelta);
-        if (reading)
+        if (reading && serializer.IsOk() && serializer.IsFinite())
             transform.SetLocalTRS(position, rotation, scale);
     }
 
@@ -53,7 +53,7 @@ namespace
         serializer.Serialize(state.rotation, kRotationDelta);
         serializer.Serialize(state.velocity, kPositionDelta);
         serializer.Serialize(state.angularVelocity, kPositionDelta);
-        if (reading)
+        if (reading && serializer.IsOk() && serializer.IsFinite())
             physics->SetRigidbodyState(rigidbody, state);
         return true;
     }
@@ -74,14 +74,14 @@ namespace
             serializer.Serialize(state.weight, kAnimationDelta);
             serializer.Serialize(state.time, kAnimationDelta);
         }
-        if (reading)
+        if (reading && serializer.IsOk() && serializer.IsFinite())
             provider->SetNetworkAnimationStates(animation, states.data(), count);
         return true;
     }
 
-    netkit::BitStream RelayWrapper(const netkit::BitStream& packed, const netkit::SystemAddress& player)
+    const netkit::BitStream& RelayWrapper(netkit::BitStream& wrapper, const netkit::BitStream& packed, const netkit::SystemAddress& player)
     {
-        netkit::BitStream wrapper;
+        wrapper.Reset();
         wrapper.WriteUInt8(kIdRelayToClient);
         wrapper.WriteAddress(player);
         wrapper.WriteBytes(packed.GetData(), packed.GetNumberOfBytesUsed());
@@ -353,12 +353,9 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
         return;
     const bool client = manager->IsClient();
     // What sending needs of each player, copied: a script's serializer may change the table.
-    struct Target
-    {
-        netkit::SystemAddress address;
-        bool relayed;
-    };
-    std::vector<Target> initial, updates;
+    NetworkStateScratch& scratch = manager->GetStateScratch();
+    scratch.initial.clear();
+    scratch.updates.clear();
     for (const PlayerEntry& player : manager->GetPlayers())
     {
         if (player.removing)
@@ -373,52 +370,55 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
             continue;
         if (!GetInitialStateSent(player.slotIndex))
         {
-            initial.push_back(Target{ player.address, player.relayed });
+            scratch.initial.push_back(NetworkStateScratch::Target{ player.address, player.relayed });
             SetInitialStateSent(player.slotIndex, true);
         }
         else
-            updates.push_back(Target{ player.address, player.relayed });
+            scratch.updates.push_back(NetworkStateScratch::Target{ player.address, player.relayed });
     }
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     netkit::Peer& peer = manager->GetPeer();
     const netkit::SystemAddress proxy = manager->GetProxyAddress();
-    netkit::BitStream stream;
-    netkit::ByteBuffer recorded;
-    if (!updates.empty())
+    netkit::BitStream& stream = scratch.stream;
+    // The state recorded while packing becomes the last sent; the buffer it replaces is the next
+    // view's recorder, so buffers change hands instead of being made.
+    netkit::ByteBuffer& recorded = scratch.recorded;
+    if (!scratch.updates.empty())
     {
+        recorded.clear();
         const bool changed = PackState(stream, delta ? &recorded : nullptr, m_LastSentState.data(), m_LastSentState.size(), kIdViewStateUpdate);
         if (changed)
         {
             const netkit::Reliability reliability = delta ? netkit::kReliableOrdered : netkit::kUnreliableSequenced;
-            std::vector<netkit::SystemAddress> direct;
-            for (const Target& player : updates)
+            scratch.direct.clear();
+            for (const NetworkStateScratch::Target& player : scratch.updates)
             {
                 if (player.relayed)
                 {
-                    if (!peer.Send(RelayWrapper(stream, player.address), netkit::kHighPriority, reliability, 0, proxy, false))
+                    if (!peer.Send(RelayWrapper(scratch.wrapper, stream, player.address), netkit::kHighPriority, reliability, 0, proxy, false))
                         NET_ERROR("Failed to send relayed state update");
                     NET_DETAIL("Sending state update relay message through proxy, destination is %s", player.address.ToString().c_str());
                 }
                 else
-                    direct.push_back(player.address);
+                    scratch.direct.push_back(player.address);
             }
             // One message for the players reached directly.
-            if (!direct.empty() && !peer.Send(stream, netkit::kHighPriority, reliability, 0, direct))
+            if (!scratch.direct.empty() && !peer.Send(stream, netkit::kHighPriority, reliability, 0, scratch.direct))
                 NET_ERROR("Failed to send state update");
             NET_DETAIL("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", m_ViewID.ToString().c_str());
         }
         if (delta)
             m_LastSentState.swap(recorded);
     }
-    if (!initial.empty())
+    if (!scratch.initial.empty())
     {
         recorded.clear();
         PackState(stream, delta ? &recorded : nullptr, nullptr, 0, kIdViewStateFull);
-        for (const Target& player : initial)
+        for (const NetworkStateScratch::Target& player : scratch.initial)
         {
             if (player.relayed)
             {
-                if (!peer.Send(RelayWrapper(stream, player.address), netkit::kHighPriority, netkit::kReliableOrdered, 0, proxy, false))
+                if (!peer.Send(RelayWrapper(scratch.wrapper, stream, player.address), netkit::kHighPriority, netkit::kReliableOrdered, 0, proxy, false))
                     NET_ERROR("Failed to send relayed initial update");
                 NET_DETAIL("Sending initial state relay message through proxy, destination is %s", player.address.ToString().c_str());
             }
@@ -434,30 +434,37 @@ void NetworkView::SendState(const netkit::SystemAddress& target, bool broadcast)
 void NetworkView::ReceiveState(netkit::BitStream& stream, const NetworkMessageInfo& info, int messageId)
 {
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    if (messageId == kIdViewStateFull)
-    {
-        m_HasReceivedInitialState = true;
-        m_LastReceivedState.clear();
-    }
-    else if (delta && !m_HasReceivedInitialState)
+    const bool full = messageId == kIdViewStateFull;
+    if (!full && delta && !m_HasReceivedInitialState)
     {
         NET_ERROR("Received state update for view ID %s but no initial state has ever been sent. Ignoring message.\n", m_ViewID.ToString().c_str());
         return;
     }
+    // The observed component takes the state only when it was read whole and every value is
+    // finite; otherwise the view keeps its state and its delta base.
     netkit::ByteBuffer recorded;
+    bool whole;
     if (delta)
     {
-        const netkit::ByteBuffer previous = m_LastReceivedState;
-        ValueSerializer serializer(stream, recorded, previous.data(), previous.size(), true);
+        ValueSerializer serializer(stream, recorded, full ? nullptr : m_LastReceivedState.data(), full ? 0 : m_LastReceivedState.size(), true);
         SerializeObserved(serializer, info, true);
+        whole = serializer.IsOk() && serializer.IsFinite();
     }
     else
     {
         ValueSerializer serializer(stream, true);
         SerializeObserved(serializer, info, true);
+        whole = serializer.IsOk() && serializer.IsFinite();
     }
+    if (!whole)
+    {
+        NET_ERROR("Received state update for view ID %s that is cut short or holds values that are not finite. Ignoring message.\n", m_ViewID.ToString().c_str());
+        return;
+    }
+    if (full)
+        m_HasReceivedInitialState = true;
     NET_DETAIL("Received state update for view ID %s\n", m_ViewID.ToString().c_str());
-    m_LastReceivedState = recorded;
+    m_LastReceivedState.swap(recorded);
 }
 
 void NetworkView::RPCCall(const char* name, int mode, MonoArray* arguments)

@@ -13,6 +13,24 @@
 
 class ValueSerializer;
 
+// What a state round reuses from view to view, so that once it has run a round allocates
+// nothing per view: the players a view sends to, its message and the state it records. The
+// manager keeps one.
+struct NetworkStateScratch
+{
+    struct Target
+    {
+        netkit::SystemAddress address;
+        bool relayed;
+    };
+    std::vector<Target> initial;
+    std::vector<Target> updates;
+    std::vector<netkit::SystemAddress> direct;
+    netkit::BitStream stream;
+    netkit::BitStream wrapper;
+    netkit::ByteBuffer recorded;
+};
+
 // What a script serializer or an RPC method learns of the message it handles.
 struct NetworkMessageInfo
 {

@@ -1,6 +1,8 @@
 // Network views and remote procedure calls against bare kit peers on 127.0.0.1.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -731,4 +733,189 @@ TEST_F(NetworkViewTest, InstantiateCreatesListedPrefabsHereAndEverywhere)
     EXPECT_EQ(1, m_Manager->GetRPCBuffer().back().sender);
     EXPECT_EQ(1, mismatch.Count("Network.Instantiate received non-matching number of view id's as contained in prefab")) << "two IDs for one view";
     EXPECT_NE(nullptr, m_Manager->FindView(NetworkViewID::AllocatedID(50))) << "the clone stays";
+}
+
+// A client changes on the server only what belongs to it: state updates, destroys and removals
+// of buffered calls for views it owns. The rest is dropped with one line per sender and kind,
+// and nothing of it reaches the other players.
+TEST_F(NetworkViewTest, AServerTakesFromAClientOnlyWhatConcernsItsOwnViews)
+{
+    const uint16_t port = StartServer();
+    std::vector<ReceivedCall> atA, atB;
+    KitPeer a(1), b(1);
+    Listen(a, atA, { "__RPCNetworkDestroy" });
+    Listen(b, atB, { "__RPCNetworkDestroy" });
+    ASSERT_TRUE(Join(a, port));
+    ASSERT_TRUE(Join(b, port));
+    const netkit::SystemAddress server = a.Find(kIdPlayerWelcome)->sender;
+    NetworkView* scene = AddView("scene");
+    scene->SetViewIDField(NetworkViewID::SceneID(4));
+    NetworkView* own = AddView("server's");
+    own->SetViewID(m_Manager->AllocateViewID());
+    NetworkView* mine = AddView("a's");
+    mine->SetViewID(NetworkViewID::AllocatedID(60));
+    NetworkView* theirs = AddView("b's");
+    theirs->SetViewID(NetworkViewID::AllocatedID(160));
+    ASSERT_EQ(1, m_Manager->FindOwner(mine->GetViewID()));
+    ASSERT_EQ(2, m_Manager->FindOwner(theirs->GetViewID()));
+    const TransformState moved = { Vector3f(100.0f, 200.0f, 300.0f), Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f) };
+    const std::string fromA = m_Manager->GetPlayerAddress(1).ToString();
+    auto settled = [&]() { Settle({ &a, &b }); };
+
+    // State: only a's own view moves.
+    {
+        LogEntryCapture log;
+        netkit::ByteBuffer recorded;
+        for (int round = 0; round < 2; round++)
+            for (NetworkView* view : { scene, own, theirs })
+                a.Send(EncodeState(kIdViewStateFull, view->GetViewID(), moved, &recorded, nullptr), server);
+        a.Send(EncodeState(kIdViewStateFull, mine->GetViewID(), moved, &recorded, nullptr), server);
+        ASSERT_TRUE(Until({ &a, &b }, [&]() { return TransformOf(mine).GetLocalPosition() == moved.position; }));
+        settled();
+        for (NetworkView* view : { scene, own, theirs })
+            EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), TransformOf(view).GetLocalPosition()) << view->GetName();
+        EXPECT_EQ(1u, log.Size()) << log.Describe();
+        EXPECT_EQ(1, log.Count("Dropped a state update from " + fromA + " for view ID '" + scene->GetViewID().ToString() +
+                               "', which that player does not own. Later ones from it are dropped without a message."))
+            << log.Describe();
+    }
+
+    // Buffered calls: a may remove those of its own view only.
+    netkit::BitStream payload;
+    payload.WriteInt32(1);
+    for (NetworkView* view : { scene, own, mine, theirs })
+        m_Manager->AddToRPCBuffer("Wave", view == mine ? 1 : (view == theirs ? 2 : 0), view->GetViewID(), 0, payload);
+    auto removal = [&](int32_t player, const NetworkViewID& viewID) {
+        netkit::BitStream stream;
+        stream.WriteUInt8(kIdDropBufferedRPCs);
+        stream.WriteInt32(player);
+        WriteViewID(viewID, stream);
+        stream.WriteUInt32(0xFFFFFFFFu);
+        a.Send(stream, server);
+    };
+    {
+        LogEntryCapture log;
+        removal(-1, NetworkViewID::Unassigned());
+        removal(2, NetworkViewID::Unassigned());
+        removal(1, NetworkViewID::Unassigned());
+        removal(-1, own->GetViewID());
+        removal(-1, theirs->GetViewID());
+        removal(-1, mine->GetViewID());
+        ASSERT_TRUE(Until({ &a, &b }, [&]() { return m_Manager->GetRPCBuffer().size() == 3; }));
+        settled();
+        ASSERT_EQ(3u, m_Manager->GetRPCBuffer().size());
+        for (const NetworkManager::BufferedRPC& call : m_Manager->GetRPCBuffer())
+            EXPECT_NE(mine->GetViewID(), call.viewID);
+        EXPECT_EQ(1u, log.Size()) << log.Describe();
+        EXPECT_EQ(1, log.Count("Dropped a remove RPCs command from " + fromA + " for view ID '" + NetworkViewID::Unassigned().ToString() +
+                               "', which that player does not own. Later ones from it are dropped without a message."))
+            << log.Describe();
+    }
+
+    // Destroys: only a's own view goes, and only that destroy reaches b.
+    const int sceneObject = scene->GetGameObject()->GetInstanceID(), ownObject = own->GetGameObject()->GetInstanceID();
+    const int mineObject = mine->GetGameObject()->GetInstanceID(), theirsObject = theirs->GetGameObject()->GetInstanceID();
+    {
+        LogEntryCapture log;
+        for (NetworkView* view : { scene, own, theirs, mine })
+        {
+            netkit::BitStream destroy;
+            WriteViewID(view->GetViewID(), destroy);
+            a.peer.CallRpc("__RPCNetworkDestroy", destroy, netkit::kHighPriority, netkit::kReliableOrdered, 0, server, false, false);
+        }
+        ASSERT_TRUE(Until({ &a, &b }, [&]() { return atB.size() == 1; }));
+        settled();
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(mineObject));
+        for (int object : { sceneObject, ownObject, theirsObject })
+            EXPECT_NE(nullptr, FindObjectByInstanceID(object));
+        ASSERT_EQ(1u, atB.size());
+        netkit::BitStream passed(atB.front().payload.data(), atB.front().payload.size(), atB.front().bits);
+        NetworkViewID passedID;
+        ASSERT_TRUE(ReadViewID(passed, passedID));
+        EXPECT_EQ(NetworkViewID::AllocatedID(60), passedID);
+        EXPECT_TRUE(atA.empty());
+        EXPECT_EQ(1u, log.Size()) << log.Describe();
+        EXPECT_EQ(1, log.Count("Dropped a destroy from " + fromA + " for view ID '" + NetworkViewID::SceneID(4).ToString() +
+                               "', which that player does not own. Later ones from it are dropped without a message."))
+            << log.Describe();
+    }
+}
+
+// A state is applied only when it was read whole and every value is finite; otherwise one error
+// and the view keeps its state and its delta base.
+TEST_F(NetworkViewTest, AStateCutShortOrNotFiniteLeavesTheViewAsItWas)
+{
+    KitPeer server(4, 4);
+    netkit::SystemAddress client;
+    ASSERT_TRUE(JoinAsPlayerOne(server, client));
+    NetworkView* delta = AddView("delta");
+    delta->SetViewIDField(NetworkViewID::SceneID(1));
+    NetworkView* plain = AddView("plain", NetworkView::kUnreliableBruteForce);
+    plain->SetViewIDField(NetworkViewID::SceneID(2));
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::string error = "Received state update for view ID %s that is cut short or holds values that are not finite. Ignoring message.\n";
+    auto errorFor = [&](NetworkView* view) {
+        std::string text = error;
+        text.replace(text.find("%s"), 2, view->GetViewID().ToString());
+        return text;
+    };
+    // A message cut after the first float of its state.
+    auto cut = [&](int id, const NetworkViewID& viewID, bool withChangeBit) {
+        netkit::BitStream stream;
+        stream.WriteUInt8(netkit::kIdTimestamp);
+        stream.WriteUInt64(netkit::GetTime());
+        stream.WriteUInt8(uint8_t(id));
+        WriteViewID(viewID, stream);
+        if (withChangeBit)
+            stream.WriteBit(true);
+        stream.WriteFloat(9.0f);
+        return stream;
+    };
+
+    // A good first state for both, then each bad one.
+    const TransformState first = { Vector3f(1.0f, 2.0f, 3.0f), Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f) };
+    netkit::ByteBuffer base;
+    server.Send(EncodeState(kIdViewStateFull, delta->GetViewID(), first, &base, nullptr), client);
+    server.Send(EncodeState(kIdViewStateUpdate, plain->GetViewID(), first, nullptr, nullptr), client);
+    ASSERT_TRUE(Until({ &server }, [&]() { return TransformOf(delta).GetLocalPosition() == first.position && TransformOf(plain).GetLocalPosition() == first.position; }));
+
+    TransformState notANumber = first, infinite = first;
+    notANumber.position.y = nan;
+    infinite.scale.z = inf;
+    struct Bad
+    {
+        const char* what;
+        NetworkView* view;
+        std::function<netkit::BitStream()> message;
+    };
+    netkit::ByteBuffer ignored;
+    const std::vector<Bad> bad = {
+        { "update cut short", delta, [&]() { return cut(kIdViewStateUpdate, delta->GetViewID(), true); } },
+        { "full state cut short", delta, [&]() { return cut(kIdViewStateFull, delta->GetViewID(), true); } },
+        { "update with NaN", delta, [&]() { return EncodeState(kIdViewStateUpdate, delta->GetViewID(), notANumber, &ignored, &base); } },
+        { "full state with an infinite scale", delta, [&]() { return EncodeState(kIdViewStateFull, delta->GetViewID(), infinite, &ignored, nullptr); } },
+        { "plain cut short", plain, [&]() { return cut(kIdViewStateUpdate, plain->GetViewID(), false); } },
+        { "plain with NaN", plain, [&]() { return EncodeState(kIdViewStateUpdate, plain->GetViewID(), notANumber, nullptr, nullptr); } },
+        { "plain with an infinite scale", plain, [&]() { return EncodeState(kIdViewStateUpdate, plain->GetViewID(), infinite, nullptr, nullptr); } },
+    };
+    for (const Bad& b : bad)
+    {
+        SCOPED_TRACE(b.what);
+        LogEntryCapture log;
+        server.Send(b.message(), client);
+        ASSERT_TRUE(Until({ &server }, [&]() { return log.Size() > 0; }));
+        Settle({ &server });
+        EXPECT_EQ(1u, log.Size()) << log.Describe();
+        EXPECT_EQ(1, log.Count(errorFor(b.view))) << log.Describe();
+        EXPECT_EQ(first.position, TransformOf(b.view).GetLocalPosition());
+        EXPECT_EQ(first.scale, TransformOf(b.view).GetLocalScale());
+    }
+
+    // The delta base is still the first state: a change of x alone against it lands whole.
+    TransformState next = first;
+    next.position.x = 5.0f;
+    netkit::ByteBuffer after;
+    server.Send(EncodeState(kIdViewStateUpdate, delta->GetViewID(), next, &after, &base), client);
+    ASSERT_TRUE(Until({ &server }, [&]() { return TransformOf(delta).GetLocalPosition() == next.position; }));
+    EXPECT_EQ(first.scale, TransformOf(delta).GetLocalScale());
 }

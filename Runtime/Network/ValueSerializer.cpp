@@ -127,7 +127,12 @@ void ValueSerializer::SerializeFloat(float& value, float maxDelta)
     if (!HasDelta() || m_Reading)
     {
         SerializeNumber(value, [this](float v) { m_Stream.WriteFloat(v); },
-            [this](float& v) { return m_Stream.ReadFloat(v); });
+            [this](float& v) {
+                if (!m_Stream.ReadFloat(v))
+                    return false;
+                m_Finite = m_Finite && std::isfinite(v);
+                return true;
+            });
         return;
     }
     float previous;

@@ -36,6 +36,8 @@ public:
     bool IsReading() const { return m_Reading; }
     bool IsChanged() const { return m_Changed; }
     bool IsOk() const { return m_Ok; }
+    // False once a float read was not finite.
+    bool IsFinite() const { return m_Finite; }
 
     static const size_t kMaxStringLength = 4096;
 
@@ -68,4 +70,5 @@ private:
     bool m_Reading;
     bool m_Changed = false;
     bool m_Ok = true;
+    bool m_Finite = true;
 };

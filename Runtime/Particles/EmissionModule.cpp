@@ -1,7 +1,15 @@
 #include "Runtime/Particles/EmissionModule.h"
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
+
+namespace
+{
+    // A few float roundings, relative to the loop time and to the emitted sum.
+    const float kLoopTimeSlack = 4.0f * FLT_EPSILON;
+    const float kCountSlack = 1e-6f;
+}
 
 EmissionModule::EmissionModule()
     : ParticleSystemModule(true)
@@ -37,7 +45,13 @@ EmissionCount EmissionModule::CalculateEmissionCount(EmissionAccumulator& accumu
     if (m_Type == kEmissionOverDistance)
         amount = Magnitude(emitterVelocity) * RateAt(current / lengthInSec) * deltaTime;
     else if (c >= p)
-        amount = (c - p) * RateAt(c / lengthInSec);
+    {
+        // The step itself where the loop time moved by it: the difference of two rounded loop
+        // times drifts from the sum of the steps, so frames would fall short of one long step.
+        const float moved = c - p;
+        const float span = std::fabs(moved - deltaTime) <= kLoopTimeSlack * std::max(c, 1.0f) ? deltaTime : moved;
+        amount = span * RateAt(c / lengthInSec);
+    }
     else
         amount = c * RateAt(c / lengthInSec) + (lengthInSec - p) * RateAt(1.0f);
     if (!(amount >= 0.0f))
@@ -53,8 +67,9 @@ EmissionCount EmissionModule::CalculateEmissionCount(EmissionAccumulator& accumu
     }
     else if (sum > 0.0f)
     {
-        count.rateCount = int(sum);
-        accumulator.fraction = sum - float(count.rateCount);
+        // A sum a few roundings short of a whole count reaches it: 0.9999997 is 1.
+        count.rateCount = int(sum + kCountSlack * std::max(sum, 1.0f));
+        accumulator.fraction = std::max(sum - float(count.rateCount), 0.0f);
     }
 
     int64_t total = count.rateCount;

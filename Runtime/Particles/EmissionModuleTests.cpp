@@ -192,3 +192,25 @@ TEST(EmissionModule, ConsistencyKeepsRateAndBurstTimesAtZeroOrAbove)
     EXPECT_EQ(0.0f, module.GetBurstTime(0));
     EXPECT_EQ(-3.0f, module.GetBurstTime(1)) << "entries not in use are left alone";
 }
+
+// Steps whose float sum falls a hair short of a whole count still reach it: ten steps of 0.1 s
+// at ten a second emit ten, as one step of a second does.
+TEST(EmissionModule, AWholeCountIsReachedDespiteTheFloatSumOfTheSteps)
+{
+    EmissionModule module;
+    module.GetRate().SetScalar(10.0f);
+    for (int steps : { 10, 20, 49 })
+    {
+        EmissionAccumulator accumulator;
+        int total = 0;
+        for (const Step& step : RunSteps(module, 100.0f, true, std::vector<float>(size_t(steps), 0.1f), accumulator))
+            total += step.total;
+        EXPECT_EQ(steps, total) << steps << " steps";
+        EXPECT_GE(accumulator.fraction, 0.0f);
+        EXPECT_LT(accumulator.fraction, 1.0f);
+    }
+    EmissionAccumulator accumulator;
+    accumulator.fraction = 0.9999997f;
+    EXPECT_EQ(1, module.CalculateEmissionCount(accumulator, Vector3f(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 5.0f).total) << "0.9999997 counts as 1";
+    EXPECT_EQ(0.0f, accumulator.fraction);
+}

@@ -40,6 +40,13 @@ namespace ParticleSystemDetail
         return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
     }
 
+    // A simulated time shorter than one fixed step is one step of its own: fixed steps would
+    // leave it all in the accumulator, and a burst at 0 that the time covers would never fire.
+    bool CoversAFixedStep(float t)
+    {
+        return !(t > 0.0f && t < FixedTimeStep());
+    }
+
     Renderer* FindRenderer(const Duroz::GameObject* gameObject)
     {
         if (gameObject == nullptr)
@@ -311,16 +318,18 @@ void ParticleSystem::Simulate(float t, bool restart)
             return;
         }
         state.isFrameUpdate = false;
-        PrepareForUpdate(window, true);
-        UpdateSystem(window, true, CanBeCulled(), 0);
+        const bool fixedStep = ParticleSystemDetail::CoversAFixedStep(window);
+        PrepareForUpdate(window, fixedStep);
+        UpdateSystem(window, fixedStep, CanBeCulled(), 0);
         FinishUpdate();
     }
     else
     {
         state.playing = true;
         state.isFrameUpdate = false;
-        PrepareForUpdate(t, true);
-        UpdateSystem(t, true, false, 0);
+        const bool fixedStep = ParticleSystemDetail::CoversAFixedStep(t);
+        PrepareForUpdate(t, fixedStep);
+        UpdateSystem(t, fixedStep, false, 0);
         FinishUpdate();
     }
     state.playing = false;

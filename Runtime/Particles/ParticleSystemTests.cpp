@@ -369,6 +369,13 @@ TEST_F(ParticleSystemTest, SimulateFromRestartEmitsWhatTheFramesWouldHave)
         { "no rate and no burst", 0.0f, 0, 1.0f, 0 },
         { "rate 10", 10.0f, 0, 2.55f, 25 },
         { "rate 10 and a burst", 10.0f, 3, 0.35f, 6 },
+        // Whole multiples of the rate's period: the float sum of the steps falls a hair short.
+        { "rate 10 for 0.1 s", 10.0f, 0, 0.1f, 1 },
+        { "rate 10 for 1 s", 10.0f, 0, 1.0f, 10 },
+        { "rate 10 for 2 s", 10.0f, 0, 2.0f, 20 },
+        // Shorter than one fixed step, still covering the burst at 0.
+        { "a burst within a short run", 0.0f, 5, 0.01f, 5 },
+        { "a burst and rate 100 within a short run", 100.0f, 5, 0.015f, 6 },
     };
     for (const Case& c : cases)
     {
@@ -406,6 +413,37 @@ TEST_F(ParticleSystemTest, SimulateFromRestartEmitsWhatTheFramesWouldHave)
     system->GetEmissionModule().GetRate().SetScalar(10.25f);
     system->Simulate(50.5f, true);
     EXPECT_NEAR(0.625f, system->GetState().emitAccumulator.fraction, 2e-3f);
+}
+
+// n frames of t emit what one step of n t does, whatever the frame length.
+TEST_F(ParticleSystemTest, FramesOfAWholeRatePeriodEmitTheWholeCount)
+{
+    const struct
+    {
+        float rate;
+        float frame;
+        int frames;
+        int expected;
+    } cases[] = {
+        { 10.0f, 0.1f, 10, 10 },
+        { 10.0f, 0.1f, 30, 30 },
+        { 10.0f, 0.02f, 50, 10 },
+        { 30.0f, 1.0f / 30.0f, 30, 30 },
+        { 60.0f, 1.0f / 60.0f, 60, 60 },
+        { 25.0f, 0.04f, 75, 75 },
+    };
+    for (const auto& c : cases)
+    {
+        ParticleSystem* system = MakeSystem();
+        system->GetReadOnlyState().lengthInSec = 10.0f;
+        system->GetInitialModule().GetStartLifetime().SetScalar(20.0f);
+        system->GetEmissionModule().GetRate().SetScalar(c.rate);
+        system->Play();
+        for (int i = 0; i < c.frames; i++)
+            Frame(c.frame);
+        EXPECT_EQ(c.expected, system->GetParticleCount()) << c.rate << " a second, " << c.frames << " frames of " << c.frame;
+        system->GetGameObject()->SetActive(false);
+    }
 }
 
 TEST_F(ParticleSystemTest, SimulatePastTheEndOfAOneShotRunLeavesItStoppedAndEmpty)

@@ -92,8 +92,15 @@ void CircleCollider2D::CreateShapes(Rigidbody2D* ignore)
     b2Body* body = nullptr;
     Matrix4x4f matrix;
     FindBodyAndShapeMatrix(body, matrix, ignore);
-    const Vector2f center = MapShapePoint(matrix, m_Center);
+    // A centre or scale Box2D cannot hold leaves the circle without a shape, as the other
+    // colliders refuse their points.
+    Vector2f center;
     const Vector3f scale = transform->GetWorldScaleLossy();
+    if (!MapShapePointWithinLimits(matrix, m_Center, center) || !std::isfinite(scale.x) || !std::isfinite(scale.y))
+    {
+        SetErrorState(kNoShape);
+        return;
+    }
     b2CircleShape shape;
     shape.m_p.Set(center.x, center.y);
     shape.m_radius = ClampedRadius(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));

@@ -21,6 +21,7 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonMath2D.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics2DTestFixture.h"
 
 namespace
@@ -279,6 +280,47 @@ TEST_F(Collider2DTest, ACircleTakesTheLargerScaleAndADisabledOneWaitsForItsEnabl
     circle->SetEnabled(true);
     ASSERT_EQ(1, circle->GetShapeCount());
     EXPECT_FLOAT_EQ(3.0f, circle->GetFixtures()[0]->GetShape()->m_radius);
+}
+
+// A centre Box2D cannot hold is refused as the other colliders refuse their points: no fixture,
+// error state 1, and the body keeps a usable mass.
+TEST_F(Collider2DTest, ACircleUnderANonFiniteScaleBuildsNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        Vector3f scale;
+        bool onParent;
+    } rows[] = {
+        { "a NaN scale", Vector3f(nan, 1.0f, 1.0f), false },
+        { "an infinite scale", Vector3f(1.0f, infinity, 1.0f), false },
+        { "a scale of minus infinity", Vector3f(-infinity, -infinity, 1.0f), false },
+        { "an infinite scale of the parent", Vector3f(infinity, 1.0f, 1.0f), true },
+        { "a NaN depth scale of the parent", Vector3f(1.0f, 1.0f, nan), true },
+    };
+    for (const auto& row : rows)
+    {
+        GameObject* parent = Placed("Parent", Vector3f(0.0f, 0.0f, 0.0f));
+        GameObject* ball = Placed("Ball", Vector3f(1.0f, 2.0f, 0.0f), row.onParent ? parent : nullptr);
+        TransformOf(row.onParent ? parent : ball)->SetLocalScale(row.scale);
+        // Under a parent so scaled the object's own position is not finite: the circle stays static.
+        Rigidbody2D* body = row.onParent ? nullptr : Add<Rigidbody2D>(ball);
+        CircleCollider2D* circle = Add<CircleCollider2D>(ball);
+        EXPECT_EQ(0, circle->GetShapeCount()) << row.what;
+        EXPECT_EQ(Collider2D::kNoShape, circle->GetErrorState()) << row.what;
+        if (body != nullptr)
+        {
+            EXPECT_TRUE(std::isfinite(body->GetBody()->GetInertia())) << row.what;
+            EXPECT_TRUE(std::isfinite(body->GetBody()->GetWorldCenter().x)) << row.what;
+        }
+
+        TransformOf(row.onParent ? parent : ball)->SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+        circle->RecreateShapes(false, nullptr);
+        EXPECT_EQ(1, circle->GetShapeCount()) << row.what << ": a finite scale builds again";
+        EXPECT_EQ(Collider2D::kNoError, circle->GetErrorState()) << row.what;
+    }
 }
 
 TEST_F(Collider2DTest, ThePolygonCheckRefusesWhatBox2DWouldAssertOn)
@@ -723,6 +765,44 @@ TEST_F(Collider2DTest, PolygonPathsBecomeConvexPiecesThatCoverThemWithHolesCut)
         EXPECT_EQ(0, polygon->GetShapeCount()) << i;
         EXPECT_EQ(nothingError[i], polygon->GetErrorState()) << "welded away: 1; a first path of two points: 0";
     }
+}
+
+// Corners come from a float step added up in float, which drifts: past 4096 sides the last
+// corners stray by more than a quarter of a side, past about 8000 they pass the first ones. More
+// sides are refused before anything is reserved or changed.
+TEST_F(Collider2DTest, APrimitiveOfMoreSidesThanItsCornersCanHoldIsRefused)
+{
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(Placed("Polygon", Vector3f(0.0f, 0.0f, 0.0f)));
+    polygon->CreatePrimitive(6, 2.0f, 2.0f, 0.0f, 0.0f);
+    ASSERT_EQ(1, polygon->GetShapeCount());
+    const b2Fixture* hexagon = polygon->GetFixtures()[0];
+    LogEntryCapture log;
+    const std::string refusal = "Cannot create a 2D polygon primitive collider with more than 4096 sides.";
+    for (const int sides : { PolygonCollider2D::kMaxPrimitiveSides + 1, 10000000, 2147483647 })
+    {
+        EXPECT_FALSE(polygon->CreatePrimitive(sides, 1.0f, 1.0f, 0.0f, 0.0f)) << sides;
+        ASSERT_EQ(1u, polygon->GetPaths().GetPathCount()) << sides;
+        EXPECT_EQ(6u, polygon->GetPaths().GetPath(0).size()) << sides << ": the paths stay";
+        ASSERT_EQ(1, polygon->GetShapeCount());
+        EXPECT_EQ(hexagon, polygon->GetFixtures()[0]) << sides << ": nothing was rebuilt";
+    }
+    EXPECT_EQ(3, log.Count(refusal)) << log.Describe();
+    PolygonPathList untouched;
+    EXPECT_FALSE(PolygonCollider2D::MakeRegularPolygon(2147483647, 1.0f, 1.0f, 0.0f, 0.0f, untouched));
+    EXPECT_EQ(4u, untouched.GetPath(0).size()) << "the default square stays";
+
+    // The largest is made, its corners where they belong.
+    ASSERT_TRUE(polygon->CreatePrimitive(PolygonCollider2D::kMaxPrimitiveSides, 1000.0f, 1000.0f, 0.0f, 0.0f));
+    const PolygonPathList::Path& corners = polygon->GetPaths().GetPath(0);
+    ASSERT_EQ((size_t)PolygonCollider2D::kMaxPrimitiveSides, corners.size());
+    const double side = 2.0 * 3.14159265358979 / PolygonCollider2D::kMaxPrimitiveSides;
+    for (size_t i = 0; i < corners.size(); i++)
+    {
+        const double angle = std::atan2((double)corners[i].x, (double)corners[i].y);
+        EXPECT_NEAR(0.0, std::remainder(angle - (double)i * side, 2.0 * 3.14159265358979), 0.25 * side) << i;
+    }
+    EXPECT_GT(polygon->GetShapeCount(), 1);
+    EXPECT_EQ(3, log.Count(refusal));
 }
 
 TEST_F(Collider2DTest, RegularPolygonsRunClockwiseFromTheTopAndFitToTheBoundsWithoutASpriteOutline)

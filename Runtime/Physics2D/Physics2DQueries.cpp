@@ -25,6 +25,32 @@ namespace
     const float kMinimumOverlapRadius = 0.00001f;
     const float kParallelRayDepth = 0.000001f;
     const float kQueryDegreesToRadians = 0.017453292f;
+    // Box2D's world is metres about the origin: far beyond that its float geometry overflows (its
+    // time of impact asserts on a box of 1e20), so what reaches further finds nothing. Colliders
+    // themselves end within 1e6 of the origin.
+    const float kQueryRange = 1e7f;
+
+    // False for NaN and the infinities too.
+    bool InQueryRange(float value)
+    {
+        return std::fabs(value) <= kQueryRange;
+    }
+
+    bool InQueryRange(const Vector2f& v)
+    {
+        return InQueryRange(v.x) && InQueryRange(v.y);
+    }
+
+    bool IsFiniteDirection(const Vector2f& v)
+    {
+        return std::isfinite(v.x) && std::isfinite(v.y);
+    }
+
+    // +infinity is a cast without limit; other distances must lie in the range.
+    bool IsCastDistance(float distance)
+    {
+        return distance == INFINITY || InQueryRange(distance);
+    }
 
     float ColliderDepth(const Collider2D& collider)
     {
@@ -110,7 +136,15 @@ namespace
 
     Vector2f Normalized(const Vector2f& v)
     {
-        const float length = std::sqrt(v.x * v.x + v.y * v.y);
+        const float squared = v.x * v.x + v.y * v.y;
+        if (!(squared >= FLT_MIN && squared <= FLT_MAX))
+        {
+            // The squares overflowed or vanished: only the way matters, so scale first.
+            const float largest = std::max(std::fabs(v.x), std::fabs(v.y));
+            if (largest > 0.0f && largest <= FLT_MAX)
+                return Normalized(Vector2f(v.x / largest, v.y / largest));
+        }
+        const float length = std::sqrt(squared);
         return length > 0.0f ? Vector2f(v.x / length, v.y / length) : Vector2f(0.0f, 0.0f);
     }
 
@@ -470,12 +504,18 @@ namespace
 
 int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& hits)
 {
+    hits.clear();
+    if (!InQueryRange(start) || !InQueryRange(end))
+        return 0;
     return LinecastInto(QueryFilter2D(layerMask, minDepth, maxDepth), start, end, hits);
 }
 
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth, float maxDepth,
                               dynamic_array<RaycastHit2D>& hits)
 {
+    hits.clear();
+    if (!InQueryRange(origin) || !IsFiniteDirection(direction) || !IsCastDistance(distance))
+        return 0;
     LinecastInto(QueryFilter2D(layerMask, minDepth, maxDepth), origin, CastEnd(origin, direction, CastLength(distance)), hits);
     ScaleUnlimited(distance, hits);
     return (int)hits.size();
@@ -485,7 +525,8 @@ int Physics2DManager::CircleCast(const Vector2f& origin, float radius, const Vec
                                  float maxDepth, dynamic_array<RaycastHit2D>& hits)
 {
     hits.clear();
-    if (!(radius > kMinimumCastSize))
+    if (!(radius > kMinimumCastSize) || !InQueryRange(radius) || !InQueryRange(origin) || !IsFiniteDirection(direction) ||
+        !IsCastDistance(distance))
         return 0;
     b2CircleShape circle;
     circle.m_radius = radius;
@@ -496,7 +537,8 @@ int Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, floa
                               float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& hits)
 {
     hits.clear();
-    if (!(size.x > kMinimumCastSize) || !(size.y > kMinimumCastSize))
+    if (!(size.x > kMinimumCastSize) || !(size.y > kMinimumCastSize) || !InQueryRange(size) || !std::isfinite(angle) ||
+        !InQueryRange(origin) || !IsFiniteDirection(direction) || !IsCastDistance(distance))
         return 0;
     b2PolygonShape box;
     box.SetAsBox(0.5f * size.x, 0.5f * size.y);
@@ -506,9 +548,15 @@ int Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, floa
 int Physics2DManager::GetRayIntersection(const Ray& ray, float distance, int layerMask, dynamic_array<RaycastHit2D>& hits)
 {
     hits.clear();
-    if (SqrMagnitude(ray.direction) == 0.0f)
+    if (!InQueryRange(ray.origin.x) || !InQueryRange(ray.origin.y) || !std::isfinite(ray.origin.z) || !std::isfinite(ray.direction.x) ||
+        !std::isfinite(ray.direction.y) || !std::isfinite(ray.direction.z) || !IsCastDistance(distance))
         return 0;
-    const Vector3f direction = Normalize(ray.direction);
+    // Only the way matters: scaled first, a direction neither overflows nor vanishes when squared.
+    const float largest = std::max(std::max(std::fabs(ray.direction.x), std::fabs(ray.direction.y)), std::fabs(ray.direction.z));
+    if (largest == 0.0f)
+        return 0;
+    const float squared = SqrMagnitude(ray.direction);
+    const Vector3f direction = Normalize(squared >= FLT_MIN && squared <= FLT_MAX ? ray.direction : ray.direction / largest);
     const float length = CastLength(distance);
     const float z0 = ray.origin.z;
     const float z1 = ray.origin.z + direction.z * length;
@@ -594,12 +642,19 @@ int Physics2DManager::GetRayIntersection(const Ray& ray, float distance, int lay
 
 int Physics2DManager::OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth, dynamic_array<Collider2D*>& colliders)
 {
+    // Box2D's inside tests are all false for NaN, so a NaN point would be inside everything.
+    colliders.clear();
+    if (!InQueryRange(point))
+        return 0;
     return OverlapPointInto(QueryFilter2D(layerMask, minDepth, maxDepth), point, colliders);
 }
 
 int Physics2DManager::OverlapCircle(const Vector2f& point, float radius, int layerMask, float minDepth, float maxDepth,
                                     dynamic_array<Collider2D*>& colliders)
 {
+    colliders.clear();
+    if (!InQueryRange(radius) || !InQueryRange(point))
+        return 0;
     if (!(radius >= kMinimumOverlapRadius))
         return OverlapPoint(point, layerMask, minDepth, maxDepth, colliders);
     b2CircleShape circle;
@@ -612,7 +667,7 @@ int Physics2DManager::OverlapArea(const Vector2f& pointA, const Vector2f& pointB
                                   dynamic_array<Collider2D*>& colliders)
 {
     colliders.clear();
-    if (!std::isfinite(pointA.x) || !std::isfinite(pointA.y) || !std::isfinite(pointB.x) || !std::isfinite(pointB.y))
+    if (!InQueryRange(pointA) || !InQueryRange(pointB))
         return 0;
     const float minX = std::min(pointA.x, pointB.x), maxX = std::max(pointA.x, pointB.x);
     const float minY = std::min(pointA.y, pointB.y), maxY = std::max(pointA.y, pointB.y);

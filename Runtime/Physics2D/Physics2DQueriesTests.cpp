@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics2DTestFixture.h"
 
 namespace
@@ -234,4 +236,122 @@ TEST_F(Physics2DQueriesTest, RaysThroughTheDepthsMeetTheCollidersInTheOrderTheyC
     // Slanted through the box at z 5 only at its plane.
     EXPECT_EQ(1, Manager().GetRayIntersection(Ray(Vector3f(-5.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 1.0f)), kInfinity, kAllLayers, hits));
     EXPECT_EQ(far, hits[0].collider);
+}
+
+// What Box2D would assert on or answer with NaN never reaches it: such queries find nothing, and
+// say nothing, since a script may make them every frame.
+TEST_F(Physics2DQueriesTest, NonFiniteOrOutOfRangeArgumentsFindNothingAndSayNothing)
+{
+    BoxCollider2D* slab = BoxAt("Slab", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(10.0f, 1.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 1e8f;
+    const Vector2f above(0.0f, 5.0f);
+    const Vector2f down(0.0f, -1.0f);
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    auto circleCast = [&](const Vector2f& origin, float radius, const Vector2f& direction, float distance) {
+        return Manager().CircleCast(origin, radius, direction, distance, kAllLayers, -kInfinity, kInfinity, hits);
+    };
+    auto boxCast = [&](const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance) {
+        return Manager().BoxCast(origin, size, angle, direction, distance, kAllLayers, -kInfinity, kInfinity, hits);
+    };
+    auto raycast = [&](const Vector2f& origin, const Vector2f& direction, float distance) {
+        return Manager().Raycast(origin, direction, distance, kAllLayers, -kInfinity, kInfinity, hits);
+    };
+    auto linecast = [&](const Vector2f& start, const Vector2f& end) {
+        return Manager().Linecast(start, end, kAllLayers, -kInfinity, kInfinity, hits);
+    };
+    auto rayIntersection = [&](const Vector3f& origin, const Vector3f& direction, float distance) {
+        return Manager().GetRayIntersection(Ray(origin, direction), distance, kAllLayers, hits);
+    };
+
+    // The same queries with ordinary arguments find the slab.
+    ASSERT_EQ(1, circleCast(above, 0.5f, down, 10.0f));
+    ASSERT_EQ(1, boxCast(above, Vector2f(1.0f, 1.0f), 0.0f, down, kInfinity));
+    ASSERT_EQ(1, raycast(above, down, kInfinity));
+    ASSERT_EQ(1, linecast(Vector2f(-10.0f, 0.0f), Vector2f(10.0f, 0.0f)));
+    ASSERT_EQ(1, rayIntersection(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f), kInfinity));
+
+    LogEntryCapture log;
+    const struct
+    {
+        const char* what;
+        std::function<int()> query;
+    } rows[] = {
+        { "a box too large for Box2D's time of impact", [&] { return boxCast(above, Vector2f(1e20f, 1e20f), 0.0f, down, 10.0f); } },
+        { "a box of infinite width", [&] { return boxCast(above, Vector2f(kInfinity, 1.0f), 0.0f, down, 10.0f); } },
+        { "a box of NaN height", [&] { return boxCast(above, Vector2f(1.0f, nan), 0.0f, down, 10.0f); } },
+        { "a box beyond the range", [&] { return boxCast(above, Vector2f(huge, 1.0f), 0.0f, down, 10.0f); } },
+        { "a box at a NaN angle", [&] { return boxCast(above, Vector2f(1.0f, 1.0f), nan, down, 10.0f); } },
+        { "a box at an infinite angle", [&] { return boxCast(above, Vector2f(1.0f, 1.0f), kInfinity, down, 10.0f); } },
+        { "a box from a NaN origin", [&] { return boxCast(Vector2f(nan, 5.0f), Vector2f(1.0f, 1.0f), 0.0f, down, 10.0f); } },
+        { "a circle of infinite radius", [&] { return circleCast(above, kInfinity, down, 10.0f); } },
+        { "a circle of NaN radius", [&] { return circleCast(above, nan, down, 10.0f); } },
+        { "a circle of radius 1e30 starting over the slab", [&] { return circleCast(above, 1e30f, down, 10.0f); } },
+        { "a circle from an infinite origin", [&] { return circleCast(Vector2f(0.0f, kInfinity), 0.5f, down, 10.0f); } },
+        { "a circle from beyond the range", [&] { return circleCast(Vector2f(0.0f, huge), 0.5f, down, kInfinity); } },
+        { "a circle along a NaN direction", [&] { return circleCast(above, 0.5f, Vector2f(nan, -1.0f), 10.0f); } },
+        { "a circle along an infinite direction", [&] { return circleCast(above, 0.5f, Vector2f(0.0f, -kInfinity), 10.0f); } },
+        { "a circle over a NaN distance", [&] { return circleCast(above, 0.5f, down, nan); } },
+        { "a circle over minus infinity", [&] { return circleCast(above, 0.5f, down, -kInfinity); } },
+        { "a circle over a distance beyond the range", [&] { return circleCast(above, 0.5f, down, huge); } },
+        { "a ray from a NaN origin", [&] { return raycast(Vector2f(0.0f, nan), down, kInfinity); } },
+        { "a ray along a NaN direction", [&] { return raycast(above, Vector2f(0.0f, nan), kInfinity); } },
+        { "a ray over a NaN distance", [&] { return raycast(above, down, nan); } },
+        { "a ray over a distance beyond the range", [&] { return raycast(above, down, -huge); } },
+        { "a line from a NaN start", [&] { return linecast(Vector2f(nan, 0.0f), Vector2f(10.0f, 0.0f)); } },
+        { "a line to an infinite end", [&] { return linecast(Vector2f(-10.0f, 0.0f), Vector2f(kInfinity, 0.0f)); } },
+        { "a line across the whole float range", [&] { return linecast(Vector2f(-3e38f, 0.0f), Vector2f(3e38f, 0.0f)); } },
+        { "a 3D ray from a NaN origin", [&] { return rayIntersection(Vector3f(nan, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f), kInfinity); } },
+        { "a 3D ray from an infinite depth", [&] { return rayIntersection(Vector3f(0.0f, 0.0f, -kInfinity), Vector3f(0.0f, 0.0f, 1.0f), kInfinity); } },
+        { "a 3D ray along a NaN direction", [&] { return rayIntersection(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, nan, 1.0f), kInfinity); } },
+        { "a 3D ray over a NaN distance", [&] { return rayIntersection(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f), nan); } },
+        { "a 3D ray over a distance beyond the range", [&] { return rayIntersection(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f), huge); } },
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(0, row.query()) << row.what;
+        EXPECT_TRUE(hits.empty()) << row.what;
+    }
+    // The destination forms go through the same checks.
+    RaycastHit2D one[1];
+    EXPECT_EQ(0, Manager().Linecast(Vector2f(nan, 0.0f), Vector2f(10.0f, 0.0f), kAllLayers, -kInfinity, kInfinity, one, 1));
+    EXPECT_EQ(0, Manager().BoxCast(above, Vector2f(1e20f, 1e20f), 0.0f, down, 10.0f, kAllLayers, -kInfinity, kInfinity, one, 1));
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+
+    // A direction's length does not matter, however large: it only gives the way.
+    ASSERT_EQ(1, raycast(above, Vector2f(0.0f, -1e30f), kInfinity));
+    EXPECT_NEAR(4.5f, hits[0].fraction, 1e-3f);
+    ASSERT_EQ(1, circleCast(above, 0.5f, Vector2f(0.0f, -3e38f), 10.0f));
+    EXPECT_EQ(slab, hits[0].collider);
+    ASSERT_EQ(1, rayIntersection(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 1e30f), kInfinity));
+    EXPECT_NEAR(10.0f, hits[0].fraction, 1e-3f);
+    // A circle within the range that starts over the slab's core finds it overlapped, as any does.
+    EXPECT_EQ(0, circleCast(Vector2f(0.0f, 0.0f), 1e6f, down, 10.0f));
+}
+
+TEST_F(Physics2DQueriesTest, NonFinitePointsAreInsideNothing)
+{
+    BoxAt("Slab", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(10.0f, 1.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 1e8f;
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    ASSERT_EQ(1u, Overlapping(Vector2f(0.0f, 0.0f)).size());
+    LogEntryCapture log;
+    for (const Vector2f& point : { Vector2f(0.0f, nan), Vector2f(nan, nan), Vector2f(kInfinity, 0.0f), Vector2f(0.0f, -kInfinity), Vector2f(huge, 0.0f) })
+    {
+        EXPECT_TRUE(Overlapping(point).empty()) << point.x << ", " << point.y;
+        EXPECT_EQ(nullptr, Manager().OverlapPoint(point, kAllLayers, -kInfinity, kInfinity));
+        EXPECT_EQ(0, Manager().OverlapCircle(point, 0.5f, kAllLayers, -kInfinity, kInfinity, colliders));
+        EXPECT_EQ(0, Manager().OverlapCircle(point, 0.0f, kAllLayers, -kInfinity, kInfinity, colliders)) << "as a point";
+        EXPECT_EQ(0, Manager().OverlapArea(point, Vector2f(1.0f, 1.0f), kAllLayers, -kInfinity, kInfinity, colliders));
+    }
+    for (const float radius : { nan, kInfinity, huge })
+    {
+        EXPECT_EQ(0, Manager().OverlapCircle(Vector2f(0.0f, 0.0f), radius, kAllLayers, -kInfinity, kInfinity, colliders)) << radius;
+        EXPECT_EQ(nullptr, Manager().OverlapCircle(Vector2f(0.0f, 0.0f), radius, kAllLayers, -kInfinity, kInfinity)) << radius;
+    }
+    EXPECT_EQ(0, Manager().OverlapArea(Vector2f(-huge, -1.0f), Vector2f(1.0f, 1.0f), kAllLayers, -kInfinity, kInfinity, colliders));
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+    // A negative radius stays a point query, as a small one is.
+    EXPECT_EQ(1, Manager().OverlapCircle(Vector2f(0.0f, 0.0f), -1.0f, kAllLayers, -kInfinity, kInfinity, colliders));
 }

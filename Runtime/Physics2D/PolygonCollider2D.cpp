@@ -166,14 +166,21 @@ void PolygonCollider2D::RecreateFromPaths()
     RecreateShapes(true, nullptr);
 }
 
-void PolygonCollider2D::CreatePrimitive(int sides, float scaleX, float scaleY, float offsetX, float offsetY)
+bool PolygonCollider2D::CreatePrimitive(int sides, float scaleX, float scaleY, float offsetX, float offsetY)
 {
-    MakeRegularPolygon(sides, scaleX, scaleY, offsetX, offsetY, m_Poly);
+    if (!MakeRegularPolygon(sides, scaleX, scaleY, offsetX, offsetY, m_Poly))
+    {
+        ErrorString(Format("Cannot create a 2D polygon primitive collider with more than %d sides.", (int)kMaxPrimitiveSides).c_str());
+        return false;
+    }
     RecreateShapes(true, nullptr);
+    return true;
 }
 
-void PolygonCollider2D::MakeRegularPolygon(int sides, float scaleX, float scaleY, float offsetX, float offsetY, PolygonPathList& out)
+bool PolygonCollider2D::MakeRegularPolygon(int sides, float scaleX, float scaleY, float offsetX, float offsetY, PolygonPathList& out)
 {
+    if (sides > kMaxPrimitiveSides)
+        return false;
     const int count = sides > 0 ? sides : 0;
     dynamic_array<Vector2f> points(kMemTempAlloc);
     points.reserve(count);
@@ -186,4 +193,5 @@ void PolygonCollider2D::MakeRegularPolygon(int sides, float scaleX, float scaleY
     }
     out.SetPathCount(1);
     out.SetPath(0, points.data(), points.size());
+    return true;
 }

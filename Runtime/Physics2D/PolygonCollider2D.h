@@ -44,11 +44,21 @@ public:
     // For the path edits; RecreateFromPaths after them.
     PolygonPathList& GetPathsForEdit() { return m_Poly; }
     void RecreateFromPaths();
-    // A regular polygon made the only path, then a rebuild keeping contacts.
-    void CreatePrimitive(int sides, float scaleX, float scaleY, float offsetX, float offsetY);
 
-    // n points clockwise from the top (ox, oy + sy) on the ellipse of radii (sx, sy).
-    static void MakeRegularPolygon(int sides, float scaleX, float scaleY, float offsetX, float offsetY, PolygonPathList& out);
+    // The corners' angles are a float step added up in float: beyond this many sides the last
+    // corners stray more than a quarter of a side from their places (beyond about 8000 they pass
+    // the first ones), so no regular polygon of more sides can be made.
+    enum
+    {
+        kMaxPrimitiveSides = 4096
+    };
+    // A regular polygon made the only path, then a rebuild keeping contacts. More sides than
+    // kMaxPrimitiveSides are refused with an error and change nothing.
+    bool CreatePrimitive(int sides, float scaleX, float scaleY, float offsetX, float offsetY);
+
+    // n points clockwise from the top (ox, oy + sy) on the ellipse of radii (sx, sy); false, and
+    // out unchanged, for more than kMaxPrimitiveSides.
+    static bool MakeRegularPolygon(int sides, float scaleX, float scaleY, float offsetX, float offsetY, PolygonPathList& out);
 
 private:
     PolygonPathList m_Poly;

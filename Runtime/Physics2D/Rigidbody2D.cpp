@@ -234,8 +234,12 @@ void Rigidbody2D::CreateBody()
     if (gameObject != nullptr && gameObject->IsActive() && transform != nullptr)
     {
         const Vector3f position = transform->GetPosition();
-        definition.position.Set(position.x, position.y);
-        definition.angle = ZAngle(transform->GetRotation());
+        const float angle = ZAngle(transform->GetRotation());
+        // Box2D asserts on a body made anywhere not finite: it starts at the origin, unturned.
+        if (std::isfinite(position.x) && std::isfinite(position.y))
+            definition.position.Set(position.x, position.y);
+        if (std::isfinite(angle))
+            definition.angle = angle;
     }
     definition.linearDamping = m_LinearDrag;
     definition.angularDamping = m_AngularDrag;

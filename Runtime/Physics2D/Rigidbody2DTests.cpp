@@ -108,6 +108,44 @@ TEST_F(Rigidbody2DTest, AFarOrNonFiniteCentreOfMassNeverAbortsBox2D)
     }
 }
 
+// Box2D asserts on a body made at a position or angle that is not finite: such a body starts at
+// the origin, unturned, instead of ending the process.
+TEST_F(Rigidbody2DTest, ABodyWhoseTransformIsNotFiniteStartsAtTheOrigin)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        Vector3f position;
+        Vector3f parentScale;
+        Quaternionf rotation;
+    } rows[] = {
+        { "a NaN position", Vector3f(nan, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), Quaternionf::identity },
+        { "an infinite position", Vector3f(0.0f, -infinity, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), Quaternionf::identity },
+        { "under an infinitely scaled parent", Vector3f(1.0f, 2.0f, 0.0f), Vector3f(infinity, 1.0f, 1.0f), Quaternionf::identity },
+        { "a NaN rotation", Vector3f(3.0f, 4.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), Quaternionf(nan, nan, nan, nan) },
+    };
+    for (const auto& row : rows)
+    {
+        GameObject* parent = Placed("Parent", Vector3f(0.0f, 0.0f, 0.0f));
+        TransformOf(parent)->SetLocalScale(row.parentScale);
+        GameObject* child = Placed("Body", Vector3f(0.0f, 0.0f, 0.0f), parent);
+        TransformOf(child)->SetLocalPosition(row.position);
+        TransformOf(child)->SetLocalRotation(row.rotation);
+        Rigidbody2D* body = Add<Rigidbody2D>(child);
+        ASSERT_NE(nullptr, body->GetBody()) << row.what;
+        const b2Vec2 at = body->GetBody()->GetPosition();
+        const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
+        EXPECT_TRUE(finite && std::isfinite(body->GetBody()->GetAngle())) << row.what;
+        if (std::isfinite(row.position.x) && std::isfinite(row.position.y) && std::isfinite(row.parentScale.x))
+        {
+            EXPECT_EQ(row.position.x, at.x) << row.what << ": a finite position is kept";
+        }
+        Step();
+    }
+}
+
 TEST_F(Rigidbody2DTest, MovePositionReachesItsTargetInOneStepThenTheEarlierMotionReturns)
 {
     Rigidbody2D* body = BodyAt("Mover", Vector3f(0.0f, 0.0f, 0.0f));

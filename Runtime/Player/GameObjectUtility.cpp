@@ -1,6 +1,6 @@
 #include "Runtime/Player/GameObjectUtility.h"
-#include <set>
-#include "Runtime/Core/Memory/STLAllocator.h"
+#include <algorithm>
+#include "Runtime/Core/Math/RadixSort32.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -250,15 +250,21 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
 {
     dynamic_array<Object*> all(kMemTempAlloc);
     FindObjectsOfType(kClassID_GameObject, &all, false);
-    std::set<int, std::less<int>, stl_allocator<int, kMemTempAlloc>> active;
+    dynamic_array<int> active(kMemTempAlloc);
+    active.reserve(all.size());
     for (Object* object : all)
     {
         if (static_cast<GameObject*>(object)->IsActive())
-            active.insert(object->GetInstanceID());
+            active.push_back(object->GetInstanceID());
     }
-    for (int instanceID : active)
+    // In ascending instance-ID order; a radix sort keeps a level of many objects linear.
+    RadixSort32 sort;
+    const uint32_t* ranks = sort.Sort(reinterpret_cast<const uint32_t*>(active.data()), (uint32_t)active.size(), true).Ranks();
+    if (ranks == nullptr && !active.empty())
+        std::sort(active.begin(), active.end());
+    for (size_t i = 0; i < active.size(); i++)
     {
-        Object* object = FindObjectByInstanceID(instanceID);
+        Object* object = FindObjectByInstanceID(active[ranks != nullptr ? ranks[i] : i]);
         GameObject* gameObject = object != nullptr && object->IsDerivedFrom(kClassID_GameObject) ? static_cast<GameObject*>(object) : nullptr;
         if (gameObject != nullptr && gameObject->IsActive())
             gameObject->SendMessageAny(message, data);

@@ -86,6 +86,16 @@ TEST_F(MeshEditingTest, VertexCountLimitAndShrinkingBelowAnIndexInUse)
     EXPECT_EQ(Vector3f(3, 6, 0), back[3]);
     EXPECT_EQ((std::vector<uint32_t>{ 0, 1, 3 }), Triangles(*small));
     EXPECT_TRUE(RecordedMessages().empty());
+    // Too many are refused as early: the vertices, the bounds and the users see nothing.
+    const AABB bounds = small->GetLocalAABB();
+    small->SetVertices(many.data(), 65536);
+    EXPECT_EQ(2, log.Count("Mesh.vertices is too large. A mesh may not have more than 65000 vertices."));
+    EXPECT_EQ(4u, small->GetVertexCount());
+    small->GetVertices(back);
+    EXPECT_EQ(Vector3f(3, 6, 0), back[3]);
+    EXPECT_EQ(bounds.m_Center, small->GetLocalAABB().m_Center);
+    EXPECT_EQ(bounds.m_Extent, small->GetLocalAABB().m_Extent);
+    EXPECT_TRUE(RecordedMessages().empty());
 
     // Four is the highest index plus one: that many still fit.
     const Vector3f four[4] = {};

@@ -586,6 +586,11 @@ void AssetBundleCreateRequest::IntegrateMainThread()
 {
     AssetBundle* bundle = ExtractAssetBundle(m_WebStream, kUnknownName, m_CheckCompatibility);
     m_BundleInstanceID = bundle != nullptr ? bundle->GetInstanceID() : 0;
+    // The bundle holds the stream from here on. The request may live on for long after (a
+    // behaviour's request object goes only with a collection), and must not keep the stream's
+    // blocks alive past the bundle's unloading.
+    m_WebStream->Release();
+    m_WebStream = nullptr;
     SetProgress(1.0f);
     SetDone();
 }

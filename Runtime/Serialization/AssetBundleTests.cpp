@@ -391,6 +391,40 @@ namespace
         request->Release();
     }
 
+    // A behaviour's request object may outlive its bundle by long (it goes only with a
+    // collection): once the bundle is unloaded, the request holds its result, not the stream.
+    TEST_F(AssetBundleTest, CreateRequest_HoldsNoStreamOnceItsBundleIsUnloaded)
+    {
+        for (const char* name : { "bundle_raw_v3", "bundle_web_v3" })
+        {
+            const WebFixture fixture = WebFixture::Load(name);
+            SCOPED_TRACE(name);
+            auto loadAndUnload = [&]() {
+                AssetBundleCreateRequest* request = DUROZ_NEW(AssetBundleCreateRequest, kMemManager)(fixture.bytes.data(), fixture.bytes.size());
+                for (int i = 0; i < 20000 && !request->IsDone(); i++)
+                {
+                    // As a frame runs them: the preload step, then the streams' update.
+                    GetPreloadManager().UpdatePreloadingSingleStep(false);
+                    UpdateAllWebStreams();
+                    Thread::Sleep(0.001);
+                }
+                EXPECT_TRUE(request->IsDone());
+                AssetBundle* bundle = request->GetAssetBundle();
+                EXPECT_NE(nullptr, bundle != nullptr ? bundle->GetMainAsset() : nullptr);
+                UnloadAssetBundle(bundle, true);
+                UpdateAllWebStreams();
+                return request;
+            };
+            const int streamsBefore = CountLiveWebStreams();
+            AssetBundleCreateRequest* request = loadAndUnload();
+            EXPECT_EQ(nullptr, request->GetAssetBundle()) << "the bundle is gone";
+            EXPECT_FLOAT_EQ(1.0f, request->GetProgress());
+            // A stream keeps its memory blocks (100 KB for a bundle made from memory).
+            EXPECT_EQ(streamsBefore, CountLiveWebStreams()) << "the finished request still holds its stream";
+            request->Release();
+        }
+    }
+
     TEST_F(AssetBundleTest, FromFile_ReadsTheContainerInPlace)
     {
         for (const char* name : { "bundle_raw_v3", "bundle_raw_v3_long_version_strings" })

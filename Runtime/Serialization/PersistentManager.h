@@ -14,6 +14,7 @@
 #include <vector>
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/ScopedLock.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Serialization/FileIdentifier.h"
@@ -86,7 +87,10 @@ public:
     void CopyThreadedObjectsToAwakeQueue(LoadAwakeQueue& queue);
     void AwakeLoadedQueue(LoadAwakeQueue& queue);
     // Loading thread: lets the main thread integrate and waits until it has integrated all.
-    void AllowIntegrationAndWait();
+    // The main thread's integration wakes the wait once it has emptied the list, and the list is
+    // looked at every 0.1 s in any case. A given event is signalled once integration is allowed,
+    // for a main thread that waits for the loading thread's hand-overs.
+    void AllowIntegrationAndWait(WakeEvent* integrationAllowed = nullptr);
     bool HasThreadedObjectsToIntegrate();
     bool IsThreadedLoading(int instanceID);
     bool IsObjectAvailable(int instanceID);
@@ -175,6 +179,8 @@ private:
     dynamic_array<int32_t> m_LoadingStack;
     StreamNames m_LoadedStreams;
     Mutex m_IntegrationMutex;
+    // Signalled when the main thread's integration has emptied the threaded list.
+    WakeEvent m_ThreadedAwakeEmptied;
     Mutex m_StreamSetMutex;
     std::atomic<bool> m_AllowIntegration;
     PoolAllocator* m_ListPool;

@@ -3,7 +3,6 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include <algorithm>
 #include <chrono>
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -193,6 +192,7 @@ void PersistentManager::IntegrateThreadedObjects(float budgetSeconds)
         if (m_ThreadedAwake.empty())
         {
             m_IntegrationMutex.Unlock();
+            m_ThreadedAwakeEmptied.Signal();
             return;
         }
         ThreadedAwakeEntry& entry = m_ThreadedAwake.front();
@@ -222,9 +222,11 @@ void PersistentManager::IntegrateThreadedObjects(float budgetSeconds)
     }
 }
 
-void PersistentManager::AllowIntegrationAndWait()
+void PersistentManager::AllowIntegrationAndWait(WakeEvent* integrationAllowed)
 {
     m_AllowIntegration.store(true);
+    if (integrationAllowed != nullptr)
+        integrationAllowed->Signal();
     for (;;)
     {
         {
@@ -232,7 +234,8 @@ void PersistentManager::AllowIntegrationAndWait()
             if (m_ThreadedAwake.empty())
                 break;
         }
-        Thread::Sleep(0.1);
+        // A wake left from an earlier load only makes the list be looked at once more.
+        m_ThreadedAwakeEmptied.WaitForSignal(0.1);
     }
     m_AllowIntegration.store(false);
 }

@@ -69,8 +69,13 @@ PreloadLevelOperation::PreloadLevelOperation(const core::string& levelPath, cons
     , m_Kind(kind)
     , m_Synchronous(synchronous)
     , m_Integrate(integrate)
-    , m_AwakeQueue(kMemManager)
+    , m_AwakeQueue(levelPath.empty() ? nullptr : DUROZ_NEW(LoadAwakeQueue, kMemManager)(kMemManager))
 {
+}
+
+PreloadLevelOperation::~PreloadLevelOperation()
+{
+    DUROZ_DELETE(m_AwakeQueue, kMemManager);
 }
 
 void PreloadLevelOperation::SelectLevelObjects(dynamic_array<int32_t>& localIDs)
@@ -129,7 +134,7 @@ void PreloadLevelOperation::Perform()
 
     if (m_LevelPath.empty())
     {
-        persistent->AllowIntegrationAndWait();
+        persistent->AllowIntegrationAndWait(&GetPreloadManager().GetMainThreadWake());
         FinishProceduralLoad(&progress);
         SetProgress(1.0f);
         SetDone();
@@ -138,10 +143,10 @@ void PreloadLevelOperation::Perform()
 
     if (!m_AssetsPath.empty())
         persistent->LoadFileCompletelyThreaded(m_AssetsPath, nullptr, nullptr, -1, false, &progress);
-    persistent->AllowIntegrationAndWait();
+    persistent->AllowIntegrationAndWait(&GetPreloadManager().GetMainThreadWake());
     persistent->Lock();
     persistent->LoadFileCompletelyThreaded(m_LevelPath, selected.data(), nullptr, (int)selected.size(), true, &progress);
-    persistent->CopyThreadedObjectsToAwakeQueue(m_AwakeQueue);
+    persistent->CopyThreadedObjectsToAwakeQueue(*m_AwakeQueue);
     persistent->Unlock();
     FinishProceduralLoad(&progress);
     SetProgress(0.9f);
@@ -150,10 +155,11 @@ void PreloadLevelOperation::Perform()
 void PreloadLevelOperation::IntegrateMainThread()
 {
     UploadPendingTextures();
-    if (m_Integrate != nullptr)
-        m_Integrate(m_LevelIndex, m_LevelPath, m_AwakeQueue);
+    if (m_Integrate != nullptr && m_AwakeQueue != nullptr)
+        m_Integrate(m_LevelIndex, m_LevelPath, *m_AwakeQueue);
     m_PreloadList.clear();
-    m_AwakeQueue.Clear();
+    DUROZ_DELETE(m_AwakeQueue, kMemManager);
+    m_AwakeQueue = nullptr;
     SetProgress(1.0f);
     SetDone();
 }
@@ -255,6 +261,7 @@ void PreloadManager::RunLoop()
         {
             m_AwaitingIntegration.store(operation, std::memory_order_seq_cst);
             m_LoadingMutex.Unlock();
+            m_MainThreadWake.Signal();
             {
                 // The main thread integrates meanwhile, with a full collection after a level.
                 BlockingWaitScope blocking(attached);
@@ -267,6 +274,7 @@ void PreloadManager::RunLoop()
         m_Current = nullptr;
         m_QueueMutex.Unlock();
         m_LoadingMutex.Unlock();
+        m_MainThreadWake.Signal();
     }
 
     if (attached && gScriptingHooks.detachCurrentThread != nullptr)
@@ -448,8 +456,9 @@ void WaitForPreloadQueue()
     {
         manager.UpdatePreloadingSingleStep(false);
         PersistentManager* persistent = GetPersistentManager();
+        // At most 20 ms, and no longer than until the loading thread hands something over.
         if (persistent == nullptr || !persistent->HasThreadedObjectsToIntegrate())
-            Thread::Sleep(0.02);
+            manager.GetMainThreadWake().WaitForSignal(0.02);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Serialization/AsyncOperation.h"
@@ -55,6 +56,7 @@ class PreloadLevelOperation : public PreloadManagerOperation
 public:
     PreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath, int levelIndex,
                           PreloadOperationKind kind, bool synchronous, LevelIntegration integrate);
+    ~PreloadLevelOperation() override;
 
     bool GetAllowSceneActivation() override { return m_AllowSceneActivation.load(); }
     void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation.store(allow); }
@@ -82,7 +84,10 @@ private:
     PreloadOperationKind m_Kind;
     bool m_Synchronous;
     LevelIntegration m_Integrate;
-    LoadAwakeQueue m_AwakeQueue;
+    // What the loading thread read, for a level until the main thread has integrated it. A
+    // finished operation may wait long for its last release (a behaviour's operation object goes
+    // only with a collection), so it keeps no more than its result.
+    LoadAwakeQueue* m_AwakeQueue;
 };
 
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
@@ -124,6 +129,11 @@ public:
     // The integration budget of a thread priority, in seconds.
     static float GetIntegrationBudget(int priority);
 
+    // Signalled by the loading thread whenever it hands something to the main thread (objects
+    // to integrate, an operation to integrate or complete), so that WaitForPreloadQueue takes
+    // it up at once rather than after its 20 ms.
+    WakeEvent& GetMainThreadWake() { return m_MainThreadWake; }
+
 private:
     PreloadManager(const PreloadManager&) = delete;
     PreloadManager& operator=(const PreloadManager&) = delete;
@@ -142,6 +152,7 @@ private:
     Thread m_Thread;
     Semaphore* m_WorkSemaphore;
     Semaphore m_IntegrationSemaphore;
+    WakeEvent m_MainThreadWake;
     Mutex m_QueueMutex;
     Mutex m_LoadingMutex;
     Operations m_Queue;

@@ -268,14 +268,21 @@ void Heightmap::UpdatePatchIndices(VBO& vbo, PatchRenderData& renderData, int, i
     renderData.topology = kPrimitiveTriangleStripDeprecated;
 }
 
+bool Heightmap::ClampInterpolationCoordinates(float& u, float& v)
+{
+    if (!(std::isfinite(u) || std::isfinite(v)))
+        return false;
+    u = u > 0.0f ? (u < 1.0f ? u : 1.0f) : 0.0f;
+    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return true;
+}
+
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = u * (float)(m_Width - 1);
-    const float fy = v * (float)(m_Height - 1);
-    const int ix = (int)fx;
-    const int iy = (int)fy;
-    const float dx = fx - (float)ix;
-    const float dy = fy - (float)iy;
+    int ix, iy;
+    float dx, dy;
+    if (!GetInterpolationCell(u, v, ix, iy, dx, dy))
+        return Vector3f(0.0f, 1.0f, 0.0f);
     const Vector3f sum = CalculateNormal(ix, iy) * ((1.0f - dx) * (1.0f - dy)) + CalculateNormal(ix + 1, iy) * (dx * (1.0f - dy)) +
                          CalculateNormal(ix, iy + 1) * ((1.0f - dx) * dy) + CalculateNormal(ix + 1, iy + 1) * (dx * dy);
     const float length = Magnitude(sum);

@@ -72,24 +72,54 @@ public:
     }
 
     float GetHeight(int x, int y) const { return (float)GetRawHeight(x, y) * (m_Scale.y / (float)kHeightmapMaximumRaw); }
-    // The cell is cut from (x, z) to (x + 1, z + 1).
+    // Outside 0 .. 1 the clamped border is reached (the cell below is floor, never a truncation
+    // toward zero); a coordinate that is not finite reaches the near or far border, and with
+    // neither coordinate finite there is no position: false.
+    bool GetInterpolationCell(float u, float v, int& ix, int& iy, float& dx, float& dy) const
+    {
+        if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f) && !ClampInterpolationCoordinates(u, v))
+            return false;
+        const float fx = u * (float)(m_Width - 1);
+        const float fy = v * (float)(m_Height - 1);
+        ix = (int)fx;
+        iy = (int)fy;
+        dx = fx - (float)ix;
+        dy = fy - (float)iy;
+        return true;
+    }
+    static bool ClampInterpolationCoordinates(float& u, float& v);
+    // The cell is cut from (x, z) to (x + 1, z + 1). The coordinates are clamped first, so that
+    // beyond the near border the border's own height comes (NaN goes to 0, infinities to their
+    // border); with neither coordinate finite the height is 0.
     float GetInterpolatedHeight(float u, float v) const
     {
+        const bool somewhere = (u - u == 0.0f) | (v - v == 0.0f);
+        u = 0.0f < u ? u : 0.0f;
+        v = 0.0f < v ? v : 0.0f;
+        u = u < 1.0f ? u : 1.0f;
+        v = v < 1.0f ? v : 1.0f;
         const float fx = u * (float)(m_Width - 1);
         const float fy = v * (float)(m_Height - 1);
         const int ix = (int)fx;
         const int iy = (int)fy;
         const float dx = fx - (float)ix;
         const float dy = fy - (float)iy;
-        const float h00 = GetHeight(ix, iy);
-        const float h11 = GetHeight(ix + 1, iy + 1);
-        if (dx > dy)
-        {
-            const float h10 = GetHeight(ix + 1, iy);
-            return h00 + dx * (h10 - h00) + dy * (h11 - h10);
-        }
-        const float h01 = GetHeight(ix, iy + 1);
-        return h00 + dy * (h01 - h00) + dx * (h11 - h01);
+        if (m_Heights.empty())
+            return 0.0f;
+        // The clamped coordinates keep (ix, iy) inside; only the far samples need the last
+        // column or row. Both triangles' heights, then the one holding the point: a select, not
+        // a branch that random positions would mispredict half the time.
+        const int ix1 = ix + 1 < m_Width ? ix + 1 : m_Width - 1;
+        const int iy1 = iy + 1 < m_Height ? iy + 1 : m_Height - 1;
+        const float scale = m_Scale.y / (float)kHeightmapMaximumRaw;
+        const float h00 = (float)m_Heights[SampleIndex(ix, iy)] * scale;
+        const float h11 = (float)m_Heights[SampleIndex(ix1, iy1)] * scale;
+        const float h10 = (float)m_Heights[SampleIndex(ix1, iy)] * scale;
+        const float h01 = (float)m_Heights[SampleIndex(ix, iy1)] * scale;
+        const float lower = h00 + dx * (h10 - h00) + dy * (h11 - h10);
+        const float upper = h00 + dy * (h01 - h00) + dx * (h11 - h01);
+        const float height = dx > dy ? lower : upper;
+        return somewhere ? height : 0.0f;
     }
     void GetHeights(int x, int y, int width, int height, float* out) const;
     void SetHeights(int x, int y, int width, int height, const float* values, bool delayLOD);

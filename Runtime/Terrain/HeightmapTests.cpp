@@ -168,6 +168,53 @@ TEST_F(HeightmapTest, InterpolationCutsEachCellAlongItsRisingDiagonal)
     EXPECT_NEAR(750.0f, map.GetInterpolatedHeight((5.0f + 0.0f) * cell, (4.0f + 0.75f) * cell), 0.05f);
 }
 
+// Outside 0 .. 1 the border's own heights, on both sides and in the first cell beyond the near
+// border too; coordinates that are not finite give the border nearest the finite one, or 0.
+TEST_F(HeightmapTest, OutsideTheGridAndNotFiniteGiveBorderHeights)
+{
+    TerrainData* terrain = MakeTerrain(65);
+    Heightmap& map = terrain->GetHeightmap();
+    map.SetSize(Vector3f(64.0f, 32766.0f, 64.0f));
+    // A ramp along x whose near border is 2.0 high, and a ramp along z for the other axis.
+    Fill(map, [](int x, int z) { return 2 + 3 * x + 5 * z; });
+    const float cell = 1.0f / 64.0f;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float u, v;
+        int x, z;  // the sample whose height is expected
+    } points[] = {
+        { -0.5f * cell, 0.0f, 0, 0 },
+        { -0.999f * cell, 0.0f, 0, 0 },
+        { -3.5f * cell, 0.0f, 0, 0 },
+        { 0.0f, -0.5f * cell, 0, 0 },
+        { -0.5f * cell, -0.25f * cell, 0, 0 },
+        { -1e30f, -1e30f, 0, 0 },
+        { 1.0f + 0.5f * cell, 1.0f, 64, 64 },
+        { 1e30f, 0.0f, 64, 0 },
+        { -inf, 0.0f, 0, 0 },
+        { inf, 0.0f, 64, 0 },
+        { 0.0f, inf, 0, 64 },
+        { nan, 0.0f, 0, 0 },
+        { 1.0f, nan, 64, 0 },
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(map.GetHeight(p.x, p.z), map.GetInterpolatedHeight(p.u, p.v)) << p.u << ", " << p.v;
+    // Half a cell beyond the near border along x, halfway along z between samples 10 and 11.
+    EXPECT_NEAR(map.GetHeight(0, 10) + 0.5f * 5.0f, map.GetInterpolatedHeight(-0.5f * cell, 10.5f * cell), 1e-3f);
+    for (float u : { nan, inf })
+        for (float v : { nan, -inf })
+        {
+            EXPECT_EQ(0.0f, map.GetInterpolatedHeight(u, v)) << u << ", " << v;
+            const Vector3f n = map.GetInterpolatedNormal(u, v);
+            EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+        }
+    // Normals beyond the near border are the border's.
+    EXPECT_EQ(map.GetInterpolatedNormal(0.0f, 0.5f), map.GetInterpolatedNormal(-0.5f * cell, 0.5f));
+    const Vector3f n = map.GetInterpolatedNormal(nan, 0.5f);
+    EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+}
+
 TEST_F(HeightmapTest, NormalsAreUpOnFlatGroundAndFortyFiveDegreesOnTheUnitRamp)
 {
     TerrainData* terrain = MakeTerrain(33);

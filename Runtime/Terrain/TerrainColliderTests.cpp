@@ -358,3 +358,21 @@ TEST_F(TerrainColliderTest, WithoutTerrainDataThereIsNoShapeAndNoListEntry)
     EXPECT_FALSE(collider->IsInHeightmapList());
     EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), collider->GetInverseTerrainSize());
 }
+
+// A tree that is not finite is dropped as the trees are validated, so it cannot cost the good
+// trees their capsules.
+TEST_F(TerrainColliderTest, ATreeThatIsNotFiniteCostsTheOthersNothing)
+{
+    SetWorldPlaying(true);
+    TerrainData* data = MakeTerrainData(Vector3f(64.0f, 100.0f, 64.0f), 0.0f);
+    const int prototype = AddPrototype(*data, MakeTreePrefab(true, 0.5f, 2.0f, Vector3f(), 0));
+    AddTree(*data, prototype, Vector3f(0.2f, 0.0f, 0.5f), 1.0f, 1.0f);
+    AddTree(*data, prototype, Vector3f(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.5f), 1.0f, 1.0f);
+    AddTree(*data, prototype, Vector3f(0.6f, 0.0f, 0.5f), std::numeric_limits<float>::infinity(), 1.0f);
+    AddTree(*data, prototype, Vector3f(0.8f, 0.0f, 0.5f), 1.0f, 1.0f);
+    data->GetTreeDatabase().UpdateTreeInstances();
+    LogEntryCapture log;
+    TerrainCollider* collider = MakeCollider(Vector3f(), data);
+    EXPECT_EQ(0, log.Count(kTreeActorsRefused)) << log.Describe();
+    EXPECT_EQ(2, collider->GetTreeShapeCount());
+}

@@ -188,10 +188,14 @@ bool TreeDatabase::AddTree(const TreeInstance& instance)
         ErrorString(message);
         return false;
     }
+    const size_t count = m_Instances.size() + 1;
     m_Instances.push_back(instance);
     TreeInstance& added = m_Instances.back();
     added.position.y = GroundHeight(added.position.x, added.position.z);
     ValidateTrees();
+    // A tree that is not finite did not stay.
+    if (m_Instances.size() < count)
+        return false;
     if (m_TerrainData != nullptr)
         m_TerrainData->NotifyUsers(kTerrainTreesChanged);
     return true;
@@ -238,12 +242,19 @@ void TreeDatabase::RecalculateTreePositions()
 void TreeDatabase::ValidateTrees()
 {
     std::set<int> badIndices;
+    int notFinite = 0;
     const int prototypeCount = (int)m_Prototypes.size();
     size_t write = 0;
     for (size_t read = 0; read < m_Instances.size(); ++read)
     {
         TreeInstance instance = m_Instances[read];
         Vector3f& p = instance.position;
+        // The physics kit refuses such a tree's capsule, which would cost every tree its own.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(instance.widthScale) || !std::isfinite(instance.heightScale))
+        {
+            notFinite++;
+            continue;
+        }
         p = Vector3f(std::min(std::max(p.x, 0.0f), 1.0f), std::min(std::max(p.y, 0.0f), 1.0f), std::min(std::max(p.z, 0.0f), 1.0f));
         if (instance.index < 0 || instance.index >= prototypeCount)
         {
@@ -253,6 +264,12 @@ void TreeDatabase::ValidateTrees()
         m_Instances[write++] = instance;
     }
     m_Instances.resize_uninitialized(write);
+    if (notFinite > 0)
+    {
+        core::string message;
+        FormatString(message, "Tree removed: %d trees with a position or scale that is not finite", notFinite);
+        ErrorString(message);
+    }
     for (int index : badIndices)
     {
         core::string message;

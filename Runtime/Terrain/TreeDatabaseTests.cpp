@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 #include "Runtime/Terrain/TreeTestFixture.h"
@@ -162,6 +163,44 @@ TEST_F(TreeDatabaseTest, InstancesAreAddedOnTheGroundClampedRemovedAndValidated)
     EXPECT_LT(log.Describe().find("index 1"), log.Describe().find("index 2")) << "ascending";
     ASSERT_EQ(1u, trees.GetInstances().size());
     EXPECT_EQ(0, trees.GetInstances()[0].index);
+}
+
+// Trees whose position or scale is not finite are dropped with one error, the rest kept in order.
+TEST_F(TreeDatabaseTest, TreesThatAreNotFiniteAreRemovedWithOneError)
+{
+    TerrainData* terrain = HeardTerrain();
+    TreeDatabase& trees = terrain->GetTreeDatabase();
+    Duroz::GameObject* prefab = Prefab("Oak", BoxMesh(), { TreeMaterial("", true) });
+    const TreePrototype prototype = Tree(prefab);
+    trees.SetTreePrototypes(&prototype, 1);
+    Heard();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    trees.GetInstances().clear();
+    trees.GetInstances().push_back(At(0.1f, 0.5f, 0));
+    trees.GetInstances().push_back(At(nan, 0.5f, 0));
+    trees.GetInstances().push_back(At(0.5f, inf, 0));
+    trees.GetInstances().push_back(At(0.3f, 0.5f, 0));
+    trees.GetInstances().back().widthScale = inf;
+    trees.GetInstances().push_back(At(0.4f, 0.5f, 0));
+    trees.GetInstances().back().heightScale = -inf;
+    trees.GetInstances().push_back(At(0.6f, 0.5f, 0));
+    trees.GetInstances().back().position.y = nan;
+    trees.GetInstances().push_back(At(0.7f, 0.5f, 0));
+    LogEntryCapture log;
+    trees.UpdateTreeInstances();
+    EXPECT_EQ(1, log.Count("Tree removed: 5 trees with a position or scale that is not finite")) << log.Describe();
+    ASSERT_EQ(2u, trees.GetInstances().size());
+    EXPECT_FLOAT_EQ(0.1f, trees.GetInstances()[0].position.x);
+    EXPECT_FLOAT_EQ(0.7f, trees.GetInstances()[1].position.x);
+    EXPECT_EQ(std::vector<int>({ kTerrainTreesChanged }), Heard());
+    // Added one by one, such a tree is refused.
+    LogEntryCapture added;
+    TreeInstance bad = At(0.5f, 0.5f, 0);
+    bad.widthScale = nan;
+    EXPECT_FALSE(trees.AddTree(bad));
+    EXPECT_EQ(1, added.Count("Tree removed: 1 trees with a position or scale that is not finite")) << added.Describe();
+    EXPECT_EQ(2u, trees.GetInstances().size());
+    EXPECT_TRUE(Heard().empty());
 }
 
 TEST_F(TreeDatabaseTest, ReplacedInstancesAreValidatedAndNewHeightsReseatTheTrees)

@@ -100,7 +100,7 @@ class Build(unittest.TestCase):
         before = files_below(content)
         with tempfile.TemporaryDirectory() as work:
             environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), content, os.path.join(work, "App", "Data"),
+            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), content, os.path.join(work, "App"),
                                      os.path.join(ARGS.build, "Data", "Managed")], capture_output=True, text=True, timeout=120, env=environment)
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
             with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
@@ -166,7 +166,7 @@ class Build(unittest.TestCase):
             with open(os.path.join(folder, "content.json"), "w", encoding="utf-8") as f:
                 json.dump(document, f)
             environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), folder, os.path.join(work, "App", "Data"),
+            result = subprocess.run([os.path.join(ARGS.build, "Tools", "duroz-data-builder"), folder, os.path.join(work, "App"),
                                      os.path.join(ARGS.build, "Data", "Managed")], capture_output=True, text=True, timeout=120, env=environment)
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
             for name, _main, _source in FIGURE_BUNDLES:

@@ -52,7 +52,8 @@ class Tile:
     def __init__(self, cell=(0, 0), layer=0, columns=2, rows=2, size=2.0, origin=(0.0, 0.0),
                  plane=(0.0, 0.0, 0.0), open_sides=(SIDE_PX, SIDE_PZ, SIDE_NX, SIDE_NZ),
                  walls=(), detail=True, bounds_tree=False, quant=10.0, link_capacity=None,
-                 walkable=(2.0, 0.5, 0.4), offmesh=(), area=0, flags=1, extra_bytes=0, areas=None):
+                 walkable=(2.0, 0.5, 0.4), offmesh=(), area=0, flags=1, extra_bytes=0, areas=None,
+                 detail_vertices=()):
         self.cell = cell
         self.layer = layer
         self.columns = columns
@@ -72,6 +73,8 @@ class Tile:
         self.areas = dict(areas or {})
         self.flags = flags
         self.extra_bytes = extra_bytes
+        # Extra detail vertices (x, y, z), stored after the sub-meshes; no triangle names them.
+        self.detail_vertices = list(detail_vertices) if detail else []
         self.mutations = []
 
     def height(self, x, z):
@@ -183,7 +186,7 @@ class Tile:
         walk_h, walk_r, walk_c = self.walkable
         header = struct.pack("<IIiiiIiiiiiiiiiIfff3f3ff", TILE_MAGIC, TILE_VERSION, self.cell[0],
                              self.cell[1], self.layer, 0, len(polys), len(verts), links,
-                             len(detail_meshes), 0, len(detail_tris), len(nodes), len(records),
+                             len(detail_meshes), len(self.detail_vertices), len(detail_tris), len(nodes), len(records),
                              ground, tile_flags, walk_h, walk_r, walk_c, *bmin, *bmax, self.quant)
         assert len(header) == 104
         body = bytearray(header)
@@ -197,6 +200,8 @@ class Tile:
         body += b"\xAB" * (12 * links)
         for d in detail_meshes:
             body += d
+        for v in self.detail_vertices:
+            body += struct.pack("<3f", *v)
         for t in detail_tris:
             body += t
         for n in nodes:
@@ -219,7 +224,8 @@ class Tile:
         o["polys"] = o["verts"] + 12 * len(verts)
         o["links"] = o["polys"] + 36 * len(polys)
         o["detail_meshes"] = o["links"] + 12 * links
-        o["detail_tris"] = o["detail_meshes"] + (12 * ground if self.detail else 0)
+        o["detail_vertices"] = o["detail_meshes"] + (12 * ground if self.detail else 0)
+        o["detail_tris"] = o["detail_vertices"] + 12 * len(self.detail_vertices)
         o["nodes"] = o["detail_tris"] + (16 * ground if self.detail else 0)
         return o
 
@@ -345,6 +351,22 @@ def cases():
     record_offset = oo["nodes"]
     out["bad_offmesh_polygon"] = Tile(offmesh=[inner]).mutate(record_offset + 32, "<H", 9).build()
     out["bad_offmesh_base"] = Tile(offmesh=[inner]).mutate(56, "<i", 5).build()
+    # Polygons without a surface, for both kinds of tile: a ground polygon of 0 or 2 vertices,
+    # and one marked as a connection with no vertices at all.
+    fan = Tile(detail=False)
+    fo = fan.offsets()
+    out["bad_fan_polygon_no_vertices"] = Tile(detail=False).mutate(fo["polys"] + 32, "<B", 0).build()
+    out["bad_fan_polygon_two_vertices"] = Tile(detail=False).mutate(fo["polys"] + 36 + 32, "<B", 2).build()
+    out["bad_detail_polygon_two_vertices"] = Tile().mutate(o["polys"] + 32, "<B", 2).build()
+    out["bad_fan_offmesh_no_vertices"] = Tile(detail=False).mutate(fo["polys"] + 32, "<B", 0).mutate(fo["polys"] + 33, "<B", OFFMESH_TYPE).build()
+    # Coordinates that are not numbers: a vertex's x, a fan tile's height, a detail height.
+    nan, inf = float("nan"), float("inf")
+    out["bad_vertex_nan"] = Tile().mutate(o["verts"] + 12 * 4, "<f", nan).build()
+    out["bad_fan_vertex_infinite_height"] = Tile(detail=False).mutate(fo["verts"] + 12 * 8 + 4, "<f", inf).build()
+    spare = Tile(detail_vertices=[(1.0, 0.0, 1.0), (3.0, 0.0, 3.0)])
+    out["tile_2x2_detail_vertices"] = spare.build()
+    out["bad_detail_vertex_nan"] = Tile(detail_vertices=[(1.0, 0.0, 1.0), (3.0, 0.0, 3.0)]).mutate(spare.offsets()["detail_vertices"] + 12 + 4, "<f", nan).build()
+    out["bad_detail_vertex_infinite"] = Tile(detail_vertices=[(1.0, 0.0, 1.0), (3.0, 0.0, 3.0)]).mutate(spare.offsets()["detail_vertices"], "<f", -inf).build()
     # 40 polygons where the ref layout holds 32 (maximum polygons 32).
     out["bad_too_many_polygons"] = Tile(columns=8, rows=5, size=0.5).build()
 

@@ -172,21 +172,32 @@ def rate_at(spec, normalized):
     return rate if rate > 0.0 else 0.0
 
 
+LOOP_TIME_SLACK = f32(4.0 * 2.0 ** -23)
+COUNT_SLACK = f32(1e-6)
+
+
 def emission_count(spec, accumulator, previous, current, dt, length, speed=0.0):
     p = max(previous, 0.0)
     c = max(current, 0.0)
     if spec.get("type", 0) == 1:
         amount = f32(f32(f32(speed) * rate_at(spec, f32(current / length))) * f32(dt))
     elif c >= p:
-        amount = f32(f32(c - p) * rate_at(spec, f32(c / length)))
+        # The step itself where the loop time moved by it (within a few roundings of the time).
+        moved = f32(c - p)
+        span = dt if abs(f32(moved - dt)) <= f32(LOOP_TIME_SLACK * max(c, 1.0)) else moved
+        amount = f32(f32(span) * rate_at(spec, f32(c / length)))
     else:
         amount = f32(f32(c * rate_at(spec, f32(c / length))) + f32(f32(length - p) * rate_at(spec, 1.0)))
     accumulator[0] = f32(1.0 / amount) if amount >= f32(1e-4) else 1.0
     total = f32(amount + accumulator[1])
     rate_count = 0
-    if total > 0.0:
-        rate_count = int(total)
-        accumulator[1] = f32(total - rate_count)
+    if total >= f32(2147483647.0):
+        rate_count = 2147483647
+        accumulator[1] = 0.0
+    elif total > 0.0:
+        # A sum a few roundings short of a whole count reaches it.
+        rate_count = int(f32(total + f32(COUNT_SLACK * max(total, 1.0))))
+        accumulator[1] = max(f32(total - rate_count), 0.0)
     count = rate_count
     if spec.get("type", 0) == 0:
         bursts = spec.get("bursts", [])[: min(spec.get("burstCount", 0), 4)]

@@ -1,8 +1,12 @@
 #include "Tests/Fuzz/FuzzManaged.h"
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Player/Main/ScriptingHostStart.h"
@@ -20,9 +24,122 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize) _
 
 namespace
 {
+    // libFuzzer's coverage is the native code's: the managed readers would show it nothing.
+    // The runtime instruments every basic block of the game's assembly that it compiles and
+    // counts its passes; after each input the counts that moved go into counters libFuzzer reads
+    // beside its own (the section's array), one per block, so an input that takes the readers
+    // somewhere new is kept. Only under libFuzzer (the replays need no coverage), and not with
+    // DUROZ_FUZZ_MANAGED_COVERAGE=0 (a run as the native coverage alone guides it, to compare).
+    const size_t kManagedCounterCount = 1 << 16;
+    __attribute__((section("__libfuzzer_extra_counters"), used)) uint8_t gManagedCounters[kManagedCounterCount];
+
+    struct ManagedCoverage
+    {
+        MonoProfilerHandle profiler = nullptr;
+        bool feeds = false;
+        std::mutex lock;
+        // The instrumented methods, in the order the runtime compiled them, each once.
+        std::vector<MonoMethod*> methods;
+        std::unordered_set<MonoMethod*> known;
+        // The last count of each block: (method's place << 32) | IL offset.
+        std::unordered_map<uint64_t, uint32_t> counts;
+        size_t visiting = 0;
+    };
+
+    ManagedCoverage& Coverage()
+    {
+        static ManagedCoverage coverage;
+        return coverage;
+    }
+
+    mono_bool InstrumentsMethod(MonoProfiler*, MonoMethod* method)
+    {
+        const char* image = mono_image_get_name(mono_class_get_image(mono_method_get_class(method)));
+        if (image == nullptr || strcmp(image, "Game") != 0)
+            return 0;
+        ManagedCoverage& coverage = Coverage();
+        std::lock_guard<std::mutex> hold(coverage.lock);
+        if (coverage.known.insert(method).second)
+            coverage.methods.push_back(method);
+        return 1;
+    }
+
+    void VisitBlock(MonoProfiler*, const MonoProfilerCoverageData* data)
+    {
+        ManagedCoverage& coverage = Coverage();
+        const uint64_t key = ((uint64_t)coverage.visiting << 32) | data->il_offset;
+        uint32_t& last = coverage.counts[key];
+        if (data->counter == last)
+            return;
+        const uint32_t passes = data->counter - last;
+        last = data->counter;
+        if (!coverage.feeds)
+            return;
+        uint8_t& counter = gManagedCounters[(key * 0x9E3779B97F4A7C15ull) >> 48];
+        counter = (uint8_t)std::min<uint32_t>(255u, counter + passes);
+    }
+
+    // The blocks whose counts moved since the last look, into libFuzzer's counters.
+    void CollectManagedCoverage()
+    {
+        ManagedCoverage& coverage = Coverage();
+        if (coverage.profiler == nullptr)
+            return;
+        std::vector<MonoMethod*> methods;
+        {
+            std::lock_guard<std::mutex> hold(coverage.lock);
+            methods = coverage.methods;
+        }
+        for (size_t i = 0; i < methods.size(); i++)
+        {
+            coverage.visiting = i;
+            mono_profiler_get_coverage_data(coverage.profiler, methods[i], &VisitBlock);
+        }
+    }
+
+    // With DUROZ_FUZZ_MANAGED_REPORT at the end of the process: how much of the game's managed
+    // code the inputs reached, in blocks and methods.
+    void ReportManagedCoverage()
+    {
+        ManagedCoverage& coverage = Coverage();
+        CollectManagedCoverage();
+        std::unordered_set<size_t> methods;
+        size_t blocks = 0;
+        for (const auto& block : coverage.counts)
+        {
+            if (block.second == 0)
+                continue;
+            blocks++;
+            methods.insert((size_t)(block.first >> 32));
+        }
+        fprintf(stderr, "fuzz: managed coverage: %zu blocks of %zu instrumented reached, in %zu of %zu compiled methods of Game.dll\n", blocks,
+                coverage.counts.size(), methods.size(), coverage.methods.size());
+    }
+
+    // Before the runtime starts: coverage is switched on only then.
+    void StartManagedCoverage()
+    {
+        const char* wanted = getenv("DUROZ_FUZZ_MANAGED_COVERAGE");
+        const bool report = getenv("DUROZ_FUZZ_MANAGED_REPORT") != nullptr;
+        ManagedCoverage& coverage = Coverage();
+        coverage.feeds = LLVMFuzzerMutate != nullptr && (wanted == nullptr || strcmp(wanted, "0") != 0);
+        if (!coverage.feeds && !report)
+            return;
+        if (!mono_profiler_enable_coverage())
+        {
+            fprintf(stderr, "fuzz: the runtime's coverage could not be switched on\n");
+            return;
+        }
+        coverage.profiler = mono_profiler_create(nullptr);
+        mono_profiler_set_coverage_filter_callback(coverage.profiler, &InstrumentsMethod);
+        if (report)
+            atexit(&ReportManagedCoverage);
+    }
+
     MonoImage* StartOnce()
     {
         static MonoImage* const image = []() -> MonoImage* {
+            StartManagedCoverage();
             const std::string build = FuzzBuildFolder();
             const std::vector<MonoImage*> images = StartScriptingHost(build + "/Data/Managed", { build + "/fixtures/fuzz/Managed" },
                                                                        { build + "/Data/Managed/Game.dll", build + "/fixtures/fuzz/Managed/GameReadersFuzz.dll" });
@@ -225,6 +342,7 @@ void FuzzCallManaged(void* entry, const uint8_t* data, size_t size)
     void* arguments[1] = { bytes };
     MonoObject* raised = nullptr;
     MonoObject* answer = mono_runtime_invoke(static_cast<MonoMethod*>(entry), nullptr, arguments, &raised);
+    CollectManagedCoverage();
     if (raised == nullptr)
     {
         // A refusal says why itself.

@@ -1,7 +1,8 @@
 // What the fuzz targets of the game's managed readers share: the runtime with the game's
-// assemblies started once, a call of one reader entry per input, and a mutator that knows
-// MessagePack's tokens (libFuzzer sees no coverage of managed code, so byte-level mutation
-// alone rarely reaches the readers' container and length handling).
+// assemblies started once, a call of one reader entry per input, the runtime's coverage of the
+// game's managed code handed to libFuzzer as counters of its own after each call (its own
+// coverage is the native code's alone), and a mutator that knows MessagePack's tokens, so
+// mutation reaches the readers' container and length handling.
 #pragma once
 
 #include <cstddef>

@@ -401,8 +401,8 @@ def build_and_play(build, source_content, work, api, frames, prepare=None, touch
 
 
 def build_content(build, source_content, work, api, prepare=None):
-    """The content folder built by the data builder into the Data folder beside a copy of the
-    player; the player's path."""
+    """The content folder built by the data builder into the folder of a copy of the player (its
+    Data folder, Bundles and copied files); the player's path."""
     content = os.path.join(work, "Content")
     shutil.copytree(source_content, content)
     description_path = os.path.join(content, "content.json")
@@ -444,7 +444,9 @@ def build_content(build, source_content, work, api, prepare=None):
                 shutil.copy2(os.path.join(build, "Data/Managed", built), managed)
     player = os.path.join(app, "duroz-player")
     shutil.copy2(os.path.join(build, "duroz-player"), player)
-    run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],
+    # Everything the builder writes lies below the player's folder: Data, the bundle sets the
+    # protocol server hands out (Bundles) and the content's other files.
+    run([os.path.join(build, "Tools/duroz-data-builder"), content, app, os.path.join(build, "Data/Managed")],
         environment(api), "the data builder")
     return player
 
@@ -475,11 +477,17 @@ def render_stage(build, source, stage, work, api, edit=None, frames=FRAMES, touc
     return build_and_play(build, os.path.join(source, "Content/Sample"), work, api, frames, prepare, touches)
 
 
+def stage_run_name(stage, api, edit, touches):
+    """The name of a stage run's frame and difference in the output folder: runs that ctest may
+    start side by side (two edits of one stage) write files of their own, or one would read the
+    other's difference."""
+    return "Stage%s%s%s%s" % (stage, "" if api == 2 else ".GLES30", ".edited-" + edit if edit else "", ".touched" if touches else "")
+
+
 def command_stage(args):
     stage, label = parse_reference(args.stage)
     reference = reference_path(args.source, stage, label)
-    name = "Stage%s%s%s%s" % (args.stage, "" if args.api == 2 else ".GLES30", ".edited" if args.edit else "",
-                              ".touched" if args.touches else "")
+    name = stage_run_name(args.stage, args.api, args.edit, args.touches)
     touches = args.touches
     if label == "touch" and touches is None:
         touches = os.path.join(args.source, "Tests/Golden/Stage%d-touch.touches" % stage)
@@ -1038,6 +1046,10 @@ def command_self_test(args):
         red = 0 if diff is None else sum(1 for p in diff.pixels if p == (255, 0, 0))
         if red != expected:
             failures.append("%s: the difference marks %d pixels, not %d" % (name, red, expected))
+    # Runs of one stage with different edits or touches write files of their own.
+    names = [stage_run_name("9-90", api, edit, touches) for api in (2, 3) for edit in (None,) + tuple(EDIT_AREAS) for touches in (None, "t")]
+    if len(set(names)) != len(names):
+        failures.append("two stage runs share an output name: %s" % sorted(names))
     # The mean of each 2 x 2 block, rounded: a block of 0, 0, 255, 255 is 128.
     half = shrink(Image(2, 2, [(0, 0, 0), (0, 0, 0), (255, 255, 255), (255, 255, 255)]), 1, 1)
     if half.pixels != [(128, 128, 128)]:

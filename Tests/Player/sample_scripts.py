@@ -407,7 +407,7 @@ def check_run_options(args):
         app = os.path.join(work, "App")
         os.makedirs(app)
         shutil.copy2(os.path.join(args.build, "duroz-player"), os.path.join(app, "duroz-player"))
-        golden.run([os.path.join(args.build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(args.build, "Data/Managed")],
+        golden.run([os.path.join(args.build, "Tools/duroz-data-builder"), content, app, os.path.join(args.build, "Data/Managed")],
                    environment(), "the data builder")
 
         def run(*extra, code=0):

@@ -124,7 +124,7 @@ private:
             }
             const std::string data = made.root + "/Data";
             const DataBuilderContent::BuildResult result =
-                DataBuilderContent::RunBuilder(std::string(source) + "/Tests/Support/GameScenes", data);
+                DataBuilderContent::RunBuilder(std::string(source) + "/Tests/Support/GameScenes", made.root);
             made.output = result.output;
             if (result.exitCode == 0)
                 made.data = data;

@@ -318,7 +318,7 @@ namespace
             for (const PlainFile& file : m_PlainFiles)
             {
                 if (!file.inData)
-                    WriteBytes(m_DataFolder.parent_path() / file.target, std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()), "/files");
+                    WriteBytes(m_OutputFolder / file.target, std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()), "/files");
             }
         }
 
@@ -368,10 +368,11 @@ namespace
         void Build()
         {
             m_Content = fs::weakly_canonical(fs::absolute(m_Options.contentFolder));
-            m_DataFolder = fs::absolute(m_Options.dataFolder).lexically_normal();
-            // "Data/" names the folder itself: the temporary folder goes beside it, not inside.
-            if (m_DataFolder.filename().empty())
-                m_DataFolder = m_DataFolder.parent_path();
+            m_OutputFolder = fs::absolute(m_Options.outputFolder).lexically_normal();
+            // "App/" names the folder itself.
+            if (m_OutputFolder.filename().empty())
+                m_OutputFolder = m_OutputFolder.parent_path();
+            m_DataFolder = m_OutputFolder / "Data";
             const fs::path engineManaged = fs::absolute(m_Options.engineManagedFolder);
             m_Roots.push_back(m_Content);
             m_ContentDocument = ReadJson(kContentFile, kContentFile, "");
@@ -449,10 +450,10 @@ namespace
         void MakeStaging()
         {
             std::error_code failed;
-            fs::create_directories(m_DataFolder.parent_path(), failed);
+            fs::create_directories(m_OutputFolder, failed);
             std::string pattern = m_DataFolder.string() + ".building-XXXXXX";
             if (mkdtemp(&pattern[0]) == nullptr)
-                Fail(kContentFile, "", "cannot make a folder beside " + m_DataFolder.string());
+                Fail(kContentFile, "", "cannot make a folder in " + m_OutputFolder.string());
             m_Staging = pattern;
             fs::create_directories(m_Staging / "Managed");
         }
@@ -708,10 +709,15 @@ namespace
                     continue;
                 if (!levels->is_array())
                     Fail(folder.file, "/levels", "value '" + levels->dump() + "' is not an array");
+                std::vector<std::string> listedHere;
                 for (size_t i = 0; i < levels->size(); i++)
                 {
                     const std::string jsonPath = "/levels/" + std::to_string(i);
-                    const std::string path = Listed(folder, NeedString((*levels)[i], folder.file, jsonPath));
+                    const std::string& listed = NeedString((*levels)[i], folder.file, jsonPath);
+                    const std::string path = Listed(folder, listed);
+                    if (std::find(listedHere.begin(), listedHere.end(), path) != listedHere.end())
+                        Fail(folder.file, jsonPath, "level '" + listed + "' is listed twice in this file");
+                    listedHere.push_back(path);
                     // A test level may list an included folder's scene first: one level, at its
                     // first place.
                     if (std::find(levelPaths.begin(), levelPaths.end(), path) != levelPaths.end())
@@ -2591,11 +2597,11 @@ namespace
             }
         }
 
-        // The bundle sets beside the data folder are replaced whole: a set this build makes
-        // no more goes.
+        // The bundle sets beside the data folder, which the loopback server hands out, are
+        // replaced whole: a set this build makes no more goes.
         void CommitBundles(const fs::path& staged)
         {
-            const fs::path target = m_DataFolder.parent_path() / "Bundles";
+            const fs::path target = m_OutputFolder / "Bundles";
             std::error_code failed;
             if (!fs::exists(staged))
             {
@@ -2630,6 +2636,7 @@ namespace
 
         const ContentBuildOptions& m_Options;
         fs::path m_Content;
+        fs::path m_OutputFolder;
         fs::path m_DataFolder;
         fs::path m_Staging;
         json m_ContentDocument;

@@ -1,6 +1,8 @@
-// Turns a content folder (content.json, scene files, asset files, C# sources) into the player's
-// "Data" folder. Everything is written into a folder of its own beside the data folder and moved
-// into place only when all of it was made, so bad sources leave the earlier data as it was.
+// Turns a content folder (content.json, scene files, asset files, C# sources) into a player's
+// folder: its "Data" folder, the bundle sets of "Bundles" (what the loopback server hands out)
+// and the content's copied files, all below the output folder and nowhere else. Everything is
+// written into a working folder of its own there first and moved into place only when all of it
+// was made, so bad sources leave the earlier output as it was.
 #pragma once
 
 #include <string>
@@ -15,7 +17,8 @@ const int kMaximumJsonDepth = 2 * kMaximumGameObjectDepth + 64;
 struct ContentBuildOptions
 {
     std::string contentFolder;
-    std::string dataFolder;
+    // The player's folder: the data goes to its "Data".
+    std::string outputFolder;
     // The engine assembly and mono's class library, as the build placed them.
     std::string engineManagedFolder;
     // The C# compiler.

@@ -1,6 +1,7 @@
-// The data builder: a content folder in, the player's "Data" folder out.
-//   duroz-data-builder CONTENT_FOLDER DATA_FOLDER ENGINE_MANAGED_FOLDER
-// Exits 1 with one message on bad sources; the earlier data folder is then left as it was.
+// The data builder: a content folder in, a player's folder out (its "Data" folder, the bundle
+// sets of "Bundles" and the content's copied files, nothing outside it).
+//   duroz-data-builder CONTENT_FOLDER OUTPUT_FOLDER ENGINE_MANAGED_FOLDER
+// Exits 1 with one message on bad sources; the earlier output is then left as it was.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
 {
     if (argc != 4)
     {
-        fprintf(stderr, "usage: %s CONTENT_FOLDER DATA_FOLDER ENGINE_MANAGED_FOLDER\n", argv[0]);
+        fprintf(stderr, "usage: %s CONTENT_FOLDER OUTPUT_FOLDER ENGINE_MANAGED_FOLDER\n", argv[0]);
         return 2;
     }
     // The worker count is the machine's unless DUROZ_PROCESSOR_COUNT says otherwise: the output
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     InitializeEngine();
     ContentBuildOptions options;
     options.contentFolder = argv[1];
-    options.dataFolder = argv[2];
+    options.outputFolder = argv[2];
     options.engineManagedFolder = argv[3];
     std::string error;
     const bool built = BuildContent(options, error);

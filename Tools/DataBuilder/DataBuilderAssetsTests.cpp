@@ -23,9 +23,9 @@ namespace
         }
         void TearDown() override { RemoveTemporaryFolder(m_Root); }
 
-        void ExpectBuilds(const std::string& data, const std::string& sanitizerOptions = "detect_leaks=1", const std::string& environment = std::string())
+        void ExpectBuilds(const std::string& output, const std::string& sanitizerOptions = "detect_leaks=1", const std::string& environment = std::string())
         {
-            const BuildResult result = RunBuilder(m_Content, data, sanitizerOptions, environment);
+            const BuildResult result = RunBuilder(m_Content, output, sanitizerOptions, environment);
             ASSERT_EQ(0, result.exitCode) << result.output;
             EXPECT_TRUE(ErrorLines(result.output).empty()) << result.output;
         }
@@ -55,7 +55,7 @@ namespace
 
 TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
 {
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     const std::map<std::string, std::string> before = FolderContents(m_Data);
     const std::string art = "Art/Art.json";
     const std::string shader = "Art/Unlit.shader";
@@ -175,7 +175,7 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
         const std::string path = m_Content + "/" + bad.file;
         const std::string good = ReadText(path);
         WriteText(path, bad.text);
-        const BuildResult result = RunBuilder(m_Content, m_Data);
+        const BuildResult result = RunBuilder(m_Content, m_Root);
         WriteText(path, good);
 
         EXPECT_EQ(1, result.exitCode) << result.output;
@@ -192,7 +192,7 @@ TEST_F(DataBuilderAssets, AReferenceToABuiltInTheEngineLacksGivesOneLine)
 {
     const std::string scene = "Scenes/Stage.json";
     WriteText(m_Content + "/" + scene, Replaced(scene, "#Quad.fbx", "#Triangle.fbx"));
-    const BuildResult result = RunBuilder(m_Content, m_Data);
+    const BuildResult result = RunBuilder(m_Content, m_Root);
     EXPECT_EQ(1, result.exitCode) << result.output;
     const std::vector<std::string> errors = ErrorLines(result.output);
     ASSERT_EQ(1u, errors.size()) << result.output;
@@ -206,7 +206,7 @@ TEST_F(DataBuilderAssets, ASkinnedRendererNamingABoneTheSceneLacksGivesOneLine)
 {
     const std::string scene = "Scenes/Stage.json";
     WriteText(m_Content + "/" + scene, Replaced(scene, "\"m_Bones\": [\"Hips\", \"Spine\"]", "\"m_Bones\": [\"Hips\", \"Tail\"]"));
-    const BuildResult result = RunBuilder(m_Content, m_Data);
+    const BuildResult result = RunBuilder(m_Content, m_Root);
     EXPECT_EQ(1, result.exitCode) << result.output;
     const std::vector<std::string> errors = ErrorLines(result.output);
     ASSERT_EQ(1u, errors.size()) << result.output;
@@ -235,7 +235,7 @@ TEST_F(DataBuilderAssets, ClaimedSizesAreRefusedBeforeAnythingThatSizeIsAllocate
         const std::string path = m_Content + "/" + bad.file;
         const std::string good = ReadText(path);
         WriteText(path, bad.text);
-        const BuildResult result = RunBuilder(m_Content, m_Data, "detect_leaks=1:max_allocation_size_mb=64:allocator_may_return_null=0");
+        const BuildResult result = RunBuilder(m_Content, m_Root, "detect_leaks=1:max_allocation_size_mb=64:allocator_may_return_null=0");
         WriteText(path, good);
 
         EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
@@ -257,8 +257,8 @@ TEST_F(DataBuilderAssets, TheSampleContentBuildsToTheSameBytesTwice)
         const BuildResult result = RunBuilder(sample, m_Root + folder);
         ASSERT_EQ(0, result.exitCode) << result.output;
     }
-    const std::map<std::string, std::string> first = FolderContents(m_Root + "/SampleA");
-    const std::map<std::string, std::string> second = FolderContents(m_Root + "/SampleB");
+    const std::map<std::string, std::string> first = FolderContents(m_Root + "/SampleA/Data");
+    const std::map<std::string, std::string> second = FolderContents(m_Root + "/SampleB/Data");
     EXPECT_EQ(1u, first.count("Managed/DurozSample.dll"));
     EXPECT_EQ(1u, first.count("duroz default resources"));
     ASSERT_EQ(first.size(), second.size());
@@ -273,11 +273,11 @@ TEST_F(DataBuilderAssets, TheSampleContentBuildsToTheSameBytesTwice)
 // builds; so do the thread counts: the machine's own, then 16 workers and compressor threads.
 TEST_F(DataBuilderAssets, TwoBuildsOfTheSameSourcesAreByteIdentical)
 {
-    ExpectBuilds(m_Data, "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
+    ExpectBuilds(m_Root, "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
     ExpectBuilds(m_Root + "/Again", "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=255",
                  "DUROZ_PROCESSOR_COUNT=16 OMP_NUM_THREADS=16");
     const std::map<std::string, std::string> first = FolderContents(m_Data);
-    const std::map<std::string, std::string> second = FolderContents(m_Root + "/Again");
+    const std::map<std::string, std::string> second = FolderContents(m_Root + "/Again/Data");
     ASSERT_EQ(1u, first.count("sharedassets0.assets"));
     EXPECT_GT(first.at("sharedassets0.assets").size(), ReadText(kDejaVuSans).size()) << "the assets are in the file";
     ASSERT_EQ(first.size(), second.size());
@@ -301,7 +301,7 @@ TEST_F(DataBuilderAssets, SharedShaderFoldersAreReadFromWhereTheyAre)
     const std::string listed = Replaced("content.json", "\"assets\":", "\"shaderFolders\": [\"../Common/Look\"], \"assets\":");
     WriteText(m_Content + "/content.json", listed);
     WriteText(m_Content + "/Art/Art.json", Replaced("Art/Art.json", "\"m_Shader\": \"Unlit\"", "\"m_Shader\": \"Look#Shared\""));
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     const std::map<std::string, std::string> built = FolderContents(m_Data);
     ASSERT_EQ(1u, built.count("sharedassets0.assets"));
     EXPECT_NE(std::string::npos, built.at("sharedassets0.assets").find("Shader \"Test/Shared\" {")) << "the shader's text is stored";

@@ -143,12 +143,12 @@ namespace
 
 TEST_F(DataBuilderBundles, TwoBuildsAreByteIdenticalAndBadListsGiveOneLine)
 {
-    const BuildResult first = RunBuilder(m_Content, m_Data);
+    const BuildResult first = RunBuilder(m_Content, m_Root + "/App");
     ASSERT_EQ(0, first.exitCode) << first.output;
     const std::map<std::string, std::string> bundles = FolderContents(m_Root + "/App/Bundles");
     const std::map<std::string, std::string> data = FolderContents(m_Data);
     ASSERT_EQ(3u, bundles.size());
-    const BuildResult second = RunBuilder(m_Content, m_Root + "/Again/Data");
+    const BuildResult second = RunBuilder(m_Content, m_Root + "/Again");
     ASSERT_EQ(0, second.exitCode) << second.output;
     EXPECT_EQ(bundles, FolderContents(m_Root + "/Again/Bundles"));
 
@@ -174,7 +174,7 @@ TEST_F(DataBuilderBundles, TwoBuildsAreByteIdenticalAndBadListsGiveOneLine)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const BuildResult result = RunBuilderWithFile(m_Content, m_Data, "content.json", c.text);
+        const BuildResult result = RunBuilderWithFile(m_Content, m_Root + "/App", "content.json", c.text);
         EXPECT_EQ(1, result.exitCode) << result.output;
         const std::vector<std::string> lines = ErrorLines(result.output);
         ASSERT_EQ(1u, lines.size()) << result.output;

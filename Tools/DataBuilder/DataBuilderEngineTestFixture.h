@@ -44,7 +44,7 @@ namespace DataBuilderContent
             m_Data = m_Application + "/Data";
             write(m_Content);
             ASSERT_FALSE(HasFatalFailure());
-            const BuildResult built = RunBuilder(m_Content, m_Data);
+            const BuildResult built = RunBuilder(m_Content, m_Application);
             ASSERT_EQ(0, built.exitCode) << built.output;
 
             ScriptingPathList paths;

@@ -108,7 +108,7 @@ namespace
 
 TEST_F(DataBuilderIncludes, BadIncludesAndFileListsGiveOneLineAndChangeNothing)
 {
-    const BuildResult first = RunBuilder(m_Content, m_Data);
+    const BuildResult first = RunBuilder(m_Content, m_Root + "/App");
     ASSERT_EQ(0, first.exitCode) << first.output;
     const std::map<std::string, std::string> application = FolderContents(m_Root + "/App");
     ASSERT_EQ(1u, application.count("Extra/notes.txt"));
@@ -145,6 +145,11 @@ TEST_F(DataBuilderIncludes, BadIncludesAndFileListsGiveOneLineAndChangeNothing)
           "error: content.json: /files: 'Data/mainData' is a file the build makes" },
         { "two files to one target", "Test/content.json", ReplacedText(test, "\"Extra/notes.txt\"", "\"Data/Raw/greeting.txt\""),
           "error: ../Shared/content.json: /files/0/to: two files copied to 'Data/Raw/greeting.txt'" },
+        { "a level listed twice in one list", "Test/content.json", ReplacedText(test, "[\"Scenes/Check.json\"]", "[\"Scenes/Check.json\", \"Scenes/Check.json\"]"),
+          "error: content.json: /levels/1: level 'Scenes/Check.json' is listed twice in this file" },
+        { "a level listed twice in an included list", "Shared/content.json",
+          ReplacedText(shared, "\"Scenes/Town.json\"]", "\"Scenes/Town.json\", \"Scenes/Start.json\"]"),
+          "error: ../Shared/content.json: /levels/2: level 'Scenes/Start.json' is listed twice in this file" },
     };
     for (const Case& c : cases)
     {
@@ -153,7 +158,7 @@ TEST_F(DataBuilderIncludes, BadIncludesAndFileListsGiveOneLineAndChangeNothing)
         const std::string good = ReadText(path);
         ASSERT_FALSE(c.text.empty());
         WriteText(path, c.text);
-        const BuildResult result = RunBuilder(m_Content, m_Data);
+        const BuildResult result = RunBuilder(m_Content, m_Root + "/App");
         WriteText(path, good);
         EXPECT_EQ(1, result.exitCode) << result.output;
         const std::vector<std::string> lines = ErrorLines(result.output);
@@ -168,7 +173,7 @@ TEST_F(DataBuilderIncludeRoundTrip, ASceneListedByTheTestLevelAndTheIncludedFold
     const std::string test = m_Content + "/content.json";
     const std::string good = ReadText(test);
     WriteText(test, ReplacedText(test, "\"Scenes/Check.json\"", "\"../Shared/Scenes/Start.json\""));
-    const BuildResult result = RunBuilder(m_Content, m_Data);
+    const BuildResult result = RunBuilder(m_Content, m_Application);
     WriteText(test, good);
     ASSERT_EQ(0, result.exitCode) << result.output;
     // Start is the first level's data, Town the one level after it.
@@ -176,4 +181,26 @@ TEST_F(DataBuilderIncludeRoundTrip, ASceneListedByTheTestLevelAndTheIncludedFold
     EXPECT_EQ(1u, data.count("mainData"));
     EXPECT_EQ(1u, data.count("level0"));
     EXPECT_EQ(0u, data.count("level1")) << "the scene is not built twice";
+}
+
+// The build writes below the folder it is given and nowhere else: the data folder, the bundle
+// sets the loopback server hands out, the copied files and its own working folders.
+TEST_F(DataBuilderIncludes, EverythingTheBuildWritesIsBelowItsOutputFolder)
+{
+    const std::map<std::string, std::string> sources = FolderContents(m_Root);
+    const BuildResult result = RunBuilder(m_Content, m_Root + "/App");
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    std::map<std::string, std::string> written = FolderContents(m_Root);
+    for (const auto& source : sources)
+        written.erase(source.first);
+    ASSERT_FALSE(written.empty());
+    for (const auto& file : written)
+        EXPECT_EQ(0u, file.first.find("App/")) << file.first;
+    EXPECT_EQ(1u, written.count("App/Data/mainData"));
+    EXPECT_EQ(1u, written.count("App/Data/Raw/greeting.txt"));
+    EXPECT_EQ(1u, written.count("App/Bundles/5/town_set"));
+    EXPECT_EQ(1u, written.count("App/Bundles/5/filelist.json"));
+    EXPECT_EQ(1u, written.count("App/Extra/notes.txt"));
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(m_Root + "/App"))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".building-")) << "a working folder stays behind: " << entry.path();
 }

@@ -130,7 +130,7 @@ namespace
 
 TEST_F(DataBuilderPlayContent, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
 {
-    const BuildResult first = RunBuilder(m_Content, m_Data);
+    const BuildResult first = RunBuilder(m_Content, m_Root);
     ASSERT_EQ(0, first.exitCode) << first.output;
     const std::map<std::string, std::string> before = FolderContents(m_Data);
     const std::string sounds = "Sounds/Sounds.json";
@@ -165,7 +165,7 @@ TEST_F(DataBuilderPlayContent, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
     {
         SCOPED_TRACE(bad.what);
         ASSERT_FALSE(bad.text.empty()) << "the case's edit found nothing to replace";
-        const BuildResult result = RunBuilderWithFile(m_Content, m_Data, bad.file, bad.text);
+        const BuildResult result = RunBuilderWithFile(m_Content, m_Root, bad.file, bad.text);
         EXPECT_EQ(1, result.exitCode) << result.output;
         const std::vector<std::string> errors = ErrorLines(result.output);
         ASSERT_EQ(1u, errors.size()) << result.output;
@@ -187,7 +187,7 @@ TEST_F(DataBuilderPlayContent, AnOggShortOfItsClaimBuildsWithOneWarningAndAChain
                            Case{ "chained_same.ogg", nullptr } })
     {
         SCOPED_TRACE(c.file);
-        const BuildResult result = RunBuilderWithFile(m_Content, m_Data, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine.ogg", c.file));
+        const BuildResult result = RunBuilderWithFile(m_Content, m_Root, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine.ogg", c.file));
         EXPECT_EQ(0, result.exitCode) << result.output;
         EXPECT_TRUE(ErrorLines(result.output).empty()) << result.output;
         std::vector<std::string> warnings;
@@ -212,7 +212,7 @@ TEST_F(DataBuilderPlayContent, AnOggShortOfItsClaimBuildsWithOneWarningAndAChain
 // sanitizer's report instead of the builder's line.
 TEST_F(DataBuilderPlayContent, ASoundClaimingTwoToTheThirtyOneFramesIsRefusedWithoutAllocatingThem)
 {
-    const BuildResult result = RunBuilderWithFile(m_Content, m_Data, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine_s8.wav", "huge_claim.wav"),
+    const BuildResult result = RunBuilderWithFile(m_Content, m_Root, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine_s8.wav", "huge_claim.wav"),
                                                   "detect_leaks=1:max_allocation_size_mb=64:allocator_may_return_null=0");
     EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
     EXPECT_EQ(1, result.exitCode) << result.output;
@@ -230,8 +230,8 @@ TEST_F(DataBuilderPlayContent, TwoBuildsAreByteIdentical)
                                                                              std::string(folder[1] == 'A' ? "0" : "255"));
         ASSERT_EQ(0, result.exitCode) << result.output;
     }
-    const std::map<std::string, std::string> first = FolderContents(m_Root + "/A");
-    const std::map<std::string, std::string> second = FolderContents(m_Root + "/B");
+    const std::map<std::string, std::string> first = FolderContents(m_Root + "/A/Data");
+    const std::map<std::string, std::string> second = FolderContents(m_Root + "/B/Data");
     ASSERT_EQ(1u, first.count("sharedassets0.assets"));
     EXPECT_GT(first.at("sharedassets0.assets").size(), ReadText(m_Content + "/Sounds/sine.ogg").size()) << "the sounds are in the file";
     ASSERT_EQ(first.size(), second.size());

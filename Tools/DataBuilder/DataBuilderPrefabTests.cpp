@@ -192,7 +192,7 @@ namespace
 
 TEST_F(DataBuilderPrefabs, BadPrefabsGiveOneLineAndLeaveTheEarlierDataAlone)
 {
-    const BuildResult first = RunBuilder(m_Content, m_Data);
+    const BuildResult first = RunBuilder(m_Content, m_Root);
     ASSERT_EQ(0, first.exitCode) << first.output;
     const std::map<std::string, std::string> before = FolderContents(m_Data);
     struct Case
@@ -216,12 +216,12 @@ TEST_F(DataBuilderPrefabs, BadPrefabsGiveOneLineAndLeaveTheEarlierDataAlone)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const BuildResult result = RunBuilderWithFile(m_Content, m_Data, c.file, c.text);
+        const BuildResult result = RunBuilderWithFile(m_Content, m_Root, c.file, c.text);
         EXPECT_EQ(1, result.exitCode) << result.output;
         EXPECT_EQ(std::vector<std::string>{ c.expected }, ErrorLines(result.output));
         EXPECT_EQ(before, FolderContents(m_Data));
     }
     // 1000 levels are allowed.
-    const BuildResult deepest = RunBuilderWithFile(m_Content, m_Data, "Resources/Dialogs/Dialogs.json", DeepPrefab(1000));
+    const BuildResult deepest = RunBuilderWithFile(m_Content, m_Root, "Resources/Dialogs/Dialogs.json", DeepPrefab(1000));
     EXPECT_EQ(0, deepest.exitCode) << deepest.output.substr(0, 2000);
 }

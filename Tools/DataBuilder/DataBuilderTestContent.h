@@ -62,11 +62,12 @@ namespace DataBuilderContent
     // ("NAME=value ...") comes before them. Leak detection is on: a run that leaks exits with the
     // sanitizer's code. The texture compressor's threads sleep when idle instead of spinning
     // beside the other tests.
-    inline BuildResult RunBuilder(const std::string& content, const std::string& data, const std::string& sanitizerOptions = "detect_leaks=1",
+    // The output folder is the player's: the data goes to its "Data".
+    inline BuildResult RunBuilder(const std::string& content, const std::string& output, const std::string& sanitizerOptions = "detect_leaks=1",
                                   const std::string& environment = std::string())
     {
         const std::string command = environment + " OMP_WAIT_POLICY=passive ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() +
-            "/Tools/duroz-data-builder' '" + content + "' '" + data + "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
+            "/Tools/duroz-data-builder' '" + content + "' '" + output + "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
         BuildResult result = { -1, std::string() };
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -104,13 +105,13 @@ namespace DataBuilderContent
     }
 
     // One build with a file of the content holding text, the file put back after it.
-    inline BuildResult RunBuilderWithFile(const std::string& content, const std::string& data, const std::string& file, const std::string& text,
+    inline BuildResult RunBuilderWithFile(const std::string& content, const std::string& output, const std::string& file, const std::string& text,
                                           const std::string& sanitizerOptions = "detect_leaks=1")
     {
         const std::string path = content + "/" + file;
         const std::string good = ReadText(path);
         WriteText(path, text);
-        BuildResult result = RunBuilder(content, data, sanitizerOptions);
+        BuildResult result = RunBuilder(content, output, sanitizerOptions);
         WriteText(path, good);
         return result;
     }

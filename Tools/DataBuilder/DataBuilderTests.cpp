@@ -33,9 +33,9 @@ namespace
         }
         void TearDown() override { RemoveTemporaryFolder(m_Root); }
 
-        void ExpectBuilds(const std::string& data)
+        void ExpectBuilds(const std::string& output)
         {
-            const BuildResult result = RunBuilder(m_Content, data);
+            const BuildResult result = RunBuilder(m_Content, output);
             ASSERT_EQ(0, result.exitCode) << result.output;
             EXPECT_TRUE(ErrorLines(result.output).empty()) << result.output;
         }
@@ -53,8 +53,8 @@ namespace
 
 TEST_F(DataBuilderTest, WritesTheWholeDataFolder)
 {
-    // Named with a trailing separator, the data folder is still the folder itself.
-    ExpectBuilds(m_Data + "/");
+    // Named with a trailing separator, the output folder is still the folder itself.
+    ExpectBuilds(m_Root + "/");
     const std::map<std::string, std::string> files = FolderContents(m_Data);
     for (const std::pair<const std::string, std::string>& file : files)
         EXPECT_EQ(std::string::npos, file.first.find(".building")) << file.first;
@@ -74,15 +74,15 @@ TEST_F(DataBuilderTest, WritesTheWholeDataFolder)
 
 TEST_F(DataBuilderTest, TheSameSourcesGiveTheSameBytes)
 {
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     const std::map<std::string, std::string> first = FolderContents(m_Data);
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     EXPECT_TRUE(first == FolderContents(m_Data)) << "a second build over the first changes nothing";
 
     // Into a folder of its own, where the assemblies are compiled anew (the compiler stamps each
     // compile): every serialized file is the same.
     ExpectBuilds(m_Root + "/Other");
-    const std::map<std::string, std::string> other = FolderContents(m_Root + "/Other");
+    const std::map<std::string, std::string> other = FolderContents(m_Root + "/Other/Data");
     size_t compared = 0;
     for (const std::pair<const std::string, std::string>& file : first)
     {
@@ -98,7 +98,7 @@ TEST_F(DataBuilderTest, TheSameSourcesGiveTheSameBytes)
 // Level and asset files that the sources no longer make go; other files of the folder stay.
 TEST_F(DataBuilderTest, FilesOfAnEarlierBuildThatAreNoLongerMadeGo)
 {
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     WriteText(m_Data + "/notes.txt", "kept");
     std::string content = kContent;
     content.replace(content.find(", \"Scenes/Far.json\""), 19, "");
@@ -108,7 +108,7 @@ TEST_F(DataBuilderTest, FilesOfAnEarlierBuildThatAreNoLongerMadeGo)
     hub.replace(hub.find("\"Far#Beacon\""), 12, "null");
     WriteText(m_Content + "/Scenes/Hub.json", hub);
 
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     const std::map<std::string, std::string> files = FolderContents(m_Data);
     EXPECT_EQ(1u, files.count("mainData"));
     EXPECT_EQ(1u, files.count("sharedassets0.assets"));
@@ -122,7 +122,7 @@ TEST_F(DataBuilderTest, FilesOfAnEarlierBuildThatAreNoLongerMadeGo)
 // folder of the earlier build stays byte for byte as it was.
 TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
 {
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     const std::map<std::string, std::string> before = FolderContents(m_Data);
 
     struct Case
@@ -179,7 +179,7 @@ TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
         const std::string path = m_Content + "/" + bad.file;
         const std::string good = ReadText(path);
         WriteText(path, bad.text);
-        const BuildResult result = RunBuilder(m_Content, m_Data);
+        const BuildResult result = RunBuilder(m_Content, m_Root);
         WriteText(path, good);
 
         EXPECT_EQ(1, result.exitCode) << result.output;
@@ -200,19 +200,19 @@ TEST_F(DataBuilderTest, GameObjectsNestedUpToTheLimitBuild)
     content.replace(content.find(", \"Scenes/Far.json\""), 19, "");
     WriteText(m_Content + "/content.json", content);
     WriteText(m_Content + "/Scenes/Hub.json", NestedScene(kMaximumGameObjectDepth));
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
 }
 
 // A renamed C# field whose scene still names the old one stops the build at that field.
 TEST_F(DataBuilderTest, ARenamedScriptFieldNamesTheSceneObjectComponentAndField)
 {
-    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root);
     const std::map<std::string, std::string> before = FolderContents(m_Data);
     std::string source = kLinkerSource;
     source.replace(source.find("public float speed;"), 19, "public float velocity;");
     WriteText(m_Content + "/Scripts/Linker.cs", source);
 
-    const BuildResult result = RunBuilder(m_Content, m_Data);
+    const BuildResult result = RunBuilder(m_Content, m_Root);
     EXPECT_EQ(1, result.exitCode) << result.output;
     const std::vector<std::string> errors = ErrorLines(result.output);
     ASSERT_EQ(1u, errors.size()) << result.output;

@@ -19,6 +19,7 @@ public class UIBatchPanel : MonoBehaviour
     const string UntrackableError = "A widget must be below its panel, not on the panel's own object: ";
     const string UntrackableErrorEnd = " is not drawn";
     const string NoNodeError = "A widget of the panel has no tracked transform and is not drawn: ";
+    const string RebuildError = "A widget's rebuild failed and it is not drawn: ";
     const string BatchNamePrefix = "_UIDrawBatch [";
     const string BatchNameSuffix = "]";
     const float VisibleAlpha = 0.001f;
@@ -232,7 +233,7 @@ public class UIBatchPanel : MonoBehaviour
             return;
         }
         node.widget = w;
-        if (!widgets.Contains(w))
+        if (IndexOfWidget(w) < 0)
         {
             widgets.Add(w);
             QueueMaterial(w.GetMaterial());
@@ -253,7 +254,23 @@ public class UIBatchPanel : MonoBehaviour
                 QueueMaterial(w.GetMaterial());
             UntrackTransform(t);
         }
-        widgets.Remove(w);
+        int index = IndexOfWidget(w);
+        if (index >= 0)
+            widgets.RemoveAt(index);
+    }
+
+    // By reference: a widget has one wrapper, and the engine's equality would be asked about
+    // every widget of the panel.
+    int IndexOfWidget(UIWidget w)
+    {
+        UIWidget[] items = widgets.items;
+        int count = widgets.count;
+        for (int i = 0; i < count; i++)
+        {
+            if (ReferenceEquals(items[i], w))
+                return i;
+        }
+        return -1;
     }
 
     public void QueueMaterialRebuild(Material m, bool sort)
@@ -600,12 +617,31 @@ public class UIBatchPanel : MonoBehaviour
         {
             UITrackedTransform node = all[i];
             UIWidget w = node.widget;
-            if ((object)w != null && w.visibleFlag == 1)
-            {
-                if (w.RebuildGeometry(ref worldToLocal, node.changeFlag == 1, buildNormals))
-                    QueueMaterial(w.GetMaterial());
-            }
+            bool moved = node.changeFlag == 1;
             node.changeFlag = 0;
+            if ((object)w == null || w.visibleFlag != 1 || (!moved && !w.IsChanged && !w.ChecksContent))
+                continue;
+            if (RebuildWidget(w, moved))
+                QueueMaterial(w.GetMaterial());
+        }
+    }
+
+    // One widget's fault must not stop the panel: the widget is left out, reported once for a
+    // run of failures, and the rest is drawn.
+    bool RebuildWidget(UIWidget w, bool moved)
+    {
+        try
+        {
+            bool rebuilt = w.RebuildGeometry(ref worldToLocal, moved, buildNormals);
+            w.KeepRebuiltGeometry();
+            return rebuilt;
+        }
+        catch (System.Exception e)
+        {
+            bool first = w.DropFailedGeometry();
+            if (first)
+                Debug.LogError(RebuildError + UIUtil.GetObjectPath(w.gameObject) + ": " + e.GetType() + ": " + e.Message, w);
+            return first;
         }
     }
 
@@ -619,7 +655,11 @@ public class UIBatchPanel : MonoBehaviour
         for (int i = 0; i < widgets.count; i++)
         {
             UIWidget w = widgets[i];
-            if (w.GetVisibleFlag() != 1 || w.GetMaterial() != m)
+            if (w.GetVisibleFlag() != 1)
+                continue;
+            // The same reference is the same material, without asking the engine.
+            Material own = w.GetMaterial();
+            if (!ReferenceEquals(own, m) && own != m)
                 continue;
             if (nodes.Find(w.GetCachedTransform()) != null)
                 w.CopyGeometry(vertices, uvs, colors, buildNormals ? normals : null, buildNormals ? tangents : null);

@@ -33,6 +33,28 @@ TEST_F(UIBatchPanelTest, OneBatchPerMaterialInDepthOrderAndNoneWithoutWidgets)
     EXPECT_EQ(std::string::npos, Run("batch-objects").find("[B]"));
 }
 
+// A widget whose rebuild throws is left out and reported once; the panel draws the rest and
+// takes the widget back once it rebuilds again.
+TEST_F(UIBatchPanelTest, AWidgetWhoseRebuildThrowsIsReportedOnceAndTheRestIsDrawn)
+{
+    Run("widget Panel/W1 A 1\nwidget Panel/W2 A 2\nwidget Panel/W3 A 3\nwidget Panel/W4 B 4\nthrows Panel/W2 on");
+    FullLogRecorder log;
+    Frame();
+    EXPECT_EQ("A[W1 W3] B[W4]\n", Run("batches"));
+    for (int i = 0; i < 3; i++)
+    {
+        Run("move Panel/W2 " + std::to_string(i + 1) + " 0");
+        Frame();
+    }
+    EXPECT_EQ("A[W1 W3] B[W4]\n", Run("batches"));
+    ASSERT_EQ(1u, log.entries.size()) << log.Describe();
+    EXPECT_EQ("A widget's rebuild failed and it is not drawn: \"Root/Panel/W2\": System.InvalidOperationException: the probe's fill fails",
+        FirstLine(log.entries[0].text));
+    Run("throws Panel/W2 off\nmove Panel/W2 5 0");
+    Frame();
+    EXPECT_EQ("A[W1 W2 W3] B[W4]\n", Run("batches"));
+}
+
 TEST_F(UIBatchPanelTest, DisabledWidgetsAndWidgetsOnInactiveObjectsDoNotRegister)
 {
     Run("object Panel/Off\ninactive Panel/Off\nwidget-on Panel/Off A\nobject Panel/Disabled\nwidget-on Panel/Disabled A disabled\n"

@@ -124,22 +124,30 @@ public class UIBufferList<T>
     }
 
     // Stable: equal elements keep their order. Quadratic, for short lists.
+    // A stable sort (equal elements keep their order), so it gives what repeated passes of
+    // neighbour swaps give. Each element out of place is found by a binary search among the
+    // sorted ones before it and moved there in one block copy: a sorted list costs one look per
+    // element, one element joining out of place one search and one shift.
     public void Sort(Comparison<T> comparison)
     {
-        bool swapped = true;
-        while (swapped)
+        for (int i = 1; i < count; i++)
         {
-            swapped = false;
-            for (int i = 1; i < count; i++)
+            T item = items[i];
+            if (comparison(items[i - 1], item) <= 0)
+                continue;
+            // The first of items [0, i - 1) greater than item; items[i - 1] is.
+            int low = 0;
+            int high = i - 1;
+            while (low < high)
             {
-                if (comparison(items[i - 1], items[i]) > 0)
-                {
-                    T held = items[i];
-                    items[i] = items[i - 1];
-                    items[i - 1] = held;
-                    swapped = true;
-                }
+                int middle = (low + high) >> 1;
+                if (comparison(items[middle], item) > 0)
+                    high = middle;
+                else
+                    low = middle + 1;
             }
+            Array.Copy(items, low, items, low + 1, i - low);
+            items[low] = item;
         }
     }
 

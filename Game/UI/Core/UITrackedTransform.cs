@@ -48,13 +48,19 @@ public class UITrackedTransform
             if (!active)
                 return false;
             Vector3 position = transform.localPosition;
+            Quaternion rotation = transform.localRotation;
+            Vector3 scale = transform.localScale;
+            // An unmoved transform gives back the very values stored: that is the frame's usual
+            // answer, and the cheapest to reach.
+            if (position.x == lastPosition.x && position.y == lastPosition.y && position.z == lastPosition.z
+                && rotation.x == lastRotation.x && rotation.y == lastRotation.y && rotation.z == lastRotation.z && rotation.w == lastRotation.w
+                && scale.x == lastScale.x && scale.y == lastScale.y && scale.z == lastScale.z)
+                return false;
             float x = position.x - lastPosition.x;
             float y = position.y - lastPosition.y;
             float z = position.z - lastPosition.z;
             bool same = x * x + y * y + z * z < VectorEquality;
-            Quaternion rotation = transform.localRotation;
             same = same && rotation.x * lastRotation.x + rotation.y * lastRotation.y + rotation.z * lastRotation.z + rotation.w * lastRotation.w > RotationEquality;
-            Vector3 scale = transform.localScale;
             if (same)
             {
                 x = scale.x - lastScale.x;

@@ -127,15 +127,29 @@ public static class UIUtil
         if (text == null)
             return null;
         text = text.Replace(LineBreakEscape, LineBreak);
-        for (int i = 0; i < text.Length; )
+        // One pass: a code is judged on what follows it, which a removal before it leaves as
+        // it was, so no code forms anew.
+        int first = text.IndexOf('[');
+        while (first >= 0 && ParseColorTag(text, first, null) == 0)
+            first = first + 1 < text.Length ? text.IndexOf('[', first + 1) : -1;
+        if (first < 0)
+            return text;
+        StringBuilder kept = new StringBuilder(text.Length);
+        kept.Append(text, 0, first);
+        for (int i = first; i < text.Length; )
         {
             int length = text[i] == '[' ? ParseColorTag(text, i, null) : 0;
             if (length > 0)
-                text = text.Remove(i, length);
+            {
+                i += length;
+            }
             else
+            {
+                kept.Append(text[i]);
                 i++;
+            }
         }
-        return text;
+        return kept.ToString();
     }
 
     public static T[] FindAllActive<T>() where T : Object

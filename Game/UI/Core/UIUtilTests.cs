@@ -72,6 +72,10 @@ public class UIUtilTests
             { "[ff0000][00ff00]two[-][-]", "two" },
             { "", "" },
             { "[", "[" },
+            // What a removal brings together before the point already passed is not read again.
+            { "[-[-]]", "[-]" },
+            { "[[-]ff0000]x", "[ff0000]x" },
+            { "[ff0000", "[ff0000" },
         };
         for (int i = 0; i < cases.GetLength(0); i++)
             Assert.AreEqual(cases[i, 1], UIUtil.RemoveColorTags(cases[i, 0]), cases[i, 0]);

@@ -1,3 +1,6 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
 using System.Runtime.CompilerServices;
 using RivizAdudiv;
 
@@ -41,6 +44,35 @@ public class UIWidget : MonoBehaviour
     {
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         get { return enabledInScene; }
+    }
+
+    // Whether the widget's class looks at its content in every rebuild (0 not known yet, 1 no,
+    // 2 yes). One that does not, with no change of its own or of its transform, has nothing to
+    // rebuild, so the panel's frame passes it by.
+    int contentCheck;
+
+    internal bool ChecksContent
+    {
+        get
+        {
+            if (contentCheck == 0)
+                contentCheck = ClassChecksContent(GetType()) ? 2 : 1;
+            return contentCheck == 2;
+        }
+    }
+
+    static readonly Dictionary<Type, bool> s_ClassChecksContent = new Dictionary<Type, bool>();
+
+    static bool ClassChecksContent(Type type)
+    {
+        bool checks;
+        if (!s_ClassChecksContent.TryGetValue(type, out checks))
+        {
+            MethodInfo check = type.GetMethod("CheckContentChanged", BindingFlags.Instance | BindingFlags.NonPublic, null, Type.EmptyTypes, null);
+            checks = check == null || check.DeclaringType != typeof(UIWidget);
+            s_ClassChecksContent[type] = checks;
+        }
+        return checks;
     }
 
     public UIWidgetGeometry Geometry
@@ -360,6 +392,25 @@ public class UIWidget : MonoBehaviour
         if (transformChanged && geometry.HasGeometry)
             geometry.TransformToPanel(worldToPanel * GetCachedTransform().localToWorldMatrix, withNormals);
         return false;
+    }
+
+    // The last rebuild threw.
+    bool rebuildFailed;
+
+    // After a rebuild that threw: the widget draws nothing and tries again at the next rebuild.
+    // True for the first failure of a run of them, which alone is reported.
+    internal bool DropFailedGeometry()
+    {
+        geometry.Reset();
+        changed = true;
+        bool first = !rebuildFailed;
+        rebuildFailed = true;
+        return first;
+    }
+
+    internal void KeepRebuiltGeometry()
+    {
+        rebuildFailed = false;
     }
 
     public void CopyGeometry(UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colors, UIBufferList<Vector3> normals, UIBufferList<Vector4> tangents)

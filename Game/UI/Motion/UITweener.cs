@@ -67,13 +67,23 @@ public abstract class UITweener : UIRealTimeBehaviour
         set { progress = value; }
     }
 
+    // A duration that is no number, infinite or negative counts as none: the run jumps to its
+    // end in the direction it plays.
+    static float UsableDuration(float value)
+    {
+        return value > 0f && value < float.PositiveInfinity ? value : 0f;
+    }
+
+    // A NaN duration equals a cached NaN, so its rate (and direction) is not recomputed at every
+    // step.
     public float GetRate()
     {
-        if (!rateComputed || cachedDuration != duration)
+        if (!rateComputed || (cachedDuration != duration && !(float.IsNaN(duration) && float.IsNaN(cachedDuration))))
         {
             rateComputed = true;
             cachedDuration = duration;
-            rate = duration > 0f ? Mathf.Abs(1f / duration) : InstantRate;
+            float usable = UsableDuration(duration);
+            rate = usable > 0f ? 1f / usable : InstantRate;
         }
         return rate;
     }
@@ -169,7 +179,8 @@ public abstract class UITweener : UIRealTimeBehaviour
     // The eased value of a run at a progress; unknown curves are linear.
     public static float Ease(UITweenCurve curve, bool steeper, float at)
     {
-        float v = Mathf.Clamp01(at);
+        // Clamped in place: it runs for every tween at every step.
+        float v = at < 0f ? 0f : (at > 1f ? 1f : at);
         switch (curve)
         {
             case UITweenCurve.EaseIn:
@@ -270,7 +281,7 @@ public abstract class UITweener : UIRealTimeBehaviour
     // A run without duration ends at once, before a caller can set a callback.
     protected void EndIfInstant()
     {
-        if (duration > 0f)
+        if (UsableDuration(duration) > 0f)
             return;
         Sample(1f, true);
         enabled = false;

@@ -167,6 +167,33 @@ TEST_F(UITweenerTest, ARunWithoutDurationEndsAtOnceWithoutTheLaterCallback)
     }
 }
 
+// No number, an infinite or a negative duration counts as none: the run jumps to its end in the
+// direction it plays, placed anywhere and played either way.
+TEST_F(UITweenerTest, ADurationThatIsNoNumberOrInfiniteOrNegativeCountsAsNone)
+{
+    for (float duration : { NAN, INFINITY, -INFINITY, -1.0f })
+    {
+        SCOPED_TRACE(duration);
+        TweenState begun = Begin("Position", duration);
+        EXPECT_EQ(1000.0f, begun.rate);
+        EXPECT_FALSE(begun.enabled);
+        EXPECT_EQ("100", begun.value);
+        for (bool forward : { false, true })
+        {
+            Place(0.5f);
+            Play(forward ? kYes : kNo);
+            EXPECT_EQ(forward ? 1000.0f : -1000.0f, State().rate);
+            FrameAfter(0.0);
+            FrameAfter(0.02);
+            TweenState ended = State();
+            EXPECT_EQ(forward ? 1.0f : 0.0f, ended.progress) << "forward " << forward;
+            EXPECT_EQ(forward ? "100" : "0", ended.value) << "forward " << forward;
+            EXPECT_FALSE(ended.enabled) << "forward " << forward;
+        }
+        Probe("TweenProbe", "Clear");
+    }
+}
+
 TEST_F(UITweenerTest, StylesTurnAndWrapAtTheEndsOfARun)
 {
     struct Case

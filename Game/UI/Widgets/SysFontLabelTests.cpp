@@ -100,3 +100,34 @@ TEST_F(SysFontLabelTest, AFailedRenderKeepsTheOldPictureAndTriesAgain)
     EXPECT_EQ("True\n2\n", Labels("fail off\ncheck L\nrenders L"));
     EXPECT_NE(before.substr(5), Labels("fill L"));
 }
+
+// Unpaired surrogates and NUL reach the rasteriser as U+FFFD: nothing is thrown and nothing cut.
+TEST_F(SysFontLabelTest, TextsThatAreNotValidUtf16RenderWithReplacementCharacters)
+{
+    struct Case { const char* text; const char* same; };
+    int n = 0;
+    for (Case c : { Case{ "ab\\uD800cd", "ab\\uFFFDcd" }, Case{ "ab\\uDC00", "ab\\uFFFD" }, Case{ "\\uDE00\\uD83D", "\\uFFFD\\uFFFD" },
+                    Case{ "ab\\0cdefghijklmnop", "ab\\uFFFDcdefghijklmnop" } })
+    {
+        std::string a = "A" + std::to_string(++n), b = "B" + std::to_string(n);
+        std::string made = Labels("sysfont " + a + "\nsysfont " + b + "\nset " + a + " text " + c.text + "\nset " + b + " text " + c.same
+            + "\ncheck " + a + "\ncheck " + b);
+        EXPECT_EQ("True\nTrue\n", made) << c.text;
+        EXPECT_EQ(Labels("sizes " + b), Labels("sizes " + a)) << c.text;
+    }
+    std::string whole = Labels("sysfont A\nsysfont B\nset A text ab\\0cdefghijklmnop\nset B text ab\ncheck A\ncheck B\nsizes A\nsizes B");
+    int full = 0, cut = 0;
+    ASSERT_EQ(2, sscanf(whole.c_str(), "True\nTrue\n%dx%*d in %*dx%*d extent %*s\n%dx", &full, &cut)) << whole;
+    EXPECT_GT(full, 3 * cut) << "the text after the NUL is drawn";
+    // A valid pair is one character.
+    EXPECT_EQ("True\nTrue\n", Labels("set A text a\\uD83D\\uDE00b\nset B text a\\uFFFD\\uFFFDb\ncheck A\ncheck B"));
+    EXPECT_NE(Labels("sizes B"), Labels("sizes A"));
+}
+
+// A text wider than the largest picture is drawn cut at its side, once.
+TEST_F(SysFontLabelTest, ATextWiderThanTheLargestPictureIsDrawnCutOnce)
+{
+    std::string made = Labels("sysfont L\nset L text Hello\ncheck L\nset L text W*2500\ncheck L\nrenders L\ncheck L\nrenders L\nsizes L");
+    EXPECT_EQ("True\nTrue\n2\nFalse\n2\n4096", made.substr(0, made.find('x')));
+    EXPECT_EQ("4096,", Labels("scale L").substr(0, 5));
+}

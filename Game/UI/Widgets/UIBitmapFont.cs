@@ -18,11 +18,13 @@ public enum UISymbolMode
 
 // A bitmap font asset: its glyphs, where the glyph texture lives (a material of its own or a
 // sprite of an atlas), and the text operations. A replacement font takes every call, so that
-// one reference can switch the font of many texts.
+// one reference can switch the font of many texts. A chain never loops through the setter; one
+// that damaged data holds is followed only up to its first repeat.
 public partial class UIBitmapFont : MonoBehaviour
 {
     const string MissingSpriteError = "The font's sprite \"";
     const string MissingSpriteErrorEnd = "\" is not in its atlas: ";
+    const string LoopError = "The replacement leads back to this font and is refused: ";
 
     [SerializeField] Material material;
     [SerializeField] BMFontInfo fontData = new BMFontInfo();
@@ -37,41 +39,47 @@ public partial class UIBitmapFont : MonoBehaviour
 
     public BMFontInfo GetFontData()
     {
-        return replacement != null ? replacement.GetFontData() : fontData;
+        UIBitmapFont answering = Answering();
+        return !ReferenceEquals(answering, this) ? answering.GetFontData() : fontData;
     }
 
     public int GetSize()
     {
-        if (replacement != null)
-            return replacement.GetSize();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetSize();
         return fontData != null ? fontData.Size : 0;
     }
 
     public int GetTextureWidth()
     {
-        if (replacement != null)
-            return replacement.GetTextureWidth();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetTextureWidth();
         return fontData != null ? fontData.TextureWidth : 1;
     }
 
     public int GetTextureHeight()
     {
-        if (replacement != null)
-            return replacement.GetTextureHeight();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetTextureHeight();
         return fontData != null ? fontData.TextureHeight : 1;
     }
 
     public UISpriteAtlas GetAtlas()
     {
-        return replacement != null ? replacement.GetAtlas() : atlas;
+        UIBitmapFont answering = Answering();
+        return !ReferenceEquals(answering, this) ? answering.GetAtlas() : atlas;
     }
 
     // Without the atlas the font keeps drawing the same texture area of the same material.
     public void SetAtlas(UISpriteAtlas value)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetAtlas(value);
+            answering.SetAtlas(value);
             return;
         }
         if (atlas == value)
@@ -91,16 +99,18 @@ public partial class UIBitmapFont : MonoBehaviour
 
     public Material GetMaterial()
     {
-        if (replacement != null)
-            return replacement.GetMaterial();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetMaterial();
         return atlas != null ? atlas.GetMaterial() : material;
     }
 
     public void SetMaterial(Material value)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetMaterial(value);
+            answering.SetMaterial(value);
             return;
         }
         if (atlas != null || material == value)
@@ -111,16 +121,18 @@ public partial class UIBitmapFont : MonoBehaviour
 
     public Texture2D GetTexture()
     {
-        if (replacement != null)
-            return replacement.GetTexture();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetTexture();
         Material m = GetMaterial();
         return m != null ? m.mainTexture as Texture2D : null;
     }
 
     public Rect GetUVRect()
     {
-        if (replacement != null)
-            return replacement.GetUVRect();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetUVRect();
         Texture texture = atlas != null ? atlas.GetTexture() : null;
         if (atlas != null && spriteEntry == null && GetSpriteEntry() != null && texture != null)
         {
@@ -145,9 +157,10 @@ public partial class UIBitmapFont : MonoBehaviour
 
     public void SetUVRect(Rect value)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetUVRect(value);
+            answering.SetUVRect(value);
             return;
         }
         if (GetSpriteEntry() != null || uvRect == value)
@@ -174,16 +187,18 @@ public partial class UIBitmapFont : MonoBehaviour
 
     public string GetSpriteName()
     {
-        if (replacement != null)
-            return replacement.GetSpriteName();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetSpriteName();
         return fontData != null ? fontData.SpriteName : null;
     }
 
     public void SetSpriteName(string value)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetSpriteName(value);
+            answering.SetSpriteName(value);
             return;
         }
         if (fontData == null || fontData.SpriteName == value)
@@ -194,14 +209,16 @@ public partial class UIBitmapFont : MonoBehaviour
 
     public int GetSpacingX()
     {
-        return replacement != null ? replacement.GetSpacingX() : spacingX;
+        UIBitmapFont answering = Answering();
+        return !ReferenceEquals(answering, this) ? answering.GetSpacingX() : spacingX;
     }
 
     public void SetSpacingX(int value)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetSpacingX(value);
+            answering.SetSpacingX(value);
             return;
         }
         if (spacingX == value)
@@ -212,14 +229,16 @@ public partial class UIBitmapFont : MonoBehaviour
 
     public int GetSpacingY()
     {
-        return replacement != null ? replacement.GetSpacingY() : spacingY;
+        UIBitmapFont answering = Answering();
+        return !ReferenceEquals(answering, this) ? answering.GetSpacingY() : spacingY;
     }
 
     public void SetSpacingY(int value)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetSpacingY(value);
+            answering.SetSpacingY(value);
             return;
         }
         if (spacingY == value)
@@ -231,8 +250,9 @@ public partial class UIBitmapFont : MonoBehaviour
     // Looked up once: a sprite the atlas lacks is reported and its name cleared.
     public SpriteEntry GetSpriteEntry()
     {
-        if (replacement != null)
-            return replacement.GetSpriteEntry();
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetSpriteEntry();
         if (!spriteLookedUp)
             spriteEntry = null;
         string spriteName = fontData != null ? fontData.SpriteName : null;
@@ -256,6 +276,8 @@ public partial class UIBitmapFont : MonoBehaviour
         return replacement;
     }
 
+    // A chain that leads back to this font would have no end: it is refused, except that a font
+    // pointing straight back at this one loses that link.
     public void SetReplacement(UIBitmapFont value)
     {
         if (value == this)
@@ -264,19 +286,62 @@ public partial class UIBitmapFont : MonoBehaviour
             return;
         if (value != null && value.replacement == this)
             value.SetReplacement(null);
+        if (value != null && value.References(this))
+        {
+            Debug.LogError(LoopError + UIUtil.GetObjectPath(gameObject), this);
+            return;
+        }
         if (replacement != null)
             RefreshUsers();
         replacement = value;
         RefreshUsers();
     }
 
+    // Whether the chain from this font reaches font; a loop ends the walk where it closes.
     public bool References(UIBitmapFont font)
     {
         if (font == null)
             return false;
-        if (font == this)
-            return true;
-        return replacement != null && replacement.References(font);
+        UIBitmapFont f = this;
+        for (int steps = 0; f != null; steps++)
+        {
+            if (f == font)
+                return true;
+            UIBitmapFont next = f.replacement;
+            if (next != null && IsAmongFirst(next, steps + 1))
+                return false;
+            f = next;
+        }
+        return false;
+    }
+
+    // The font whose own data answers for this one: the end of the replacement chain, or, when
+    // damaged data closed the chain into a loop, the first font the walk meets again (which then
+    // answers for itself, as every font of the loop does).
+    UIBitmapFont Answering()
+    {
+        UIBitmapFont last = this;
+        for (int steps = 0; ; steps++)
+        {
+            UIBitmapFont next = last.replacement;
+            if (next == null)
+                return last;
+            if (IsAmongFirst(next, steps + 1))
+                return next;
+            last = next;
+        }
+    }
+
+    // Whether the font is one of the first n of this font's chain.
+    bool IsAmongFirst(UIBitmapFont font, int n)
+    {
+        UIBitmapFont f = this;
+        for (int i = 0; i < n; i++, f = f.replacement)
+        {
+            if (ReferenceEquals(f, font))
+                return true;
+        }
+        return false;
     }
 
     public static bool AreRelated(UIBitmapFont a, UIBitmapFont b)

@@ -16,8 +16,9 @@ public partial class UIBitmapFont
 
     public Vector2 MeasureText(string text, bool colorCodes, UISymbolMode mode)
     {
-        if (replacement != null)
-            return replacement.MeasureText(text, colorCodes, mode);
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.MeasureText(text, colorCodes, mode);
         if (!HasGlyphs || string.IsNullOrEmpty(text))
             return Vector2.zero;
         if (colorCodes)
@@ -64,8 +65,9 @@ public partial class UIBitmapFont
     // The longest end of the text that fits in width.
     public string GetFittingTail(string text, float width, bool colorCodes, UISymbolMode mode)
     {
-        if (replacement != null)
-            return replacement.GetFittingTail(text, width, colorCodes, mode);
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetFittingTail(text, width, colorCodes, mode);
         if (!HasGlyphs || string.IsNullOrEmpty(text))
             return text;
         int lineWidth = Mathf.RoundToInt(width * fontData.Size);
@@ -120,8 +122,9 @@ public partial class UIBitmapFont
     // Whatever lies past the last allowed line is dropped.
     public string BreakLines(string text, float width, int maxLines, bool colorCodes, UISymbolMode mode)
     {
-        if (replacement != null)
-            return replacement.BreakLines(text, width, maxLines, colorCodes, mode);
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.BreakLines(text, width, maxLines, colorCodes, mode);
         if (!HasGlyphs || string.IsNullOrEmpty(text))
             return text;
         int lineWidth = Mathf.RoundToInt(width * fontData.Size);
@@ -257,9 +260,10 @@ public partial class UIBitmapFont
     public void EmitGlyphs(string text, Color32 colour, UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colours,
         bool colorCodes, UISymbolMode mode, UITextAlign align, int lineWidth)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.EmitGlyphs(text, colour, positions, uvs, colours, colorCodes, mode, align, lineWidth);
+            answering.EmitGlyphs(text, colour, positions, uvs, colours, colorCodes, mode, align, lineWidth);
             return;
         }
         if (fontData == null || string.IsNullOrEmpty(text))
@@ -395,9 +399,10 @@ public partial class UIBitmapFont
 
     public void AlignLine(UIBufferList<Vector3> positions, int first, UITextAlign align, int printedWidth, int lineWidth)
     {
-        if (replacement != null)
+        UIBitmapFont answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.AlignLine(positions, first, align, printedWidth, lineWidth);
+            answering.AlignLine(positions, first, align, printedWidth, lineWidth);
             return;
         }
         if (align == UITextAlign.FlushLeft || fontData.Size < 1)

@@ -77,6 +77,37 @@ TEST_F(UIBitmapFontTest, ReplacementChains)
     EXPECT_EQ("False\n", Sprites("related-fonts A none"));
 }
 
+TEST_F(UIBitmapFontTest, AReplacementThatWouldCloseALoopIsRefused)
+{
+    Sprites("font A\nfont B 20\nfont C 5\nlabel Panel/L A\nfont-replace A B\nfont-replace B C");
+    FullLogRecorder log;
+    Sprites("font-replace C A");
+    ASSERT_EQ(1u, log.entries.size()) << log.Describe();
+    EXPECT_EQ("The replacement leads back to this font and is refused: \"Root/C\"", FirstLine(log.entries[0].text));
+    EXPECT_EQ("none\n2,1\n", Sprites("font-replacement C\nmeasure A a")) << "A answers as C";
+    // A two-font loop is still broken, not refused.
+    Sprites("font-replace C B");
+    EXPECT_EQ("none\nB\n0.5,1\n", Sprites("font-replacement B\nfont-replacement C\nmeasure A a"));
+    EXPECT_EQ(1u, log.entries.size()) << log.Describe();
+}
+
+// Every text operation and relation test stops at the first font it meets again.
+TEST_F(UIBitmapFontTest, ALoopInDamagedDataStopsAtTheFirstFontMetAgain)
+{
+    Sprites("font A\nfont B 20\nfont C 5\nfont D 40\nfont X\nfont-link A B\nfont-link B C\nfont-link C A\nfont-link D A\nlabel Panel/L D");
+    FullLogRecorder log;
+    EXPECT_EQ("1,1\n0.5,1\n1,1\n", Sprites("measure A a\nmeasure B a\nmeasure D a"));
+    EXPECT_EQ("aaa|bbb\ndef\n[0.8,0 0.8,-1 0,-1 0,0 rgba 255,255,255,255]\n3\n",
+        Sprites("break D aaa_bbb 6 0\ntail D abcdef 3\nprint D a 255 255 255 255\nalign D 1 41 100"));
+    EXPECT_EQ("none width 128 size 10 uv (0,0,1,1) sprite none atlas none\n", Sprites("font-state D"));
+    EXPECT_EQ("True\nTrue\nFalse\nFalse\n", Sprites("related-fonts D C\nrelated-fonts C D\nrelated-fonts D X\nrelated-fonts X B"));
+    Sprites("spacing-y D 2");
+    EXPECT_EQ("1,1.2\n", Sprites("measure A a")) << "a change through the loop reaches the font that answers";
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+    Sprites("font-replace C none");
+    EXPECT_EQ("2,1\n", Sprites("measure D a"));
+}
+
 TEST_F(UIBitmapFontTest, AFontOnAnAtlasSprite)
 {
     Sprites("atlas P 64 64\nentry P glyphs 16 16 32 32\nfont F\nfont-atlas F P\nfont-sprite F glyphs");

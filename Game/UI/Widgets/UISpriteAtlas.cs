@@ -22,7 +22,8 @@ public class SpriteEntry
 
 // A texture of many small images and where each lies in it. Every accessor but the replacement's
 // own follows the replacement chain, so one reference switches a whole interface to another
-// atlas; a change that alters what is drawn makes the users rebuild.
+// atlas; a change that alters what is drawn makes the users rebuild. A chain never loops through
+// the setter; one that damaged data holds is followed only up to its first repeat.
 public class UISpriteAtlas : MonoBehaviour
 {
     public enum CoordinateMode
@@ -33,6 +34,7 @@ public class UISpriteAtlas : MonoBehaviour
 
     const string EmptyNameWarning = "A sprite cannot be looked up without a name";
     const string NoTextureError = "The atlas's coordinates cannot be converted without a material and its texture";
+    const string LoopError = "The replacement leads back to this atlas and is refused: ";
 
     public Material material;
     public List<SpriteEntry> entries = new List<SpriteEntry>();
@@ -42,16 +44,18 @@ public class UISpriteAtlas : MonoBehaviour
 
     public Material GetMaterial()
     {
-        if (replacement != null)
-            return replacement.GetMaterial();
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetMaterial();
         return material;
     }
 
     public void SetMaterial(Material value)
     {
-        if (replacement != null)
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetMaterial(value);
+            answering.SetMaterial(value);
             return;
         }
         if (material == null)
@@ -66,38 +70,43 @@ public class UISpriteAtlas : MonoBehaviour
 
     public List<SpriteEntry> GetEntries()
     {
-        if (replacement != null)
-            return replacement.GetEntries();
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetEntries();
         return entries;
     }
 
     public void SetEntries(List<SpriteEntry> value)
     {
-        if (replacement != null)
-            replacement.SetEntries(value);
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            answering.SetEntries(value);
         else
             entries = value;
     }
 
     public Texture GetTexture()
     {
-        if (replacement != null)
-            return replacement.GetTexture();
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetTexture();
         return material != null ? material.mainTexture : null;
     }
 
     public CoordinateMode GetCoordinateMode()
     {
-        if (replacement != null)
-            return replacement.GetCoordinateMode();
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetCoordinateMode();
         return coordinateMode;
     }
 
     public void SetCoordinateMode(CoordinateMode mode)
     {
-        if (replacement != null)
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetCoordinateMode(mode);
+            answering.SetCoordinateMode(mode);
             return;
         }
         if (mode == coordinateMode)
@@ -130,16 +139,18 @@ public class UISpriteAtlas : MonoBehaviour
 
     public float GetPixelSize()
     {
-        if (replacement != null)
-            return replacement.GetPixelSize();
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetPixelSize();
         return pixelSize;
     }
 
     public void SetPixelSize(float value)
     {
-        if (replacement != null)
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
         {
-            replacement.SetPixelSize(value);
+            answering.SetPixelSize(value);
             return;
         }
         float clamped = Mathf.Clamp(value, 0.25f, 4f);
@@ -155,25 +166,61 @@ public class UISpriteAtlas : MonoBehaviour
         return replacement;
     }
 
+    // A chain that leads back to this atlas would have no end: it is refused, except that an
+    // atlas pointing straight back at this one loses that link.
     public void SetReplacement(UISpriteAtlas value)
     {
         if (value == this)
             value = null;
         if (replacement == value)
             return;
-        // A direct two-atlas loop is broken; longer ones are the designer's.
         if (value != null && value.replacement == this)
             value.replacement = null;
+        if (value != null && value.DependsOn(this))
+        {
+            Debug.LogError(LoopError + UIUtil.GetObjectPath(gameObject), this);
+            return;
+        }
         if (replacement != null)
             RefreshUsers();
         replacement = value;
         RefreshUsers();
     }
 
+    // The atlas whose own fields answer for this one: the end of the replacement chain, or, when
+    // damaged data closed the chain into a loop, the first atlas the walk meets again (which
+    // then answers for itself, as every atlas of the loop does).
+    UISpriteAtlas Answering()
+    {
+        UISpriteAtlas last = this;
+        for (int steps = 0; ; steps++)
+        {
+            UISpriteAtlas next = last.replacement;
+            if (next == null)
+                return last;
+            if (IsAmongFirst(next, steps + 1))
+                return next;
+            last = next;
+        }
+    }
+
+    // Whether the atlas is one of the first n of this atlas's chain.
+    bool IsAmongFirst(UISpriteAtlas atlas, int n)
+    {
+        UISpriteAtlas a = this;
+        for (int i = 0; i < n; i++, a = a.replacement)
+        {
+            if (ReferenceEquals(a, atlas))
+                return true;
+        }
+        return false;
+    }
+
     public SpriteEntry FindEntry(string name)
     {
-        if (replacement != null)
-            return replacement.FindEntry(name);
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.FindEntry(name);
         if (string.IsNullOrEmpty(name))
         {
             Debug.LogWarning(EmptyNameWarning, this);
@@ -189,8 +236,9 @@ public class UISpriteAtlas : MonoBehaviour
 
     public List<string> GetEntryNames()
     {
-        if (replacement != null)
-            return replacement.GetEntryNames();
+        UISpriteAtlas answering = Answering();
+        if (!ReferenceEquals(answering, this))
+            return answering.GetEntryNames();
         List<string> names = new List<string>();
         foreach (SpriteEntry e in entries)
         {
@@ -208,15 +256,18 @@ public class UISpriteAtlas : MonoBehaviour
         return a == b || a.DependsOn(b) || b.DependsOn(a);
     }
 
+    // Whether the chain from this atlas reaches other; a loop ends the walk where it closes.
     bool DependsOn(UISpriteAtlas other)
     {
-        for (UISpriteAtlas a = this; a != null; a = a.replacement)
+        UISpriteAtlas a = this;
+        for (int steps = 0; a != null; steps++)
         {
             if (a == other)
                 return true;
-            // A loop through this atlas ends the walk.
-            if (a.replacement == this)
+            UISpriteAtlas next = a.replacement;
+            if (next != null && IsAmongFirst(next, steps + 1))
                 return false;
+            a = next;
         }
         return false;
     }

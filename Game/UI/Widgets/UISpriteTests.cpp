@@ -61,6 +61,40 @@ TEST_F(UISpriteTest, AReplacementAnswersAndIsChangedThroughTheAtlas)
     EXPECT_EQ("A a(0,0,8,8) 64x64 InPixels 1 -> none\n", Sprites("describe A"));
 }
 
+// A chain that would lead back to the atlas is refused with one error; a loop that damaged data
+// holds stops every accessor, and every relation test, at the first atlas it meets again.
+TEST_F(UISpriteTest, AReplacementThatWouldCloseALoopIsRefused)
+{
+    Sprites("atlas A 64 64\nentry A a 0 0 8 8\natlas B 32 16\nentry B b 1 2 3 4\natlas C 8 8\nentry C c 0 0 2 2\n"
+            "sprite Panel/S A a\nreplace A B\nreplace B C\nmaterials");
+    FullLogRecorder log;
+    EXPECT_EQ("\n", Sprites("replace C A\nmaterials")) << "nothing refreshed";
+    ASSERT_EQ(1u, log.entries.size()) << log.Describe();
+    EXPECT_EQ("The replacement leads back to this atlas and is refused: \"Root/C\"", FirstLine(log.entries[0].text));
+    EXPECT_EQ("C c(0,0,2,2) 8x8 InPixels 1 -> none\nC c(0,0,2,2) 8x8 InPixels 1 -> B\n", Sprites("describe C\ndescribe A"));
+    // A two-atlas loop is still broken, not refused.
+    Sprites("replace C B");
+    EXPECT_EQ("B b(1,2,3,4) 32x16 InPixels 1 -> none\nB b(1,2,3,4) 32x16 InPixels 1 -> B\n", Sprites("describe B\ndescribe C"));
+    EXPECT_EQ(1u, log.entries.size()) << log.Describe();
+}
+
+TEST_F(UISpriteTest, ALoopInDamagedDataStopsAtTheFirstAtlasMetAgain)
+{
+    Sprites("atlas A 64 64\nentry A a 0 0 8 8\natlas B 32 16\nentry B b 1 2 3 4\natlas C 8 8\nentry C c 0 0 2 2\natlas D 4 4\natlas X 4 4\n"
+            "atlas-link A B\natlas-link B C\natlas-link C A\natlas-link D A\nsprite Panel/S D a");
+    FullLogRecorder log;
+    EXPECT_EQ("A a(0,0,8,8) 64x64 InPixels 1 -> B\nB b(1,2,3,4) 32x16 InPixels 1 -> C\nA a(0,0,8,8) 64x64 InPixels 1 -> A\n",
+        Sprites("describe A\ndescribe B\ndescribe D"));
+    EXPECT_EQ("True\nTrue\nFalse\nFalse\n", Sprites("related D C\nrelated C D\nrelated D X\nrelated X B"));
+    // Changes through the loop reach the atlas that answers, and the sprite on D is refreshed.
+    Sprites("materials\npixel-size D 2\nfind D a");
+    EXPECT_EQ("A a(0,0,8,8) 64x64 InPixels 2 -> A\nnone A\n", Sprites("describe D\nmaterials"));
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+    // Cutting the loop mends it.
+    Sprites("replace C none");
+    EXPECT_EQ("C c(0,0,2,2) 8x8 InPixels 1 -> A\n", Sprites("describe D"));
+}
+
 TEST_F(UISpriteTest, CoordinateModesConvertBothRectanglesAndNeedATexture)
 {
     Sprites("atlas A 64 64\nentry A a 0 0 32 16");

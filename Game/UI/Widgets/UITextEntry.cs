@@ -1,3 +1,4 @@
+using System.Text;
 using RivizAdudiv;
 
 // An editable text on a label, focused by the UI camera's selection: on the device it mirrors
@@ -195,21 +196,49 @@ public class UITextEntry : MonoBehaviour
     }
 
     // Typed characters for a platform code: the phones type through their keyboard instead.
+    // The new text is built in one pass with the length limit applied as it grows (a
+    // surrogate pair is one character), and one notice tells of all the input's edits.
     internal void OnTyped(string typed, int platform)
     {
         Prepare();
         if (typed == null || label == null || !enabled || !gameObject.activeInHierarchy || IsPhone(platform) || !HasFocus())
             return;
         bool singleLine = label.GetLineLimit() == 1;
+        StringBuilder built = Builder(text);
+        int characters = CountCharacters(text);
+        int limit = maxLength > 0 ? maxLength : int.MaxValue;
+        bool edited = false;
         for (int i = 0; i < typed.Length; i++)
         {
             char c = typed[i];
-            if (c == '\b')
+            if (c >= ' ')
             {
-                if (text.Length > 0)
+                char result = validator != null ? validator(built.ToString(), c) : c;
+                if (result == 0)
+                    continue;
+                edited = true;
+                if (result < FirstSurrogate || result > LastSurrogate)
                 {
-                    text = text.Substring(0, text.Length - 1);
-                    Edited();
+                    if (characters < limit)
+                    {
+                        built.Append(result);
+                        characters++;
+                    }
+                }
+                else
+                {
+                    Append(built, result, ref characters, limit);
+                }
+            }
+            else if (c == '\b')
+            {
+                if (built.Length > 0)
+                {
+                    int last = built.Length - 1;
+                    int cut = last > 0 && char.IsLowSurrogate(built[last]) && char.IsHighSurrogate(built[last - 1]) ? 2 : 1;
+                    built.Length -= cut;
+                    characters--;
+                    edited = true;
                 }
             }
             else if (c == '\r' || c == '\n')
@@ -219,34 +248,82 @@ public class UITextEntry : MonoBehaviour
                 bool control = Input.GetKey(LeftControl) || Input.GetKey(RightControl);
                 if (returnConfirms && (singleLine || !control))
                 {
+                    text = built.ToString();
+                    if (edited)
+                        Edited();
                     Submit();
                     return;
                 }
-                char result = validator != null ? validator(text, c) : c;
+                char result = validator != null ? validator(built.ToString(), c) : c;
                 if (result == 0)
                     continue;
                 if (result == '\r' || result == '\n')
                 {
                     if (!singleLine)
-                        text += "\n";
+                        Append(built, '\n', ref characters, limit);
                 }
                 else
                 {
-                    text += result;
+                    Append(built, result, ref characters, limit);
                 }
-                Edited();
-            }
-            else if (c >= ' ')
-            {
-                char result = validator != null ? validator(text, c) : c;
-                if (result != 0)
-                {
-                    text += result;
-                    Edited();
-                }
+                edited = true;
             }
         }
+        text = built.ToString();
+        if (edited)
+            Edited();
         RefreshLabel();
+    }
+
+    StringBuilder builder;
+
+    StringBuilder Builder(string start)
+    {
+        if (builder == null)
+            builder = new StringBuilder();
+        builder.Length = 0;
+        builder.Append(start);
+        return builder;
+    }
+
+    // Appends c unless the text already holds maxLength characters; the second half of a pair
+    // joins the first and adds no character.
+    static void Append(StringBuilder built, char c, ref int characters, int limit)
+    {
+        bool joinsPair = char.IsLowSurrogate(c) && built.Length > 0 && char.IsHighSurrogate(built[built.Length - 1]);
+        if (joinsPair)
+        {
+            built.Append(c);
+            return;
+        }
+        if (characters >= limit)
+            return;
+        built.Append(c);
+        characters++;
+    }
+
+    const char FirstSurrogate = '\uD800';
+    const char LastSurrogate = '\uDFFF';
+
+    // Characters as the player sees them: a surrogate pair is one.
+    static int CountCharacters(string value)
+    {
+        int count = 0;
+        for (int i = 0; i < value.Length; i++)
+        {
+            if (!(char.IsLowSurrogate(value[i]) && i > 0 && char.IsHighSurrogate(value[i - 1])))
+                count++;
+        }
+        return count;
+    }
+
+    // The length in units of the first n characters of value.
+    static int LengthOfCharacters(string value, int n)
+    {
+        int i = 0;
+        for (int k = 0; k < n && i < value.Length; k++)
+            i += i + 1 < value.Length && char.IsHighSurrogate(value[i]) && char.IsLowSurrogate(value[i + 1]) ? 2 : 1;
+        return i;
     }
 
     void Edited()
@@ -261,12 +338,17 @@ public class UITextEntry : MonoBehaviour
         string typed = keyboard.text ?? "";
         if (typed != text)
         {
-            string rebuilt = "";
-            for (int i = 0; i < typed.Length; i++)
+            string rebuilt = typed;
+            if (validator != null)
             {
-                char c = validator != null ? validator(rebuilt, typed[i]) : typed[i];
-                if (c != 0)
-                    rebuilt += c;
+                StringBuilder built = Builder("");
+                for (int i = 0; i < typed.Length; i++)
+                {
+                    char c = validator(built.ToString(), typed[i]);
+                    if (c != 0)
+                        built.Append(c);
+                }
+                rebuilt = built.ToString();
             }
             text = rebuilt;
             if (rebuilt != typed)
@@ -296,7 +378,7 @@ public class UITextEntry : MonoBehaviour
     {
         Prepare();
         if (maxLength > 0 && text.Length > maxLength)
-            text = text.Substring(0, maxLength);
+            text = text.Substring(0, LengthOfCharacters(text, maxLength));
         UIBitmapFont font = label != null ? label.GetFont() : null;
         if (font == null)
             return;

@@ -63,12 +63,21 @@ TEST_F(UITextEntryTest, ThePlaceholderShowsWhileEmptyAndUnfocused)
 TEST_F(UITextEntryTest, TypedCharactersThroughTheValidatorAndTheLimit)
 {
     struct Case { const char* settings; const char* typed; const char* platform; const char* result; };
-    for (Case c : { Case{ "entry-set E max 5", "abcdefg", kDesktop, "text abcde shows abcde| edits 7" },
-                    Case{ "entry-set E filter x", "a1b2", kDesktop, "text ab shows ab| edits 2" },
+    // One notice for each input, however many characters it brings; a surrogate pair is one
+    // character for the limit and for a backspace.
+    for (Case c : { Case{ "entry-set E max 5", "abcdefg", kDesktop, "text abcde shows abcde| edits 1" },
+                    Case{ "entry-set E max 5", "abcdefg<", kDesktop, "text abcd shows abcd| edits 1" },
+                    Case{ "entry-set E filter x", "a1b2", kDesktop, "text ab shows ab| edits 1" },
+                    Case{ "entry-set E filter x", "12", kDesktop, "text \"\" shows | edits 0" },
                     Case{ "entry-set E caret x", "<", kDesktop, "text \"\" shows x edits 0" },
-                    Case{ "entry-set E caret x", "ab<", kDesktop, "text a shows ax edits 3" },
-                    Case{ "entry-set E caret x", "a_b", kDesktop, "text a_b shows a_bx edits 3" },
-                    Case{ "entry-set E caret x", "ab", kPhone, "text \"\" shows x edits 0" } })
+                    Case{ "entry-set E caret x", "ab<", kDesktop, "text a shows ax edits 1" },
+                    Case{ "entry-set E caret x", "a_b", kDesktop, "text a_b shows a_bx edits 1" },
+                    Case{ "entry-set E caret x", "ab", kPhone, "text \"\" shows x edits 0" },
+                    Case{ "entry-set E max 3", "ab\\uD83D\\uDE00", kDesktop, "text ab\\uD83D\\uDE00 shows ab\\uD83D\\uDE00| edits 1" },
+                    Case{ "entry-set E max 3", "abc\\uD83D\\uDE00", kDesktop, "text abc shows abc| edits 1" },
+                    Case{ "entry-set E caret x", "ab\\uD83D\\uDE00<", kDesktop, "text ab shows abx edits 1" },
+                    Case{ "entry-set E caret x", "\\uD83D\\uDE00\\uD83D\\uDE00<", kDesktop, "text \\uD83D\\uDE00 shows \\uD83D\\uDE00x edits 1" },
+                    Case{ "entry-set E text a\\uD83D\\uDE00bc\nentry-set E max 2", "\"\"", kDesktop, "text a\\uD83D\\uDE00 shows a\\uD83D\\uDE00| edits 0" } })
     {
         Sprites("destroy-now E");
         std::string state = Typed(c.settings, c.typed, c.platform);
@@ -86,11 +95,11 @@ TEST_F(UITextEntryTest, TypedCharactersThroughTheValidatorAndTheLimit)
 TEST_F(UITextEntryTest, ReturnSubmitsOrBreaksTheLineByTheConfirmKeys)
 {
     struct Case { const char* camera; const char* lines; bool control; const char* result; };
-    for (Case c : { Case{ "return", "1", false, "text ab focus False edits 2 message ab current E" },
-                    Case{ "return", "0", false, "text ab focus False edits 2 message ab current E" },
-                    Case{ "return", "0", true, "text ab/cd focus True edits 5" },
-                    Case{ "other", "0", false, "text ab/cd focus True edits 5" },
-                    Case{ "other", "1", false, "text abcd focus True edits 5" } })
+    for (Case c : { Case{ "return", "1", false, "text ab focus False edits 1 message ab current E" },
+                    Case{ "return", "0", false, "text ab focus False edits 1 message ab current E" },
+                    Case{ "return", "0", true, "text ab/cd focus True edits 1" },
+                    Case{ "other", "0", false, "text ab/cd focus True edits 1" },
+                    Case{ "other", "1", false, "text abcd focus True edits 1" } })
     {
         Sprites("destroy-now E");
         m_Input->SetKeyState(305, c.control ? 1 : 0);
@@ -108,7 +117,7 @@ TEST_F(UITextEntryTest, ReturnSubmitsOrBreaksTheLineByTheConfirmKeys)
 TEST_F(UITextEntryTest, SubmittingCallsBackSendsTheMessageAndLetsGo)
 {
     // The selection is let go; the UI camera's notice of it then shows the text.
-    EXPECT_EQ("2 callback ab current E message ab current E\nnone\nNone\n"
+    EXPECT_EQ("1 callback ab current E message ab current E\nnone\nNone\n"
               "text ab shows ab colour 255 pivot MiddleLeft x 7 masked False reveal False focus False\n",
         Entry("entry-set E callback x\nfocus E 2\ntype E ab^ 2\nedits E\ncurrent\nselection\nblur E 2\nentry-state E"));
 }
@@ -142,6 +151,17 @@ TEST_F(UITextEntryTest, AStoredEntryLoadsAtStartAndKeepsNoPassword)
     EXPECT_EQ("Bob\n", Sprites("prefs entry.b"));
     ASSERT_EQ(1u, log.entries.size()) << log.Describe();
     EXPECT_EQ(0u, log.entries[0].text.find("A password entry keeps its text out of the preferences"));
+}
+
+// The stored text is the player's own: a limit or a backspace never leaves half of a pair.
+TEST_F(UITextEntryTest, AStoredEntryKeepsWholeCharacters)
+{
+    Sprites("text-entry A F Name stored entry.a\nentry-set A max 3\nfocus A 2\ntype A ab\\uD83D\\uDE00 2\nsave-stored A");
+    EXPECT_EQ("ab\\uD83D\\uDE00\n", Sprites("prefs entry.a"));
+    Sprites("type A \\uD83D\\uDE00c 2\nsave-stored A");
+    EXPECT_EQ("ab\\uD83D\\uDE00\n", Sprites("prefs entry.a")) << "nothing past the limit";
+    Sprites("type A < 2\nsave-stored A");
+    EXPECT_EQ("ab\n", Sprites("prefs entry.a"));
 }
 
 namespace

@@ -11,6 +11,15 @@ namespace
     {
         return (value + alignment - 1) & ~uintptr_t(alignment - 1);
     }
+
+    enum : uint32_t
+    {
+        // 512 bytes of slots at first. Tables up to 32 KB stay while the overflow is empty, so
+        // that a thread that overflows now and then does not make one each time; larger ones go
+        // back once the overflow has emptied.
+        kMinOverflowIndexCapacity = 64,
+        kKeptOverflowIndexCapacity = 4096
+    };
 }
 
 char StackAllocator::s_BottomMark = 0;
@@ -25,6 +34,10 @@ StackAllocator::StackAllocator(uint32_t blockSize, const char* name)
     , m_LowestShrunk(nullptr)
     , m_OverflowBytes(0)
     , m_OverflowEntries(0)
+    , m_OverflowIndex(nullptr)
+    , m_OverflowIndexCapacity(0)
+    , m_OverflowIndexShift(0)
+    , m_OverflowIndexCount(0)
 {
     m_State.top = m_Block;
     m_State.end.store(m_Block != nullptr ? m_BlockEnd : nullptr, std::memory_order_relaxed);
@@ -37,7 +50,96 @@ StackAllocator::~StackAllocator()
 {
     while (char* last = Last())
         Deallocate(last);
+    LowLevelAllocator::Free(m_OverflowIndex);
     LowLevelAllocator::Free(m_Block);
+}
+
+uint32_t StackAllocator::IndexSlotOf(const void* ptr) const
+{
+    // Entries are 16-aligned: the low bits carry nothing.
+    return uint32_t(((reinterpret_cast<uintptr_t>(ptr) >> 4) * 0x9E3779B97F4A7C15ull) >> m_OverflowIndexShift);
+}
+
+bool StackAllocator::IsIndexedOverflowEntry(const void* ptr) const
+{
+    if (m_OverflowIndexCount == 0 || ptr == nullptr)
+        return false;
+    const uint32_t mask = m_OverflowIndexCapacity - 1;
+    for (uint32_t slot = IndexSlotOf(ptr);; slot = (slot + 1) & mask)
+    {
+        if (m_OverflowIndex[slot] == reinterpret_cast<uintptr_t>(ptr))
+            return true;
+        if (m_OverflowIndex[slot] == 0)
+            return false;
+    }
+}
+
+bool StackAllocator::IndexOverflowEntry(char* entry)
+{
+    // At most three quarters full, so that every probe ends soon at an empty slot.
+    if (uint64_t(m_OverflowIndexCount + 1) * 4 > uint64_t(m_OverflowIndexCapacity) * 3)
+    {
+        const uint32_t capacity = m_OverflowIndexCapacity == 0 ? uint32_t(kMinOverflowIndexCapacity) : m_OverflowIndexCapacity * 2;
+        uintptr_t* slots = static_cast<uintptr_t*>(LowLevelAllocator::Calloc(capacity, sizeof(uintptr_t)));
+        if (slots == nullptr)
+            return false;
+        uintptr_t* old = m_OverflowIndex;
+        const uint32_t oldCapacity = m_OverflowIndexCapacity;
+        m_OverflowIndex = slots;
+        m_OverflowIndexCapacity = capacity;
+        m_OverflowIndexShift = 64 - uint32_t(__builtin_ctz(capacity));
+        for (uint32_t i = 0; i < oldCapacity; i++)
+        {
+            if (old[i] == 0)
+                continue;
+            uint32_t slot = IndexSlotOf(reinterpret_cast<const void*>(old[i]));
+            while (slots[slot] != 0)
+                slot = (slot + 1) & (capacity - 1);
+            slots[slot] = old[i];
+        }
+        LowLevelAllocator::Free(old);
+        m_BookKeepingMemoryUsage = uint32_t(capacity * sizeof(uintptr_t));
+    }
+    const uint32_t mask = m_OverflowIndexCapacity - 1;
+    uint32_t slot = IndexSlotOf(entry);
+    while (m_OverflowIndex[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_OverflowIndex[slot] = reinterpret_cast<uintptr_t>(entry);
+    ++m_OverflowIndexCount;
+    return true;
+}
+
+void StackAllocator::UnindexOverflowEntry(char* entry)
+{
+    if (m_OverflowIndexCount == 0)
+        return;
+    const uint32_t mask = m_OverflowIndexCapacity - 1;
+    uint32_t hole = IndexSlotOf(entry);
+    while (m_OverflowIndex[hole] != reinterpret_cast<uintptr_t>(entry))
+    {
+        if (m_OverflowIndex[hole] == 0)
+            return;
+        hole = (hole + 1) & mask;
+    }
+    // Later entries of the probe run move back into the hole when their home slot does not lie
+    // between the hole and where they are, so that no lookup meets an empty slot too early.
+    for (uint32_t slot = (hole + 1) & mask; m_OverflowIndex[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const uint32_t home = IndexSlotOf(reinterpret_cast<const void*>(m_OverflowIndex[slot]));
+        const bool stays = hole < slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
+        if (stays)
+            continue;
+        m_OverflowIndex[hole] = m_OverflowIndex[slot];
+        hole = slot;
+    }
+    m_OverflowIndex[hole] = 0;
+    if (--m_OverflowIndexCount == 0 && m_OverflowIndexCapacity > kKeptOverflowIndexCapacity)
+    {
+        LowLevelAllocator::Free(m_OverflowIndex);
+        m_OverflowIndex = nullptr;
+        m_OverflowIndexCapacity = 0;
+        m_BookKeepingMemoryUsage = 0;
+    }
 }
 
 bool StackAllocator::InBlock(const void* ptr) const
@@ -84,6 +186,11 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         memory = static_cast<char*>(AllocateWithLabel(total, alignment, kMemTempOverflow, kAllocateOptionNone, "", __LINE__));
         if (memory == nullptr)
             return nullptr;
+        if (!IndexOverflowEntry(memory + headerSpace))
+        {
+            FreeWithLabel(memory, kMemTempOverflow);
+            return nullptr;
+        }
         if (below == Bottom() || InBlock(below))
             m_BlockLast.store(below == Bottom() ? nullptr : below, std::memory_order_relaxed);
         AddOverflow(int64_t(size), 1);
@@ -120,7 +227,10 @@ void StackAllocator::Pop()
     m_State.last.store(Previous(entry), std::memory_order_relaxed);
     m_State.top = TopAbove(below);
     if (!inBlock)
+    {
+        UnindexOverflowEntry(entry);
         FreeWithLabel(entry - HeaderSpace(entry), kMemTempOverflow);
+    }
 }
 
 void StackAllocator::PopFreedEntries()
@@ -188,6 +298,9 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         if (memory == nullptr)
             return nullptr;
         char* moved = memory + headerSpace;
+        // One out, one in: the table does not grow.
+        UnindexOverflowEntry(entry);
+        IndexOverflowEntry(moved);
         SetSizeWord(moved, uint32_t(size) | (SizeWord(moved) & kFreedFlag));
         AddOverflow(int64_t(size) - int64_t(oldSize), 0);
         if (isTop)
@@ -224,10 +337,9 @@ bool StackAllocator::Contains(const void* ptr)
         return false;
     if (ptr == last || InBlock(ptr))
         return true;
-    for (char* entry = last; entry != nullptr && !InBlock(entry); entry = Below(entry))
-        if (entry == ptr)
-            return true;
-    return false;
+    // Overflow entries only ever lie above the entries inside the block, so every one of them is
+    // met walking down from the top before the block.
+    return IsIndexedOverflowEntry(ptr);
 }
 
 // Other threads may read while the owner pushes and pops, so every link is checked before it is

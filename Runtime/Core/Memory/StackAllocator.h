@@ -171,6 +171,13 @@ private:
     // Pops the run of freed entries now on top.
     void PopFreedEntries();
     void WalkBlockEntries(size_t& bytes, uint32_t& entries) const;
+    // The overflow entries' user pointers in an open-addressed table of the owning thread, so
+    // that Contains (asked on every out-of-order free through the labels) looks one up instead of
+    // walking them all. Indexing fails only when the table cannot grow.
+    bool IndexOverflowEntry(char* entry);
+    void UnindexOverflowEntry(char* entry);
+    bool IsIndexedOverflowEntry(const void* ptr) const;
+    uint32_t IndexSlotOf(const void* ptr) const;
 
     // Where top goes while the top entry lies outside the block.
     char* TopAbove(char* entry) const { return entry == nullptr ? m_Block : InBlock(entry) ? EntryEnd(entry)
@@ -188,4 +195,10 @@ private:
     // Running totals of the overflow entries, written only by the owning thread.
     std::atomic<uint64_t> m_OverflowBytes;
     std::atomic<uint32_t> m_OverflowEntries;
+    // A power of two of slots (none before the first overflow, and again after a large table's
+    // overflow has emptied), an empty slot holding 0.
+    uintptr_t* m_OverflowIndex;
+    uint32_t m_OverflowIndexCapacity;
+    uint32_t m_OverflowIndexShift;
+    uint32_t m_OverflowIndexCount;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -102,6 +103,76 @@ TEST_F(Stack, ContainsAnswersForTheBlockAndOverflowEntries)
     m_Stack.Deallocate(inside);
     // An empty stack holds nothing, not even its block.
     EXPECT_FALSE(m_Stack.Contains(inside));
+}
+
+// Thousands of overflow entries freed in a shuffled order, as a tree on the temporary label frees
+// its nodes: each stays an entry of the stack until everything above it has gone, and no
+// address that was never one, or is one no longer, is taken for one.
+TEST_F(Stack, ContainsKnowsEveryOverflowEntryWhateverOrderTheyAreFreedIn)
+{
+    const int kEntries = 3000;
+    void* inside = m_Stack.Allocate(60000, 16);
+    std::vector<char*> entries;
+    int overflowing = 0;
+    for (int i = 0; i < kEntries; ++i)
+    {
+        entries.push_back(static_cast<char*>(m_Stack.Allocate(48 + 16 * (i % 5), i % 7 == 0 ? 64 : 16)));
+        overflowing += m_Stack.InBlock(entries.back()) ? 0 : 1;
+    }
+    // The first few still fit the block.
+    EXPECT_GT(overflowing, kEntries - 100);
+    std::vector<int> order(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        order[i] = i;
+    uint32_t seed = 12345;
+    for (int i = kEntries - 1; i > 0; --i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(order[i], order[(seed >> 8) % uint32_t(i + 1)]);
+    }
+    int local = 0;
+    std::vector<bool> freed(kEntries, false);
+    for (int step = 0; step < kEntries; ++step)
+    {
+        m_Stack.Deallocate(entries[order[step]]);
+        freed[order[step]] = true;
+        // The entries that the stack let go: the run of freed ones at its top.
+        int popped = kEntries;
+        while (popped > 0 && freed[popped - 1])
+            --popped;
+        if (step % 97 == 0 || step == kEntries - 1)
+        {
+            for (int i = 0; i < kEntries; ++i)
+            {
+                // Inside the block any address is the stack's while it holds anything.
+                if (m_Stack.InBlock(entries[i]))
+                    continue;
+                ASSERT_EQ(i < popped, m_Stack.Contains(entries[i])) << "entry " << i << " after " << step + 1 << " frees";
+                ASSERT_FALSE(m_Stack.Contains(entries[i] + 16)) << i;
+            }
+            ASSERT_FALSE(m_Stack.Contains(&local));
+        }
+    }
+    EXPECT_EQ(60000u, m_Stack.GetAllocatedMemorySize());
+    EXPECT_TRUE(m_Stack.Contains(inside));
+
+    // A moved overflow entry is known at its new address only.
+    void* lower = m_Stack.Allocate(100000, 16);
+    void* upper = m_Stack.Allocate(100, 16);
+    void* moved = m_Stack.Reallocate(lower, 400000, 16);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_TRUE(m_Stack.Contains(moved));
+    EXPECT_TRUE(m_Stack.Contains(upper));
+    if (moved != lower)
+    {
+        EXPECT_FALSE(m_Stack.Contains(lower));
+    }
+    m_Stack.Deallocate(moved);
+    m_Stack.Deallocate(upper);
+    EXPECT_FALSE(m_Stack.Contains(moved));
+    EXPECT_FALSE(m_Stack.Contains(upper));
+    m_Stack.Deallocate(inside);
+    EXPECT_EQ(0u, m_Stack.GetNumberOfAllocations());
 }
 
 TEST_F(Stack, ReallocatingTheTopInPlaceKeepsItsAddress)

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/SemaphoreLock.h"
+#include "Runtime/Core/Threads/WakeEvent.h"
 
 namespace
 {
@@ -73,6 +74,31 @@ TEST(SemaphoreTests, SignalsAreCountedAndWakeAWaiter)
     semaphore.Signal();
     waiter.join();
     EXPECT_TRUE(woken.load());
+}
+
+// Signals given before a wait count once; a wait without one ends when its time runs out.
+TEST(WakeEventTests, SignalsBeforeAWaitCountOnceAndAWaiterIsWoken)
+{
+    WakeEvent event;
+    EXPECT_FALSE(event.WaitForSignal(0.0));
+    event.Signal();
+    event.Signal();
+    event.Signal();
+    EXPECT_TRUE(event.WaitForSignal(0.0));
+    EXPECT_FALSE(event.WaitForSignal(0.001));
+
+    // A limit far beyond any machine's delay: only the signal can end this wait in time.
+    std::atomic<bool> started(false);
+    bool woken = false;
+    std::thread waiter([&] {
+        started = true;
+        woken = event.WaitForSignal(3600.0);
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    event.Signal();
+    waiter.join();
+    EXPECT_TRUE(woken);
 }
 
 TEST(SemaphoreLockTests, ExcludesOtherThreadsUnderContention)

@@ -19,6 +19,8 @@ namespace
     using BlockPool = std::vector<uint8_t*, stl_allocator<uint8_t*, kMemManager>>;
 
     WebStreamListNode* gStreamList = nullptr;
+    // Streams made and not yet destroyed, listed or not.
+    std::atomic<int> gLiveStreams(0);
     Mutex* gStreamListMutex = nullptr;
     Mutex* gPoolMutex = nullptr;
     BlockPool* gPool = nullptr;
@@ -112,6 +114,7 @@ DurozWebStream::DurozWebStream(const char* cacheName, int version, uint32_t expe
 {
     previous = nullptr;
     next = nullptr;
+    gLiveStreams++;
     m_Worker.Run(ThreadEntry, this);
 
     Mutex::AutoLock lock(GetStreamListMutex());
@@ -123,6 +126,7 @@ DurozWebStream::DurozWebStream(const char* cacheName, int version, uint32_t expe
 
 DurozWebStream::~DurozWebStream()
 {
+    gLiveStreams--;
     m_AbortRequested.store(true);
     m_Worker.WaitForExit(true);
     {
@@ -512,6 +516,11 @@ float DurozWebStream::GetProgress() const
     if (!IsHeaderParsed())
         return 0.0f;
     return GetProgressForLevel(int(m_Header.levels.size()) - 1);
+}
+
+int CountLiveWebStreams()
+{
+    return gLiveStreams.load();
 }
 
 void UpdateAllWebStreams()

@@ -134,3 +134,5 @@ private:
 
 // Main thread, once per frame, from the player loop.
 void UpdateAllWebStreams();
+// Streams made and not yet destroyed (each keeps its memory blocks and its worker).
+int CountLiveWebStreams();

@@ -103,8 +103,10 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
     *gPlatformFolders = searchPaths;
 
     mono_config_parse(nullptr);
-    // Stack traces get file and line from the assemblies' .mdb files.
-    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+    // Stack traces get file and line from the assemblies' .mdb files. A host that switched on the
+    // runtime's coverage (the fuzz targets of the managed readers) has started it already.
+    if (!mono_debug_enabled())
+        mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
     if (CoreLibraryExists(searchPaths))
         gRootDomain = mono_jit_init_version(kScriptingRootDomainName, kScriptingRuntimeVersion);

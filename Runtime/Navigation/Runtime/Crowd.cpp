@@ -566,6 +566,8 @@ void dtAgentCrowd::placeMember(int index, const float* point)
 
 void dtAgentCrowd::moveMember(int index, const float* point)
 {
+    if (!navFinite3(point))
+        return;
     dtCrowdMember& m = m_Members[index];
     m.corridor.advanceTo(point, *m_Query, m_Filters[index]);
     navCopy(m.position, m.corridor.position());
@@ -574,6 +576,8 @@ void dtAgentCrowd::moveMember(int index, const float* point)
 
 void dtAgentCrowd::setMemberVelocity(int index, const float* velocity)
 {
+    if (!navFinite3(velocity))
+        return;
     navCopy(m_Members[index].velocity, velocity);
 }
 
@@ -646,18 +650,26 @@ void dtAgentCrowd::removeObstacle(int* index)
     *index = -1;
 }
 
+// Values that are not finite would spread through avoidance to every member near by: the record
+// keeps what it had.
 void dtAgentCrowd::setObstaclePosition(int index, const float* position)
 {
+    if (!navFinite3(position))
+        return;
     navCopy(m_Obstacles[index].position, position);
 }
 
 void dtAgentCrowd::setObstacleVelocity(int index, const float* velocity)
 {
+    if (!navFinite3(velocity))
+        return;
     navCopy(m_Obstacles[index].velocity, velocity);
 }
 
 void dtAgentCrowd::setObstacleSize(int index, float radius, float height)
 {
+    if (!std::isfinite(radius) || !std::isfinite(height))
+        return;
     m_Obstacles[index].radius = radius;
     m_Obstacles[index].height = height;
 }

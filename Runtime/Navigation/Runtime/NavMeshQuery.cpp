@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/Runtime/NavMeshQuery.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -47,6 +48,47 @@ namespace
         const dtNavMeshQuery& m_Query;
         const dtQueryFilter& m_Filter;
     };
+
+    // The portal through a stored link between stored polygons: an off-mesh end, or the edge the
+    // link leaves through, trimmed to the part a border link shares.
+    NavStatus StoredPortal(dtPolyRef from, const dtMeshTile* fromTile, const dtPolygon* fromPoly, const dtPolyLink& link, const dtMeshTile* toTile,
+                           const dtPolygon* toPoly, float* left, float* right)
+    {
+        if (fromPoly->isOffMesh())
+        {
+            navCopy(left, Vertex(fromTile, fromPoly->vertices[link.edge & 1]));
+            navCopy(right, left);
+            return kNavSuccess;
+        }
+        if (toPoly->isOffMesh())
+        {
+            for (uint32_t i = toPoly->firstLink; i != kNavNullLink; i = toTile->links[i].next)
+                if (toTile->links[i].target == from)
+                {
+                    navCopy(left, Vertex(toTile, toPoly->vertices[toTile->links[i].edge & 1]));
+                    navCopy(right, left);
+                    return kNavSuccess;
+                }
+            return kNavFailure | kNavInvalidParam;
+        }
+        if (link.edge >= fromPoly->vertexCount)
+            return kNavFailure | kNavInvalidParam;
+        const float* p = Vertex(fromTile, fromPoly->vertices[link.edge]);
+        const float* q = Vertex(fromTile, fromPoly->vertices[(link.edge + 1) % fromPoly->vertexCount]);
+        navCopy(left, p);
+        navCopy(right, q);
+        if (link.side != kNavInternalSide && !(link.portalMin == 0 && link.portalMax == 255))
+        {
+            const float tmin = std::max(0.0f, link.portalMin / 255.0f);
+            const float tmax = std::min(1.0f, link.portalMax / 255.0f);
+            for (int a = 0; a < 3; a++)
+            {
+                left[a] = p[a] + (q[a] - p[a]) * tmin;
+                right[a] = p[a] + (q[a] - p[a]) * tmax;
+            }
+        }
+        return kNavSuccess;
+    }
 
     // A ref as tile and polygon, or as tile alone for a run-time link; false when neither.
     bool Resolve(const dtNavMesh& mesh, dtPolyRef ref, const dtMeshTile** tile, const dtPolygon** poly)
@@ -216,7 +258,7 @@ void dtNavMeshQuery::closestPointOnGroundPolygon(const dtMeshTile* tile, const d
     float vertices[kNavMaxPolygonVertices * 3] = {};
     float distance[kNavMaxPolygonVertices], t[kNavMaxPolygonVertices];
     const int count = GatherVertices(tile, poly, vertices);
-    if (navDistanceToPolygonEdgesSqr(pos, vertices, count, distance, t))
+    if (count == 0 || navDistanceToPolygonEdgesSqr(pos, vertices, count, distance, t))
     {
         navCopy(out, pos);
     }
@@ -231,8 +273,9 @@ void dtNavMeshQuery::closestPointOnGroundPolygon(const dtMeshTile* tile, const d
         for (int a = 0; a < 3; a++)
             out[a] = va[a] + (vb[a] - va[a]) * t[nearest];
     }
+    (void)ref;
     float height;
-    if (polygonHeight(ref, out, &height) == kNavSuccess)
+    if (polygonHeightOf(tile, poly, out, &height) == kNavSuccess)
         out[1] = height;
     else if ((tile->header->tileFlags & kTilePolygonHeights) != 0 && polygonFanHeight(tile, poly, out, &height) == kNavSuccess)
         out[1] = height;
@@ -244,15 +287,20 @@ NavStatus dtNavMeshQuery::closestPointOnPolygon(dtPolyRef ref, const float* pos,
     const dtPolygon* poly;
     if (m_Mesh->tileAndPolyByRef(ref, &tile, &poly) != kNavSuccess)
         return kNavFailure | kNavInvalidParam;
+    closestPointOf(tile, poly, ref, pos, out);
+    return kNavSuccess;
+}
+
+void dtNavMeshQuery::closestPointOf(const dtMeshTile* tile, const dtPolygon* poly, dtPolyRef ref, const float* pos, float* out) const
+{
     if (poly->isOffMesh())
     {
         const float* a = Vertex(tile, poly->vertices[0]);
         const float* b = Vertex(tile, poly->vertices[1]);
         navCopy(out, navDistanceSqr(pos, a) < navDistanceSqr(pos, b) ? a : b);
-        return kNavSuccess;
+        return;
     }
     closestPointOnGroundPolygon(tile, poly, ref, pos, out);
-    return kNavSuccess;
 }
 
 NavStatus dtNavMeshQuery::closestPointOnPolygonBoundary(dtPolyRef ref, const float* pos, float* out) const
@@ -286,6 +334,11 @@ NavStatus dtNavMeshQuery::polygonHeight(dtPolyRef ref, const float* pos, float* 
     const dtPolygon* poly;
     if (m_Mesh->tileAndPolyByRef(ref, &tile, &poly) != kNavSuccess)
         return kNavFailure | kNavInvalidParam;
+    return polygonHeightOf(tile, poly, pos, outHeight);
+}
+
+NavStatus dtNavMeshQuery::polygonHeightOf(const dtMeshTile* tile, const dtPolygon* poly, const float* pos, float* outHeight) const
+{
     if (poly->isOffMesh())
     {
         const float* a = Vertex(tile, poly->vertices[0]);
@@ -399,40 +452,7 @@ NavStatus dtNavMeshQuery::portalBetween(dtPolyRef from, dtPolyRef to, float* lef
             }
         if (link == nullptr)
             return kNavFailure | kNavInvalidParam;
-        if (fromPoly->isOffMesh())
-        {
-            navCopy(left, Vertex(fromTile, fromPoly->vertices[link->edge & 1]));
-            navCopy(right, left);
-            return kNavSuccess;
-        }
-        if (toPoly->isOffMesh())
-        {
-            for (uint32_t i = toPoly->firstLink; i != kNavNullLink; i = toTile->links[i].next)
-                if (toTile->links[i].target == from)
-                {
-                    navCopy(left, Vertex(toTile, toPoly->vertices[toTile->links[i].edge & 1]));
-                    navCopy(right, left);
-                    return kNavSuccess;
-                }
-            return kNavFailure | kNavInvalidParam;
-        }
-        if (link->edge >= fromPoly->vertexCount)
-            return kNavFailure | kNavInvalidParam;
-        const float* p = Vertex(fromTile, fromPoly->vertices[link->edge]);
-        const float* q = Vertex(fromTile, fromPoly->vertices[(link->edge + 1) % fromPoly->vertexCount]);
-        navCopy(left, p);
-        navCopy(right, q);
-        if (link->side != kNavInternalSide && !(link->portalMin == 0 && link->portalMax == 255))
-        {
-            const float tmin = std::max(0.0f, link->portalMin / 255.0f);
-            const float tmax = std::min(1.0f, link->portalMax / 255.0f);
-            for (int a = 0; a < 3; a++)
-            {
-                left[a] = p[a] + (q[a] - p[a]) * tmin;
-                right[a] = p[a] + (q[a] - p[a]) * tmax;
-            }
-        }
-        return kNavSuccess;
+        return StoredPortal(from, fromTile, fromPoly, *link, toTile, toPoly, left, right);
     }
     const dtPolyLink* found = nullptr;
     for (const dtPolyLink* l = m_Mesh->firstDynamicPolyLink(fromTile, from); l != nullptr; l = m_Mesh->nextDynamicPolyLink(fromTile, l))
@@ -550,11 +570,13 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* outDoneIter
                 return m_Status;
             }
         }
+        // Every step out of the best node costs by its area: looked up once for all of them.
+        const float bestCost = areaCost(best->ref, *m_Filter);
         for (const dtPolyLink* l = m_Mesh->firstDynamicPolyLink(tile, best->ref); l != nullptr; l = m_Mesh->nextDynamicPolyLink(tile, l))
-            expandNeighbour(l->target, parentRef, best->ref, best);
+            expandNeighbour(l->target, parentRef, best->ref, best, bestCost, tile, poly, nullptr);
         if (poly != nullptr)
             for (uint32_t i = poly->firstLink; i != kNavNullLink; i = tile->links[i].next)
-                expandNeighbour(tile->links[i].target, parentRef, best->ref, best);
+                expandNeighbour(tile->links[i].target, parentRef, best->ref, best, bestCost, tile, poly, &tile->links[i]);
     }
     if (m_OpenList->empty())
         m_Status = (m_Status & kNavStatusDetailMask) | kNavSuccess;
@@ -563,9 +585,18 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* outDoneIter
     return m_Status;
 }
 
-void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, dtPolyRef bestRef, dtSearchNode* bestNode)
+void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, dtPolyRef bestRef, dtSearchNode* bestNode, float bestCost,
+                                     const dtMeshTile* bestTile, const dtPolygon* bestPoly, const dtPolyLink* link)
 {
-    if (neighbour == 0 || neighbour == parentRef || !passesFilter(neighbour, *m_Filter))
+    if (neighbour == 0 || neighbour == parentRef)
+        return;
+    // A stored polygon is resolved once for the filter, the portal and the heuristic; a run-time
+    // link goes the general way.
+    const dtMeshTile* neighbourTile = nullptr;
+    const dtPolygon* neighbourPoly = nullptr;
+    if (m_Mesh->tileAndPolyByRef(neighbour, &neighbourTile, &neighbourPoly) != kNavSuccess)
+        neighbourPoly = nullptr;
+    if (neighbourPoly != nullptr ? (m_Filter->includeMask & neighbourPoly->flags) == 0 : !passesFilter(neighbour, *m_Filter))
         return;
     dtSearchNode* node = m_NodePool->getNode(neighbour);
     if (node == nullptr)
@@ -577,7 +608,12 @@ void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, d
     {
         float left[3], right[3];
         uint8_t fromType, toType;
-        if (NavStatusFailed(portalBetween(bestRef, neighbour, left, right, &fromType, &toType)))
+        // The first link of the best polygon to the neighbour is the one followed here: the
+        // links are walked in order, and a node's point is set on its first visit only.
+        const NavStatus portal = link != nullptr && neighbourPoly != nullptr
+                                     ? StoredPortal(bestRef, bestTile, bestPoly, *link, neighbourTile, neighbourPoly, left, right)
+                                     : portalBetween(bestRef, neighbour, left, right, &fromType, &toType);
+        if (NavStatusFailed(portal))
             return;
         float span[3];
         navSub(span, right, left);
@@ -596,7 +632,7 @@ void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, d
             navCopy(node->position, left);
         }
     }
-    float cost = bestNode->cost + Distance(node->position, bestNode->position) * areaCost(bestRef, *m_Filter);
+    float cost = bestNode->cost + Distance(node->position, bestNode->position) * bestCost;
     float h;
     if (neighbour == m_EndRef)
     {
@@ -610,14 +646,15 @@ void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, d
     else
     {
         float closest[3];
-        if (closestPointOnPolygon(neighbour, m_EndPos, closest) == kNavSuccess)
+        if (neighbourPoly != nullptr)
         {
+            closestPointOf(neighbourTile, neighbourPoly, neighbour, m_EndPos, closest);
             h = kHeuristicScale * Distance(m_EndPos, closest);
         }
         else
         {
-            const dtDynamicOffMeshLink* link = m_Mesh->dynamicLinkByRef(neighbour);
-            h = link != nullptr ? std::min(Distance(m_EndPos, link->start), Distance(m_EndPos, link->end)) : 0.0f;
+            const dtDynamicOffMeshLink* dynamic = m_Mesh->dynamicLinkByRef(neighbour);
+            h = dynamic != nullptr ? std::min(Distance(m_EndPos, dynamic->start), Distance(m_EndPos, dynamic->end)) : 0.0f;
         }
         node->heuristic = h;
     }
@@ -627,7 +664,8 @@ void dtNavMeshQuery::expandNeighbour(dtPolyRef neighbour, dtPolyRef parentRef, d
         m_LastBestNode = node;
     }
     const float total = cost + h;
-    if ((node->isOpen() || node->isClosed()) && total >= node->total)
+    // A NaN total is never better: taking it would let parents form a cycle.
+    if ((node->isOpen() || node->isClosed()) && !(total < node->total))
         return;
     const bool wasOpen = node->isOpen();
     node->setParent(m_NodePool->indexOf(bestNode) + 1);
@@ -761,6 +799,10 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
         int leftIndex = 0, rightIndex = 0;
         uint8_t leftType = 0, rightType = 0;
         dtPolyRef leftRef = path[0], rightRef = path[0];
+        // Each restart moves the apex to a later portal of a sound corridor, so there are at
+        // most as many as the corridor is long; coordinates that are not numbers could restart
+        // at the same portal for ever.
+        int restarts = 0;
         for (int i = 0; i < pathCount && walking; i++)
         {
             float left[3], right[3];
@@ -804,6 +846,8 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                     navCopy(portalRight, apex);
                     rightIndex = leftIndex;
                     i = leftIndex;
+                    if (++restarts > pathCount)
+                        break;
                     continue;
                 }
             }
@@ -825,6 +869,8 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                     navCopy(portalRight, apex);
                     leftIndex = rightIndex;
                     i = rightIndex;
+                    if (++restarts > pathCount)
+                        break;
                     continue;
                 }
             }

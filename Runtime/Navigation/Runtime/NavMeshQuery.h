@@ -94,7 +94,12 @@ public:
 
 private:
     void clearSearch();
-    void expandNeighbour(dtPolyRef target, dtPolyRef parentRef, dtPolyRef bestRef, dtSearchNode* bestNode);
+    // The best node's tile, polygon (null for a run-time link) and area cost come resolved, and
+    // so does the stored link followed (null for a run-time one).
+    void expandNeighbour(dtPolyRef target, dtPolyRef parentRef, dtPolyRef bestRef, dtSearchNode* bestNode, float bestCost, const dtMeshTile* bestTile,
+                         const dtPolygon* bestPoly, const dtPolyLink* link);
+    NavStatus polygonHeightOf(const dtMeshTile* tile, const dtPolygon* poly, const float* pos, float* outHeight) const;
+    void closestPointOf(const dtMeshTile* tile, const dtPolygon* poly, dtPolyRef ref, const float* pos, float* out) const;
     NavStatus writePath(dtSearchNode* last, NavStatus status, dtPolyRef* outPath, int* outCount, int maxPath);
 
     const dtNavMesh* m_Mesh;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -343,4 +344,102 @@ TEST(NavMeshQueryFilter, CostsAndPortalsOfConnections)
     EXPECT_FALSE(query->passesFilter(link, filter));
     EXPECT_EQ(3.4028235e38f, query->areaCost(c | 104, filter));
     EXPECT_EQ(3.4028235e38f, query->areaCost(0, filter));
+}
+
+// Data that goes bad after it was checked (a tile's bytes belong to their owner) must not crash
+// a query that divides by the vertex count.
+TEST(NavMeshQueryDamage, APolygonWithoutVerticesAnswersTheQueryPoint)
+{
+    for (const char* tile : { "tile_2x2_fan_heights", "tile_2x2" })
+    {
+        SCOPED_TRACE(tile);
+        NavMeshPtr mesh = MakeNavMesh(1);
+        dtPolyRef b = 0;
+        ASSERT_EQ(kNavSuccess, InsertFixtureTile(*mesh, tile, &b));
+        QueryPtr query(dtCreateNavMeshQuery(mesh.get(), 64));
+        mesh->tileSlot(0)->polygons[0].vertexCount = 0;
+        const float pos[3] = { 0.5f, 7.0f, -3.0f };
+        float out[3] = {};
+        EXPECT_EQ(kNavSuccess, query->closestPointOnPolygon(b | 0, pos, out));
+        EXPECT_EQ(0.5f, out[0]);
+        EXPECT_EQ(-3.0f, out[2]);
+        EXPECT_EQ(kNavSuccess, query->closestPointOnPolygonBoundary(b | 0, pos, out));
+        const float extents[3] = { 10.0f, 10.0f, 10.0f };
+        dtQueryFilter filter;
+        dtPolyRef nearest = 0;
+        float point[3];
+        query->findNearestPoly(pos, extents, filter, &nearest, point);
+        EXPECT_TRUE(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]));
+    }
+}
+
+// A coordinate that is not a number makes every cost through it NaN: such a cost is never better,
+// so parents cannot form a cycle, the path starts at the start and visits a polygon once, and
+// pulling it straight ends. Every coordinate of every vertex in turn, and the end position.
+TEST(NavMeshQueryDamage, NaNCostsNeverReparentAndCornersEnd)
+{
+    const float nan = std::nanf("");
+    std::vector<uint8_t> good = ReadNavigationFixture("tile_10x7");
+    ASSERT_FALSE(good.empty());
+    const dtTileHeader header = *reinterpret_cast<const dtTileHeader*>(good.data());
+    const float start[3] = { 0.5f, 0.0f, 0.5f }, end[3] = { 9.5f, 0.0f, 6.5f };
+    int searched = 0;
+    // Polygon pairs across the 10 x 7 grid; pulling 14 to 63 straight with vertex 15's x not a
+    // number once never ended.
+    const int pairs[][2] = { { 0, header.polygonCount - 1 }, { 14, 63 }, { 7, 66 } };
+    for (int variant = -1; variant < header.vertexCount * 3; variant++)
+    {
+        for (const auto& pair : pairs)
+        {
+            SCOPED_TRACE(testing::Message() << "variant " << variant << ", " << pair[0] << " to " << pair[1]);
+            NavMeshPtr mesh = MakeNavMesh(1);
+            std::vector<uint8_t> bytes = good;
+            dtPolyRef b = 0;
+            ASSERT_EQ(kNavSuccess, mesh->insertTile(bytes.data(), int(bytes.size()), 0, 0, &b));
+            float goal[3] = { end[0], end[1], end[2] };
+            if (variant < 0)
+                goal[0] = nan;
+            else
+                mesh->tileSlot(0)->vertices[variant] = nan;
+            QueryPtr query(dtCreateNavMeshQuery(mesh.get(), 256));
+            dtQueryFilter filter;
+            std::vector<dtPolyRef> path;
+            const dtPolyRef from = b | dtPolyRef(pair[0]), to = b | dtPolyRef(pair[1]);
+            if (NavStatusFailed(Search(*query, from, to, start, goal, filter, path, 64)) || path.empty())
+                continue;
+            searched++;
+            EXPECT_EQ(from, path.front());
+            std::vector<dtPolyRef> sorted = path;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "a polygon twice in a path of " << path.size();
+            float points[16 * 3];
+            uint8_t flags[16];
+            dtPolyRef refs[16];
+            int count = 0;
+            query->pullStraightPath(start, goal, path.data(), int(path.size()), points, flags, refs, &count, 16);
+            EXPECT_LE(count, 16);
+            mesh->detachTile(b, nullptr, nullptr);
+        }
+    }
+    EXPECT_GT(searched, 0);
+
+    // The corridor such a search once returned, cycle and all, with vertex 15's x not a number:
+    // pulling it straight ends within its length.
+    NavMeshPtr mesh = MakeNavMesh(1);
+    std::vector<uint8_t> bytes = good;
+    dtPolyRef b = 0;
+    ASSERT_EQ(kNavSuccess, mesh->insertTile(bytes.data(), int(bytes.size()), 0, 0, &b));
+    mesh->tileSlot(0)->vertices[45] = nan;
+    QueryPtr query(dtCreateNavMeshQuery(mesh.get(), 0));
+    std::vector<dtPolyRef> corridor;
+    for (int p : { 63, 64, 54, 44, 34, 35, 25, 15 })
+        corridor.push_back(b | dtPolyRef(p));
+    for (int i = 0; i < 14; i++)
+        for (int p : { 14, 4, 3, 13 })
+            corridor.push_back(b | dtPolyRef(p));
+    float points[16 * 3];
+    int count = 0;
+    query->pullStraightPath(start, end, corridor.data(), int(corridor.size()), points, nullptr, nullptr, &count, 16);
+    EXPECT_LE(count, 16);
+    mesh->detachTile(b, nullptr, nullptr);
 }

@@ -124,8 +124,17 @@ namespace
         tile->header = h;
     }
 
+    bool AllFinite(const float* values, int64_t count)
+    {
+        for (int64_t i = 0; i < count; i++)
+            if (!std::isfinite(values[i]))
+                return false;
+        return true;
+    }
+
     // Baked data comes from asset files: every index the runtime follows must stay inside its
-    // array, and every polygon must be nameable by a ref.
+    // array, every polygon must be nameable by a ref and have a surface (a connection its two
+    // ends), and every coordinate must be a finite number.
     bool TileIndicesValid(const dtMeshTile& t, int polyBits)
     {
         const dtTileHeader& h = *t.header;
@@ -133,11 +142,13 @@ namespace
             return false;
         if (h.offMeshBase < 0 || int64_t(h.offMeshBase) + h.offMeshCount > h.polygonCount)
             return false;
+        if (!AllFinite(t.vertices, int64_t(h.vertexCount) * 3) || !AllFinite(t.detailVertices, int64_t(h.detailVertexCount) * 3))
+            return false;
         const bool usesDetail = (h.tileFlags & kTilePolygonHeights) == 0;
         for (int i = 0; i < h.polygonCount; i++)
         {
             const dtPolygon& p = t.polygons[i];
-            if (p.vertexCount > kNavMaxPolygonVertices)
+            if (p.vertexCount > kNavMaxPolygonVertices || p.vertexCount < (p.isOffMesh() ? 2 : 3))
                 return false;
             for (int j = 0; j < p.vertexCount; j++)
             {
@@ -149,7 +160,7 @@ namespace
             }
             if (p.isOffMesh() || !usesDetail)
                 continue;
-            if (p.vertexCount < 3 || i >= h.detailMeshCount)
+            if (i >= h.detailMeshCount)
                 return false;
             const dtDetailSubMesh& d = t.detailMeshes[i];
             if (int64_t(d.firstTriangle) + d.triangleCount > h.detailTriangleCount)

@@ -124,6 +124,10 @@ TEST(NavMeshInsert, CorruptTilesFailWithoutTouchingTheMeshOrTheirBytes)
         "bad_truncated", "bad_short_header", "bad_negative_count", "bad_vertex_index", "bad_vertex_count",
         "bad_neighbour_index", "bad_detail_triangles", "bad_detail_vertex", "bad_bounds_leaf",
         "bad_bounds_escape", "bad_offmesh_polygon", "bad_offmesh_base",
+        // Polygons with no surface, in tiles with and without details.
+        "bad_fan_polygon_no_vertices", "bad_fan_polygon_two_vertices", "bad_detail_polygon_two_vertices", "bad_fan_offmesh_no_vertices",
+        // Coordinates that are not finite.
+        "bad_vertex_nan", "bad_fan_vertex_infinite_height", "bad_detail_vertex_nan", "bad_detail_vertex_infinite",
     };
     for (const char* name : cases)
     {
@@ -140,6 +144,9 @@ TEST(NavMeshInsert, CorruptTilesFailWithoutTouchingTheMeshOrTheirBytes)
         EXPECT_EQ(kNavSuccess, InsertFixtureTile(*mesh, "tile_2x2", &ref));
         EXPECT_EQ(mesh->encodeRef(1, 0, 0), ref);
     }
+    // Spare detail vertices that are finite load.
+    NavMeshPtr spare = MakeNavMesh(1);
+    EXPECT_EQ(kNavSuccess, InsertFixtureTile(*spare, "tile_2x2_detail_vertices"));
     // More polygons than the ref's polygon field names.
     NavMeshPtr small = MakeNavMesh(2, 4, 32);
     EXPECT_EQ(kNavFailure | kNavInvalidParam, InsertFixtureTile(*small, "bad_too_many_polygons"));

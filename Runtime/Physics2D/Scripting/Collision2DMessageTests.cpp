@@ -189,6 +189,7 @@ TEST_F(Collision2DMessageTest, BehaviourCodeEditsTheFourColliderShapes)
         "created:1 -0.50,0.50",
         "out of bounds:1 -0.50,0.50",
         "refused:4",
+        "too many sides:4",
         "hexagon:6 0.00,1.00 same=True shapes=True",
         "points:1 4",
         "gone:NullReferenceException ''",
@@ -203,6 +204,7 @@ TEST_F(Collision2DMessageTest, BehaviourCodeEditsTheFourColliderShapes)
     };
     for (const char* error : errors)
         EXPECT_EQ(1, log.Count(error)) << error << "\n" << log.Describe();
+    EXPECT_EQ(2, log.Count("Cannot create a 2D polygon primitive collider with more than 4096 sides.")) << log.Describe();
 
     // The material waits for the next build of the shapes.
     BoxCollider2D* box = gameObject->QueryComponent<BoxCollider2D>();

@@ -36,6 +36,53 @@ namespace DurozTests
             return Bound<DoWindowCall>(typeof(GUI), "INTERNAL_CALL_DoWindow")(id, ref rect, function, new GUIContent(), null, null, false);
         }
 
+        // A window declared without its function, then one through reflection whose arguments
+        // are all defaults (the outside of the call only): each answer, and whether a window
+        // exists after them.
+        public static string DeclareWithoutFunction()
+        {
+            List<string> answers = new List<string>();
+            foreach (bool modal in new bool[] { false, true })
+            {
+                try
+                {
+                    Declare(3, new Rect(0, 0, 10, 10), null, modal);
+                    answers.Add("none");
+                }
+                catch (ArgumentNullException raised)
+                {
+                    answers.Add(raised.GetType().Name + " " + raised.ParamName);
+                }
+            }
+            foreach (string name in new string[] { "INTERNAL_CALL_DoWindow", "INTERNAL_CALL_DoModalWindow" })
+            {
+                MethodInfo method = typeof(GUI).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Static);
+                ParameterInfo[] parameters = method.GetParameters();
+                object[] arguments = new object[parameters.Length];
+                for (int i = 0; i < parameters.Length; i++)
+                {
+                    Type type = parameters[i].ParameterType.IsByRef ? parameters[i].ParameterType.GetElementType() : parameters[i].ParameterType;
+                    arguments[i] = type.IsValueType ? Activator.CreateInstance(type) : null;
+                }
+                try
+                {
+                    method.Invoke(null, arguments);
+                    answers.Add("none");
+                }
+                catch (TargetInvocationException raised)
+                {
+                    answers.Add(raised.InnerException.GetType().Name);
+                }
+            }
+            answers.Add(R(WindowRectOrNone(3)));
+            return string.Join("|", answers.ToArray());
+        }
+
+        static Rect WindowRectOrNone(int id)
+        {
+            return Bound<IntToRect>(typeof(GUILayoutUtility), "Internal_GetWindowRect")(id);
+        }
+
         public static void DragWindow(Rect rect)
         {
             Bound<RectRef>(typeof(GUI), "INTERNAL_CALL_DragWindow")(ref rect);

@@ -243,6 +243,9 @@ namespace DurozTests
             polygon.CreatePrimitive(2, Vector2.one, Vector2.zero);
             polygon.CreatePrimitive(3, new Vector2(1.0f, 0.0f));
             Recorder.Record("refused:" + polygon.GetTotalPointCount());
+            polygon.CreatePrimitive(int.MaxValue);
+            polygon.CreatePrimitive(10000000, Vector2.one, Vector2.zero);
+            Recorder.Record("too many sides:" + polygon.GetTotalPointCount());
             polygon.CreatePrimitive(6);
             Vector2[] hexagon = polygon.points;
             polygon.CreatePrimitive(6, Vector2.one, Vector2.zero);

@@ -153,6 +153,42 @@ namespace DurozTests
             return string.Format("{0} {1} {2}", before == IntPtr.Zero ? "none" : "made", distance, Instance(terrain) == IntPtr.Zero ? "none" : "made");
         }
 
+        // Terrain's calls that take the native instance, given an address that names none: zero,
+        // the address of an instance released before, and another object's. Each answer a line.
+        public static string BadInstances(Terrain released, GameObject other)
+        {
+            IntPtr gone = Instance(released);
+            CallPrivate(released, "OnDestroy");
+            IntPtr foreign = (IntPtr)typeof(RivizAdudiv.Object).GetField("m_CachedPtr", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(other);
+            List<string> lines = new List<string>();
+            foreach (KeyValuePair<string, IntPtr> address in new Dictionary<string, IntPtr> { { "zero", IntPtr.Zero }, { "released", gone }, { "foreign", foreign } })
+            {
+                List<string> answers = new List<string>();
+                IntPtr p = address.Value;
+                answers.Add(Run(() => Static("INTERNAL_CALL_Internal_SampleHeight", null, p, Vector3.zero)));
+                answers.Add(Run(() => Static("INTERNAL_CALL_Internal_AddTreeInstance", null, p, new TreeInstance())));
+                answers.Add(Run(() => Static("INTERNAL_CALL_Internal_RemoveTrees", null, p, Vector2.zero, 1.0f, 0)));
+                answers.Add(Run(() => Static("Internal_GetTreeDistance", p)));
+                answers.Add(Run(() => Static("Internal_SetTreeDistance", p, 1.0f)));
+                answers.Add(Run(() => Static("Internal_GetCastShadows", p)));
+                answers.Add(Run(() => Static("Internal_SetTerrainData", p, null)));
+                answers.Add(Run(() => Static("Internal_GetMaterialTemplate", p)));
+                answers.Add(Run(() => Static("Internal_SetNeighbors", p, IntPtr.Zero, IntPtr.Zero, IntPtr.Zero, IntPtr.Zero)));
+                answers.Add(Run(() => Static("Internal_OnTerrainChanged", p, Enum.ToObject(typeof(TerrainChangedFlags), 1))));
+                answers.Add(Run(() => Static("Internal_Flush", p)));
+                answers.Add(Run(() => Static("GetEditorRenderFlags", p)));
+                // Releasing what is not an instance does nothing.
+                answers.Add(Run(() => Static("Cleanup", p)));
+                lines.Add(address.Key + " " + string.Join(",", answers.ToArray()));
+            }
+            return Join(lines);
+        }
+
+        static object Static(string method, params object[] arguments)
+        {
+            return typeof(Terrain).GetMethod(method, BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, arguments);
+        }
+
         public static IntPtr InstanceOf(Terrain terrain)
         {
             return Instance(terrain);

@@ -60,22 +60,38 @@ namespace DurozTests
             PlayerPrefs.SetInt(NotificationScheduler.OffKey, value);
         }
 
-        // When the last pause or quit went out: the delays are read from it, not from the moment
-        // they are read, which a loaded machine puts a second later.
-        static DateTime sentAt = DateTime.UtcNow;
+        // The clock around the last pause or quit, in universal time as a fire date reads back:
+        // the scheduler reads the clock when it schedules each notice, somewhere between the two,
+        // and a loaded machine may hold the call for most of a second.
+        static DateTime sentFrom = DateTime.UtcNow;
+        static DateTime sentUntil = DateTime.UtcNow;
 
         public static void Pause(bool paused)
         {
-            sentAt = DateTime.UtcNow;
+            sentFrom = DateTime.UtcNow;
             foreach (NotificationScheduler scheduler in Object.FindObjectsOfType(typeof(NotificationScheduler)))
                 scheduler.gameObject.SendMessage("OnApplicationPause", paused);
+            sentUntil = DateTime.UtcNow;
         }
 
         public static void Quit()
         {
-            sentAt = DateTime.UtcNow;
+            sentFrom = DateTime.UtcNow;
             foreach (NotificationScheduler scheduler in Object.FindObjectsOfType(typeof(NotificationScheduler)))
                 scheduler.gameObject.SendMessage("OnApplicationQuit");
+            sentUntil = DateTime.UtcNow;
+        }
+
+        // The whole seconds a notice was scheduled for: a fire date is the scheduler's clock
+        // reading plus them, the reading lies between the two around the call, and while the call
+        // took less than a second one whole number fits; more are shown as "FROM..TO".
+        static string Delay(DateTime fireDate)
+        {
+            const double slack = 0.001;
+            long least = (long)Math.Ceiling((fireDate - sentUntil).TotalSeconds - slack);
+            long most = (long)Math.Floor((fireDate - sentFrom).TotalSeconds + slack);
+            return least == most ? least.ToString(CultureInfo.InvariantCulture)
+                                 : least.ToString(CultureInfo.InvariantCulture) + ".." + most.ToString(CultureInfo.InvariantCulture);
         }
 
         // One "delay body badge sound-is-default action" line per scheduled notification, the
@@ -85,8 +101,8 @@ namespace DurozTests
             List<string> lines = new List<string>();
             foreach (LocalNotification notice in NotificationServices.scheduledLocalNotifications)
             {
-                long delay = (long)Math.Round((notice.fireDate - sentAt).TotalSeconds);
-                lines.Add(delay.ToString(CultureInfo.InvariantCulture) + " " + notice.alertBody + " " +
+                string delay = Delay(notice.fireDate);
+                lines.Add(delay + " " + notice.alertBody + " " +
                     notice.applicationIconBadgeNumber.ToString(CultureInfo.InvariantCulture) + " " +
                     (notice.soundName == LocalNotification.defaultSoundName ? "default" : notice.soundName) + " " + notice.alertAction);
             }

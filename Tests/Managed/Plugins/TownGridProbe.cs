@@ -763,6 +763,73 @@ namespace DurozTests
             MapManager.TownCamera = camera;
         }
 
+        // Objects of the given kinds at seeded cells within a square (overlaps and all), turned at random.
+        public static void Scatter(int count, int seed, int x0, int y0, int side, int kindA, int kindB, int kindC)
+        {
+            System.Random random = new System.Random(seed);
+            int[] kinds = { kindA, kindB, kindC };
+            for (int i = 0; i < count; i++)
+                Put(kinds[random.Next(3)], 1, x0 + random.Next(side), y0 + random.Next(side), 0, random.Next(2), 0, 0);
+        }
+
+        public static void DropCamera()
+        {
+            if (s_Camera != null)
+                Object.DestroyImmediate(s_Camera);
+            s_Camera = null;
+            MapManager.TownCamera = null;
+        }
+
+        public static void Zoom(float factor) { MapManager.TownCamera.orthographicSize *= factor; }
+        public static void Turn(float degrees) { s_Camera.transform.rotation = Quaternion.Euler(0f, 0f, degrees); }
+        public static void Perspective() { MapManager.TownCamera.orthographic = false; }
+
+        // Taps every so many pixels over the view and 200 pixels around it, at two depths: how
+        // many find an object, and how many find another than a walk of every cell in row order.
+        public static string NearestAgainstEveryCell(int step)
+        {
+            Camera camera = MapManager.TownCamera;
+            int found = 0, differ = 0;
+            string first = "";
+            for (float z = 0f; z <= 100f; z += 100f)
+                for (float sx = -200f; sx <= camera.pixelWidth + 200f; sx += step)
+                    for (float sy = -200f; sy <= camera.pixelHeight + 200f; sy += step)
+                    {
+                        Vector3 point = new Vector3(sx, sy, z);
+                        MapObject searched = MapManager.FindNearestObject(point), walked = NearestOfEveryCell(point);
+                        if (walked != null)
+                            found++;
+                        if (!ReferenceEquals(searched, walked))
+                        {
+                            if (differ++ == 0)
+                                first = " (first at " + point + ")";
+                        }
+                    }
+            return found + " found, " + differ + " differ" + first;
+        }
+
+        static MapObject NearestOfEveryCell(Vector3 point)
+        {
+            MapObject best = null;
+            float bestDistance = 0f;
+            for (int y = 0; y < MapManager.GridHeight; y++)
+                for (int x = 0; x < MapManager.GridWidth; x++)
+                {
+                    MapObject o = MapManager.GetCell(x, y).Object;
+                    if (ReferenceEquals(o, null))
+                        continue;
+                    float d = MapManager.ScreenDistanceToCell(point, x, y);
+                    if (d > 128f)
+                        continue;
+                    if (ReferenceEquals(best, null) || d <= bestDistance)
+                    {
+                        best = o;
+                        bestDistance = d;
+                    }
+                }
+            return best;
+        }
+
         // The nearest object to a point so many pixels right of the camera's centre cell.
         public static string Nearest(float dx)
         {

@@ -90,6 +90,36 @@ namespace DurozTests
                 ((SceneSwitchController)o).SendMessage("OnCloseButton");
         }
 
+        public static void PressStoreButton() { Hub().SendMessage("OnPanelRButton"); }
+
+        public static void CloseStore()
+        {
+            foreach (Object o in Object.FindObjectsOfType(typeof(MapObjectPutButton)))
+                ((MapObjectPutButton)o).SendMessage("OnCloseButton");
+        }
+
+        // The store screens shown: the menu, how many there are and under the hub, and for each its
+        // blocker, its layer and the buttons whose message reaches it.
+        public static string Store()
+        {
+            MenuManager hub = Hub();
+            StringBuilder text = new StringBuilder("menu " + hub.MenuRoot.activeSelf);
+            Object[] screens = Object.FindObjectsOfType(typeof(MapObjectPutButton));
+            text.Append(" screens " + screens.Length);
+            foreach (Object o in screens)
+            {
+                MapObjectPutButton screen = (MapObjectPutButton)o;
+                text.Append(screen.transform.parent == hub.transform ? " under hub" : " elsewhere");
+                BoxCollider blocker = screen.GetComponent<BoxCollider>();
+                text.Append(blocker != null ? " blocker " + blocker.size.x + "x" + blocker.size.y : " no blocker");
+                text.Append(" layer " + screen.gameObject.layer);
+                foreach (ButtonMessageSender button in screen.GetComponentsInChildren<ButtonMessageSender>())
+                    if (button.target == screen.gameObject)
+                        text.Append(" " + button.functionName);
+            }
+            return text.ToString();
+        }
+
         // What the town shows: the menu, the map's touch control, the area popups and their panels.
         public static string Town()
         {

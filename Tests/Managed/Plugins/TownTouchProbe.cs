@@ -360,6 +360,9 @@ namespace DurozTests
             s_Store = Make("store screen").AddComponent<MapObjectPutButton>();
         }
 
+        public static void CloseStoreScreen() { s_Store.OnCloseButton(); }
+        public static bool StoreScreenShown() { return s_Store != null; }
+
         public static void ActionScreen()
         {
             s_Action = Make("action screen").AddComponent<MapObjectActionButton>();

@@ -32,14 +32,46 @@ namespace DurozTests
             return PanelProbe.Find(path).GetComponent<UITextEntry>();
         }
 
+        // \uXXXX is one UTF-16 unit (a half of a pair among them); a*N is N letters a.
         static string Typed(string text)
         {
-            return text == "\"\"" ? "" : text.Replace('_', ' ').Replace('<', '\b').Replace('^', '\r');
+            if (text == "\"\"")
+                return "";
+            if (text.StartsWith("a*", System.StringComparison.Ordinal))
+                return new string('a', SpriteProbe.I(text.Substring(2)));
+            StringBuilder typed = new StringBuilder();
+            for (int i = 0; i < text.Length; i++)
+            {
+                char c = text[i];
+                if (c == '\\' && i + 5 < text.Length && text[i + 1] == 'u')
+                {
+                    typed.Append((char)System.Convert.ToInt32(text.Substring(i + 2, 4), 16));
+                    i += 5;
+                }
+                else
+                {
+                    typed.Append(c == '_' ? ' ' : c == '<' ? '\b' : c == '^' ? '\r' : c);
+                }
+            }
+            return typed.ToString();
         }
 
+        // Units outside ASCII are shown as \uXXXX.
         static string Shown(string text)
         {
-            return text == null ? "null" : text.Length == 0 ? "\"\"" : text.Replace('\n', '/').Replace(' ', '_');
+            if (text == null)
+                return "null";
+            if (text.Length == 0)
+                return "\"\"";
+            StringBuilder shown = new StringBuilder();
+            foreach (char c in text)
+            {
+                if (c > 0x7E)
+                    shown.Append("\\u").Append(((int)c).ToString("X4"));
+                else
+                    shown.Append(c == '\n' ? '/' : c == ' ' ? '_' : c);
+            }
+            return shown.ToString();
         }
 
         static char DropDigits(string text, char c)

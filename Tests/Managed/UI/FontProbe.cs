@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using System.Globalization;
+using System.Reflection;
 using System.Text;
 using RivizAdudiv;
 
@@ -170,6 +171,10 @@ namespace DurozTests
                     return Handled;
                 case "font-replace":
                     Font(a[1]).SetReplacement(Font(a[2]));
+                    return Handled;
+                // font-link FONT OTHER: the field set as damaged prefab data may hold it.
+                case "font-link":
+                    typeof(UIBitmapFont).GetField("replacement", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(Font(a[1]), Font(a[2]));
                     return Handled;
                 case "font-replacement":
                 {

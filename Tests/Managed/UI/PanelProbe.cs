@@ -16,6 +16,8 @@ namespace DurozTests
         public int fillCount;
 
         public bool hideOnRefresh;
+        // Its fill throws after the first vertex, as a faulty widget's would.
+        public bool throws;
         public static readonly StringBuilder refreshes = new StringBuilder();
 
         void PanelRefresh()
@@ -31,6 +33,8 @@ namespace DurozTests
             if (!fills)
                 return;
             positions.Add(new Vector3(0f, -1f, 0f));
+            if (throws)
+                throw new InvalidOperationException("the probe's fill fails");
             positions.Add(new Vector3(0f, 0f, 0f));
             positions.Add(new Vector3(1f, 0f, 0f));
             positions.Add(new Vector3(1f, -1f, 0f));
@@ -350,6 +354,10 @@ namespace DurozTests
                     return Nodes();
                 case "flags":
                     return Flags(a[1]);
+                // throws PATH on|off: the widget's fill throws or not.
+                case "throws":
+                    Widget(a[1]).throws = a[2] == "on";
+                    return null;
                 case "changed":
                     return Widget(a[1]).IsChanged.ToString();
                 case "fill-count":

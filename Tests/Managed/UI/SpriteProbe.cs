@@ -188,6 +188,10 @@ namespace DurozTests
                 case "replace":
                     Atlas(a[1]).SetReplacement(Atlas(a[2]));
                     return Handled;
+                // atlas-link ATLAS OTHER: the field set as damaged prefab data may hold it.
+                case "atlas-link":
+                    Atlas(a[1]).replacement = Atlas(a[2]);
+                    return Handled;
                 case "coordinates":
                     Atlas(a[1]).SetCoordinateMode((UISpriteAtlas.CoordinateMode)I(a[2]));
                     return Handled;

@@ -58,9 +58,33 @@ namespace DurozTests
             return PanelProbe.Find(path).GetComponent<ProbeSysFontLabel>();
         }
 
+        // "_" is a space; \uXXXX a UTF-16 unit (a lone surrogate among them) and \0 a NUL;
+        // W*N is N letters W.
         static string Decode(string text)
         {
-            return text == "\"\"" ? "" : text.Replace('_', ' ');
+            if (text == "\"\"")
+                return "";
+            if (text.StartsWith("W*", System.StringComparison.Ordinal))
+                return new string('W', int.Parse(text.Substring(2)));
+            StringBuilder decoded = new StringBuilder();
+            for (int i = 0; i < text.Length; i++)
+            {
+                if (text[i] == '\\' && i + 1 < text.Length && text[i + 1] == '0')
+                {
+                    decoded.Append('\0');
+                    i++;
+                }
+                else if (text[i] == '\\' && i + 5 < text.Length && text[i + 1] == 'u')
+                {
+                    decoded.Append((char)System.Convert.ToInt32(text.Substring(i + 2, 4), 16));
+                    i += 5;
+                }
+                else
+                {
+                    decoded.Append(text[i] == '_' ? ' ' : text[i]);
+                }
+            }
+            return decoded.ToString();
         }
 
         public static string Run(string script)

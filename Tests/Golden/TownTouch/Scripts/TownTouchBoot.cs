@@ -6,7 +6,7 @@ namespace DurozTownTouch
     // The grid's town run watching the town camera, which the scene's controller moves, and the
     // placement screen: besides the state lines, the camera's place and size are a line each time
     // it has come to rest after moving, each placement screen's opening and closing is one, and
-    // so is every object that comes, goes or moves.
+    // so is every object that comes, goes or moves, and the store screen's opening and closing.
     public class TownTouchBoot : DurozTownGrid.TownGridBoot
     {
         const int RestFrames = 15;
@@ -21,6 +21,7 @@ namespace DurozTownTouch
         bool placementShown;
         int placementsClosed;
         Dictionary<MapObject, int> placedCells;
+        MapObjectPutButton store;
 
         protected override string Prefix { get { return "TownTouch: "; } }
 
@@ -53,6 +54,17 @@ namespace DurozTownTouch
             base.LateUpdate();
             WatchObjects();
             WatchPlacement();
+            WatchStore();
+        }
+
+        void WatchStore()
+        {
+            MapObjectPutButton shown = (MapObjectPutButton)Object.FindObjectOfType(typeof(MapObjectPutButton));
+            if (ReferenceEquals(shown, store))
+                return;
+            store = shown;
+            bool menu = MenuManager.Instance != null && MenuManager.Instance.MenuRoot != null && MenuManager.Instance.MenuRoot.activeSelf;
+            Say("store screen " + (shown != null ? "opened" : "closed") + ", menu " + (menu ? "shown" : "hidden") + ", stored " + Number(StoredCount()));
         }
 
         void WatchCamera()
