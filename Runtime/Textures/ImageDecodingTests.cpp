@@ -201,8 +201,9 @@ TEST_F(ImageDecodingTest, ASecondLoadIntoATextureWithoutItsCopyDecodes)
     EXPECT_EQ(expected, std::vector<uint8_t>(uploads[1].data.begin(), uploads[1].data.begin() + 8));
 }
 
-// A PNG goes to the PNG decoder only; what either library says about bytes it refuses reaches
-// the engine's log as one warning and nothing reaches the process's error stream.
+// Each format goes to its own decoder by its signature, bytes of neither to none; what a library
+// says about a file of its format that it refuses reaches the engine's log as one warning, and
+// nothing reaches the process's error stream.
 TEST_F(ImageDecodingTest, EachFormatIsTriedByItsSignatureAndTheLibrariesSpeakOnceThroughTheLog)
 {
     const std::string text = "this is not an image at all";
@@ -216,7 +217,7 @@ TEST_F(ImageDecodingTest, EachFormatIsTriedByItsSignatureAndTheLibrariesSpeakOnc
         { "a whole JPEG", ImageDecodingFixture("grey_8x8.jpg"), nullptr },
         { "a PNG cut short", ImageDecodingFixture("truncated_4x4.png"), "Read Error" },
         { "a JPEG cut short", ImageDecodingFixture("truncated_64x64.jpg"), "Premature end of JPEG file" },
-        { "text", std::vector<uint8_t>(text.begin(), text.end()), "Not a JPEG file: starts with 0x74 0x68" },
+        { "text", std::vector<uint8_t>(text.begin(), text.end()), nullptr },
     };
     for (const Case& c : cases)
     {

@@ -270,9 +270,14 @@ bool HasPNGSignature(const uint8_t* data, size_t size)
     return data != nullptr && size >= 8 && std::memcmp(data, kImageDecodingPNGSignature, 8) == 0;
 }
 
+bool HasJPEGSignature(const uint8_t* data, size_t size)
+{
+    return data != nullptr && size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
 bool DecodeImage(const uint8_t* data, size_t size, PixelImageBuffer& image)
 {
     if (HasPNGSignature(data, size))
         return DecodePNGImage(data, size, &ImageDecoderIntoBuffer, &image);
-    return DecodeJPGImage(data, size, &ImageDecoderIntoBuffer, &image) || DecodePNGImage(data, size, &ImageDecoderIntoBuffer, &image);
+    return HasJPEGSignature(data, size) && DecodeJPGImage(data, size, &ImageDecoderIntoBuffer, &image);
 }

@@ -19,8 +19,8 @@ using DecodedImageDestination = bool (*)(void* context, int width, int height, i
 
 bool DecodeJPGImage(const uint8_t* data, size_t size, DecodedImageDestination destination, void* context);
 bool DecodePNGImage(const uint8_t* data, size_t size, DecodedImageDestination destination, void* context);
-// Either format into the buffer, which takes the decoded size and format; false for images of
-// more than kDecodeImageMaxPixels pixels.
+// Either format, by its signature, into the buffer, which takes the decoded size and format;
+// false for images of more than kDecodeImageMaxPixels pixels.
 const uint64_t kDecodeImageMaxPixels = uint64_t(1) << 26;
 bool DecodeImage(const uint8_t* data, size_t size, PixelImageBuffer& image);
 // The gamma rule of every PNG decode, the data builder's too: a file's gAMA chunk is corrected
@@ -28,5 +28,7 @@ bool DecodeImage(const uint8_t* data, size_t size, PixelImageBuffer& image);
 // reading the header.
 const double kDecodePNGScreenGamma = 2.0;
 void SetPNGDisplayGamma(png_struct_def* png, png_info_def* info);
-// The eight bytes every PNG file starts with.
+// The eight bytes every PNG file starts with; the start-of-image marker every JPEG file starts
+// with. Bytes of neither go to no decoder: each would only say they are not its format.
 bool HasPNGSignature(const uint8_t* data, size_t size);
+bool HasJPEGSignature(const uint8_t* data, size_t size);
