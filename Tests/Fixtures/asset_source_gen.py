@@ -513,6 +513,11 @@ def generate(out_dir):
     def unnamed_mesh(gltf):
         del gltf["meshes"][0]["name"]
 
+    def empty_named_root(gltf):
+        gltf["nodes"][0]["name"] = ""
+
+    # A root given the empty name on purpose: it is the object the clip plays on.
+    write("empty_named_root.gltf", with_changes(unnamed_gltf(), empty_named_root), {"bonePaths": ["node1", "node1/Tip"]})
     write("required_extension.gltf", with_changes(triangle_gltf(), require_extension))
     write("no_target_node.gltf", with_changes(unnamed_gltf(), no_target_node))
     write("unnamed_bad_index.gltf", with_changes(triangle_gltf(index_values=(0, 1, 5)), unnamed_mesh))

@@ -189,6 +189,8 @@ namespace
         std::string badOffset;
         // Per animation, the first channel whose target names no node; -1 for none.
         std::vector<int> targetlessChannel;
+        // Per node, whether it has a name in the file (an empty one too).
+        std::vector<bool> nodeNamed;
     };
 
     GltfJsonFacts ReadJsonFacts(const std::string& path, bool binary)
@@ -228,6 +230,9 @@ namespace
                     facts.badOffset = std::string(list.second) + " " + std::to_string(i) + " has byteOffset " + offset->dump() + "; a byte offset is 0 or more";
             }
         }
+        const nlohmann::json::const_iterator nodes = root.find("nodes");
+        for (size_t n = 0; nodes != root.end() && nodes->is_array() && n < nodes->size(); n++)
+            facts.nodeNamed.push_back((*nodes)[n].is_object() && (*nodes)[n].contains("name"));
         const nlohmann::json::const_iterator animations = root.find("animations");
         if (animations == root.end() || !animations->is_array())
             return facts;
@@ -282,6 +287,7 @@ GltfSource::GltfSource(const std::string& path, const std::string& shown, const 
         if (!facts.badOffset.empty())
             throw ContentError(jsonPath, "'" + shown + "': " + facts.badOffset);
         m_TargetlessChannels = facts.targetlessChannel;
+        m_NodeNamed = facts.nodeNamed;
         // A required extension changes what the file means; the builder reads none.
         if (!m_Model->extensionsRequired.empty())
             throw ContentError(jsonPath, "'" + shown + "' requires the glTF extension '" + m_Model->extensionsRequired.front() +
@@ -302,9 +308,11 @@ namespace
     class GltfReader
     {
     public:
-        GltfReader(const tinygltf::Model& model, const std::vector<int>& targetlessChannels, const std::string& shown, const std::string& jsonPath)
+        GltfReader(const tinygltf::Model& model, const std::vector<int>& targetlessChannels, const std::vector<bool>& nodeNamed, const std::string& shown,
+                   const std::string& jsonPath)
             : m_Model(model)
             , m_TargetlessChannels(targetlessChannels)
+            , m_NodeNamed(nodeNamed)
             , m_Shown(shown)
             , m_JsonPath(jsonPath)
         {
@@ -347,12 +355,14 @@ namespace
             return 0;
         }
 
-        // An unnamed node is "node<index>", its index in the file's nodes: exporters leave many
-        // unnamed, and a path of empty names would bind every curve and bone to the root.
+        // A node without a name is "node<index>", its index in the file's nodes: exporters leave
+        // many unnamed, and a path of empty names would bind every curve and bone to the root. A
+        // name given as "" is kept: it stands for the object the clip plays on.
         std::string NodeName(int node) const
         {
             const std::string& name = m_Model.nodes[(size_t)node].name;
-            return name.empty() ? "node" + std::to_string(node) : name;
+            const bool named = (size_t)node < m_NodeNamed.size() && m_NodeNamed[(size_t)node];
+            return name.empty() && !named ? "node" + std::to_string(node) : name;
         }
 
         // Names from the top-level node down, as a model's transforms are found below its root.
@@ -361,8 +371,10 @@ namespace
             std::string path;
             for (int depth = 0; node >= 0 && depth <= (int)m_Parents.size(); depth++)
             {
+                // A node named "" is the object itself: its children are the object's.
                 const std::string name = NodeName(node);
-                path = path.empty() ? name : name + "/" + path;
+                if (!name.empty())
+                    path = path.empty() ? name : name + "/" + path;
                 node = m_Parents[(size_t)node];
             }
             return path;
@@ -912,6 +924,7 @@ namespace
     private:
         const tinygltf::Model& m_Model;
         const std::vector<int>& m_TargetlessChannels;
+        const std::vector<bool>& m_NodeNamed;
         const std::string& m_Shown;
         const std::string& m_JsonPath;
         std::vector<int> m_Parents;
@@ -920,10 +933,10 @@ namespace
 
 void GltfSource::ReadMesh(const GltfSelector& selector, MeshGeometry& geometry)
 {
-    GltfReader(*m_Model, m_TargetlessChannels, m_Shown, m_JsonPath).ReadMesh(selector, geometry);
+    GltfReader(*m_Model, m_TargetlessChannels, m_NodeNamed, m_Shown, m_JsonPath).ReadMesh(selector, geometry);
 }
 
 void GltfSource::ReadClip(const GltfSelector& selector, AnimationClip& clip)
 {
-    GltfReader(*m_Model, m_TargetlessChannels, m_Shown, m_JsonPath).ReadClip(selector, clip);
+    GltfReader(*m_Model, m_TargetlessChannels, m_NodeNamed, m_Shown, m_JsonPath).ReadClip(selector, clip);
 }

@@ -49,6 +49,8 @@ private:
     std::unique_ptr<tinygltf::Model> m_Model;
     // Per animation, the first channel without a target node (the loader drops those); -1 for none.
     std::vector<int> m_TargetlessChannels;
+    // Per node, whether the file gives it a name (an empty one too).
+    std::vector<bool> m_NodeNamed;
     std::string m_Shown;
     std::string m_JsonPath;
 };

@@ -113,6 +113,24 @@ TEST_F(DataBuilderGltfSource, UnnamedNodesAreNamedByTheirIndexInBoneHashesAndCur
     EXPECT_EQ("node0/node1", std::string(clip->GetPositionCurves()[0].path.c_str()));
 }
 
+// A name the file gives as "" is kept: that node is the object the clip plays on, and its
+// children are that object's (the game's clips move the object they play on this way).
+TEST_F(DataBuilderGltfSource, ANodeNamedEmptyIsTheObjectItselfAndItsChildrenComeBelowIt)
+{
+    MeshGeometry geometry;
+    Open("empty_named_root.gltf").ReadMesh(GltfSelector(), geometry);
+    const json& paths = m_Manifest["empty_named_root.gltf"]["bonePaths"];
+    ASSERT_EQ(2u, geometry.boneNameHashes.size());
+    for (size_t b = 0; b < 2; b++)
+        EXPECT_EQ(BonePathHash(paths[b].get<std::string>()), geometry.boneNameHashes[b]) << paths[b];
+    AnimationClip* clip = Made<AnimationClip>();
+    Open("empty_named_root.gltf").ReadClip(GltfSelector(), *clip);
+    ASSERT_EQ(1u, clip->GetRotationCurves().size());
+    EXPECT_EQ("node1/Tip", std::string(clip->GetRotationCurves()[0].path.c_str()));
+    ASSERT_EQ(1u, clip->GetPositionCurves().size());
+    EXPECT_EQ("node1", std::string(clip->GetPositionCurves()[0].path.c_str()));
+}
+
 TEST_F(DataBuilderGltfSource, AClipRestsAtItsFirstKeysUntilTheyComeAndKeepsTheLastKeyAsItsLength)
 {
     AnimationClip* clip = Made<AnimationClip>();
