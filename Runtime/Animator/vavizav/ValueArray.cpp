@@ -245,16 +245,6 @@ namespace vavizav
             FreeSections(mask, allocator);
     }
 
-    int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
-    {
-        for (uint32_t i = 0; constant != nullptr && i < constant->m_Count; i++)
-        {
-            if (constant->m_ValueArray[i].m_ID == id)
-                return static_cast<int32_t>(i);
-        }
-        return -1;
-    }
-
     void SetValueArrayMask(ValueArrayMask* mask, bool value)
     {
         ForEachMaskSection(mask, nullptr, [value](uint32_t count, bool* flags, const bool*) {
