@@ -180,7 +180,7 @@ namespace AnimatorComponentDetail
     // where it walks the hierarchy.
     enum PrefetchLevels
     {
-        kPrefetchAnimator = 1,
+        kPrefetchAnimator = 2,
         kPrefetchTransforms = 4,
         kPrefetchChildLists = 5
     };
@@ -197,9 +197,9 @@ namespace AnimatorComponentDetail
     {
         const size_t n = size_t(levels);
         PrefetchStage<0>(at, count, i + 2 * n);
+        PrefetchStage<1>(at, count, i + 2 * (n - 1));
         if (levels == kPrefetchAnimator)
             return;
-        PrefetchStage<1>(at, count, i + 2 * (n - 1));
         PrefetchStage<2>(at, count, i + 2 * (n - 2));
         PrefetchStage<3>(at, count, i + 2 * (n - 3));
         if (levels == kPrefetchChildLists)
@@ -1021,9 +1021,14 @@ void Animator::MatchTarget()
     }
 }
 
+bool Animator::WillFireEvents() const
+{
+    return m_FireEvents && HasControllerMemory() && m_EvaluationData.clipsHaveEvents;
+}
+
 void Animator::FireEvents()
 {
-    if (!m_FireEvents || !HasControllerMemory() || !m_EvaluationData.clipsHaveEvents)
+    if (!WillFireEvents())
         return;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
@@ -1211,37 +1216,59 @@ void Animator::WriteBack()
     }
 }
 
+namespace
+{
+    void PrefetchBytes(const void* start, size_t size)
+    {
+        const char* bytes = static_cast<const char*>(start);
+        for (size_t offset = 0; bytes != nullptr && offset < size; offset += 64)
+            __builtin_prefetch(bytes + offset);
+    }
+}
+
 template<int Stage>
 void Animator::PrefetchSkeletonTransforms() const
 {
+    // Only references already resolved are followed: asking changes nothing.
+    const Duroz::GameObject* gameObject = Stage > 0 ? GetGameObjectIfResolved() : nullptr;
     const AnimatorSkeletonTransforms* skeleton = Stage > 0 ? m_EvaluationData.avatarBindings : nullptr;
     if (Stage == 0)
     {
         // The animator itself: every pass reads some of it.
-        const char* object = reinterpret_cast<const char*>(this);
-        for (size_t offset = 0; offset < sizeof(Animator); offset += 64)
-            __builtin_prefetch(object + offset);
-    }
-    else if (skeleton == nullptr)
+        PrefetchBytes(this, sizeof(Animator));
         return;
-    else if (Stage == 1)
-        __builtin_prefetch(skeleton);
-    else if (Stage == 2)
-    {
-        const char* first = reinterpret_cast<const char*>(skeleton->nodes.data());
-        for (size_t offset = 0; offset < skeleton->nodes.size() * sizeof(Transform*); offset += 64)
-            __builtin_prefetch(first + offset);
     }
-    else if (Stage == 3)
+    if (Stage == 1)
     {
-        for (const Transform* transform : skeleton->nodes)
+        // What the readiness checks, the avatar tests, the root and the skeleton steps read first.
+        PrefetchBytes(m_EvaluationData.memory, 64);
+        PrefetchBytes(m_EvaluationData.avatarConstant, sizeof(animation::AvatarConstant));
+        PrefetchBytes(gameObject, sizeof(Duroz::GameObject));
+        PrefetchBytes(skeleton, sizeof(AnimatorSkeletonTransforms));
+        return;
+    }
+    if (Stage == 2)
+    {
+        if (gameObject != nullptr)
+            PrefetchBytes(gameObject->GetComponentContainer().data(), 64);
+        if (skeleton != nullptr)
+            PrefetchBytes(skeleton->nodes.data(), skeleton->nodes.size() * sizeof(Transform*));
+        return;
+    }
+    if (Stage == 3)
+    {
+        // The root transform is the first component.
+        if (gameObject != nullptr && gameObject->GetComponentCount() > 0)
         {
-            const char* object = reinterpret_cast<const char*>(transform);
-            for (size_t offset = 0; transform != nullptr && offset < sizeof(Transform); offset += 64)
-                __builtin_prefetch(object + offset);
+            const PPtr<Component>& root = gameObject->GetComponentContainer()[0].component;
+            if (root.IsResolved())
+                PrefetchBytes(reinterpret_cast<const void*>(root.GetWord()), sizeof(Transform));
         }
+        for (size_t i = 0; skeleton != nullptr && i < skeleton->nodes.size(); i++)
+            PrefetchBytes(skeleton->nodes[i], sizeof(Transform));
+        return;
     }
-    else
+    if (skeleton != nullptr)
     {
         // The children lists (a walk reads each before it can go on): the first child of each
         // read here, where the loads of all the nodes overlap instead of following each other.
@@ -1344,21 +1371,27 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
     std::vector<Animator*>& ready = lists.ready;
     if (runPhase1)
     {
+        // Readiness and the delta time in one pass: each touches only its own animator. Whether
+        // any animator fires events is known here: the controller step changes none of what
+        // decides it, and without events the events step runs no callback.
+        bool events = false;
         for (int i = 0; i < count; i++)
         {
-            if (animators[i]->IsReady())
-                ready.push_back(animators[i]);
-        }
-        for (Animator* animator : ready)
+            Animator* animator = animators[i];
+            if (!animator->IsReady())
+                continue;
+            ready.push_back(animator);
             animator->PrepareDeltaTime(deltaOf(*animator));
+            events = events || animator->WillFireEvents();
+        }
         // The passes over the animators alternate their direction where the order is free (job
         // passes; callbacks keep the list order): the controllers backwards after the last frame's
         // write-back, the poses backwards after the root motion step.
         RunJobs(ready, &Animator::UpdateControllerJob, kReverseOrder);
         {
             DeferDestruction defer;
-            for (Animator* animator : ready)
-                animator->FireEvents();
+            for (size_t i = 0; events && i < ready.size(); i++)
+                ready[i]->FireEvents();
             for (size_t i = 0; i < ready.size(); i++)
             {
                 PrefetchAhead([&ready](size_t k) { return ready[k]; }, ready.size(), i, kPrefetchChildLists);
@@ -1420,11 +1453,12 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
             RunJobs(still, &Animator::EvaluatePoseJob);
         }
     }
-    std::vector<Animator*>& remaining = lists.remaining;
-    for (Animator* animator : visible)
+    // Without human animators no step ran since the visible ones were listed: all of them remain.
+    std::vector<Animator*>& remaining = ik.empty() ? visible : lists.remaining;
+    for (size_t i = 0; !ik.empty() && i < visible.size(); i++)
     {
-        if (animator->HasControllerMemory() && animator->m_PhaseEvaluate)
-            remaining.push_back(animator);
+        if (visible[i]->HasControllerMemory() && visible[i]->m_PhaseEvaluate)
+            remaining.push_back(visible[i]);
     }
     RunJobs(remaining, &Animator::EvaluatePoseJob, kReverseOrder);
     for (size_t i = 0; i < visible.size(); i++)

@@ -231,6 +231,8 @@ private:
     void PrepareDeltaTime(float deltaTime);
     static int UpdateControllerJob(void* animator);
     void MatchTarget();
+    // Whether the events step has anything to do for this animator.
+    bool WillFireEvents() const;
     void FireEvents();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
