@@ -73,6 +73,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   MediaLibrariesOwnProcess
   # The particle seed counter's first value of a process.
   ParticleSeedCounterOwnProcess
+  # Releases every engine value (curve, gradient, offset, style) the process's wrappers hold.
+  ScriptEngineValueShutdownOwnProcess
   # Recording bindings replace engine calls; the runtime keeps the first function it resolved.
   RecordedDefaultsOwnProcess
   # The animator's name-ID table is built by the first call of the process.
