@@ -238,6 +238,30 @@ public:
         return true;
     }
 
+    // Empties the map into a table of the smallest size, so that a map filled and emptied again
+    // and again neither keeps a large table nor walks one; when that table cannot be made, the
+    // present one is emptied in place.
+    void clear()
+    {
+        if (m_Table == nullptr || m_ElementCount == 0)
+            return;
+        value_type* fresh = m_BucketCount > kMinBuckets ? AllocateTable(kMinBuckets) : nullptr;
+        if (fresh != nullptr)
+        {
+            FreeWithLabel(m_Table, m_Label);
+            m_Table = fresh;
+            m_BucketCount = kMinBuckets;
+        }
+        else
+        {
+            for (size_type i = 0; i < m_BucketCount; i++)
+                m_Table[i] = value_type(m_EmptyKey, m_EmptyValue);
+        }
+        m_ElementCount = 0;
+        m_DeletedCount = 0;
+        ResetThresholds();
+    }
+
     // Makes room for `extra` more elements and at least `minBuckets` buckets; true when it rebuilt.
     bool ResizeDelta(size_type extra, size_type minBuckets)
     {

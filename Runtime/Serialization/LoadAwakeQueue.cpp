@@ -96,10 +96,26 @@ void LoadAwakeQueue::Reserve(uint32_t count)
         m_Queues[i].reserve(count);
 }
 
+void LoadAwakeQueue::ReserveMore(const uint32_t (&counts)[kQueueCount])
+{
+    for (int i = 0; i < kQueueCount; i++)
+    {
+        // At least doubling, so that many small additions stay linear.
+        const uint32_t wanted = m_Queues[i].size() + counts[i];
+        if (wanted > m_Queues[i].capacity())
+            m_Queues[i].reserve(std::max(wanted, 2 * m_Queues[i].capacity()));
+    }
+}
+
 void LoadAwakeQueue::Add(Object& object)
 {
-    Entry entry = { &object, object.GetInstanceID(), object.GetClassID() };
-    m_Queues[QueueIndexForClassID(entry.classID)].push_back(entry);
+    Add(object, object.GetInstanceID(), object.GetClassID());
+}
+
+void LoadAwakeQueue::Add(Object& object, int32_t instanceID, int32_t classID)
+{
+    Entry entry = { &object, instanceID, classID };
+    m_Queues[QueueIndexForClassID(classID)].push_back(entry);
 }
 
 void LoadAwakeQueue::RegisterObjectsWithInstanceID()
