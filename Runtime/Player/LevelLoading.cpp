@@ -47,6 +47,10 @@ namespace
         kLightmapIndexUnset = 255
     };
 
+    // How many objects ahead a walk over a level's objects asks for their memory: a large
+    // level's objects are spread over more than the caches hold.
+    const uint32_t kPrefetchDistance = 8;
+
     void RunAfterLoadingCalls()
     {
         if (DelayedCallManager* calls = static_cast<DelayedCallManager*>(GetManagerFromContext(ManagerContext::kDelayedCallManager)))
@@ -83,14 +87,26 @@ namespace
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         FindObjectsOfType(kClassID_GameObject, &gameObjects, false);
         dynamic_array<int> sceneObjects(kMemTempAlloc);
+        sceneObjects.reserve(gameObjects.size());
+        // Where each was, only to ask for its memory ahead of its turn (a prefetch of memory
+        // already freed is harmless); it is found by its ID, as destruction may have taken it.
+        dynamic_array<Object*> sceneObjectMemory(kMemTempAlloc);
+        sceneObjectMemory.reserve(gameObjects.size());
         for (uint32_t i = 0; i < gameObjects.size(); i++)
         {
+            if (i + kPrefetchDistance < gameObjects.size())
+                __builtin_prefetch(gameObjects[i + kPrefetchDistance]);
             if (!gameObjects[i]->IsPersistent() && (gameObjects[i]->GetHideFlags() & kHideFlagDontSave) == 0)
+            {
                 sceneObjects.push_back(gameObjects[i]->GetInstanceID());
+                sceneObjectMemory.push_back(gameObjects[i]);
+            }
         }
         // Whole hierarchies go root by root, then whatever is left.
         for (uint32_t i = 0; i < sceneObjects.size(); i++)
         {
+            if (i + kPrefetchDistance < sceneObjects.size())
+                __builtin_prefetch(sceneObjectMemory[i + kPrefetchDistance]);
             Duroz::GameObject* gameObject = static_cast<Duroz::GameObject*>(FindObjectByInstanceIDLocked(sceneObjects[i]));
             if (gameObject == nullptr)
                 continue;

@@ -37,11 +37,22 @@ namespace
         return a.entry.instanceID > b.entry.instanceID;
     }
 
+    // How far ahead a walk over the queue asks for its objects: a large level's objects are
+    // spread over more memory than the caches hold, and one fetched at a time waits for each.
+    const uint32_t kPrefetchDistance = 8;
+
+    inline void PrefetchObject(const LoadAwakeQueue::Queue& queue, uint32_t i)
+    {
+        if (i + kPrefetchDistance < queue.size())
+            __builtin_prefetch(queue[i + kPrefetchDistance].object, 1);
+    }
+
     // The map's object, never a fresh load: one destroyed by an earlier awake stays skipped.
     void AwakeEntries(const LoadAwakeQueue::Queue& queue, AwakeFromLoadMode mode)
     {
         for (uint32_t i = 0; i < queue.size(); i++)
         {
+            PrefetchObject(queue, i);
             Object* object = FindObjectByInstanceIDLocked(queue[i].instanceID);
             if (object != nullptr)
                 object->AwakeFromLoad(mode);
@@ -124,7 +135,10 @@ void LoadAwakeQueue::RegisterObjectsWithInstanceID()
     for (int q = 0; q < kQueueCount; q++)
     {
         for (uint32_t i = 0; i < m_Queues[q].size(); i++)
+        {
+            PrefetchObject(m_Queues[q], i);
             m_Queues[q][i].object->RegisterWithInstanceID();
+        }
     }
 }
 
