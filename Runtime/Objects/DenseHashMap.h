@@ -199,6 +199,13 @@ public:
         return bucket->first == key ? bucket : nullptr;
     }
 
+    // Where the key's walk starts, for a request of that memory ahead of a lookup; null
+    // without a table.
+    const void* FirstBucketAddress(Key key) const
+    {
+        return m_Table != nullptr ? m_Table + (m_Hash((uint32_t)key) & (m_BucketCount - 1)) : nullptr;
+    }
+
     // An existing key keeps its entry; the reserved keys are refused (inserted false, end).
     std::pair<iterator, bool> insert(const value_type& entry)
     {

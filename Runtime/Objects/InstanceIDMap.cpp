@@ -326,6 +326,19 @@ namespace
     }
 }
 
+void PrefetchInstanceIDLookup(int instanceID)
+{
+    if (!tIsLookupThread)
+        return;
+    const void* bucket = nullptr;
+    TryWithoutLock([&]() {
+        if (gInstanceIDMap != nullptr)
+            bucket = gInstanceIDMap->FirstBucketAddress(instanceID);
+    });
+    if (bucket != nullptr)
+        __builtin_prefetch(bucket);
+}
+
 Object* ResolveInstanceID(int instanceID)
 {
     return ResolveInstanceIDInline(instanceID);

@@ -275,6 +275,8 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
         std::sort(active.begin(), active.end());
     for (size_t i = 0; i < active.size(); i++)
     {
+        if (ranks != nullptr && i + 2 * kPrefetchDistance < active.size())
+            PrefetchInstanceIDLookup(active[ranks[i + 2 * kPrefetchDistance]]);
         if (ranks != nullptr && i + kPrefetchDistance < active.size())
             __builtin_prefetch(activeMemory[ranks[i + kPrefetchDistance]]);
         Object* object = FindObjectByInstanceID(active[ranks != nullptr ? ranks[i] : i]);

@@ -105,8 +105,16 @@ namespace
         // Whole hierarchies go root by root, then whatever is left.
         for (uint32_t i = 0; i < sceneObjects.size(); i++)
         {
+            if (i + 2 * kPrefetchDistance < sceneObjects.size())
+                PrefetchInstanceIDLookup(sceneObjects[i + 2 * kPrefetchDistance]);
+            // A level's game object was read just before its components, so they follow it in
+            // memory: the kilobyte after it holds its component list and transform.
             if (i + kPrefetchDistance < sceneObjects.size())
-                __builtin_prefetch(sceneObjectMemory[i + kPrefetchDistance]);
+            {
+                const char* memory = reinterpret_cast<const char*>(sceneObjectMemory[i + kPrefetchDistance]);
+                for (int line = 0; line < 16; line++)
+                    __builtin_prefetch(memory + 64 * line);
+            }
             Duroz::GameObject* gameObject = static_cast<Duroz::GameObject*>(FindObjectByInstanceIDLocked(sceneObjects[i]));
             if (gameObject == nullptr)
                 continue;
@@ -115,7 +123,11 @@ namespace
                 DestroyObjectImmediate(gameObject);
         }
         for (uint32_t i = 0; i < sceneObjects.size(); i++)
+        {
+            if (i + 2 * kPrefetchDistance < sceneObjects.size())
+                PrefetchInstanceIDLookup(sceneObjects[i + 2 * kPrefetchDistance]);
             DestroyObjectImmediate(FindObjectByInstanceIDLocked(sceneObjects[i]));
+        }
         for (int slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; slot++)
             DestroyObjectImmediate(GetManagerFromContext(slot));
         RunHook(gLevelLoadHooks.afterLevelUnload);

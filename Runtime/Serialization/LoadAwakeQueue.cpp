@@ -52,6 +52,8 @@ namespace
     {
         for (uint32_t i = 0; i < queue.size(); i++)
         {
+            if (i + 2 * kPrefetchDistance < queue.size())
+                PrefetchInstanceIDLookup(queue[i + 2 * kPrefetchDistance].instanceID);
             PrefetchObject(queue, i);
             Object* object = FindObjectByInstanceIDLocked(queue[i].instanceID);
             if (object != nullptr)
