@@ -174,6 +174,12 @@ COMPARISONS = [
      "TownNearest_FindNearestObject", "TownNearest_ProjectOccupied", 1.3),
     ("one frame of 400 idle map objects' updates vs a loop reading their 400 end times",
      "TownFrame_MapObjectUpdate", "TownFrame_ReadEndTimes", 2.0),
+    ("a frame of the friend list scrolling a tenth of a row (rows follow the scroll, the centred row tracked, the rows' shrink) over 10,000 friends vs the same frame over 1,000",
+     "FriendListFrame_10000Friends", "FriendListFrame_1000Friends", 1.5),
+    ("a frame of the friend list scrolling a tenth of a row over 100,000 friends vs the same frame over 1,000",
+     "FriendListFrame_100000Friends", "FriendListFrame_1000Friends", 1.5),
+    ("decode an 18-megapixel JPEG photograph from its file, the data builder's texture source (RGBA rows in place) vs libjpeg-turbo decoding the same file to RGB in one buffer",
+     "DecodePhotoJPEG_Builder", "DecodePhotoJPEG_Library", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
     ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
@@ -222,8 +228,11 @@ COMPARISONS = [
      "DetailPatchMesh_BuildPatchMesh", "DetailPatchMesh_PlainLoop", 1.5),
     ("a tree frame of 10000 trees in 20 leaves seen from between the groves (leaf culling, billboard batches) vs a plain loop computing every tree's squared distance and its mesh, band or billboard class",
      "TreeFrame_TreeRenderer", "TreeFrame_PlainLoop", 1.5),
-    ("a canvas batching 100 renderers of 4 quads over 4 materials (overlap sort, material runs, vertex transform, tint, a new mesh) vs a plain loop transforming and copying the same vertices into one array",
-     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy", 3.0),
+    # The baseline was a loop transforming and copying the vertices alone, which skipped the sort,
+    # the runs, the indices and the boxes (that ratio stays below, for information); against the
+    # plain code doing the whole work, 3 would let the batching grow fourfold unseen.
+    ("a canvas batching 100 renderers of 4 quads over 4 materials (overlap sort, material runs, vertex transform, tint, indices, the boxes of each batch and of all, a new mesh) vs a plain loop doing the same into plain arrays (every overlap test, one sort of the keys, the runs, the transform, tint, indices and boxes)",
+     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainBatch", 1.5),
     ("a Transform's state, ten floats with delta and change bits, through the value serializer vs a plain loop writing the same bits into a byte buffer",
      "TransformState_ValueSerializer", "TransformState_PlainLoop", 1.5),
     ("one state round of 100 moved Transform views (reliable delta) to 4 players over the kit on 127.0.0.1 vs a plain loop packing the same states and sending each to the 4 players through the same kit and sockets",
@@ -260,7 +269,7 @@ COMPARISONS = [
      "HumanTwistAndIK_Vavizav", "HumanTwistAndIK_PlainLoop", 1.3),
     ("a two-layer generic controller of 40 float values (each layer one 40-curve streamed clip, the second an override at 0.5) evaluated over 2 s at 60 steps a second vs a plain loop sampling the same cubics and lerping them",
      "EvaluateController_Vavizav", "EvaluateController_PlainLoop", 3.0),
-    ("UpdateAnimators over 200 generic animators, no workers, vs the same evaluation calls in one loop",
+    ("UpdateAnimators over 200 generic animators, no workers, vs the same evaluation calls and the frame's other steps in one loop",
      "UpdateAnimators_Animator", "UpdateAnimators_DirectCalls", 1.3),
     ("one UpdateAnimators frame over 1,000 generic animators vs ten frames over 100 (time per animator; no heap allocation a frame after the warm-up)",
      "AnimatorsPerFrame_Generic1000", "AnimatorsPerFrame_Generic100", 1.2),
@@ -285,6 +294,8 @@ PER_ITEM = [
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("a canvas batching 100 renderers of 4 quads over 4 materials (the whole batching into a new mesh) vs a plain loop transforming and copying the same vertices into one array, without sort, runs, indices or boxes",
+     "BatchedMesh_BuildBatchedMesh", "BatchedMesh_PlainCopy"),
     ("a canvas rebatch of 4,000 one-quad elements vs one of 1,000 (the overlap sort compares every element with every earlier one: about 16)",
      "CanvasRebatch_4000Elements", "CanvasRebatch_1000Elements"),
     ("a canvas rebatch of 16,000 one-quad elements vs one of 4,000 (about 16 again)",
@@ -319,7 +330,7 @@ INFORMATION = [
      "LevelLoad_SmallLevel", "LevelLoad_ThousandCubes"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "Player"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "Player", "DataBuilder"]
 
 
 def quantile(sorted_values, fraction):

@@ -19,7 +19,9 @@
 // a 1024 x 1024 picture resized to 512 x 512 by point and bilinear filtering over the cores,
 // against the same rows in one loop on the calling thread;
 // a tap's nearest-object search over a town of 400 objects, against projecting its 1,000
-// occupied cells from an array, and a frame of the 400 idle objects, against reading their ends.
+// occupied cells from an array, and a frame of the 400 idle objects, against reading their ends;
+// a frame of the friend list scrolling over 10,000 and over 100,000 friends, against the same
+// frame over 1,000 (Benchmarks/Managed/FriendListBench.cs).
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -492,6 +494,57 @@ namespace
         RunGameBench(state, "TownBench", "ReadEndTimes");
     }
 
+    // Frames of the behaviours (Update, coroutines, LateUpdate, the delayed destroys) on the
+    // capture clock with only the friend list of the selected length active.
+    void RunFriendListFrames(benchmark::State& state, const char* selector)
+    {
+        MonoMethod* select = BenchReady("FriendListBench") ? FindBenchMethod("FriendListBench", selector) : nullptr;
+        // The rows that leave the window are destroyed through the delayed calls.
+        if (GetDelayedCallManagerPtr() == nullptr)
+            SetDelayedCallManager(static_cast<DelayedCallManager*>(CreateObjectFromClassID(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+        MonoObject* raised = nullptr;
+        if (select != nullptr)
+            Invoke(select, &raised);
+        if (select == nullptr || raised != nullptr)
+        {
+            state.SkipWithError("the lists could not be made, or one built more rows than its view shows");
+            return;
+        }
+        TimeManager& time = GetTimeManager();
+        DelayedCallManager& calls = GetDelayedCallManager();
+        auto step = [&]() {
+            time.SetCurTime(time.GetCurTime() + 1.0 / 30.0);
+            time.SetFrameCount(time.GetFrameCount() + 1);
+            calls.Update(kRunStartupFrame);
+            GetBehaviourManager().Update();
+            calls.Update(kRunDynamicFrameRate);
+            GetLateBehaviourManager().Update();
+            calls.Update(kRunDynamicFrameRate);
+        };
+        // The first frame starts the rows.
+        SetConsoleStream(nullptr);
+        step();
+        for (auto _ : state)
+            step();
+        SetConsoleStream(stdout);
+        state.counters["rows"] = (double)CallInt("FriendListBench", "Rows");
+    }
+
+    void FriendListFrame_1000Friends(benchmark::State& state)
+    {
+        RunFriendListFrames(state, "Use1000");
+    }
+
+    void FriendListFrame_10000Friends(benchmark::State& state)
+    {
+        RunFriendListFrames(state, "Use10000");
+    }
+
+    void FriendListFrame_100000Friends(benchmark::State& state)
+    {
+        RunFriendListFrames(state, "Use100000");
+    }
+
     void PositionTweenFrame_Tweens(benchmark::State& state)
     {
         RunBehaviourFrames(state, "TweenBench", "UseTweens", 1000);
@@ -547,3 +600,6 @@ BENCHMARK(TownNearest_ProjectOccupied);
 BENCHMARK(TownFrame_MapObjectUpdate);
 BENCHMARK(TownFrame_ReadEndTimes);
 BENCHMARK(TownFrame_RecordingDevice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FriendListFrame_1000Friends);
+BENCHMARK(FriendListFrame_10000Friends);
+BENCHMARK(FriendListFrame_100000Friends);

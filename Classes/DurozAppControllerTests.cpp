@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "Platform/Keyboard/Keyboard.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Main/ShellFrameCalls.h"
@@ -676,6 +678,79 @@ TEST(PlayerRunOptions, TheAudioOutputIsDroppedByDefaultOrGoesToTheDeviceOrAWAVFi
     }
     SetPlayerRunOptions(saved);
     AudioKit::SetOutputDestination(AudioKit::kDestinationManual, nullptr);
+}
+
+TEST(PlayerRunOptions, HelpTheDataFolderAndArgumentsNoOneKnowsShapeOrEndTheStart)
+{
+    const std::string root = MakeTemporaryFolder("run-data");
+    ASSERT_FALSE(root.empty());
+    const std::string data = root + "/Game/Built";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(root + "/Empty");
+    FILE* mainData = fopen((data + "/mainData").c_str(), "wb");
+    ASSERT_NE(nullptr, mainData);
+    fclose(mainData);
+    const std::string withSlash = data + "/";
+    const std::string empty = root + "/Empty";
+    const std::string missing = root + "/Missing";
+    const std::string file = data + "/mainData";
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool parsed;
+        bool help;
+        std::string dataFolder;
+        std::string error;
+    } cases[] = {
+        { { "--help" }, true, true, "", "" },
+        { { "--frames", "3", "--help" }, true, true, "", "" },
+        { { "-batchmode", "-automated", "-BatchMode" }, true, false, "", "" },
+        { { "--data", data.c_str() }, true, false, data, "" },
+        { { "--data", withSlash.c_str(), "--frames", "2" }, true, false, data, "" },
+        { { "--data" }, false, false, "", "--data needs the data folder to load (Data in the data builder's output folder)" },
+        { { "--data", missing.c_str() }, false, false, "", "--data needs the data folder to load, and '" + missing + "' is no folder" },
+        { { "--data", file.c_str() }, false, false, "", "--data needs the data folder to load, and '" + file + "' is no folder" },
+        { { "--data", empty.c_str() }, false, false, "", "--data needs the data folder to load, and '" + empty + "' holds no mainData (the data builder makes it)" },
+        { { "--frames", "3", "--fast" }, false, false, "", "unknown option '--fast' (duroz-player --help lists the options)" },
+        { { "-h" }, false, false, "", "unknown option '-h' (duroz-player --help lists the options)" },
+        { { "Content/Game" }, false, false, "", "unknown argument 'Content/Game' (duroz-player --help lists the options)" },
+        { { "--window", "--frames", "3", "extra" }, false, false, "", "unknown argument 'extra' (duroz-player --help lists the options)" },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<const char*> argv = { "duroz-player" };
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string shown;
+        for (const char* argument : c.arguments)
+            shown += std::string(argument) + " ";
+        PlayerRunOptions options;
+        std::string error;
+        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << shown << ": " << error;
+        EXPECT_EQ(c.error, error) << shown;
+        EXPECT_EQ(c.help, options.help) << shown;
+        EXPECT_EQ(c.dataFolder, options.dataFolder) << shown;
+    }
+
+    // The folder named becomes the engine's data folder, the one holding it the package.
+    PlayerRunOptions options;
+    std::string error;
+    const char* argv[] = { "duroz-player", "--data", data.c_str() };
+    ASSERT_TRUE(ParsePlayerRunOptions(3, argv, options, error)) << error;
+    const core::string ownPackage = SystemFolders::Get(SystemFolders::kPackage);
+    SetPlayerRunOptions(options);
+    EXPECT_EQ(data, GetDataFolder().c_str());
+    EXPECT_EQ(root + "/Game", SystemFolders::Get(SystemFolders::kPackage).c_str());
+    EXPECT_EQ(root + "/Game", Bundle::Main().GetBundlePath().c_str());
+    ResetPlayerRunForTesting();
+    EXPECT_FALSE(IsDataFolderSet());
+    EXPECT_EQ(ownPackage, SystemFolders::Get(SystemFolders::kPackage));
+
+    // The help names every option the parser takes.
+    const std::string usage = PlayerRunUsage();
+    for (const char* option : { "--data", "--window", "--frames", "--screenshot", "--capture-framerate", "--audio-output", "--screen", "--random-seed", "--touches",
+                                "--run", "--server-port", "--help", "-batchmode" })
+        EXPECT_NE(std::string::npos, usage.find(std::string("  ") + option)) << option;
+    RemoveTemporaryFolder(root);
 }
 
 namespace

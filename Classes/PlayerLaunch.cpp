@@ -3,9 +3,11 @@
 #include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/iPhoneInput.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/WindowKeys.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/ProcessExit.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -94,7 +96,8 @@ bool LaunchPlayerNoGraphics(const core::string& bundlePath)
     display.requestRenderingResolution = &RequestRenderingResolution;
     display.runPlayerFrame = &RunPlayerFrame;
 
-    const core::string dataFolder = AppendPathName(bundlePath, "Data");
+    // "--data" may name a data folder of another name.
+    const core::string dataFolder = IsDataFolderSet() ? GetDataFolder() : AppendPathName(bundlePath, "Data");
     const core::string managed = AppendPathName(dataFolder, "Managed");
     if (!gEngine.initializeScriptingRuntime(managed))
         return Fail("mono intialization failed");
@@ -159,6 +162,7 @@ void UpdateDeviceInput()
         return;
     SampleGyroscope();
     UpdateTouchFrame();
+    ApplyWindowKeys();
 }
 
 void SetPlayerPaused(bool paused)

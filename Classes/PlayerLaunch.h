@@ -25,7 +25,8 @@ void LaunchPlayerFirstLevel();
 bool RunPlayerFrame();
 // One player-loop step whatever the state: the frame of a resign.
 void RunPausedFrame();
-// While the player runs: the gyroscope sample, then the touch frame.
+// While the player runs: the gyroscope sample, then the touch frame, then the keys queued since
+// the last frame.
 void UpdateDeviceInput();
 // Pause state 2 or 0, then the stored preferences are written.
 void SetPlayerPaused(bool paused);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include "Classes/PlayerRunPlatform.h"
 #include "Classes/PlayerRunTouches.h"
+#include "Classes/WindowKeys.h"
 #include "Classes/iPhoneWWW.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Application/RunLoop.h"
@@ -325,6 +326,19 @@ namespace
                 return false;
             }
             step.kind = PlayerRunStep::kPlatform;
+            step.text = words[1];
+            return true;
+        }
+        if (verb == "press" || verb == "release")
+        {
+            step.number = words.size() == 2 ? KeyCodeFromName(words[1]) : 0;
+            if (step.number == 0)
+            {
+                reason = "a " + verb + " step is '" + verb + " KEY', KEY a keyboard key's KeyCode name (RightArrow, Space, A, Alpha1, LeftShift, F1)" +
+                         (words.size() == 2 ? ", not '" + words[1] + "'" : std::string());
+                return false;
+            }
+            step.kind = verb == "press" ? PlayerRunStep::kPressKey : PlayerRunStep::kReleaseKey;
             step.text = words[1];
             return true;
         }
@@ -696,6 +710,10 @@ namespace
                 if (!hooks.keyboardKey((int)step.number))
                     Fail(step, std::string("key ") + KeyName(step.number) + ": no keyboard is on screen");
                 break;
+            case PlayerRunStep::kPressKey:
+            case PlayerRunStep::kReleaseKey:
+                hooks.windowKey((int)step.number, step.kind == PlayerRunStep::kPressKey);
+                break;
             case PlayerRunStep::kAlert:
                 if (!hooks.answerAlert(step.text))
                     Fail(step, "alert " + step.text + ": no open alert has that button");
@@ -874,7 +892,8 @@ PlayerRunDriverHooks& GetPlayerRunDriverHooks()
                                           &DefaultInputEnabled, &DefaultMoveGameClock, &DefaultSeed, &DefaultTouch,
                                           &DefaultObjectViewPoint, &DefaultKeyboardType, &DefaultKeyboardKey, &DefaultAnswerAlert,
                                           &DefaultForeground, &PlayerRunPlatformLines, &DefaultScreenshot, &DefaultEnd,
-                                          &DefaultAnswerURL, &DefaultSignInWaiting, &DefaultAnswerSignIn, &DefaultSettleTransfers };
+                                          &DefaultAnswerURL, &DefaultSignInWaiting, &DefaultAnswerSignIn, &DefaultSettleTransfers,
+                                          &QueueWindowKey };
     return hooks;
 }
 

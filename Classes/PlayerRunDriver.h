@@ -7,6 +7,7 @@
 //   touch FINGER began|moved|ended X Y | tap X Y      (view points from the top left)
 //   tap PATH                                          (where the camera drawing the object sees it)
 //   type TEXT | key done|return|cancel                (the system keyboard)
+//   press KEY | release KEY                           (a keyboard key by its KeyCode name, as the window's)
 //   pause | resume                                    (the application leaves and regains the foreground)
 //   alert BUTTON                                      (a button of the newest open alert, by title)
 //   answer URL STATUS [BODY]                          (http(s) transfers to URL... answered locally)
@@ -43,7 +44,9 @@ struct PlayerRunStep
         kSeed,
         kScreenshot,
         kPrint,
-        kQuit
+        kQuit,
+        kPressKey,
+        kReleaseKey
     };
     enum Key
     {
@@ -129,5 +132,7 @@ struct PlayerRunDriverHooks
     // Turns the game's transfers until none is in flight, for at most the seconds given; the
     // seconds it took.
     double (*settleTransfers)(double seconds);
+    // A keyboard key (the engine's key code) pressed or released, as the window's keys are.
+    void (*windowKey)(int code, bool pressed);
 };
 PlayerRunDriverHooks& GetPlayerRunDriverHooks();

@@ -1,4 +1,6 @@
 #include "Classes/PlayerRunOptions.h"
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -8,8 +10,10 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Device/DeviceInfo.h"
+#include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Views/Screen.h"
 #include "Runtime/Bindings/RandomBindings.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Math/XorShiftRandom.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/TimeManager.h"
@@ -108,6 +112,38 @@ namespace
         _exit(1);
     }
 
+    bool IsFolder(const std::string& path)
+    {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    }
+
+    bool IsFile(const std::string& path)
+    {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    }
+
+    // Without a trailing slash, so that its parent is the folder that holds it.
+    std::string WithoutTrailingSlashes(std::string path)
+    {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    }
+
+    // The engine reads these itself (a single dash, any case).
+    bool IsEngineFlag(const char* argument)
+    {
+        static const char* const kFlags[] = { "-batchmode", "-automated", "-fmodprofiler" };
+        for (const char* flag : kFlags)
+        {
+            if (strcasecmp(argument, flag) == 0)
+                return true;
+        }
+        return false;
+    }
+
     std::string CountError(const char* option, const char* what, long maximum, const char* value)
     {
         return std::string(option) + " needs a number of " + what + " from 1 to " + std::to_string(maximum) +
@@ -124,6 +160,29 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (strcmp(argument, "--window") == 0)
             options.window = true;
+        else if (strcmp(argument, "--help") == 0)
+            options.help = true;
+        else if (strcmp(argument, "--data") == 0)
+        {
+            if (value == nullptr || value[0] == '\0')
+            {
+                error = "--data needs the data folder to load (Data in the data builder's output folder)";
+                return false;
+            }
+            const std::string folder = WithoutTrailingSlashes(Absolute(value));
+            if (!IsFolder(folder))
+            {
+                error = std::string("--data needs the data folder to load, and '") + value + "' is no folder";
+                return false;
+            }
+            if (!IsFile(folder + "/mainData"))
+            {
+                error = std::string("--data needs the data folder to load, and '") + value + "' holds no mainData (the data builder makes it)";
+                return false;
+            }
+            options.dataFolder = folder;
+            ++i;
+        }
         else if (strcmp(argument, "--frames") == 0)
         {
             if (!ParseCount(value, kMaximumFrames, options.frames))
@@ -225,13 +284,50 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
             options.screenshot = Absolute(value);
             ++i;
         }
+        else if (!IsEngineFlag(argument))
+        {
+            error = std::string(argument[0] == '-' ? "unknown option '" : "unknown argument '") + argument + "' (duroz-player --help lists the options)";
+            return false;
+        }
     }
     return true;
+}
+
+const char* PlayerRunUsage()
+{
+    return "Usage: duroz-player [OPTION]...\n"
+           "Plays the data folder beside the program (or the one --data names), headless unless --window is given.\n"
+           "\n"
+           "  --data DIR                  the data folder to load (Data in the data builder's output folder); the\n"
+           "                              folder holding it is the application's (its Bundles, Info.json)\n"
+           "  --window                    shows the frames in a window until it is closed (needs an X display)\n"
+           "  --frames N                  presents N frames, then ends as SIGTERM does (1 to 1000000)\n"
+           "  --screenshot FILE           writes the last presented frame to the PNG file FILE\n"
+           "  --capture-framerate N       game time advances 1/N second each frame, whatever the wall clock says\n"
+           "  --audio-output null|device|FILE.wav\n"
+           "                              where the sound goes (default null: mixed and dropped)\n"
+           "  --screen WIDTHxHEIGHT[@SCALE]\n"
+           "                              the device's screen in pixels, and its pixels per view point\n"
+           "  --random-seed N             seeds the engine's Random before the first level (0 to 4294967295)\n"
+           "  --touches FILE              test control: fingers by frame, 'FRAME FINGER began|moved|ended X Y' lines\n"
+           "  --run FILE                  test control: a run file of steps and waits (the README lists them)\n"
+           "  --server-port P             the loopback protocol server that the run file's waits ask\n"
+           "  --help                      prints this and ends\n"
+           "  -batchmode, -automated, -fmodprofiler\n"
+           "                              the engine's own flags\n"
+           "\n"
+           "DUROZ_WINDOW=1 asks for the window too.\n";
 }
 
 void SetPlayerRunOptions(const PlayerRunOptions& options)
 {
     gOptions = options;
+    if (!options.dataFolder.empty())
+    {
+        const size_t slash = options.dataFolder.rfind('/');
+        SystemFolders::SetPackageFolder(slash == 0 ? "/" : options.dataFolder.substr(0, slash).c_str());
+        SetDataFolder(options.dataFolder.c_str());
+    }
     if (options.runFile.empty())
         return;
     PlayerRunDriverSetup setup;
@@ -346,6 +442,11 @@ void EndPlayerRun()
 
 void ResetPlayerRunForTesting()
 {
+    if (!gOptions.dataFolder.empty())
+    {
+        SystemFolders::SetPackageFolder(nullptr);
+        SetDataFolder(core::string());
+    }
     gOptions = PlayerRunOptions();
     ResetPlayerRunDriver();
     ResetPlayerRunTouches();

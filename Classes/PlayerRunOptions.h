@@ -13,6 +13,10 @@
 
 struct PlayerRunOptions
 {
+    // "--help": the options are printed and the player ends.
+    bool help = false;
+    // The data folder to load (absolute, holding "mainData"); empty: "Data" beside the program.
+    std::string dataFolder;
     // 0: no limit; the run ends with Application.Quit, a signal or the window's close.
     int frames = 0;
     bool window = false;
@@ -51,11 +55,16 @@ struct PlayerRunOptions
 // "--capture-framerate N" (1 to 1000), "--window", "--audio-output null|device|FILE.wav" and
 // "--touches FILE" (read here), "--screen WIDTHxHEIGHT[@SCALE]" (1 to 16384 pixels a side, a
 // scale above 0 up to 8), "--random-seed N" (0 to 4294967295), "--run FILE" (read here) and
-// "--server-port P" (1 to 65535); other arguments are the engine's. False, with the reason, for a
-// missing or malformed value or touch file.
+// "--server-port P" (1 to 65535), "--data DIR" (a folder holding "mainData") and "--help"; the
+// engine's own flags "-batchmode", "-automated" and "-fmodprofiler" pass. False, with the reason
+// in one line, for a missing or malformed value, a touch or run file, or any other argument.
 bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error);
+// What "--help" prints.
+const char* PlayerRunUsage();
 
-// The options of this run; the defaults (no limit, no file) until set.
+// The options of this run; the defaults (no limit, no file) until set. A data folder asked for
+// becomes the engine's, and the folder that holds it the application's package (its bundles,
+// its information dictionary and the files beside the data).
 void SetPlayerRunOptions(const PlayerRunOptions& options);
 const PlayerRunOptions& GetPlayerRunOptions();
 

@@ -16,6 +16,7 @@
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerRunOptions.h"
 #include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/WindowKeys.h"
 #include "Classes/WindowTouches.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Foundation/PlayerCommandLine.h"
@@ -43,6 +44,11 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
+    }
+    if (options.help)
+    {
+        fputs(PlayerRunUsage(), stdout);
+        return 0;
     }
     // DUROZ_WINDOW too asks for the window.
     const char* window = std::getenv("DUROZ_WINDOW");
@@ -89,6 +95,7 @@ int main(int argc, char** argv)
     if (options.window)
     {
         ConnectWindowTouches();
+        ConnectWindowKeys();
         PresentWindow::SetCloseCallback(&EndOnWindowClose, nullptr);
     }
     ApplicationMain(argc, argv, *controller);

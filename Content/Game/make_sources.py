@@ -575,6 +575,7 @@ TEXT_LANGUAGE = "English"
 def text_table_bytes(greeting):
     lines = ["%s = %s" % pair for pair in STARTUP_TEXTS + [("entry_greeting", greeting)] + STORY_TEXTS + TUTORIAL_TEXTS + SETTINGS_TEXTS + NAME_ENTRY_TEXTS + TITLE_TEXTS + GACHA_TEXTS + MENU_PARTS_TEXTS + SHOP_TEXTS + MODE_TEXTS + AREA_POPUP_TEXTS + MINIGAME_TEXTS + LEVELUP_TEXTS]
     lines += ["%s = %s" % pair for pair in PRESENT_TEXTS]
+    lines += ["%s = %s" % pair for pair in QUEST_TEXTS]
     lines += ["%s = %s" % pair for pair in LOGIN_BONUS_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
@@ -729,18 +730,28 @@ def resource_file(names, key, stem, root):
 TUTORIAL_TAP_DEPTH = 496
 
 
+# The director places the window's root at its own origin and an arrow's root on its target, so
+# the prefabs hold their parts apart from those points: the text low in the town camera's view
+# (320 units high at its first zoom), the arrow's shape above the point it shows (turned with its
+# root), so that neither covers the other.
+TUTORIAL_TEXT_Y = -110
+TUTORIAL_ARROW_RISE = 56
+
+
 def tutorial_parts(names):
     """The tutorial's arrow and its message window (the window's tap goes to whoever set its
     text; its collider is on only while a tap is awaited)."""
     o = lambda key: names.get("objects", key)
-    arrow = quad(names, "TutorialArrow", "TutorialParts#TutorialArrowMaterial", (24, 40))
+    shape = quad(names, "TutorialArrowShape", "TutorialParts#TutorialArrowMaterial", (24, 40))
+    shape["components"][0] = transform(0, TUTORIAL_ARROW_RISE, 0, (24, 40, 1))
+    arrow = {"name": o("TutorialArrow"), "components": [transform()], "children": [shape]}
     window = {"name": o("TutorialWindow"), "components": [
-        transform(0, -220, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": 0, "z": -TUTORIAL_TAP_DEPTH / 2},
-                                  "m_Size": {"x": 960, "y": 160, "z": TUTORIAL_TAP_DEPTH}},
+        transform(0, 0, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": TUTORIAL_TEXT_Y, "z": -TUTORIAL_TAP_DEPTH / 2},
+                               "m_Size": {"x": 960, "y": 80, "z": TUTORIAL_TAP_DEPTH}},
         behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender"),
         # Its own panel on its layer, which the town camera draws: the menu it is made under is on the interface's.
         behaviour("UIBatchPanel")],
-        "children": [{"name": o("TutorialWindowText"), "components": [transform(), behaviour("SysFontLabel", pivot=4)]}]}
+        "children": [{"name": o("TutorialWindowText"), "components": [transform(0, TUTORIAL_TEXT_Y, 0), behaviour("SysFontLabel", pivot=4)]}]}
     return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
 
 
@@ -966,6 +977,30 @@ LETTER_GLYPHS = {
     "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
 }
 LETTER_SCALE = 4
+# The time bar's sprite, in the row after the letters: white, so that the HUD's colour tints it,
+# its ends rounded.
+TIME_BAR_CELL = 56
+TIME_BAR_SPRITE = "time_bar"
+# The HUD's number font, drawn here: 5 x 7 glyphs at two pixels a dot with a dark rim, in cells of
+# 12 x 16 on a 128 x 32 texture, ten to a row.
+FONT_GLYPHS = {
+    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
+    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
+    "/": ["....#", "...#.", "...#.", "..#..", ".#...", ".#...", "#...."],
+    "x": [".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"],
+}
+FONT_ORDER = "0123456789/x"
+FONT_CELL = (12, 16)
+FONT_TEXTURE = (128, 32)
+FONT_DOT = 2
 
 
 def piece_pixel(sprite, x, y):
@@ -1055,9 +1090,60 @@ def piece_atlas_rows():
             if 0 <= sprite - LETTER_FIRST_CELL < len(LETTER_SPRITES):
                 row.append(letter_pixel(sprite - LETTER_FIRST_CELL, x % PIECE_CELL, y % PIECE_CELL))
                 continue
+            if sprite == TIME_BAR_CELL:
+                row.append(time_bar_pixel(x % PIECE_CELL, y % PIECE_CELL))
+                continue
             row.append(piece_pixel(sprite, x % PIECE_CELL, y % PIECE_CELL) if sprite < len(ATLAS_SPRITES) else (0, 0, 0, 0))
         rows.append(row)
     return rows
+
+
+def time_bar_pixel(x, y):
+    """A white bar across the cell's middle, its ends rounded."""
+    if not 8 <= y < 24:
+        return (0, 0, 0, 0)
+    if min(x, PIECE_CELL - 1 - x) < 2 and min(y - 8, 23 - y) < 2:
+        return (0, 0, 0, 0)
+    return (255, 255, 255, 255)
+
+
+def font_glyph_pixel(glyph, x, y):
+    """A glyph's dots in white, FONT_DOT pixels each, with a dark rim a pixel wide."""
+    rows = FONT_GLYPHS[glyph]
+
+    def inked(px, py):
+        gx, gy = (px - 1) // FONT_DOT, (py - 1) // FONT_DOT
+        return px >= 1 and py >= 1 and gx < 5 and gy < 7 and rows[gy][gx] == "#"
+
+    if inked(x, y):
+        return (255, 255, 255, 255)
+    if any(inked(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return (30, 30, 50, 255)
+    return (0, 0, 0, 0)
+
+
+def font_texture_rows():
+    width, height = FONT_TEXTURE
+    per_row = width // FONT_CELL[0]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            n = (y // FONT_CELL[1]) * per_row + x // FONT_CELL[0]
+            inside = x < per_row * FONT_CELL[0] and n < len(FONT_ORDER)
+            row.append(font_glyph_pixel(FONT_ORDER[n], x % FONT_CELL[0], y % FONT_CELL[1]) if inside else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def font_description():
+    """The number font's description, as the toolkit's bitmap font reads it."""
+    per_row = FONT_TEXTURE[0] // FONT_CELL[0]
+    glyphs = [{"index": ord(c), "x": (n % per_row) * FONT_CELL[0], "y": (n // per_row) * FONT_CELL[1],
+               "width": FONT_CELL[0], "height": FONT_CELL[1], "offsetX": 0, "offsetY": 0, "advance": FONT_CELL[0],
+               "channel": 0, "kerning": []} for n, c in enumerate(FONT_ORDER)]
+    return {"size": FONT_CELL[1], "baseOffset": FONT_CELL[1], "textureWidth": FONT_TEXTURE[0], "textureHeight": FONT_TEXTURE[1],
+            "spriteName": "", "glyphs": glyphs, "symbols": []}
 
 
 def piece_atlas_entries():
@@ -1065,7 +1151,7 @@ def piece_atlas_entries():
     entries = []
     cells = list(enumerate(ATLAS_SPRITES)) + [(BADGE_FIRST_CELL + n, name) for n, (name, _) in enumerate(BADGE_SPRITES)] \
         + [(REWARD_FIRST_CELL + n, name) for n, (name, _) in enumerate(REWARD_SPRITES)] \
-        + [(LETTER_FIRST_CELL + n, name) for n, name in enumerate(LETTER_SPRITES)]
+        + [(LETTER_FIRST_CELL + n, name) for n, name in enumerate(LETTER_SPRITES)] + [(TIME_BAR_CELL, TIME_BAR_SPRITE)]
     for n, name in cells:
         rect = {"x": (n % per_row) * PIECE_CELL, "y": (n // per_row) * PIECE_CELL, "width": PIECE_CELL, "height": PIECE_CELL}
         entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
@@ -1088,8 +1174,15 @@ def minigame_pieces(names):
              "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}},
             {"class": "Material", "name": "MiniGamePieces", "m_Shader": "UI#Widgets",
              "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "MiniGamePieces"}}}},
+            {"class": "Texture2D", "name": "MiniGameFont", "file": "../../Textures/MiniGameFont.png",
+             "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+            {"class": "Material", "name": "MiniGameFont", "m_Shader": "UI#Widgets",
+             "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "MiniGameFont"}}}},
         ],
         "gameObjects": [
+            {"name": names.get("objects", "MiniGameFont"), "components": [transform(), {
+                "class": "MonoBehaviour", "script": "UIBitmapFont", "m_Enabled": True,
+                "material": "MiniGameFont", "fontData": font_description()}]},
             {"name": atlas, "components": [transform(), {
                 "class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True,
                 "material": "MiniGamePieces", "entries": piece_atlas_entries()}]},
@@ -1420,33 +1513,41 @@ def write_minigame_result_files(out):
             f.write(minigame_page(language, title, lines, close))
 
 
-def minigame_label(names, key, x, y):
-    return {"name": mg(names, key), "components": [transform(x, y, 0, (24, 24, 1)), behaviour("UITextControl")]}
+def minigame_label(names, key, x, y, pivot=4):
+    """A number of the HUD in the mini game's number font."""
+    return {"name": mg(names, key), "components": [
+        transform(x, y, -1, (FONT_CELL[1] * 2, FONT_CELL[1] * 2, 1)),
+        behaviour("UITextControl", font="MiniGamePieces#" + names.get("objects", "MiniGameFont"), pivot=pivot)]}
 
 
 def minigame_hud(names):
     goals = []
     for n in range(6):
         goals.append({"name": mg(names, "Goal%d" % n),
-                      "components": [transform(200, 160 - 40 * n, 0), behaviour(
+                      "components": [transform(420, 160 - 40 * n, 0), behaviour(
                           "MiniGameHudPart", targetLabel=mg(names, "GoalTarget%d" % n), countLabel=mg(names, "GoalCount%d" % n),
                           reachedMark=mg(names, "GoalReached%d" % n))],
-                      "children": [minigame_label(names, "GoalTarget%d" % n, 30, 0), minigame_label(names, "GoalCount%d" % n, 0, 0),
+                      # The count ends where its target ("/5") begins.
+                      "children": [minigame_label(names, "GoalTarget%d" % n, 0, 0, pivot=3), minigame_label(names, "GoalCount%d" % n, 0, 0, pivot=5),
                                    {"name": mg(names, "GoalReached%d" % n), "components": [transform(-30, 0, 0)]}]})
     atlas = "MiniGamePieces#" + names.get("objects", "MiniGameAtlas")
     hud = behaviour("MiniGameHud", scoreLabel=mg(names, "Score"), stageLabel=mg(names, "Stage"), hintLabel=mg(names, "Hints"),
                     colourClearLabel=mg(names, "ColourClear"), refreshLabel=mg(names, "Refresh"), timePlusLabel=mg(names, "TimePlus"),
                     timeBar=mg(names, "TimeBar"), timeBarEnd=mg(names, "TimeBarEnd"), rankGauge=mg(names, "Gauge"),
                     clockHand=mg(names, "Clock"), goalCounters=[mg(names, "Goal%d" % n) for n in range(6)],
-                    timeBarWidget=mg(names, "TimeBar"), rankBadge=mg(names, "Badge"), rankLetter=mg(names, "Letter"),
+                    rankBadge=mg(names, "Badge"), rankLetter=mg(names, "Letter"),
                     goalReachedColour={"r": 1, "g": 0.85, "b": 0.2, "a": 1}, timeWarnColour={"r": 1, "g": 0.2, "b": 0.1, "a": 1},
                     timeWarnThreshold=0.25)
     return {"name": mg(names, "Hud"), "components": [transform(), hud], "children": [
         minigame_label(names, "Score", -420, 260), {"name": mg(names, "Stage"), "components": [transform(-420, 220, 0), behaviour("SysFontLabel")]},
         minigame_label(names, "Hints", -420, -160), minigame_label(names, "ColourClear", -420, -200), minigame_label(names, "Refresh", -420, -240),
         minigame_label(names, "TimePlus", -420, -280),
-        # The field wants the widget base itself.
-        {"name": mg(names, "TimeBar"), "components": [transform(-280, 300, 0, (560, 12, 1)), behaviour("UIWidget")]},
+        # The HUD scales the bar's x by the time left; its sprite, a child, keeps the bar's size
+        # and grows from the left end, and is the widget the HUD tints (a sprite is no widget
+        # base for a reference, so the HUD finds it under the bar).
+        {"name": mg(names, "TimeBar"), "components": [transform(-280, 300, 0)], "children": [
+            {"name": mg(names, "TimeBarSprite"), "components": [transform(0, 0, 0, (560, 24, 1)), behaviour(
+                "UIAtlasWidget", atlas=atlas, spriteName=TIME_BAR_SPRITE, pivot=3, color={"r": 0.4, "g": 0.85, "b": 0.45, "a": 1})]}]},
         {"name": mg(names, "TimeBarEnd"), "components": [transform(280, 300, 0)]},
         {"name": mg(names, "Gauge"), "components": [transform(-420, 180, 0, (0, 1, 1))]},
         {"name": mg(names, "Clock"), "components": [transform(320, 300, 0)]},
@@ -1590,6 +1691,44 @@ TUTORIAL_TEXTS = [
 def tutorial_story(names):
     """The opening story joins the scenario player's scripts under the director's name for it."""
     STORY_SCRIPTS[names.get("objects", "TutorialOpening")] = TUTORIAL_OPENING_SCRIPT
+
+
+# The quest screen's texts: its title and caption, each quest's description and progress by its
+# text number (the master row's), short enough for a row, the time left, the rewards and the hints.
+QUEST_DESCRIPTIONS = [
+    ("001", "Build {0} houses", "{0} more to build"),
+    ("002", "Collect {0} goods", "{0} more to collect"),
+    ("003", "Make {0} goods", "{0} more to make"),
+    ("004", "Place {0} ornaments", "{0} more to place"),
+    ("005", "Visit {0} friends", "{0} more visits"),
+    ("006", "Reach level {0}", "{0} levels to go"),
+    ("007", "Play {0} mini games", "{0} more plays"),
+    ("008", "Draw {0} gachas", "{0} more draws"),
+    ("009", "Upgrade {0} times", "{0} more upgrades"),
+    ("010", "Collect {0} coins", "{0} coins to go"),
+    ("011", "Tap {0} friend shops", "{0} more taps"),
+    ("012", "Invite {0} friends", "{0} more friends"),
+]
+QUEST_TEXTS = [
+    ("quest_title", "Quests"),
+    ("quest_caption", "Finish a quest to receive its reward."),
+    ("quest_days_left", "{0} days left"),
+    ("quest_hours_left", "{0} hours left"),
+    ("quest_reward_exp", "You received {0} experience!"),
+    ("quest_reward_count_a", "You received {0} coins!"),
+    ("quest_reward_count_b", "You received {0} gems!"),
+    ("quest_reward_item", "You received {0}!"),
+    ("quest_detail_count_a", "{0} coins"),
+    ("quest_detail_count_b", "{0} gems"),
+    ("quest_detail_exp", "{0} experience"),
+    ("quest_detail_reward", "Reward: {0}"),
+    ("quest_hint_default", "Keep building your town to finish it."),
+    ("quest_hint_shop", "You can buy it in the shop."),
+    ("quest_hint_shop_2", "You can buy it in the shop's second tab."),
+    ("quest_hint_gacha", "It may come from the gacha."),
+    ("quest_hint_period", "This quest runs for a limited time."),
+    ("quest_hint_quest", "Finish the quest before it first."),
+] + [("quest_desc_" + n, d) for n, d, _ in QUEST_DESCRIPTIONS] + [("quest_progress_" + n, p) for n, _, p in QUEST_DESCRIPTIONS]
 
 
 STORY_TEXTS = [
@@ -1877,7 +2016,8 @@ def present_rows(names):
         aimed_button(names, "PresentRowReceive", 180, 0, (90, 40), "OnReceiveButton", "PresentRow")]}, ui)
     log = on_layer({"name": o("PresentLogRow"), "components": [transform(), behaviour(
         "PresentEntryButton", timeLabel=o("PresentLogTime"), textLabel=o("PresentLogText"), icon=o("PresentLogIcon"))], "children": [
-        quest_label(names, "PresentLogTime", -60, 15), quest_label(names, "PresentLogText", -60, -15),
+        # The time over the two lines of the text (the message, then what came).
+        quest_label(names, "PresentLogTime", -60, 24), quest_label(names, "PresentLogText", -60, -24),
         {"name": o("PresentLogIcon"), "components": [transform(-190, 0, -2, (32, 32, 1)), behaviour("UIAtlasWidget", atlas=icons, pivot=4)]},
         aimed_button(names, "PresentLogVisit", 180, 0, (90, 40), "OnVisitButton", "PresentLogRow")]}, ui)
     return {"objects": objects, "gameObjects": [{"name": o("PresentIcons"), "components": [transform(), atlas]}, present, log]}
@@ -4543,6 +4683,7 @@ def main():
         with open(os.path.join(args.out, "Texts", name + ".bytes"), "wb") as f:
             f.write(text_table_bytes(greeting))
     write_png(os.path.join(args.out, "Textures", "MiniGamePieces.png"), PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows())
+    write_png(os.path.join(args.out, "Textures", "MiniGameFont.png"), FONT_TEXTURE[0], FONT_TEXTURE[1], font_texture_rows())
     for name, hz, seconds in MINIGAME_SOUNDS:
         write_tone(os.path.join(args.out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
     write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)

@@ -9,7 +9,10 @@ using Object = RivizAdudiv.Object;
 public class BootLoader : MonoBehaviour
 {
     public const string FirstScene = GameNames.Scenes.Startup;
-    public const string InstallIdKey = SupportMailComposer.InstallIdKey;
+    // The one keychain item of the device's id, which the start-up's sign-in, the title's login
+    // and the support mail all read; earlier versions kept the title's copy under the old item.
+    public static string InstallIdKey { get { return GameConfig.KeychainItem; } }
+    public const string OldInstallIdKey = "install_id";
     public const string KeychainFileName = "/keychain";
     public const string KeychainService = "lum";
     public const string KeychainGroup = "lum.shared";
@@ -42,6 +45,7 @@ public class BootLoader : MonoBehaviour
     // makes another.
     public static string EnsureInstallId()
     {
+        MoveOldInstallId();
         string id = KeyChainBinding.GetItem(InstallIdKey);
         if (!string.IsNullOrEmpty(id))
             return id;
@@ -49,5 +53,18 @@ public class BootLoader : MonoBehaviour
         if (!KeyChainBinding.SetItem(InstallIdKey, id))
             Debug.Log(StoreFailedText);
         return id;
+    }
+
+    // An id under the old item is the one the title signed in with, so it is the player's
+    // account: it replaces the one item's value and leaves the old item, once.
+    static void MoveOldInstallId()
+    {
+        string old = KeyChainBinding.GetItem(OldInstallIdKey);
+        if (string.IsNullOrEmpty(old))
+            return;
+        if (KeyChainBinding.GetItem(InstallIdKey) == old || KeyChainBinding.SetItem(InstallIdKey, old))
+            KeyChainBinding.DeleteItem(OldInstallIdKey);
+        else
+            Debug.Log(StoreFailedText);
     }
 }

@@ -230,6 +230,42 @@ TEST_F(BootScreensTest, AKeptInstallIdIsReusedAndAFailedStoreLogsOnceAndKeepsNot
     EXPECT_NE(std::string::npos, Text("Boot").find("id 32 hex True")) << "the next start makes another: " << Text("Boot");
 }
 
+// One keychain item holds the device's id for the boot, the start-up's sign-in and the title: a
+// device that kept its id under the old item keeps that value, moved to the one item once.
+TEST_F(BootScreensTest, TheBootKeepsTheDeviceIdInTheOneItemAndMovesAnOldOneOnce)
+{
+    Call("AddAwaited", { String("queue") });
+    Call("AddAwaited", { String("connection") });
+    auto boot = [&]() {
+        Call("StartBoot");
+        Call("SetReady");
+        Frame();
+        Frame();
+    };
+    Call("DeleteInstallId");
+    Call("DeleteOldInstallId");
+    boot();
+    const std::string made = Text("InstallId");
+    EXPECT_EQ(32u, made.size()) << made;
+    EXPECT_EQ(made, Text("AccountId")) << "the start-up signs in with the id the boot made";
+    EXPECT_EQ("none", Text("OldInstallId"));
+
+    for (const char* kept : { "", "fedcba9876543210fedcba9876543210" })
+    {
+        SCOPED_TRACE(kept);
+        Call("DeleteInstallId");
+        if (*kept != 0)
+            Call("SetInstallId", { String(kept) });
+        Call("SetOldInstallId", { String("0123456789abcdef0123456789abcdef") });
+        boot();
+        EXPECT_EQ("0123456789abcdef0123456789abcdef", Text("InstallId")) << "the old item's value wins: the title signed in with it";
+        EXPECT_EQ("none", Text("OldInstallId")) << "moved, not copied";
+        EXPECT_EQ("0123456789abcdef0123456789abcdef", Text("AccountId"));
+        boot();
+        EXPECT_EQ("0123456789abcdef0123456789abcdef", Text("InstallId")) << "moved once";
+    }
+}
+
 TEST_F(BootScreensTest, TheNoticePanelOnlyForNoticeNumberOne)
 {
     struct Case

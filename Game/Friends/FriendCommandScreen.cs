@@ -90,9 +90,9 @@ public class FriendCommandScreen : MonoBehaviour
         request.item_id = unchecked((uint)row.column_0);
         request.Send((failed, response) => OnBought(failed), QueueFlag);
         if (second)
-            UserStatus.AddCountB(-row.column_2);
+            UserStatus.ChargeB(row.column_2);
         else
-            UserStatus.AddCountA(-row.column_3);
+            UserStatus.ChargeA(row.column_3);
     }
 
     public void OnBought(bool failed)

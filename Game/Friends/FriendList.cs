@@ -15,6 +15,10 @@ public class FriendList : MonoBehaviour
     public const string RandomVisitFailedKey = "friend_random_visit_failed";
     // Rows stand this far apart along x.
     public const float RowSpacing = 420f;
+    // Entries have row objects only while the clip shows them, and this many more on each side,
+    // so that a quick drag never reaches an entry without its row; the rest are data only.
+    public const int RowMargin = 4;
+    const float DefaultClipWidth = 1136f;
     const float FadeSeconds = 0.5f;
     const int QueueFlag = 1000;
     const int CenterSound = 2;
@@ -69,6 +73,9 @@ public class FriendList : MonoBehaviour
 
         public readonly List<Item> items = new List<Item>();
         public readonly FriendList owner;
+        // The entries that have rows: firstBuilt to lastBuilt, none when last is below first.
+        public int firstBuilt;
+        public int lastBuilt = -1;
 
         public FrindListScrollView(FriendList owner)
         {
@@ -105,27 +112,88 @@ public class FriendList : MonoBehaviour
                 onSelect = onSelect });
         }
 
+        // Drops every row; ShowAround builds those the view needs.
         public void BuildRows()
         {
             ScrollListLayout layout = owner.listLayout;
             layout.ClearItems();
-            layout.onItemSelected = OnItemSelected;
+            // The layout numbers the rows it holds; the entry is that many after the first built.
+            layout.onItemSelected = index => OnItemSelected(firstBuilt + index);
             foreach (Item item in items)
+                item.row = null;
+            firstBuilt = 0;
+            lastBuilt = -1;
+        }
+
+        // The entry nearest the clip's centre at the list's scroll, and how many entries either
+        // side the clip can show.
+        int CentreIndex(out int reach)
+        {
+            ScrollListLayout layout = owner.listLayout;
+            UIScrollPanel panel = layout.scrollPanel != null ? layout.scrollPanel : UIUtil.FindInAncestors<UIScrollPanel>(layout.gameObject);
+            UIBatchPanel clip = layout.clipPanel != null ? layout.clipPanel : UIUtil.FindInAncestors<UIBatchPanel>(layout.gameObject);
+            float width = clip != null && clip.GetClipArea().z > 0f ? clip.GetClipArea().z : DefaultClipWidth;
+            reach = Mathf.CeilToInt(width * 0.5f / RowSpacing) + 1;
+            float scrolled = panel != null ? -panel.transform.localPosition.x : 0f;
+            return Mathf.RoundToInt(scrolled / RowSpacing);
+        }
+
+        // Rows for the entries about the scroll's centre; the others' rows go. Kept rows stay as
+        // they are; the grid, moved to the first built entry's place, lays them out in order.
+        public void ShowAround()
+        {
+            int count = items.Count;
+            int reach;
+            int centre = CentreIndex(out reach);
+            int first = Mathf.Clamp(centre - reach - RowMargin, 0, Math.Max(0, count - 1));
+            int last = Mathf.Clamp(centre + reach + RowMargin, -1, count - 1);
+            if (first == firstBuilt && last == lastBuilt)
+                return;
+            ScrollListLayout layout = owner.listLayout;
+            for (int i = firstBuilt; i <= lastBuilt && i < count; i++)
             {
-                GameObject row = Instantiate(owner.rowPrefab) as GameObject;
-                if (row == null)
+                if (i >= first && i <= last)
                     continue;
-                FriendListCell cell = row.GetComponent<FriendListCell>();
-                if (cell != null)
-                    cell.Init(item.RowText(), item.valueShown, item.entry, owner);
-                layout.AddItem(row);
-                item.row = row;
+                GameObject gone = items[i].row;
+                items[i].row = null;
+                if (gone == null)
+                    continue;
+                layout.items.Remove(gone);
+                gone.SetActive(false);
+                Destroy(gone);
             }
+            layout.items.Clear();
+            for (int i = first; i <= last; i++)
+            {
+                Item item = items[i];
+                if (item.row == null)
+                    item.row = MakeRow(item);
+                if (item.row == null)
+                    continue;
+                item.row.transform.parent = layout.transform;
+                item.row.transform.SetAsLastSibling();
+                layout.items.Add(item.row);
+            }
+            firstBuilt = first;
+            lastBuilt = last;
+            Transform grid = layout.transform;
+            grid.localPosition = new Vector3(first * RowSpacing, grid.localPosition.y, grid.localPosition.z);
             layout.Relayout();
             // Placed now, so the centred row is known before the next frame.
-            UIGridLayout grid = layout.GetComponent<UIGridLayout>();
-            if (grid != null)
-                grid.Arrange();
+            UIGridLayout arranger = layout.GetComponent<UIGridLayout>();
+            if (arranger != null)
+                arranger.Arrange();
+        }
+
+        GameObject MakeRow(Item item)
+        {
+            GameObject row = Instantiate(owner.rowPrefab) as GameObject;
+            if (row == null)
+                return null;
+            FriendListCell cell = row.GetComponent<FriendListCell>();
+            if (cell != null)
+                cell.Init(item.RowText(), item.valueShown, item.entry, owner);
+            return row;
         }
 
         public void OnItemSelected(int index)
@@ -288,6 +356,7 @@ public class FriendList : MonoBehaviour
                 panel.MoveRelative(new Vector3(-RowSpacing * centeredIndex, 0f, 0f));
             }
         }
+        scrollView.ShowAround();
         centeredRow = FindCenteredRow();
     }
 
@@ -297,13 +366,14 @@ public class FriendList : MonoBehaviour
             countLabel.SetText(text);
     }
 
-    // The row nearest the viewport's centre in x; the earlier of two equally near rows.
+    // The row nearest the viewport's centre in x; the earlier of two equally near rows. Only
+    // built rows can be nearest, so only they are looked at.
     public GameObject FindCenteredRow()
     {
         GameObject best = null;
         float bestDistance = 0f;
-        int count = scrollView.items.Count;
-        for (int i = 0; i < count; i++)
+        int count = Math.Min(scrollView.items.Count, scrollView.lastBuilt + 1);
+        for (int i = scrollView.firstBuilt; i < count; i++)
         {
             GameObject row = scrollView.items[i].row;
             if (row == null)
@@ -324,11 +394,13 @@ public class FriendList : MonoBehaviour
         TrackCenteredRow();
     }
 
-    // Each row that reaches the centre ticks once.
+    // The rows follow the scroll; each row that reaches the centre ticks once.
     public void TrackCenteredRow()
     {
         if (scrollView == null)
             return;
+        if (listLayout != null)
+            scrollView.ShowAround();
         GameObject row = FindCenteredRow();
         if (row == centeredRow)
             return;

@@ -114,7 +114,12 @@ public class FriendListCell : MonoBehaviour
         UIBatchPanel clip = scrollPanel.GetPanel();
         if (clip == null)
             return;
-        float distance = Mathf.Abs(transform.localPosition.x - clip.GetClipArea().x);
+        // In the panel's space: the grid that holds the row stands where its first built entry belongs.
+        Transform t = transform;
+        float x = t.localPosition.x;
+        if (t.parent != null && t.parent != scrollPanel.transform)
+            x += t.parent.localPosition.x;
+        float distance = Mathf.Abs(x - clip.GetClipArea().x);
         float scale = Mathf.Max(0f, (FullWidth - distance) / FullWidth);
         transform.localScale = new Vector3(scale, scale, 1f);
     }

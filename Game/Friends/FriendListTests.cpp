@@ -178,6 +178,41 @@ TEST_F(FriendListTest, TheListReopensOnTheRememberedRowWithinItsLength)
     EXPECT_EQ("row 2 changes 2", Text("Centre"));
 }
 
+// Only the entries the carousel can show, and a margin each side, have rows: a long list opens
+// with a handful and keeps that many wherever it is scrolled, its order and centring unchanged.
+TEST_F(FriendListTest, ALongListBuildsRowsOnlyForWhatTheCarouselShows)
+{
+    std::string spec;
+    for (int i = 0; i < 1000; i++)
+        spec += (i > 0 ? ";" : "") + std::to_string(i + 1) + ":P" + std::to_string(i) + ":3:0:0";
+    Friends(spec.c_str());
+    int index = 500;
+    Call("SetCentered", { &index });
+    Open();
+    EXPECT_EQ("entries 1000 built 493 to 507 rows 15 children 15 centred 500 P500", Text("Built"));
+    EXPECT_EQ(0u, State().find("count 1000/1000 empty False root True centred 500 x -210000")) << State();
+
+    // Scrolled two rows on: the window follows, the rows that stay are kept.
+    Call("Baseline");
+    float step = -840.0f;
+    Call("Drag", { &step });
+    Frame();
+    Call("Observe");
+    EXPECT_EQ("entries 1000 built 495 to 509 rows 15 children 15 centred 502 P502", Text("Built"));
+    // Each row shrinks by its own entry's distance from the centre, wherever the window starts.
+    Frame();
+    EXPECT_EQ("1,1,1 0.67,0.67,1 0.34,0.34,1", Text("ScalesFrom", { &index }));
+    // To the very end and back to the start: never more rows than the window.
+    float far = -420.0f * 497;
+    Call("Drag", { &far });
+    Frame();
+    EXPECT_EQ("entries 1000 built 992 to 999 rows 8 children 8 centred 999 P999", Text("Built"));
+    float back = 420.0f * 999;
+    Call("Drag", { &back });
+    Frame();
+    EXPECT_EQ("entries 1000 built 0 to 7 rows 8 children 8 centred 0 P0", Text("Built"));
+}
+
 TEST_F(FriendListTest, AnEmptyListShowsTheEmptyMarkerAndNoCentredRow)
 {
     Open();

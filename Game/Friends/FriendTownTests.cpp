@@ -237,6 +237,19 @@ TEST_F(FriendTownTest, TheShopListsItsRowsByTheirSortKeyWithTheirPriceAndEffect)
     }
 }
 
+// A row's price below 0 charges nothing: the purchase is sent as for any other.
+TEST_F(FriendTownTest, ANegativePriceChargesNothing)
+{
+    Call("ShopRows", { String("12:1:0:-300:2:1:0:0") });
+    Call("OpenShop");
+    Frames(2);
+    int row = 0;
+    Call("TapShopRow", { &row });
+    Confirm(true);
+    EXPECT_EQ("92 777 item 12", Commands());
+    EXPECT_EQ("a 1000 b 50 c 0 exp 0", Text("Counters"));
+}
+
 TEST_F(FriendTownTest, BuyingChecksThePriceBooksItAndReportsTheOutcome)
 {
     Call("ShopRows", { String("11:1:5:100:1:1:0:0;12:1:0:300:2:1:0:0") });

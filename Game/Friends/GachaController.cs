@@ -125,7 +125,8 @@ public class GachaController : MonoBehaviour
 
     public static bool CanAfford(tm_gacha_list_list row)
     {
-        return Balance(row) >= (long)GachaListBox.CostOf(row, true);
+        long cost = GachaListBox.CostOf(row, true);
+        return GachaListBox.IsSecondCurrency(row) ? UserStatus.CanPayB(cost) : UserStatus.CanPayA(cost);
     }
 
     public static int ShopKind(tm_gacha_list_list row)
@@ -134,6 +135,18 @@ public class GachaController : MonoBehaviour
     }
 
     // The draw command of the machine: 97 with the first-draw flag for second-currency machines, else 96.
+    static void AddToPlacementCount(int key, int count)
+    {
+        PlacementCounter.Entry entry = PlacementCounter.Find(key);
+        if (entry == null)
+        {
+            PlacementCounter.Increment(key);
+            entry = PlacementCounter.Find(key);
+            count--;
+        }
+        entry.Count = UserStatus.AddClamped(entry.Count, count, int.MaxValue);
+    }
+
     public static LumNetRequest DrawRequest(tm_gacha_list_list row)
     {
         uint id = unchecked((uint)row.id);
@@ -153,13 +166,13 @@ public class GachaController : MonoBehaviour
     // exists, so the first-draw price applies to the first draw only.
     public static void ApplyReward(tm_gacha_list_list row, LumNetMsg46 result)
     {
-        if (result.draw_value_7 > 0)
+        // A count of 0 or less grants no item; a count is one clamped addition, however large.
+        if (result.draw_value_7 > 0 && result.draw_value_8 > 0)
         {
             MapObjectInfo.Item item = MapObjectInfo.FindItem(result.draw_value_7);
             if (item != null)
-                UserStatus.AddExp(item.ExpValue * result.draw_value_8);
-            for (int i = 0; i < result.draw_value_8; i++)
-                PlacementCounter.Increment(result.draw_value_7);
+                UserStatus.AddExp((long)item.ExpValue * result.draw_value_8);
+            AddToPlacementCount(result.draw_value_7, result.draw_value_8);
         }
         if (result.draw_value_5 > 0)
             UserStatus.AddExp(result.draw_value_5);
@@ -169,10 +182,11 @@ public class GachaController : MonoBehaviour
             UserStatus.AddCountB(result.draw_value_3);
         if (result.draw_value_6 > 0)
             UserStatus.AddCountC(result.draw_value_6);
+        // Only a positive price is charged.
         if (GachaListBox.IsSecondCurrency(row))
-            UserStatus.AddCountB(-GachaListBox.CostOf(row, true));
+            UserStatus.ChargeB(GachaListBox.CostOf(row, true));
         else
-            UserStatus.AddCountA(-row.column_4);
+            UserStatus.ChargeA(row.column_4);
         if (UserData.Code28Data == null)
             UserData.Code28Data = new LumNetMsg42();
         UserData.Code28Data.AddCount(unchecked((uint)row.id));

@@ -170,6 +170,40 @@ public class GachaTests
     }
 
     [Test]
+    public void ANegativePriceChargesNothing()
+    {
+        GachaController.ApplyReward(Machine(8, 0, 0, -300), Result(8, 1, a: 50));
+        Assert.AreEqual(1050u, UserData.Code1Data.count_a, "+50 won, nothing paid");
+        GachaController.ApplyReward(Machine(7, -30, -50, 0), Result(7, 1, exp: 1));
+        GachaController.ApplyReward(Machine(7, -30, -50, 0), Result(7, 1, exp: 1));
+        Assert.AreEqual(50u, UserData.Code1Data.count_b, "neither the first-draw price nor the price");
+    }
+
+    [Test]
+    public void AnItemCountOfZeroOrLessGrantsNothingAndALargeOneIsOneClampedAddition()
+    {
+        UserData.Code2Data.exp = 5;
+        foreach (int count in new[] { -1, 0, int.MinValue })
+        {
+            GachaController.ApplyReward(Machine(3, 0, 0, 0), Result(3, 1, item: Item, count: count));
+            Assert.AreEqual(5u, UserData.Code2Data.exp, "count " + count);
+            Assert.IsNull(PlacementCounter.Find(Item), "count " + count);
+        }
+
+        // The experience of many items is summed in 64 bits; the kind's count stops at its limit.
+        MapObjectInfo.Items[0].ExpValue = 1000000000;
+        PlacementCounter.Increment(Item);
+        PlacementCounter.Find(Item).Count = int.MaxValue - 2;
+        GachaController.ApplyReward(Machine(3, 0, 0, 0), Result(3, 1, item: Item, count: 5));
+        Assert.AreEqual((uint)UserStatus.ExpMax, UserData.Code2Data.exp);
+        Assert.AreEqual(int.MaxValue, PlacementCounter.Find(Item).Count);
+        Assert.AreEqual(1, PlacementCounter.Entries.Count);
+        // The largest count takes one addition, not one a piece (the loop took minutes).
+        GachaController.ApplyReward(Machine(3, 0, 0, 0), Result(3, 1, item: 0x170000, count: int.MaxValue));
+        Assert.AreEqual(int.MaxValue, PlacementCounter.Find(0x170000).Count);
+    }
+
+    [Test]
     public void PanelsRunThirdSecondFirstExperienceItem()
     {
         Assert.AreEqual(new[] { 4, 1, 2, 3, 5 }, GachaController.PanelKinds(Result(1, 1, 1, 1, 1, 1, Item, 1)).ToArray());

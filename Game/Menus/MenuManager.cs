@@ -199,11 +199,13 @@ public class MenuManager : MonoBehaviour
             WhenTownReady(() => OpenModePanel(0));
             return;
         }
-        if (UserData.Code35Data != null && UserData.TutorialStep <= 6)
+        // The tutorial runs while the progress record's stage is below its end, as the director
+        // and the data load read it (the class-35 record only tells that the end was reported).
+        if (UserData.TutorialStage < UserData.TutorialDone)
         {
             if (TownTapHandler.Instance != null)
                 TownTapHandler.Instance.Active = true;
-            if (UserData.TutorialStep == 0)
+            if (UserData.TutorialStage <= 0)
             {
                 StartTutorial();
                 UICamera.inputEnabled = true;
@@ -590,7 +592,7 @@ public class MenuManager : MonoBehaviour
     public void CollectAllReady()
     {
         // The tutorial's own steps collect by themselves.
-        if (UserData.Code35Data != null && UserData.TutorialStep <= 6)
+        if (UserData.TutorialStage < UserData.TutorialDone)
             return;
         MapManager grid = MapManager.Instance;
         if (grid != null)
@@ -899,7 +901,8 @@ public class MenuManager : MonoBehaviour
         OpenPanelR();
     }
     public void OnPanelQButton() { if (!TutorialController.IsRunning) OpenPanelQ(); }
-    public void OnShopButton() { if (!TutorialController.IsRunning && TutorialController.AllowsTargetB(2)) OpenShop(); }
+    // The tutorial's second stage leads to the shop through this button (its action 2).
+    public void OnShopButton() { if (TutorialController.AllowsTargetB(2)) OpenShop(); }
     // The toggle reads "not again today": checked keeps the page away until the next day.
     public void OnNoticeToggle(bool notAgain)
     {

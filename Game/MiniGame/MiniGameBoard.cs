@@ -13,7 +13,7 @@ public class MiniGameBoard : MonoBehaviour
     public const string EffectPoolName = "EffectPool";
     public const string PoolGrowMessage = "MiniGameBoard: pool empty, one more made: ";
     public const string RecycledTwiceMessage = "MiniGameBoard: already in the pool: ";
-    public const string ColourCountMessage = "MiniGameBoard: colours in play outside 1 to 6 in stage row ";
+    public const string ColourCountMessage = "MiniGameBoard: colours in play outside 2 to 6 in stage row ";
     const float EffectDepth = -20f;
     const int MaxRedraws = 31;
 
@@ -99,15 +99,12 @@ public class MiniGameBoard : MonoBehaviour
             MasterTable304 stageRow = MiniGameData.StageRow;
             if (stageRow == null)
                 return MiniGameDataStatics.ColourCount;
-            int count = stageRow.ColourCount();
-            if (count >= 1 && count <= MiniGameDataStatics.ColourCount)
-                return count;
-            if (!ReferenceEquals(reportedStageRow, stageRow))
+            if (!stageRow.HasColourCountInRange() && !ReferenceEquals(reportedStageRow, stageRow))
             {
                 reportedStageRow = stageRow;
-                LogUtil.LogError(ColourCountMessage + stageRow.id + ": " + count);
+                LogUtil.LogError(ColourCountMessage + stageRow.id + ": " + stageRow.ColourCount());
             }
-            return count < 1 ? 1 : MiniGameDataStatics.ColourCount;
+            return stageRow.ColoursInPlay();
         }
     }
 

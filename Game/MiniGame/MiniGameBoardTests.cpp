@@ -249,10 +249,11 @@ TEST_F(MiniGameBoardTest, DealingRefillingAndShufflingInstantiateNothing)
     EXPECT_TRUE(Flag("AllSettled")) << "pieces pooled in mid-fall fall again when dealt";
 }
 
-TEST_F(MiniGameBoardTest, ColoursInPlayKeepToOneToSixAndAWrongRowIsLoggedOnce)
+// A damaged count plays as six colours: one colour would clear every refill and never end.
+TEST_F(MiniGameBoardTest, ColoursInPlayKeepToTwoToSixAndAWrongRowIsLoggedOnce)
 {
     struct Case { int colours; const char* allowed; };
-    for (const Case& c : { Case{ 9, "012345" }, Case{ 0, "0" }, Case{ -2, "0" } })
+    for (const Case& c : { Case{ 9, "012345" }, Case{ 1, "012345" }, Case{ 0, "012345" }, Case{ -2, "012345" } })
     {
         Reset(c.colours, 100);
         ConsoleCapture console;
@@ -260,14 +261,18 @@ TEST_F(MiniGameBoardTest, ColoursInPlayKeepToOneToSixAndAWrongRowIsLoggedOnce)
         Call("Shuffle", { &kOn });
         Call("RefillAll");
         const std::string colours = Text("Colours");
+        std::string seen;
         for (char digit : colours)
         {
             if (digit != ' ')
             {
                 EXPECT_NE(std::string::npos, std::string(c.allowed).find(digit)) << c.colours << ": " << colours;
+                if (seen.find(digit) == std::string::npos)
+                    seen += digit;
             }
         }
-        EXPECT_EQ(1u, Count(console.Text(), "colours in play outside 1 to 6 in stage row 1: " + std::to_string(c.colours))) << console.Text();
+        EXPECT_EQ(6u, seen.size()) << c.colours << ": " << colours;
+        EXPECT_EQ(1u, Count(console.Text(), "colours in play outside 2 to 6 in stage row 1: " + std::to_string(c.colours))) << console.Text();
     }
 }
 
@@ -611,8 +616,8 @@ TEST_F(MiniGameBoardPlayTest, AComboPopupWithoutAnimationsRisesThirtyUnitsAndGoe
 
 TEST_F(MiniGameBoardPlayTest, ChainsOfTheRefillRaiseTheComboAndShowItsPopups)
 {
-    // One colour in play: three new pieces in a column stand in a line, so every refill chains.
-    Reset(1, 100);
+    // Two colours in play: with this seed each of the first three refills lines up again.
+    Reset(2, 100, 24);
     Deal(Stripes({ "", "", "", "", "2 1", "1", "1" }));
     Drag(0, 4, 1, 4);
     std::string combos, popups;

@@ -151,7 +151,7 @@ public class MiniGameController : MonoBehaviour
         if (paused || MiniGameData.CanAdvanceStage())
             return;
         MasterTable304 stageRow = MiniGameData.StageRow;
-        int rate = stageRow != null ? stageRow.TimeDrainRate() : 0;
+        int rate = stageRow != null ? stageRow.TimeDrainInPlay() : 0;
         MiniGameData.TimeLeft = (float)(MiniGameData.TimeLeft - deltaTime * (double)rate);
         if (MiniGameData.TimeLeft <= 0f)
             timeOver = true;

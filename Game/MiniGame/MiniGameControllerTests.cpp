@@ -335,6 +335,8 @@ TEST_F(MiniGamePlayTest, GoalCountersCapAt99AndThoseOutOfPlayStayHidden)
 TEST_F(MiniGamePlayTest, TheTimeBarWarnsBelowItsThresholdAndTheClockSpeedsUp)
 {
     Play();
+    // The bar shows only what the case sets, not the play's own draining time.
+    Call("HudAlone");
     struct Case { float time; const char* bar; };
     for (const Case& c : { Case{ 45.0f, "0.5 0 0 1 0" }, Case{ 22.5f, "0.25 -100 0 1 0" }, Case{ 11.25f, "0.125 -150 0.5 0.5 0" },
              Case{ 0.0f, "0 -200 1 0 0" } })
@@ -399,4 +401,22 @@ TEST_F(MiniGamePlayTest, AScriptedPlaySwapsChainsClearsAStageAndRunsOutOfTime)
     EXPECT_EQ("0/3 0/3 0/3 0/3 off off", Text("Goals"));
     ASSERT_GE(Until("TimeUp", 600), 0) << "45 s at 30 a second";
     EXPECT_GE(Int("Score"), 7) << "the stage clear keeps the score";
+}
+
+// A stage row whose drain is 0 or less drains one second a second, so the play still ends.
+TEST_F(MiniGamePlayTest, ADrainOfZeroOrLessStillRunsTheTimeOut)
+{
+    for (int drain : { 0, -4 })
+    {
+        SCOPED_TRACE(drain);
+        Rows(drain, 5, 2);
+        Play();
+        const float start = Float("TimeLeft");
+        Frames(60);
+        EXPECT_NEAR(start - 1.0f, Float("TimeLeft"), 0.05f);
+        float left = 0.5f;
+        Call("SetTime", { &left });
+        EXPECT_GE(Until("TimeUp", 60), 0) << Text("State");
+        Call("Drop");
+    }
 }

@@ -42,6 +42,14 @@ public static class MiniGameRows
 
     public static int ColourCount(this MasterTable304 row) { return row.column_1; }
     public static int TimeDrainRate(this MasterTable304 row) { return row.column_2; }
+
+    // The colours a stage plays with: its count, or all six when the count is damaged (one
+    // colour or none would clear every refill and never settle).
+    public static bool HasColourCountInRange(this MasterTable304 row) { return row.column_1 >= 2 && row.column_1 <= MiniGameDataStatics.ColourCount; }
+    public static int ColoursInPlay(this MasterTable304 row) { return row.HasColourCountInRange() ? row.column_1 : MiniGameDataStatics.ColourCount; }
+
+    // Seconds of play time a real second takes: a rate of 0 or less drains one, so every play ends.
+    public static int TimeDrainInPlay(this MasterTable304 row) { return row.column_2 > 0 ? row.column_2 : 1; }
     public static int ClearQuota(this MasterTable304 row) { return row.column_3; }
     public static int TimePercent(this MasterTable304 row) { return row.column_4; }
     public static int ScoreRate(this MasterTable304 row) { return row.column_5; }
@@ -372,7 +380,7 @@ public class MiniGameData
         if (d.stageRow == null || d.stageTable == null || d.stageTable.FindById(d.stage + 1) == null)
             return false;
         int quota = d.stageRow.ClearQuota();
-        for (int c = 0; c < d.stageRow.ColourCount(); c++)
+        for (int c = 0; c < d.stageRow.ColoursInPlay(); c++)
         {
             if (quota >= 0 && (long)GetClearCount(c) < (long)quota)
                 return false;

@@ -154,6 +154,10 @@ public class MiniGameDataTests
             new object[] { new[] { Stage(1, 4, -1) }, new uint[0], false },
             new object[] { new[] { Stage(1, 2, 5), Stage(2, 4, 5) }, new uint[] { 5, 4 }, false },
             new object[] { new[] { Stage(1, 2, 5), Stage(2, 4, 5) }, new uint[] { 5, 6, 0 }, true },
+            // A damaged count plays as six colours, and all six must meet the quota.
+            new object[] { new[] { Stage(1, 0, 5), Stage(2, 4, 5) }, new uint[0], false },
+            new object[] { new[] { Stage(1, 1, 5), Stage(2, 4, 5) }, new uint[] { 5, 5, 5, 5, 5 }, false },
+            new object[] { new[] { Stage(1, -3, 5), Stage(2, 4, 5) }, new uint[] { 5, 5, 5, 5, 5, 5 }, true },
         };
         foreach (object[] c in cases)
         {

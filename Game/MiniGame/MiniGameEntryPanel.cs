@@ -97,16 +97,15 @@ public class MiniGameEntryPanel : MonoBehaviour
         if (shopRow == null)
             return;
         UICamera.inputEnabled = false;
-        LumNetMsg73 wallet = UserData.Code1Data;
         if (shopRow.PriceB() > 0)
         {
-            if (wallet == null || wallet.count_b < (uint)shopRow.PriceB())
+            if (!UserStatus.CanPayB(shopRow.PriceB()))
             {
                 ResourceDialogs.ShowMessageByKey(MiniGameShopItem.ShortOfBKey, InputOn(ref s_ShortOfBClosed), false);
                 return;
             }
         }
-        else if (wallet == null || wallet.count_a < (uint)shopRow.PriceA())
+        else if (!UserStatus.CanPayA(shopRow.PriceA()))
         {
             ResourceDialogs.ShowMessageByKey(MiniGameShopItem.ShortOfAKey, InputOn(ref s_ShortOfAClosed), false);
             return;
@@ -130,8 +129,8 @@ public class MiniGameEntryPanel : MonoBehaviour
         request.entry_value = (uint)shopRow.Quantity();
         request.result_texts[PurchaseLimitCode] = TextFormat.Text(MiniGameShopItem.PurchaseLimitKey);
         request.Send(null, QueueFlag);
-        UserStatus.AddCountB(-shopRow.PriceB());
-        UserStatus.AddCountA(-shopRow.PriceA());
+        UserStatus.ChargeB(shopRow.PriceB());
+        UserStatus.ChargeA(shopRow.PriceA());
         if (onClosed != null)
             onClosed(true);
         Destroy(gameObject);

@@ -52,6 +52,9 @@ public class MiniGameHud : MonoBehaviour
             if (timeBar != null)
                 timeBarSpan = timeBarEnd.InverseTransformPoint(timeBar.position).x;
         }
+        // A bar drawn by a sprite of its own under it: that sprite is the widget to tint.
+        if (timeBarWidget == null && timeBar != null)
+            timeBarWidget = timeBar.GetComponentInChildren<UIWidget>();
         if (timeBarWidget != null)
             timeBarColour = timeBarWidget.GetColor();
     }
@@ -89,7 +92,7 @@ public class MiniGameHud : MonoBehaviour
     public void Refresh()
     {
         MasterTable304 stageRow = MiniGameData.StageRow;
-        int colours = stageRow != null ? stageRow.ColourCount() : 0;
+        int colours = stageRow != null ? stageRow.ColoursInPlay() : 0;
         int quota = stageRow != null ? stageRow.ClearQuota() : 0;
         for (int i = 0; i < goalCounters.Length; i++)
         {

@@ -231,7 +231,7 @@ public class MiniGameResultScreen : MonoBehaviour
                 if (amount == 0)
                     continue;
                 if (applied)
-                    MiniGameRewardRow.Apply(kind, (int)amount);
+                    MiniGameRewardRow.Apply(kind, amount);
                 AddRewardRow(kind, result);
             }
             int item = unchecked((int)result.rank_value_8);

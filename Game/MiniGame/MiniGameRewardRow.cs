@@ -31,11 +31,12 @@ public class MiniGameRewardRow : MonoBehaviour
         }
     }
 
-    public static void Apply(int kind, int amount)
+    // Amounts are the server's unsigned numbers: each counter clamps them, none wraps or drops.
+    public static void Apply(int kind, long amount)
     {
         switch (kind)
         {
-            case 1: UserData.ReceivedObjects += amount; break;
+            case 1: UserData.ReceivedObjects = UserStatus.AddClamped(UserData.ReceivedObjects, amount, int.MaxValue); break;
             case 2: UserStatus.AddCountB(amount); break;
             case 3: UserStatus.AddCountA(amount); break;
             case 4: UserStatus.AddExp(amount); break;

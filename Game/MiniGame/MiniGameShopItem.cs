@@ -225,11 +225,9 @@ public class MiniGameShopItem : MonoBehaviour
             UICamera.inputEnabled = true;
             return;
         }
-        LumNetMsg73 wallet = UserData.Code1Data;
         bool inB = shopRow.PriceB() > 0;
-        uint balance = wallet == null ? 0u : (inB ? wallet.count_b : wallet.count_a);
         int price = inB ? shopRow.PriceB() : shopRow.PriceA();
-        if (balance < (uint)price)
+        if (!(inB ? UserStatus.CanPayB(price) : UserStatus.CanPayA(price)))
         {
             ResourceDialogs.ShowMessageByKey(inB ? ShortOfBKey : ShortOfAKey, InputOn, false);
             return;
@@ -264,8 +262,8 @@ public class MiniGameShopItem : MonoBehaviour
         int count = known ? MiniGameItems.Add(id, added) : 0;
         int limit = known ? MiniGameItems.Limit(id) : 0;
         MiniGameItemShopPanel.SetActiveIfPresent(limitReachedMarker, count >= limit);
-        UserStatus.AddCountB(-shopRow.PriceB());
-        UserStatus.AddCountA(-shopRow.PriceA());
+        UserStatus.ChargeB(shopRow.PriceB());
+        UserStatus.ChargeA(shopRow.PriceA());
         MiniGameItems.ClearUses(id);
         UICamera.inputEnabled = true;
     }

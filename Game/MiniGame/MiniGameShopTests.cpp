@@ -957,6 +957,24 @@ TEST_F(MiniGameTopTest, TheShopHowToPlayAndBackButtons)
     EXPECT_EQ("Town", Text("Scenes"));
 }
 
+// Prices below 0 from the master rows charge nothing: the purchase goes through as for a free
+// one and no currency rises.
+TEST_F(MiniGameShopTest, ANegativePriceChargesNothing)
+{
+    Items(0, 0, 0, 0, 0);
+    Row(kShopColourClear, 5, 0, -100);
+    Frame();
+    Call("Buy");
+    Answer(true);
+    EXPECT_EQ("1000 50", Text("Wallet"));
+    Call("DestroyRow");
+    Row(kShopRefresh, 5, -50, -100);
+    Frame();
+    Call("Buy");
+    Answer(true);
+    EXPECT_EQ("1000 50", Text("Wallet"));
+}
+
 TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
 {
     struct Case
@@ -991,4 +1009,43 @@ TEST_F(MiniGameShopTest, TheTopAndResultScenesWireTheirScreens)
         EXPECT_EQ(c.requests, Text("Requests")) << "the screen's first request";
         Call("Reset");
     }
+}
+
+// The reward's amounts are unsigned: one beyond a counter's maximum fills it, and none lowers it.
+TEST_F(MiniGameResultTest, AHugeRewardFillsTheCountersToTheirMaximumAndNeverLowersThem)
+{
+    Tables(5);
+    Played(320, 1, 200, 0);
+    Open();
+    Reward(2147483647, -1, static_cast<int>(3000000000u), -1, 40000);
+    Frames(2);
+    EXPECT_EQ("33 1", Text("Requests")) << "an object came: the town is loaded again";
+    Fail();
+    Frames(2);
+    EXPECT_EQ(0u, Text("Counters").find("a 99999999 b 9999 c 30 exp 2147483647 objects 2147483647 ")) << Text("Counters");
+}
+
+TEST_F(MiniGamePopupTest, ANegativeContinuePriceChargesNothing)
+{
+    RankTables(500, 3, 1);
+    Play(0, 0, 0);
+    Wallet(1000, 50);
+    OpenOffer(0, -300);
+    Call("BuyOffer");
+    Answer(true);
+    EXPECT_EQ("1000 50", Text("Wallet"));
+}
+
+TEST_F(MiniGameTopTest, ANegativeReplayPriceChargesNothing)
+{
+    Tables(0, -100, 3);
+    Entry(500, 1);
+    OpenAndLoad();
+    Button("play");
+    Answer(true);
+    Frame();
+    EXPECT_EQ("133 160000", Text("Requests"));
+    Finish(true, 42, 0);
+    Frames(2);
+    EXPECT_EQ("1000 50", Text("Wallet"));
 }

@@ -319,15 +319,14 @@ public class MiniGameTop : MonoBehaviour
     {
         int priceB = infoRow != null ? infoRow.ReplayPriceB() : 0;
         int priceA = infoRow != null ? infoRow.ReplayPriceA() : 0;
-        LumNetMsg73 wallet = UserData.Code1Data;
         if (paid)
         {
-            if (priceB > 0 && (wallet == null || wallet.count_b < (uint)priceB))
+            if (priceB > 0 && !UserStatus.CanPayB(priceB))
             {
                 ResourceDialogs.ShowMessageByKey(MiniGameShopItem.ShortOfBKey, InputOn, false);
                 yield break;
             }
-            if (priceB == 0 && (wallet == null || wallet.count_a < (uint)priceA))
+            if (priceB <= 0 && !UserStatus.CanPayA(priceA))
             {
                 ResourceDialogs.ShowMessageByKey(MiniGameShopItem.ShortOfAKey, InputOn, false);
                 yield break;
@@ -349,8 +348,8 @@ public class MiniGameTop : MonoBehaviour
         {
             if (infoRow != null)
             {
-                UserStatus.AddCountA(-priceA);
-                UserStatus.AddCountB(-priceB);
+                UserStatus.ChargeA(priceA);
+                UserStatus.ChargeB(priceB);
             }
         }
         else if (!HowToPlaySeen())

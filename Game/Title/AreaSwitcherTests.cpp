@@ -171,6 +171,18 @@ TEST_F(AreaSwitcherTest, ABoughtAreaBuildsAndTheFirstRefreshAfterItsEndCompletes
     m_Game.ExpectNoViolations();
 }
 
+// An area's price below 0 charges nothing; the purchase is sent as for any other.
+TEST_F(AreaSwitcherTest, ANegativeAreaPriceChargesNothing)
+{
+    Status(5, 0, 0, 0, 0, 1000, 50);
+    Switcher("2,0,-300,3,60");
+    Tap(2);
+    Probe("DialogProbe", "Answer", { &(s_Yes) });
+    std::string sent;
+    ASSERT_TRUE(FramesUntil([&]() { return Taken(sent) == "27"; }, 10.0)) << sent;
+    EXPECT_NE(std::string::npos, ProbeText("AreaChangeProbe", "Status").find("a=1000 b=50")) << ProbeText("AreaChangeProbe", "Status");
+}
+
 TEST_F(AreaSwitcherTest, AnOpenAreaSwitchesTheTownAndClosingGivesTheCameraBack)
 {
     Status(5, 0x1, 0, 0, 0, 1000, 50);

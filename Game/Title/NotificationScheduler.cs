@@ -133,13 +133,16 @@ public class NotificationScheduler : MonoBehaviour
 }
 
 // The service end time of the text table: decimal seconds since 1970 in the current culture,
-// every number style allowed; anything that is no number counts as 0, so the service has ended.
+// every number style allowed; anything that is no finite number counts as 0, so the service has
+// ended ("NaN" would otherwise compare as never ended).
 public static class ServiceEndTime
 {
     public static double Parse(string text)
     {
         double end;
         if (text == null || !double.TryParse(text, NumberStyles.Any, CultureInfo.CurrentCulture, out end))
+            return 0.0;
+        if (double.IsNaN(end) || double.IsInfinity(end))
             return 0.0;
         return end;
     }

@@ -84,6 +84,12 @@ public class NotificationSchedulerTests
             Assert.IsFalse(ServiceEndTime.HasEnded((now + 1).ToString("R", CultureInfo.InvariantCulture)));
             Assert.IsTrue(ServiceEndTime.HasEnded(""));
             Assert.IsTrue(ServiceEndTime.HasEnded("abc"));
+            // A text that is no finite time reads as ended, as one that is no number does.
+            foreach (string text in new[] { "NaN", "Infinity", "-Infinity", "1e400" })
+            {
+                Assert.AreEqual(0.0, ServiceEndTime.Parse(text), "'" + text + "'");
+                Assert.IsTrue(ServiceEndTime.HasEnded(text), "'" + text + "'");
+            }
         }
         finally
         {

@@ -274,3 +274,22 @@ TEST_F(PresentBoxTest, TheOfferWallOpensForThePlayerOnceTheServerAnswered)
     EXPECT_EQ("SetUserID(4711)", calls[0]);
     EXPECT_EQ("ShowOffers()", calls[1]);
 }
+
+// The server's amounts are unsigned: a present larger than a counter holds fills it to its
+// maximum, and no grant lowers a counter.
+TEST_F(PresentBoxTest, AHugePresentFillsTheCountersToTheirMaximumAndNeverLowersThem)
+{
+    // 3,000,000,000 coins, 4,294,967,295 experience and gems, 40,000 tickets as the server sends them.
+    const int coins = static_cast<int>(3000000000u), all = -1, tickets = 40000;
+    Waiting(true);
+    Call("Known", { List(Present(5, 9, 7, 42, "Ann", all, coins, all, 0, 60, tickets)) });
+    Call("ServerList", { List(Present(5, 9, 7, 42, "Ann", all, coins, all, 0, 60, tickets)) });
+    Call("Open");
+    Frame();
+    Answer(true);
+    Frame();
+    TapRow(0);
+    Answer(true);
+    Text("CloseMessage");
+    EXPECT_EQ("a 99999999 b 9999 c 30 exp 2147483647 left 0 waiting False placing 0 scenes ", Text("Status"));
+}

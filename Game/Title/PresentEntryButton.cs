@@ -56,6 +56,8 @@ public class PresentEntryButton : MonoBehaviour
         }
         if (textLabel != null)
         {
+            // The message and the contents are two lines.
+            textLabel.SetMultiLine(true);
             textLabel.SetText(TextFormat.Of(SenderKey, entry.Text) + PresentGetItem.LineBreak + contents);
             textLabel.SetFontName("");
         }

@@ -86,10 +86,11 @@ public class PresentGetItem : MonoBehaviour
             PresentBox.AddToLog(received);
             ResourceDialogs.ShowMessage(text, () =>
             {
-                UserStatus.AddCountA(unchecked((int)received.present_value_7));
-                UserStatus.AddCountB(unchecked((int)received.present_value_6));
-                UserStatus.AddExp(unchecked((int)received.present_value_8));
-                UserStatus.AddCountC(unchecked((int)received.present_value_12));
+                // The server's amounts are unsigned: the counters clamp them, never wrap.
+                UserStatus.AddCountA(received.present_value_7);
+                UserStatus.AddCountB(received.present_value_6);
+                UserStatus.AddExp(received.present_value_8);
+                UserStatus.AddCountC(received.present_value_12);
                 PresentBox.RemovePresent(received);
                 Select(SelectedType.Received);
             }, plain);

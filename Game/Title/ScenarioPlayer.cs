@@ -156,6 +156,10 @@ public class ScenarioPlayer : MonoBehaviour
             {
                 Debug.LogError(ScriptErrorPrefix + line);
             }
+            catch (OverflowException)
+            {
+                Debug.LogError(ScriptErrorPrefix + line);
+            }
             if (wait != null)
                 yield return StartCoroutine(wait);
         }

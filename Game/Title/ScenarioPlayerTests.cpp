@@ -111,3 +111,26 @@ TEST_F(ScenarioPlayerTest, PlayingAScenarioMarksItSeenThenFadesToTheScenarioScen
     FrameOf(0.3);
     EXPECT_EQ("Scenario {12 Town False} input False flag12 True saves " + std::to_string(saves + 1), Text("Navigation"));
 }
+
+// Numbers too large for their field are script errors like any other bad field: the line is
+// logged and skipped, and the script still ends in its finish (the return to the town).
+TEST_F(ScenarioPlayerTest, ANumberTooLargeIsAScriptErrorAndTheScriptStillFinishes)
+{
+    const char* damaged[] = {
+        "window 99999999999",
+        "wait 1e39",
+        "load 99999999999 pics",
+        "effect 1 1 1e39 2",
+    };
+    for (const char* line : damaged)
+    {
+        SCOPED_TRACE(line);
+        FullLogRecorder log;
+        Play(std::string("wait 0.05\n") + line + "\nwait 0.05\n");
+        Steps(30);
+        EXPECT_EQ(1, log.Count(std::string("ScenarioPlayer: bad line ") + line)) << log.Describe();
+        EXPECT_EQ("screen 2 input False gone to Town camera 100", State());
+        Call("Drop");
+        Call("Reset");
+    }
+}

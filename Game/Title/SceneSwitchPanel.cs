@@ -292,12 +292,12 @@ public class SceneSwitchPanel : MonoBehaviour
         if (row.priceB > 0)
         {
             request = (TimerParams)LumNetRequestTable.Create((int)LumNetCommand.StartTimerPaid);
-            UserStatus.AddCountB(-row.priceB);
+            UserStatus.ChargeB(row.priceB);
         }
         else
         {
             request = (TimerParams)LumNetRequestTable.Create((int)LumNetCommand.StartTimer);
-            UserStatus.AddCountA(-row.priceA);
+            UserStatus.ChargeA(row.priceA);
         }
         request.timer_id = (uint)areaNumber;
         request.time = unchecked((uint)start);

@@ -11,7 +11,6 @@ using RivizAdudiv;
 public class SupportMailComposer : MonoBehaviour
 {
     // The keychain item of the install id the title logs in with.
-    public const string InstallIdKey = "install_id";
     public const string CloseMessage = "WebViewClose";
     public const string MailScheme = "mailto:";
     public const string WebScheme = "http";
@@ -135,7 +134,7 @@ public class SupportMailComposer : MonoBehaviour
     // The install id, the separator and the signed-in Game Center id ("" when signed out).
     public static string GetSupportId()
     {
-        string installId = KeyChainBinding.GetItem(InstallIdKey) ?? "";
+        string installId = KeyChainBinding.GetItem(BootLoader.InstallIdKey) ?? "";
         string playerId = GameCenter.GetUserId() ?? "";
         return installId + IdSeparator + playerId;
     }

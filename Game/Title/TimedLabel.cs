@@ -49,8 +49,11 @@ public class TimedLabel : MonoBehaviour
         if (now < nextCharTime)
             return;
         nextCharTime = now + 1f / charsPerSecond;
-        // A backslash last in the text has nothing to pair with and shows alone.
-        int step = fullText[n] == '\\' && n + 1 < fullText.Length ? 2 : 1;
+        // A backslash last in the text has nothing to pair with and shows alone; a character
+        // outside the basic plane is two units and shows whole.
+        int step = 1;
+        if (n + 1 < fullText.Length && (fullText[n] == '\\' || (char.IsHighSurrogate(fullText[n]) && char.IsLowSurrogate(fullText[n + 1]))))
+            step = 2;
         label.SetText(shown + fullText.Substring(n, step));
     }
 

@@ -219,7 +219,7 @@ TEST_F(TitleFlowTest, ANewPlayerGetsANewInstallIdAFreshSaveAndTheNameEntry)
     AnswerLogin(0, now + 400);
     Frames(14);
     EXPECT_EQ("NameEntryScene", Text("Scenes"));
-    EXPECT_EQ(0u, Text("Player").find("user 88 offset 400 save False pass False stamp")) << Text("Player");
+    EXPECT_EQ(0u, Text("Player").find("user 88 offset 400 save True pass True stamp 0")) << Text("Player") << ": a new player's queue is kept too";
     EXPECT_NE(std::string::npos, Text("Player").find("loaded True id 88")) << Text("Player");
     EXPECT_FALSE(Flag("LogHolds", { String(id.c_str()) })) << "the install id is never logged";
 }

@@ -137,7 +137,7 @@ TEST_F(TitleLoginServerTest, TheLoginsStatusRecordSendsNewPlayersToTheNameEntryA
     // data, so it comes last.
     struct Case { int progress; int ahead; const char* scene; const char* player; };
     const Case cases[] = {
-        { 0, 400, "NameEntryScene", "user 88 offset 400 save False pass False" },
+        { 0, 400, "NameEntryScene", "user 88 offset 400 save True pass True" },
         { 1, 0, "SceneEntryScene", "user 88 offset 0 save True pass True" },
     };
     for (const Case& c : cases)

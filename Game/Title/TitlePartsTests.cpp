@@ -285,3 +285,20 @@ TEST_F(TitlePartsTest, TheIndicatorsShowContentBeyondTheViewport)
     EXPECT_EQ("up", Text("Indicators"));
     EXPECT_EQ("row:0 | items 1 grid True", Text("Rows"));
 }
+
+TEST_F(TitlePartsTest, TheLabelTypesWholeCodePoints)
+{
+    // A character outside the basic plane is two UTF-16 units: it shows in one step, never half.
+    MakeLabel("", 40);
+    Type("a\xF0\x9F\x98\x80z\xF0\x9F\x90\xB1");
+    FrameOf(0.05);
+    EXPECT_EQ("a", Text("Shown"));
+    FrameOf(0.05);
+    EXPECT_EQ("a\xF0\x9F\x98\x80", Text("Shown"));
+    FrameOf(0.05);
+    EXPECT_EQ("a\xF0\x9F\x98\x80z", Text("Shown"));
+    FrameOf(0.05);
+    EXPECT_EQ("a\xF0\x9F\x98\x80z\xF0\x9F\x90\xB1", Text("Shown"));
+    FrameOf(0.05);
+    EXPECT_FALSE(Flag("Typing"));
+}

@@ -321,12 +321,9 @@ public class TitleScreen : MonoBehaviour
         if (manager != null)
             manager.time_sync_busy = false;
         int player = (int)LumNetRequest.CurrentUserId;
-        if (status.value_1 == 0)
-        {
-            SaveDataStore.CreateNew(player);
-            FadeOutTo(NewPlayerScene);
-            return;
-        }
+        // A new player's queue is kept as a returning player's is, so that the steps it queues
+        // (the tutorial's reports among them) outlive the process; what another player left
+        // queued on the device goes.
         if (manager != null)
         {
             manager.SaveEnabled = true;
@@ -334,6 +331,12 @@ public class TitleScreen : MonoBehaviour
             manager.LoadSavedQueue();
             manager.DropOtherUsers(LumNetRequest.CurrentUserId);
             manager.LastStamp = 0;
+        }
+        if (status.value_1 == 0)
+        {
+            SaveDataStore.CreateNew(player);
+            FadeOutTo(NewPlayerScene);
+            return;
         }
         SaveDataStore.Load(player);
         MapManager.CurrentArea = SaveDataStore.Data.IntB;
@@ -378,7 +381,7 @@ public class TitleScreen : MonoBehaviour
     {
         AccountCheckRequest check = (AccountCheckRequest)LumNetRequestTable.Create((int)LumNetCommand.AccountCheck);
         check.game_center_id = GameCenter.GetUserId() ?? "";
-        check.device_id = KeyChainBinding.GetItem(SupportMailComposer.InstallIdKey) ?? "";
+        check.device_id = KeyChainBinding.GetItem(BootLoader.InstallIdKey) ?? "";
         check.Send(null, QueueFlag);
         while (check.busy)
             yield return null;

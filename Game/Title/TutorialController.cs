@@ -74,7 +74,8 @@ public class TutorialController : MonoBehaviour
 
     void Start()
     {
-        stage = UserData.TutorialStage;
+        // A damaged record's stage below 0 starts from the beginning.
+        stage = System.Math.Max(0, UserData.TutorialStage);
         // A new account in the same process must not inherit the last one's progress.
         if (stage <= 1)
             actionFlags = targetA = targetB = 0;

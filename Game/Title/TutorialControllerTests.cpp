@@ -453,3 +453,21 @@ TEST_F(TutorialContentTest, TheGamesDirectorShowsItsWindowTakesTheTapAndPointsAt
         Frame();
     EXPECT_EQ("window \"tutorial_message_02\" | arrows object0(0,0,-1) town | targets 110000 5", shown);
 }
+
+// A damaged progress record's stage below 0 starts the tutorial as stage 0 does, rather than
+// running the last stage's step forever.
+TEST_F(TutorialTest, AStageBelowZeroStartsAsStageZero)
+{
+    for (int stage : { -1, -7 })
+    {
+        SCOPED_TRACE(stage);
+        Call("Reset");
+        Progress(stage, false);
+        Director(false);
+        Frame();
+        EXPECT_EQ("19", Text("Commands"));
+        EXPECT_EQ(1, Int("RecordStage"));
+        Frame();
+        EXPECT_EQ("Scenario", Text("Scenes"));
+    }
+}

@@ -7,6 +7,7 @@ namespace
 {
     bool gOverridden = false;
     core::string gOverrides[SystemFolders::kFolderCount];
+    core::string gPackageFolder;
 
     core::string ExecutableFolder()
     {
@@ -43,7 +44,7 @@ namespace
     core::string SystemAnswer(SystemFolders::Folder folder)
     {
         if (folder == SystemFolders::kPackage)
-            return ExecutableFolder();
+            return gPackageFolder.empty() ? ExecutableFolder() : gPackageFolder;
         core::string home = UserHome();
         if (home.empty())
             return home;
@@ -65,6 +66,11 @@ core::string SystemFolders::Get(Folder folder)
     if (gOverridden)
         return gOverrides[folder];
     return SystemAnswer(folder);
+}
+
+void SystemFolders::SetPackageFolder(const char* path)
+{
+    gPackageFolder = path != nullptr ? path : "";
 }
 
 void SystemFolders::SetRootForTesting(const char* root)

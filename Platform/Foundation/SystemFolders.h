@@ -21,6 +21,10 @@ public:
 
     static core::string Get(Folder folder);
 
+    // The package folder in place of the program's own (the player's "--data" names a data
+    // folder elsewhere); empty goes back to the program's folder. Test overrides still win.
+    static void SetPackageFolder(const char* path);
+
     // Test control. A root puts the package in root/App, the home at root and the user folders in
     // root/Documents, root/Library and root/Library/Caches; a single folder may then be
     // replaced (also by an empty path). Reset goes back to the system's answers.

@@ -23,7 +23,9 @@
     F(SDL_DestroyTexture) \
     F(SDL_DestroyWindow) \
     F(SDL_GetCurrentVideoDriver) \
+    F(SDL_GetDisplayBounds) \
     F(SDL_GetError) \
+    F(SDL_GetWindowDisplayIndex) \
     F(SDL_GetWindowSize) \
     F(SDL_GetWindowWMInfo) \
     F(SDL_InitSubSystem) \
@@ -34,6 +36,7 @@
     F(SDL_RenderPresent) \
     F(SDL_SetHint) \
     F(SDL_SetRenderDrawColor) \
+    F(SDL_SetWindowPosition) \
     F(SDL_SetWindowSize) \
     F(SDL_UpdateTexture)
 
@@ -90,6 +93,50 @@ namespace
     void* gMouseUserData = nullptr;
     PresentWindow::CloseCallback gCloseCallback = nullptr;
     void* gCloseUserData = nullptr;
+    PresentWindow::KeyCallback gKeyCallback = nullptr;
+    void* gKeyUserData = nullptr;
+
+    // SDL's symbols of the keys that have no character, to the engine's codes.
+    struct SymbolCode
+    {
+        SDL_Keycode symbol;
+        int code;
+    };
+    const SymbolCode kSymbolCodes[] = {
+        { SDLK_KP_0, 256 }, { SDLK_KP_1, 257 }, { SDLK_KP_2, 258 }, { SDLK_KP_3, 259 }, { SDLK_KP_4, 260 }, { SDLK_KP_5, 261 },
+        { SDLK_KP_6, 262 }, { SDLK_KP_7, 263 }, { SDLK_KP_8, 264 }, { SDLK_KP_9, 265 }, { SDLK_KP_PERIOD, 266 }, { SDLK_KP_DIVIDE, 267 },
+        { SDLK_KP_MULTIPLY, 268 }, { SDLK_KP_MINUS, 269 }, { SDLK_KP_PLUS, 270 }, { SDLK_KP_ENTER, 271 }, { SDLK_KP_EQUALS, 272 },
+        { SDLK_UP, 273 }, { SDLK_DOWN, 274 }, { SDLK_RIGHT, 275 }, { SDLK_LEFT, 276 }, { SDLK_INSERT, 277 }, { SDLK_HOME, 278 },
+        { SDLK_END, 279 }, { SDLK_PAGEUP, 280 }, { SDLK_PAGEDOWN, 281 }, { SDLK_F1, 282 }, { SDLK_F2, 283 }, { SDLK_F3, 284 },
+        { SDLK_F4, 285 }, { SDLK_F5, 286 }, { SDLK_F6, 287 }, { SDLK_F7, 288 }, { SDLK_F8, 289 }, { SDLK_F9, 290 }, { SDLK_F10, 291 },
+        { SDLK_F11, 292 }, { SDLK_F12, 293 }, { SDLK_F13, 294 }, { SDLK_F14, 295 }, { SDLK_F15, 296 }, { SDLK_NUMLOCKCLEAR, 300 },
+        { SDLK_CAPSLOCK, 301 }, { SDLK_SCROLLLOCK, 302 }, { SDLK_RSHIFT, 303 }, { SDLK_LSHIFT, 304 }, { SDLK_RCTRL, 305 },
+        { SDLK_LCTRL, 306 }, { SDLK_RALT, 307 }, { SDLK_LALT, 308 }, { SDLK_RGUI, 309 }, { SDLK_LGUI, 310 }, { SDLK_MODE, 313 },
+        { SDLK_HELP, 315 }, { SDLK_PRINTSCREEN, 316 }, { SDLK_SYSREQ, 317 }, { SDLK_PAUSE, 19 }, { SDLK_MENU, 319 },
+        { SDLK_APPLICATION, 319 }, { SDLK_CLEAR, 12 },
+    };
+
+    void SendKey(const SDL_KeyboardEvent& key)
+    {
+        if (gKeyCallback == nullptr || key.repeat != 0)
+            return;
+        const int code = PresentWindow::KeyCodeOfSymbol(key.keysym.sym);
+        if (code != 0)
+            gKeyCallback(code, key.state == SDL_PRESSED, gKeyUserData);
+    }
+
+    // Without a window manager the window stays where it was made; a manager may place it anew.
+    void PlaceInsideScreen(SDL_Window* window, int width, int height)
+    {
+        SDL_Rect screen;
+        const int display = gSDL.SDL_GetWindowDisplayIndex(window);
+        if (gSDL.SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) != 0 || screen.w <= 0 || screen.h <= 0)
+            return;
+        // Centred; one larger than the screen keeps its top left on it.
+        const int x = screen.x + (width < screen.w ? (screen.w - width) / 2 : 0);
+        const int y = screen.y + (height < screen.h ? (screen.h - height) / 2 : 0);
+        gSDL.SDL_SetWindowPosition(window, x, y);
+    }
 
     // The window manager's close button gives a window event, then (for the last window) a
     // quit event: one close either way.
@@ -130,6 +177,7 @@ namespace
             w.textureWidth = width;
             w.textureHeight = height;
             gSDL.SDL_SetWindowSize(w.window, width, height);
+            PlaceInsideScreen(w.window, width, height);
         }
         if (w.texture == nullptr)
             return;
@@ -238,6 +286,25 @@ void PresentWindow::SetMouseCallback(MouseCallback callback, void* userData)
     gMouseUserData = userData;
 }
 
+void PresentWindow::SetKeyCallback(KeyCallback callback, void* userData)
+{
+    gKeyCallback = callback;
+    gKeyUserData = userData;
+}
+
+int PresentWindow::KeyCodeOfSymbol(int symbol)
+{
+    // Keys with a character (letters lower case) are their ASCII code, as the engine's are.
+    if (symbol == 8 || symbol == 9 || symbol == 13 || symbol == 27 || (symbol >= 32 && symbol <= 64) || (symbol >= 91 && symbol <= 122) || symbol == 127)
+        return symbol;
+    for (const SymbolCode& row : kSymbolCodes)
+    {
+        if (row.symbol == symbol)
+            return row.code;
+    }
+    return 0;
+}
+
 void PresentWindow::SetCloseCallback(CloseCallback callback, void* userData)
 {
     gCloseCallback = callback;
@@ -272,6 +339,10 @@ void PresentWindow::PumpEvents()
                     SendMouse(3, event.button.x, event.button.y);
                 }
                 break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                SendKey(event.key);
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                     SendClose();
@@ -300,6 +371,25 @@ void PresentWindow::GetWindowSize(int& width, int& height)
     width = height = 0;
     if (gWindow.window != nullptr)
         gSDL.SDL_GetWindowSize(gWindow.window, &width, &height);
+}
+
+bool PresentWindow::GetWindowPlacement(int& x, int& y, int& screenWidth, int& screenHeight)
+{
+    x = y = screenWidth = screenHeight = 0;
+    Display* display = nullptr;
+    Window window = 0;
+    if (!X11Handles(display, window))
+        return false;
+    // Where the X server has it, whatever SDL was told.
+    XSync(display, False);
+    XWindowAttributes attributes;
+    Window child = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child))
+        return false;
+    screenWidth = WidthOfScreen(attributes.screen);
+    screenHeight = HeightOfScreen(attributes.screen);
+    return true;
 }
 
 bool PresentWindow::ReadWindowPixel(int x, int y, uint8_t rgba[4])

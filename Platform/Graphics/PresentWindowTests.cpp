@@ -186,6 +186,90 @@ namespace
 
 namespace
 {
+    struct WindowKeyEvent
+    {
+        int code;
+        bool pressed;
+    };
+    void RecordWindowKey(int code, bool pressed, void* events)
+    {
+        static_cast<std::vector<WindowKeyEvent>*>(events)->push_back(WindowKeyEvent{ code, pressed });
+    }
+
+    TEST_F(PresentWindowTest, KeysPressedAndReleasedReachTheKeyCallbackAsEngineCodesWithoutRepeats)
+    {
+        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        std::vector<WindowKeyEvent> events;
+        PresentWindow::SetKeyCallback(&RecordWindowKey, &events);
+        const struct
+        {
+            Uint32 type;
+            SDL_Keycode symbol;
+            Uint8 repeat;
+        } input[] = { { SDL_KEYDOWN, SDLK_RIGHT, 0 }, { SDL_KEYDOWN, SDLK_RIGHT, 1 }, { SDL_KEYDOWN, SDLK_RIGHT, 1 }, { SDL_KEYDOWN, SDLK_LSHIFT, 0 },
+                      { SDL_KEYUP, SDLK_RIGHT, 0 }, { SDL_KEYDOWN, SDLK_AUDIOPLAY, 0 }, { SDL_KEYUP, SDLK_LSHIFT, 0 } };
+        for (const auto& in : input)
+        {
+            SDL_Event event = {};
+            event.type = in.type;
+            event.key.state = in.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.repeat = in.repeat;
+            event.key.keysym.sym = in.symbol;
+            ASSERT_EQ(1, SDL_PushEvent(&event));
+        }
+        PresentWindow::PumpEvents();
+        PresentWindow::SetKeyCallback(nullptr, nullptr);
+        ASSERT_EQ(4u, events.size());
+        const WindowKeyEvent expected[] = { { 275, true }, { 304, true }, { 275, false }, { 304, false } };
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(expected[i].code, events[i].code) << i;
+            EXPECT_EQ(expected[i].pressed, events[i].pressed) << i;
+        }
+    }
+
+    TEST_F(PresentWindowTest, TheWindowIsCentredOnItsScreenAndKeptInsideIt)
+    {
+        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        GLLayer layer;
+        layer.SetBounds(48, 32);
+        PresentPattern(layer);
+        int x = 0, y = 0, screenWidth = 0, screenHeight = 0;
+        ASSERT_TRUE(PresentWindow::GetWindowPlacement(x, y, screenWidth, screenHeight));
+        ASSERT_GT(screenHeight, 64);
+        EXPECT_EQ((screenWidth - 48) / 2, x);
+        EXPECT_EQ((screenHeight - 32) / 2, y);
+
+        // Taller than the screen: its top stays on it.
+        gGL.glDeleteRenderbuffers(1, &m_Renderbuffer);
+        gGL.glDeleteFramebuffers(1, &m_Framebuffer);
+        layer.SetBounds(64, screenHeight + 100);
+        PresentPattern(layer);
+        ASSERT_TRUE(PresentWindow::GetWindowPlacement(x, y, screenWidth, screenHeight));
+        EXPECT_EQ((screenWidth - 64) / 2, x);
+        EXPECT_EQ(0, y);
+    }
+}
+
+TEST(PresentWindowKeys, TheWindowLibrarysKeySymbolsAreTheEnginesKeyCodes)
+{
+    const struct
+    {
+        SDL_Keycode symbol;
+        int code;
+    } keys[] = { { SDLK_a, 97 }, { SDLK_z, 122 }, { SDLK_0, 48 }, { SDLK_9, 57 }, { SDLK_SPACE, 32 }, { SDLK_RETURN, 13 }, { SDLK_ESCAPE, 27 },
+                 { SDLK_BACKSPACE, 8 }, { SDLK_TAB, 9 }, { SDLK_DELETE, 127 }, { SDLK_COMMA, 44 }, { SDLK_SLASH, 47 }, { SDLK_LEFTBRACKET, 91 },
+                 { SDLK_UP, 273 }, { SDLK_DOWN, 274 }, { SDLK_RIGHT, 275 }, { SDLK_LEFT, 276 }, { SDLK_RSHIFT, 303 }, { SDLK_LSHIFT, 304 },
+                 { SDLK_RCTRL, 305 }, { SDLK_LCTRL, 306 }, { SDLK_RALT, 307 }, { SDLK_LALT, 308 }, { SDLK_LGUI, 310 }, { SDLK_F1, 282 },
+                 { SDLK_F12, 293 }, { SDLK_F15, 296 }, { SDLK_KP_0, 256 }, { SDLK_KP_9, 265 }, { SDLK_KP_ENTER, 271 }, { SDLK_HOME, 278 },
+                 { SDLK_PAGEDOWN, 281 }, { SDLK_CAPSLOCK, 301 }, { SDLK_PAUSE, 19 },
+                 { SDLK_AUDIOPLAY, 0 }, { SDLK_F20, 0 }, { SDLK_UNKNOWN, 0 }, { 200, 0 } };
+    for (const auto& key : keys)
+        EXPECT_EQ(key.code, PresentWindow::KeyCodeOfSymbol(key.symbol)) << key.symbol;
+}
+
+namespace
+{
     // Runs everywhere: the display is taken away for the case and given back after it.
     class PresentWindowWithoutDisplayTest : public testing::Test
     {

@@ -1,7 +1,8 @@
 #include "Runtime/Canvas/CanvasBatching.h"
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 #include <vector>
+#include "Runtime/Core/Math/SimdFloat4.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -84,26 +85,69 @@ namespace UI
                  b.rectY + b.rectHeight < a.rectY);
     }
 
+    namespace
+    {
+        typedef std::vector<SortKey, stl_allocator<SortKey, kMemTempAlloc>> SortKeys;
+        typedef int32_t int4 __attribute__((vector_size(16)));
+
+        // The keys in drawing order. Each entry's rect edges are taken once into rows of their
+        // own, so that the overlap test of every pair reads four packed floats per earlier
+        // entry; an edge is the same sum the test of two entries takes.
+        void SortKeysOf(const UIRenderEntry* entries, size_t count, SortKeys& keys)
+        {
+            std::vector<float, stl_allocator<float, kMemTempAlloc>> edges(count * 4);
+            std::vector<int, stl_allocator<int, kMemTempAlloc>> depths(count);
+            float* left = edges.data();
+            float* right = left + count;
+            float* bottom = right + count;
+            float* top = bottom + count;
+            for (size_t i = 0; i < count; i++)
+            {
+                left[i] = entries[i].rectX;
+                right[i] = entries[i].rectX + entries[i].rectWidth;
+                bottom[i] = entries[i].rectY;
+                top[i] = entries[i].rectY + entries[i].rectHeight;
+            }
+            keys.resize(count);
+            for (size_t i = 0; i < count; i++)
+            {
+                // Four earlier entries a step, without branches.
+                const float l = left[i], r = right[i], b = bottom[i], t = top[i];
+                const float4 l4 = SplatFloat4(l), r4 = SplatFloat4(r), b4 = SplatFloat4(b), t4 = SplatFloat4(t);
+                int4 deepest = { 0, 0, 0, 0 };
+                size_t j = 0;
+                for (; j + 4 <= i; j += 4)
+                {
+                    int4 earlier;
+                    std::memcpy(&earlier, depths.data() + j, sizeof(earlier));
+                    const int4 apart = (r4 < LoadFloat4(left + j)) | (LoadFloat4(right + j) < l4) | (t4 < LoadFloat4(bottom + j)) |
+                        (LoadFloat4(top + j) < b4);
+                    const int4 over = (earlier + 1) & ~apart;
+                    deepest = over > deepest ? over : deepest;
+                }
+                int depth = std::max(std::max(deepest[0], deepest[1]), std::max(deepest[2], deepest[3]));
+                for (; j < i; j++)
+                {
+                    if (!(r < left[j] || right[j] < l || t < bottom[j] || top[j] < b))
+                        depth = std::max(depth, depths[j] + 1);
+                }
+                depths[i] = depth;
+                keys[i] = SortKey{ depth, (int)i, entries[i].material, entries[i].texture };
+            }
+            std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+                if (a.depth != b.depth)
+                    return a.depth < b.depth;
+                if (a.material != b.material)
+                    return a.material < b.material;
+                return a.texture < b.texture;
+            });
+        }
+    }
+
     void SortRenderEntries(const UIRenderEntry* entries, size_t count, dynamic_array<UIRenderEntry>& out)
     {
-        std::vector<SortKey, stl_allocator<SortKey, kMemTempAlloc>> keys(count);
-        for (size_t i = 0; i < count; i++)
-        {
-            int depth = 0;
-            for (size_t j = 0; j < i; j++)
-            {
-                if (RenderEntriesOverlap(entries[i], entries[j]))
-                    depth = std::max(depth, keys[j].depth + 1);
-            }
-            keys[i] = SortKey{ depth, (int)i, entries[i].material, entries[i].texture };
-        }
-        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-            if (a.depth != b.depth)
-                return a.depth < b.depth;
-            if (a.material != b.material)
-                return a.material < b.material;
-            return a.texture < b.texture;
-        });
+        SortKeys keys;
+        SortKeysOf(entries, count, keys);
         out.resize_uninitialized(0);
         for (const SortKey& key : keys)
             out.push_back(entries[key.index]);
@@ -113,17 +157,21 @@ namespace UI
                           const char* ownerName)
     {
         batches.Clear();
-        dynamic_array<UIRenderEntry> sorted(kMemTempAlloc);
-        SortRenderEntries(entries, count, sorted);
+        // The entries are read in sorted order where they lie.
+        SortKeys keys;
+        SortKeysOf(entries, count, keys);
+        std::vector<const UIRenderEntry*, stl_allocator<const UIRenderEntry*, kMemTempAlloc>> sorted(count);
+        for (size_t i = 0; i < count; i++)
+            sorted[i] = &entries[keys[i].index];
 
         // Runs, keeping only what one mesh holds.
         std::vector<BatchRun, stl_allocator<BatchRun, kMemTempAlloc>> runs;
-        std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc>> usedVertices(sorted.size(), 0);
+        std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc>> usedVertices(count, 0);
         uint32_t total = 0;
         bool cut = false;
-        for (size_t i = 0; i < sorted.size(); i++)
+        for (size_t i = 0; i < count; i++)
         {
-            const UIRenderEntry& entry = sorted[i];
+            const UIRenderEntry& entry = *sorted[i];
             if (entry.childCanvas)
             {
                 runs.push_back(BatchRun{ 0, i, 1, false });
@@ -139,8 +187,8 @@ namespace UI
             usedVertices[i] = quads * 4;
             total += quads * 4;
             BatchRun* last = runs.empty() ? nullptr : &runs.back();
-            if (last != nullptr && last->isBatch && sorted[last->firstEntry].material == entry.material &&
-                sorted[last->firstEntry].texture == entry.texture)
+            if (last != nullptr && last->isBatch && sorted[last->firstEntry]->material == entry.material &&
+                sorted[last->firstEntry]->texture == entry.texture)
             {
                 last->entryCount++;
                 last->vertexCount += usedVertices[i];
@@ -159,49 +207,84 @@ namespace UI
         batches.mesh = mesh;
         batches.meshID = mesh != nullptr ? mesh->GetInstanceID() : 0;
 
-        dynamic_array<Vector3f> positions(kMemTempAlloc);
-        dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
-        dynamic_array<Vector2f> uvs(kMemTempAlloc);
-        dynamic_array<Vector2f> positionUV(kMemTempAlloc);
-        dynamic_array<Vector3f> normalValues(kMemTempAlloc);
-        dynamic_array<Vector4f> tangentValues(kMemTempAlloc);
-        positions.resize_uninitialized(total);
-        colors.resize_uninitialized(total);
-        uvs.resize_uninitialized(total);
-        positionUV.resize_uninitialized(positionUVs ? total : 0);
-        normalValues.resize_uninitialized(normals ? total : 0);
-        tangentValues.resize_uninitialized(normals ? total : 0);
-        // The mesh's box, taken on the way: NaN positions are left out, as the mesh's own
-        // bounds leave them.
-        float lowX = INFINITY, lowY = INFINITY, lowZ = INFINITY;
-        float highX = -INFINITY, highY = -INFINITY, highZ = -INFINITY;
+        // The vertices go straight into the new mesh's storage.
+        uint32_t channels = (1 << kChannelVertex) | (1 << kChannelColor) | (1 << kChannelTexCoord0);
+        if (normals)
+            channels |= (1 << kChannelNormal) | (1 << kChannelTangent);
+        if (positionUVs)
+            channels |= 1 << kChannelTexCoord1;
+        mesh->ResizeVertices(total, channels);
+        VertexData& data = *mesh->GetVertexDataForWriting();
+        const StrideIteratorOf<Vector3f> positions = data.MakeStrideIterator<Vector3f>(kChannelVertex);
+        const StrideIteratorOf<ColorRGBA32> colors = data.MakeStrideIterator<ColorRGBA32>(kChannelColor);
+        const StrideIteratorOf<Vector2f> uvs = data.MakeStrideIterator<Vector2f>(kChannelTexCoord0);
+        const StrideIteratorOf<Vector2f> positionUV = data.MakeStrideIterator<Vector2f>(kChannelTexCoord1);
+        const StrideIteratorOf<Vector3f> normalValues = data.MakeStrideIterator<Vector3f>(kChannelNormal);
+        const StrideIteratorOf<Vector4f> tangentValues = data.MakeStrideIterator<Vector4f>(kChannelTangent);
+        // Quad q over the whole index data is (4q, 4q+1, 4q+2, 4q+2, 4q+3, 4q).
+        dynamic_array<uint16_t> indices(kMemTempAlloc);
+        indices.resize_uninitialized((size_t)total / 4 * 6);
+        for (uint32_t q = 0; q < total / 4; q++)
+        {
+            const uint16_t base = (uint16_t)(q * 4);
+            uint16_t* corners = indices.data() + (size_t)q * 6;
+            corners[0] = base;
+            corners[1] = (uint16_t)(base + 1);
+            corners[2] = (uint16_t)(base + 2);
+            corners[3] = (uint16_t)(base + 2);
+            corners[4] = (uint16_t)(base + 3);
+            corners[5] = base;
+        }
+
+        // Each run's sub-mesh holds its quads, with the vertex range they span and the box the
+        // mesh itself would take over its indices; the mesh's box is that of all the vertices in
+        // order. Both are taken while the vertices are written: the run's vertices in order give
+        // its indices' box too unless a coordinate is -0 (their order then decides a zero's
+        // sign), and a NaN needs them one by one.
+        const AABB none(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        auto boxOf = [](const MinMaxBox& box) { return AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f); };
+        const uint8_t* positionBytes = reinterpret_cast<const uint8_t*>(positions.pointer);
+        dynamic_array<SubMesh> subMeshes(kMemTempAlloc);
+        subMeshes.resize_uninitialized(runs.size());
+        MinMaxBox whole;
         const int alphaByte = AlphaByte(alpha);
         uint32_t k = 0;
-        for (const BatchRun& run : runs)
+        for (size_t i = 0; i < runs.size(); i++)
         {
-            if (!run.isBatch)
+            const BatchRun& run = runs[i];
+            SubMesh& subMesh = subMeshes[i];
+            const uint32_t firstVertex = k;
+            subMesh.firstByte = firstVertex / 4 * 6 * 2;
+            subMesh.indexCount = run.vertexCount / 4 * 6;
+            subMesh.topology = kPrimitiveTriangles;
+            subMesh.firstVertex = run.vertexCount != 0 ? firstVertex : 0;
+            subMesh.vertexCount = run.vertexCount;
+            subMesh.localAABB = none;
+            if (!run.isBatch || run.vertexCount == 0)
                 continue;
+            MinMaxBoxPass pass((MinMaxBox()));
             for (size_t e = run.firstEntry; e < run.firstEntry + run.entryCount; e++)
             {
-                const UIRenderEntry& entry = sorted[e];
+                const UIRenderEntry& entry = *sorted[e];
+                const Float4Columns matrix = LoadColumns(entry.matrix.GetPtr());
+                const int red = entry.color.r, green = entry.color.g, blue = entry.color.b;
                 const int entryAlpha = ((int)entry.color.a * (alphaByte + 1)) >> 8;
                 const Vector3f normal = entry.matrix.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
                 const Vector3f tangent = entry.matrix.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
-                for (uint32_t v = 0; v < usedVertices[e]; v++, k++)
+                const UIVertex* in = entry.vertices;
+                const uint32_t used = usedVertices[e];
+                for (uint32_t v = 0; v < used; v++, k++)
                 {
-                    const UIVertex& vertex = entry.vertices[v];
-                    const Vector3f position = entry.matrix.MultiplyPoint3(vertex.position);
-                    positions[k] = position;
-                    lowX = position.x < lowX ? position.x : lowX;
-                    lowY = position.y < lowY ? position.y : lowY;
-                    lowZ = position.z < lowZ ? position.z : lowZ;
-                    highX = position.x > highX ? position.x : highX;
-                    highY = position.y > highY ? position.y : highY;
-                    highZ = position.z > highZ ? position.z : highZ;
+                    const UIVertex& vertex = in[v];
+                    // The columns' sums in MultiplyPoint3's order.
+                    const float4 position = matrix.c0 * SplatFloat4(vertex.position.x) + matrix.c1 * SplatFloat4(vertex.position.y) +
+                        matrix.c2 * SplatFloat4(vertex.position.z) + matrix.c3;
+                    StoreFloat3(&positions[k].x, position);
+                    pass.Take(position);
                     ColorRGBA32 color = vertex.color;
-                    color.r = Scale(color.r, entry.color.r);
-                    color.g = Scale(color.g, entry.color.g);
-                    color.b = Scale(color.b, entry.color.b);
+                    color.r = Scale(color.r, red);
+                    color.g = Scale(color.g, green);
+                    color.b = Scale(color.b, blue);
                     color.a = Scale(color.a, entryAlpha);
                     colors[k] = color;
                     uvs[k] = vertex.uv;
@@ -214,60 +297,26 @@ namespace UI
                     }
                 }
             }
+            MinMaxBox inOrder, byIndex;
+            const bool ordered = pass.Finish(inOrder);
+            if (!ordered)
+                EncapsulatePoints(inOrder, positionBytes + (size_t)firstVertex * positions.stride, (size_t)positions.stride, run.vertexCount);
+            if (ordered && !pass.HadNegativeZero())
+                byIndex = inOrder;
+            else
+                EncapsulateIndexedPoints(byIndex, positionBytes, (size_t)positions.stride, total, indices.data() + subMesh.firstByte / 2,
+                                         subMesh.indexCount);
+            subMesh.localAABB = boxOf(byIndex);
+            whole.m_Min = Min(whole.m_Min, inOrder.m_Min);
+            whole.m_Max = Max(whole.m_Max, inOrder.m_Max);
         }
-
-        // The sub-meshes come first, while the mesh has no vertices to take bounds over; each
-        // takes its bounds once, when its indices are set below.
-        mesh->SetSubMeshCount((uint32_t)runs.size());
-        uint32_t channels = (1 << kChannelVertex) | (1 << kChannelColor) | (1 << kChannelTexCoord0);
-        if (normals)
-            channels |= (1 << kChannelNormal) | (1 << kChannelTangent);
-        if (positionUVs)
-            channels |= 1 << kChannelTexCoord1;
-        mesh->ResizeVertices(total, channels);
-        if (total != 0)
-        {
-            mesh->SetVertices(positions.data(), total);
-            mesh->SetColors32(colors.data(), total);
-            mesh->SetUV(0, uvs.data(), total);
-            if (positionUVs)
-                mesh->SetUV(1, positionUV.data(), total);
-            if (normals)
-            {
-                mesh->SetNormals(normalValues.data(), total);
-                mesh->SetTangents(tangentValues.data(), total);
-            }
-        }
-        dynamic_array<uint16_t> indices(kMemTempAlloc);
-        uint32_t firstVertex = 0;
-        for (size_t i = 0; i < runs.size(); i++)
-        {
-            const uint32_t firstQuad = firstVertex / 4;
-            const uint32_t quadCount = runs[i].vertexCount / 4;
-            indices.resize_uninitialized((size_t)quadCount * 6);
-            for (uint32_t q = 0; q < quadCount; q++)
-            {
-                const uint16_t base = (uint16_t)((firstQuad + q) * 4);
-                uint16_t* corners = indices.data() + (size_t)q * 6;
-                corners[0] = base;
-                corners[1] = (uint16_t)(base + 1);
-                corners[2] = (uint16_t)(base + 2);
-                corners[3] = (uint16_t)(base + 2);
-                corners[4] = (uint16_t)(base + 3);
-                corners[5] = base;
-            }
-            mesh->SetIndices(indices.data(), (uint32_t)indices.size(), (uint32_t)i, kPrimitiveTriangles, Mesh::kIndices16Bit);
-            firstVertex += runs[i].vertexCount;
-        }
-        // What a recalculation would give: the sub-meshes have theirs already.
-        const Vector3f low(lowX, lowY, lowZ), high(highX, highY, highZ);
-        mesh->SetBounds(total != 0 ? AABB((low + high) * 0.5f, (high - low) * 0.5f) : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)));
-        mesh->SetChannelsDirty(channels, true);
+        mesh->SetSubMeshes(subMeshes.data(), (uint32_t)subMeshes.size(), indices.data(), (uint32_t)indices.size(), total != 0 ? boxOf(whole) : none,
+                           channels);
 
         const ShaderLab::FastPropertyName mainTexture("_MainTex");
         for (const BatchRun& run : runs)
         {
-            const UIRenderEntry& first = sorted[run.firstEntry];
+            const UIRenderEntry& first = *sorted[run.firstEntry];
             batches.materials.push_back(run.isBatch ? first.material : 0);
             MaterialPropertyBlock* block = nullptr;
             Object* object = run.isBatch && first.texture != 0 ? InstanceIDToObjectThreadSafe(first.texture) : nullptr;

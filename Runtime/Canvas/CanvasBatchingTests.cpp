@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Runtime/Canvas/CanvasBatching.h"
@@ -93,6 +95,25 @@ TEST_F(CanvasBatchingTest, EntriesGoByOverlapDepthThenMaterial)
     }
 }
 
+// Ten entries, so that the earlier ones are compared four at a time and the rest one by one:
+// the deepest overlapped entry sits in the first and the last place of a group of four and in
+// the remainder.
+TEST_F(CanvasBatchingTest, OverlapDepthsOverManyEarlierEntries)
+{
+    const std::vector<UIRenderEntry> entries = {
+        Entry(0, 4, 0, 0, 1, 1), Entry(1, 3, 10, 0, 1, 1), Entry(2, 2, 20, 0, 1, 1), Entry(3, 1, 30, 0, 1, 1),
+        Entry(4, 5, 20.5f, 0.5f, 1, 1),         // over 2: depth 1
+        Entry(5, 0, 21.25f, 1.25f, 1, 1),       // over 4 alone: depth 2
+        Entry(6, 9, 50, 50, 1, 1),              // apart: depth 0
+        Entry(7, 0, 10.5f, 0.9f, 11, 0.4f),     // over 1, 2, 4 and 5: depth 3
+        Entry(8, 0, 0.5f, 0.95f, 10.1f, 0.05f), // over 0, 1 and 7: depth 4
+        Entry(9, 2, 30.5f, 0.5f, 1, 1),         // over 3 alone: depth 1
+    };
+    dynamic_array<UIRenderEntry> sorted(kMemTempAlloc);
+    SortRenderEntries(entries.data(), entries.size(), sorted);
+    EXPECT_EQ((std::vector<int>{ 3, 2, 1, 0, 6, 9, 4, 5, 7, 8 }), Tags(sorted));
+}
+
 TEST_F(CanvasBatchingTest, AdjacentEntriesOfOneMaterialAndTextureShareASubMesh)
 {
     const std::vector<UIVertex> quad = Quads(1);
@@ -167,6 +188,42 @@ TEST_F(CanvasBatchingTest, TheBoundsAreThoseTheMeshWouldRecalculate)
         EXPECT_EQ(built[s + 1].m_Center, batches.mesh->GetSubMeshFast(s).localAABB.m_Center) << s;
         EXPECT_EQ(built[s + 1].m_Extent, batches.mesh->GetSubMeshFast(s).localAABB.m_Extent) << s;
     }
+}
+
+// To the bit, too: zeros of both signs (a matrix moving by -0 leaves some corners at z = -0)
+// and a NaN corner, which every box leaves out.
+TEST_F(CanvasBatchingTest, TheBoundsAreThoseTheMeshWouldRecalculateToTheBit)
+{
+    auto bitsOf = [](const AABB& box) {
+        std::vector<uint32_t> words(6);
+        std::memcpy(words.data(), &box.m_Center, sizeof(Vector3f));
+        std::memcpy(words.data() + 3, &box.m_Extent, sizeof(Vector3f));
+        return words;
+    };
+    std::vector<UIVertex> signs = Quads(2);
+    signs[0].position = Vector3f(-1.0f, -1.0f, -0.0f);
+    signs[6].position = Vector3f(-2.0f, -0.5f, -0.0f);
+    std::vector<UIVertex> withNaN = Quads(1);
+    withNaN[2].position.x = std::nanf("");
+    // The first corner alone at -0: taken again last by the quad's indices, it decides their box.
+    std::vector<UIVertex> firstAtNegativeZero = Quads(1);
+    firstAtNegativeZero[0].position = Vector3f(-1.0f, -1.0f, -0.0f);
+    std::vector<UIRenderEntry> entries = { Entry(0, 1, 0, 0, 2, 1, &signs), Entry(1, 1, 5, 0, 1, 1, &withNaN),
+                                           Entry(2, 3, 5, 5, 1, 1, &firstAtNegativeZero) };
+    for (UIRenderEntry& entry : entries)
+        entry.matrix.Get(2, 3) = -0.0f;
+    CanvasBatchData batches;
+    BuildBatchedMesh(entries.data(), entries.size(), 1.0f, false, false, batches, "Canvas");
+    ASSERT_EQ(2u, batches.mesh->GetSubMeshCount());
+    std::vector<std::vector<uint32_t>> built;
+    built.push_back(bitsOf(batches.mesh->GetLocalAABB()));
+    for (uint32_t s = 0; s < 2; s++)
+        built.push_back(bitsOf(batches.mesh->GetSubMeshFast(s).localAABB));
+    batches.mesh->RecalculateBounds();
+    EXPECT_EQ(built[0], bitsOf(batches.mesh->GetLocalAABB()));
+    for (uint32_t s = 0; s < 2; s++)
+        EXPECT_EQ(built[s + 1], bitsOf(batches.mesh->GetSubMeshFast(s).localAABB)) << s;
+    EXPECT_EQ(-2.0f, batches.mesh->GetLocalAABB().GetMin().x) << "the NaN corner is left out";
 }
 
 TEST_F(CanvasBatchingTest, ColoursTakeTheTintAndTheCanvasAlpha)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <cfloat>
+#include <string>
+#include <vector>
 #include "Runtime/IMGUI/TextLayout.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -149,9 +153,70 @@ TEST_F(TextLayoutTest, MaterialIndicesOutsideTheEightListsWarnAndUseTheFirst)
     EXPECT_EQ(6u, second.GetIndices(2).size());
 }
 
+// A mesh holds 65,535 vertices: a longer text is cut to 16,382 characters (65,532 vertices
+// with the end quad), so its mesh has every position and each glyph's triangles on its own
+// corners, rather than positions left at the origin and later indices wrapped onto the first.
+TEST_F(TextLayoutTest, ATextBeyondWhatAMeshHoldsIsCutToWholeGlyphsTheMeshKeeps)
+{
+    const uint32_t kDrawn = TextLayout::kMaxCharacters;
+    TextLayout layout;
+    ASSERT_TRUE(Lay(layout, std::string(20000, 'a').c_str()));
+    ASSERT_EQ((size_t)kDrawn * 4 + 4, layout.GetVertices().size());
+    Mesh* mesh = Create<Mesh>();
+    LogEntryCapture log;
+    layout.BuildMesh(*mesh);
+    EXPECT_EQ(0u, log.Size());
+    ASSERT_EQ(kDrawn * 4 + 4, mesh->GetVertexCount());
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    for (uint32_t glyph : { 0u, 1u, kDrawn / 2, kDrawn - 1 })
+    {
+        for (uint32_t k = 0; k < 4; k++)
+            EXPECT_EQ(layout.GetVertices()[4 * glyph + k].position, positions[4 * glyph + k]) << glyph << " " << k;
+    }
+    EXPECT_FLOAT_EQ(8.0f * (kDrawn - 1), positions[4 * (kDrawn - 1)].x);
+
+    MeshIndices32 indices;
+    mesh->GetIndices(indices, 0);
+    ASSERT_EQ((size_t)kDrawn * 6, indices.size());
+    for (uint32_t q = 0; q < kDrawn; q++)
+    {
+        for (uint32_t k = 0; k < 6; k++)
+        {
+            if (indices[q * 6 + k] / 4 != q)
+            {
+                ADD_FAILURE() << "glyph " << q << " index " << indices[q * 6 + k];
+                return;
+            }
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, AHeightLimitBelowOneLineStopsWhenAsked)
 {
     TextLayout layout;
     layout.Setup(UTF16String("ab"), m_Font, ColorRGBA32(255, 255, 255, 255), 0, Vector2f(0.0f, 5.0f), false, 0, 1.0f, 0, 16, false, 1.0f);
     EXPECT_FALSE(LayoutText(layout, true));
+}
+
+// A character past the Basic Multilingual Plane is laid out and drawn as one: its first UTF-16
+// unit carries the glyph and the advance, the second an empty quad, the next character after it.
+TEST_F(TextLayoutTest, ASurrogatePairIsLaidOutAsTheOneCharacterItEncodes)
+{
+    Font* font = CreateDynamicFont((FontFixtureFolder() + "/astral/Astral.ttf").c_str(), 32);
+    TextLayout layout;
+    layout.Setup(UTF16String("a\xF0\x9F\x98\x80" "b"), font, ColorRGBA32(255, 255, 255, 255), 0, Vector2f(0.0f, FLT_MAX), false, 0, 1.0f, 0, 16, false, 1.0f);
+    ASSERT_TRUE(LayoutText(layout, false));
+    const float at = font->GetCharacterWidth(0x1F600, 0, 0);
+    ASSERT_GT(at, 0.0f);
+    EXPECT_FLOAT_EQ(at, layout.GetAdvances()[1]);
+    EXPECT_FLOAT_EQ(0.0f, layout.GetAdvances()[2]);
+    EXPECT_FLOAT_EQ(Cursor(layout, 1).x + at, Cursor(layout, 3).x) << "b follows the glyph";
+    const std::vector<TextVertex>& v = layout.GetVertices();
+    Rectf vert, uv;
+    bool flipped = false;
+    font->GetCharacterRenderInfo(0x1F600, 0, 0, vert, uv, flipped);
+    EXPECT_GT(v[4 * 1 + 1].position.x - v[4 * 1].position.x, 0.0f) << "the glyph's quad has its width";
+    EXPECT_FLOAT_EQ(uv.x, std::min(v[4 * 1].uv.x, v[4 * 1 + 2].uv.x)) << "and the glyph's place in the texture";
+    EXPECT_EQ(v[4 * 2].position, v[4 * 2 + 2].position) << "the second unit draws nothing";
 }

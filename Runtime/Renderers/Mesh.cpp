@@ -333,15 +333,7 @@ void Mesh::RecalculateSubMeshBounds(uint32_t index)
     MinMaxBox box;
     bool any = false;
     if (indices != nullptr && positions.pointer != nullptr)
-    {
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (indices[i] >= GetVertexCount())
-                continue;
-            box.Encapsulate(ReadVector3(positions, indices[i]));
-            any = true;
-        }
-    }
+        any = EncapsulateIndexedPoints(box, positions.pointer, (size_t)positions.stride, GetVertexCount(), indices, n);
     subMesh.localAABB = any ? BoxOf(box) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
 }
 
@@ -352,8 +344,7 @@ void Mesh::RecalculateBoundsInternal()
     MinMaxBox box;
     if (positions.pointer != nullptr)
     {
-        for (uint32_t v = 0; v < vertexCount; ++v)
-            box.Encapsulate(ReadVector3(positions, v));
+        EncapsulatePoints(box, positions.pointer, (size_t)positions.stride, vertexCount);
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
         {
             if (shape.index < vertexCount)
@@ -919,6 +910,49 @@ void Mesh::SetSubMeshCount(uint32_t count)
         m_SubMeshes.push_back(EmptySubMesh(m_IndexBuffer.size()));
     RecalculateBoundsInternal();
     NotifyBoundsChanged();
+}
+
+VertexData* Mesh::GetVertexDataForWriting()
+{
+    if (m_StreamCompression != 0)
+        return nullptr;
+    WaitOnCPUFence();
+    return &m_VertexData;
+}
+
+bool Mesh::SetSubMeshes(const SubMesh* subMeshes, uint32_t count, const uint16_t* indices, uint32_t indexCount, const AABB& bounds,
+                        uint32_t channelsWritten)
+{
+    WaitOnCPUFence();
+    uint64_t next = 0;
+    bool laidOut = indices != nullptr || indexCount == 0;
+    for (uint32_t s = 0; s < count && laidOut; ++s)
+    {
+        laidOut = subMeshes[s].firstByte == next * 2u && (subMeshes[s].topology != kPrimitiveTriangles || subMeshes[s].indexCount % 3 == 0);
+        next += subMeshes[s].indexCount;
+    }
+    if (!laidOut || next != indexCount)
+    {
+        ErrorString("Failed setting sub-meshes. They must lie one after the other over the supplied indices, triangle lists of whole triangles.");
+        return false;
+    }
+    uint16_t highest = 0;
+    for (uint32_t i = 0; i < indexCount; ++i)
+        highest = indices[i] > highest ? indices[i] : highest;
+    if (indexCount != 0 && highest >= GetVertexCount())
+    {
+        ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+        return false;
+    }
+    // Room first, so that a failed allocation leaves the mesh as it was.
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(indices);
+    if (!m_SubMeshes.reserve(count) || !m_IndexBuffer.assign(bytes, bytes + (size_t)indexCount * 2u))
+        return false;
+    m_SubMeshes.assign(subMeshes, subMeshes + count);
+    m_LocalAABB = bounds;
+    SetChannelsDirty(channelsWritten, true);
+    NotifyBoundsChanged();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -215,6 +215,17 @@ public:
     bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int topology, int options);
     bool SetTriangles(const uint32_t* indices, uint32_t count, uint32_t subMesh, int topology);
     void SetSubMeshCount(uint32_t count);
+    // For a mesh its maker fills whole (the canvas's batch), without the setters' copies and
+    // recomputations: after ResizeVertices, the vertices are written into this storage (null
+    // under stream compression)...
+    VertexData* GetVertexDataForWriting();
+    // ...then every sub-mesh is set at once, with its ranges and box as the caller worked them
+    // out (what RecalculateBounds gives), over the indices back to back, and the mesh's box; the
+    // channels written and the indices are marked dirty and the users told. Refuses (error,
+    // nothing changed) sub-meshes that do not lie one after the other over all the indices, a
+    // triangle list not of whole triangles, and an index at or beyond the vertex count.
+    bool SetSubMeshes(const SubMesh* subMeshes, uint32_t count, const uint16_t* indices, uint32_t indexCount, const AABB& bounds,
+                      uint32_t channelsWritten);
 
     void Clear(bool keepVertexLayout);
     void RecalculateNormals();

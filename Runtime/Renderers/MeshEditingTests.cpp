@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include "Runtime/Core/Math/Color.h"
@@ -333,6 +334,82 @@ TEST_F(MeshEditingTest, SetIndicesRefusesBadInputAndKeepsSubMeshesBackToBack)
     EXPECT_EQ(0, CountMessages(kOnDidModifyMeshBounds.messageID));
     EXPECT_EQ(1, CountMessages(kOnDidModifyMesh.messageID));
     EXPECT_EQ("bounds hook", RecordedMessages()[0].handler);
+}
+
+// The whole-mesh path (vertices written in place, every sub-mesh at once) gives the mesh the
+// setters give, tells the users once, and refuses what SetIndices refuses, changing nothing.
+TEST_F(MeshEditingTest, SubMeshesSetAtOnceOverVerticesWrittenInPlace)
+{
+    const uint16_t indices[9] = { 0, 1, 2, 4, 5, 6, 6, 7, 4 };
+    Mesh* plain = MakeMesh(8);
+    plain->SetSubMeshCount(3);
+    ASSERT_TRUE(plain->SetIndices(indices, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ASSERT_TRUE(plain->SetIndices(nullptr, 0, 1, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ASSERT_TRUE(plain->SetIndices(indices + 3, 6, 2, kPrimitiveTriangles, Mesh::kIndices16Bit));
+
+    Mesh* mesh = Create<Mesh>();
+    mesh->ResizeVertices(8, 1u << kChannelVertex);
+    VertexData* data = mesh->GetVertexDataForWriting();
+    ASSERT_NE(nullptr, data);
+    StrideIteratorOf<Vector3f> out = data->MakeStrideIterator<Vector3f>(kChannelVertex);
+    for (uint32_t i = 0; i < 8; ++i)
+        out[i] = Vector3f((float)i, 2.0f * i, 0);
+    SubMesh subMeshes[3];
+    for (uint32_t s = 0; s < 3; ++s)
+        subMeshes[s] = plain->GetSubMeshFast(s);
+    const AABB bounds(Vector3f(3.5f, 7, 0), Vector3f(3.5f, 7, 0));
+
+    MeshUser user(Create<MeshRenderer>(), *mesh);
+    HookUser hook(*mesh);
+    LogEntryCapture log;
+    SubMesh gap[3] = { subMeshes[0], subMeshes[1], subMeshes[2] };
+    gap[2].firstByte += 2;
+    SubMesh partTriangle[3] = { subMeshes[0], subMeshes[1], subMeshes[2] };
+    partTriangle[0].indexCount = 2;
+    partTriangle[1].firstByte = partTriangle[2].firstByte = 4;
+    partTriangle[2].indexCount = 7;
+    const uint16_t outside[9] = { 0, 1, 2, 4, 5, 6, 6, 8, 4 };
+    const char* kLayout = "Failed setting sub-meshes. They must lie one after the other over the supplied indices, triangle lists of whole triangles.";
+    RecordedMessages().clear();
+    EXPECT_FALSE(mesh->SetSubMeshes(gap, 3, indices, 9, bounds, 1u << kChannelVertex));
+    EXPECT_FALSE(mesh->SetSubMeshes(partTriangle, 3, indices, 9, bounds, 1u << kChannelVertex));
+    EXPECT_FALSE(mesh->SetSubMeshes(subMeshes, 3, indices, 8, bounds, 1u << kChannelVertex));
+    EXPECT_FALSE(mesh->SetSubMeshes(subMeshes, 3, outside, 9, bounds, 1u << kChannelVertex));
+    EXPECT_EQ(3, log.Count(kLayout));
+    EXPECT_EQ(1, log.Count("Failed setting triangles. Some indices are referencing out of bounds vertices."));
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(1u, mesh->GetSubMeshCount());
+    EXPECT_EQ(0u, mesh->GetTotalIndexCount());
+
+    ASSERT_TRUE(mesh->SetSubMeshes(subMeshes, 3, indices, 9, bounds, 1u << kChannelVertex));
+    EXPECT_EQ(1, CountMessages(kOnDidModifyMesh.messageID));
+    EXPECT_EQ(1, CountMessages(kOnDidModifyMeshBounds.messageID));
+    EXPECT_TRUE(mesh->AreVerticesDirty());
+    EXPECT_TRUE(mesh->AreIndicesDirty());
+    EXPECT_EQ(bounds.m_Center, mesh->GetLocalAABB().m_Center);
+    EXPECT_EQ(bounds.m_Extent, mesh->GetLocalAABB().m_Extent);
+    ASSERT_EQ(3u, mesh->GetSubMeshCount());
+    EXPECT_EQ(plain->GetIndexBuffer().size(), mesh->GetIndexBuffer().size());
+    EXPECT_TRUE(std::equal(plain->GetIndexBuffer().begin(), plain->GetIndexBuffer().end(), mesh->GetIndexBuffer().begin()));
+    for (uint32_t s = 0; s < 3; ++s)
+    {
+        EXPECT_EQ(Indices(*plain, s), Indices(*mesh, s)) << s;
+        EXPECT_EQ(plain->GetSubMeshFast(s).vertexCount, mesh->GetSubMeshFast(s).vertexCount) << s;
+    }
+    // What the mesh works out itself from the written vertices is what it was given.
+    mesh->RecalculateBounds();
+    EXPECT_EQ(bounds.m_Center, mesh->GetLocalAABB().m_Center);
+    EXPECT_EQ(bounds.m_Extent, mesh->GetLocalAABB().m_Extent);
+    for (uint32_t s = 0; s < 3; ++s)
+        EXPECT_EQ(plain->GetSubMeshFast(s).localAABB.m_Center, mesh->GetSubMeshFast(s).localAABB.m_Center) << s;
+
+    // None at all empties the indices, as SetSubMeshCount (0) does.
+    ASSERT_TRUE(mesh->SetSubMeshes(nullptr, 0, nullptr, 0, AABB::zero, 0));
+    EXPECT_EQ(0u, mesh->GetSubMeshCount());
+    EXPECT_EQ(0u, mesh->GetTotalIndexCount());
+    EXPECT_EQ(4u, log.Size()) << log.Describe();
+    mesh->SetStreamCompression(1);
+    EXPECT_EQ(nullptr, mesh->GetVertexDataForWriting());
 }
 
 TEST_F(MeshEditingTest, SubMeshCountGrowsShrinksAndEmpties)

@@ -610,11 +610,11 @@ void DeletePersistentManager()
     DUROZ_DELETE(manager, kMemSerialization);
 }
 
-void SetupBuiltinResourceRemaps(const core::string& applicationFolder)
+void SetupBuiltinResourceRemaps(const core::string& dataFolder)
 {
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr)
         return;
-    manager->SetPathRemap("library/duroz default resources", AppendPathName(applicationFolder, "Data/duroz default resources"));
+    manager->SetPathRemap("library/duroz default resources", AppendPathName(dataFolder, "duroz default resources"));
     manager->SetPathRemap("resources/duroz_builtin_extra", "Resources/duroz_builtin_extra");
 }

@@ -218,5 +218,6 @@ void CreatePathNamePersistentManager();
 void DeletePersistentManager();
 
 bool IsBuiltinResourcesFile(const core::string& path);
-// Start-up, after the manager exists: where the built-in resource files are found.
-void SetupBuiltinResourceRemaps(const core::string& applicationFolder);
+// Start-up, after the manager exists: where the built-in resource files are found (in the
+// data folder).
+void SetupBuiltinResourceRemaps(const core::string& dataFolder);

@@ -429,7 +429,7 @@ TEST_F(PersistentManagerTest, BuiltinResourcesAreFoundThroughTheStartUpRemaps)
     file.Add(1, 5);
     const std::string resources = m_Folder.Write("Data/duroz default resources", file.Bytes());
 
-    SetupBuiltinResourceRemaps(m_Folder.Path().c_str());
+    SetupBuiltinResourceRemaps(data.c_str());
     EXPECT_EQ(resources, PM().RemapToAbsolutePath("Library/Duroz Default Resources").c_str());
     EXPECT_EQ("Resources/duroz_builtin_extra", PM().RemapToAbsolutePath("resources/duroz_builtin_extra"));
     EXPECT_TRUE(IsBuiltinResourcesFile("LIBRARY/duroz default resources"));

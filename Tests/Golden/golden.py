@@ -29,7 +29,11 @@ and the levels and assembly sources it names in an included folder ("../Shared/.
 relative to the folder and resolved against the source, since the run builds a copy.
 
 A folder may also hold "FrameN.run", a run file that plays the reference instead of a frame
-count (its "screenshot" step takes the frame, "screenshot NAME" a frame compared with the
+count (with "FrameN.restart" beside it, the run is in two parts: the first is played with
+DUROZ_RUN_PART=1 and must end killed by SIGKILL, which the content's own script does where it
+chooses; the second, "FrameN.restart", starts the player again with DUROZ_RUN_PART=2 on the same
+data folder against the same server, whose traffic goes on, the game clock where the server's
+stands; their lines are checked together) (its "screenshot" step takes the frame, "screenshot NAME" a frame compared with the
 folder's NAME.png; a run file needs no FrameN.png), with "run.json" ("screen", "capture_framerate"
 (30), "random_seed", "clock" in Unix seconds) and "server.json", the scenario of the loopback
 protocol server that the run talks to: its "${PORT}", "${NOW}", "${NOW+S}" and "${NOW-S}" (the
@@ -728,9 +732,26 @@ def play_run_file(args, folder, work, api, run_file, name):
         threading.Thread(target=server.serve_forever, daemon=True).start()
         env["DUROZ_SETTINGS_ADDRESS"] = address
         command += ["--server-port", str(port)]
+    restart_file = run_file[:-len(".run")] + ".restart"
     try:
+        output = ""
+        if os.path.exists(restart_file):
+            # A run in two parts: the first is killed where the content's own script kills its
+            # process (told by DUROZ_RUN_PART), the second starts again on the same data folder
+            # against the same server, whose traffic goes on.
+            first = subprocess.run(command, env=dict(env, DUROZ_RUN_PART="1"), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   timeout=RUN_SECONDS)
+            output = first.stdout.decode("utf-8", "replace")
+            if first.returncode != -9:
+                sys.stdout.write(output)
+                raise RuntimeError("%s: the first part ended with %d, not killed" % (name, first.returncode))
+            command = [restart_file if word == run_file else word for word in command]
+            env = dict(env, DUROZ_RUN_PART="2")
+            # The game's clock starts where the first part's "clock +S" steps left the server's.
+            if server is not None and server.state.clock is not None:
+                env["DUROZ_GAME_CLOCK"] = str(int(server.state.clock))
         result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=RUN_SECONDS)
-        output = result.stdout.decode("utf-8", "replace")
+        output += result.stdout.decode("utf-8", "replace")
         if result.returncode != 0:
             sys.stdout.write(output)
             raise RuntimeError("%s: the run exited with %d" % (name, result.returncode))

@@ -13,7 +13,8 @@ objects' transforms) and the tone's WAV file, not from an earlier run.
     sample_scripts.py navigation --build BUILD --source SOURCE  the agent's way round the wall and its arrival
     sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
     sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
-    sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed and --run
+    sample_scripts.py run-options --build BUILD --source SOURCE --screen, --random-seed, --run, --help and unknown options
+    sample_scripts.py template --build BUILD --source SOURCE    Content/Template copied, built and run with --data
 """
 
 import argparse
@@ -447,6 +448,17 @@ def check_run_options(args):
         output = run("--run", run_file, code=1)
         expect("%s:1: " % run_file in output and "RunOptions:" not in output, "a malformed run file: %s" % output[-300:])
 
+        # --help prints the options and ends; an argument no one knows ends the start in one line.
+        result = subprocess.run([os.path.join(app, "duroz-player"), "--help"], env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        usage = result.stdout.decode("utf-8", "replace")
+        expect(result.returncode == 0 and usage.startswith("Usage: duroz-player") and "--data DIR" in usage and not result.stderr,
+               "--help exited %d: %s%s" % (result.returncode, usage[:300], result.stderr[:300]))
+        for unknown, line in ((["--fast"], "unknown option '--fast'"), (["--frames", "2", "Content/Game"], "unknown argument 'Content/Game'"),
+                              (["--data", work], "--data needs the data folder to load, and '%s' holds no mainData" % work)):
+            output = run(*unknown, code=1)
+            expect(len(output.strip().splitlines()) == 1 and output.startswith(line) and "RunOptions:" not in output,
+                   "%s: not one line naming it: %s" % (" ".join(unknown), output.strip()[-300:]))
+
         for bad in (["--screen", "0x640"], ["--screen", "1136"], ["--screen", "1136x640@0"], ["--screen", "1136x640@"], ["--random-seed", "-1"],
                     ["--random-seed", "4294967296"], ["--random-seed"]):
             output = run(*bad, code=1)
@@ -454,15 +466,50 @@ def check_run_options(args):
     return 0
 
 
+def check_template(args):
+    """Content/Template as the README has a new user start: copied, built by the data builder and
+    played with --data from where it was built. Its camera sees the lit cube turn on its
+    background, drawn with the built-in "Diffuse" shader."""
+    sys.path.insert(0, os.path.join(args.source, "Tests", "Golden"))
+    import golden  # noqa: E402
+    with tempfile.TemporaryDirectory(prefix="duroz-template-") as work:
+        game = os.path.join(work, "MyGame")
+        shutil.copytree(os.path.join(args.source, "Content", "Template"), game)
+        output = os.path.join(work, "built", "MyGame")
+        data = os.path.join(output, "Data")
+        golden.run([os.path.join(args.build, "Tools/duroz-data-builder"), game, output, os.path.join(args.build, "Data/Managed")], environment(), "the data builder")
+
+        def frame(frames, name, *extra):
+            path = os.path.join(work, name)
+            output = play(args.build, frames, "--data", data, "--screenshot", path, *extra)
+            for bad in ("GLSL error", "Unsupported", "Exception", "failed"):
+                expect(bad not in output, "%s: the run says %s: %s" % (name, bad, [l for l in output.splitlines() if bad in l][:3]))
+            return golden.read_png(path)
+
+        first, later = frame(1, "first.png"), frame(31, "later.png")
+        background = (round(0.15 * 255), round(0.2 * 255), round(0.3 * 255))
+        corner = first.at(2, 2)
+        expect(all(abs(c - b) <= 1 for c, b in zip(corner, background)), "the corner is %s, not the background %s" % (corner, background))
+        centre = first.at(first.width // 2 + 20, first.height // 2)
+        expect(centre[0] > centre[1] > centre[2] and centre[0] - centre[2] > 80, "the cube's lit face is %s, not orange" % (centre,))
+        magenta = sum(1 for p in first.pixels if p[0] > 200 and p[1] < 60 and p[2] > 200)
+        expect(magenta == 0, "%d pixels are the error shader's magenta" % magenta)
+        cube = sum(1 for p in first.pixels if p != corner)
+        expect(cube > 5000, "the cube covers %d pixels" % cube)
+        turned = sum(1 for a, b in zip(first.pixels, later.pixels) if a != b)
+        expect(turned > 1000, "a second later %d pixels changed: the cube did not turn" % turned)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=("behaviour", "pick", "gui", "physics2d", "terrain", "navigation", "sound", "touch-files", "run-options"))
+    parser.add_argument("check", choices=("behaviour", "pick", "gui", "physics2d", "terrain", "navigation", "sound", "touch-files", "run-options", "template"))
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     try:
         {"behaviour": check_behaviour, "pick": check_pick, "gui": check_gui, "physics2d": check_physics2d, "terrain": check_terrain, "navigation": check_navigation, "sound": check_sound, "touch-files": check_touch_files,
-         "run-options": check_run_options}[args.check](args)
+         "run-options": check_run_options, "template": check_template}[args.check](args)
     except (RuntimeError, OSError, KeyError, ValueError, subprocess.TimeoutExpired) as failure:
         fail(str(failure))
     if not FAILURES:

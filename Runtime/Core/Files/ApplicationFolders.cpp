@@ -1,10 +1,21 @@
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Platform/Foundation/SystemFolders.h"
 
 namespace
 {
+    core::string gDataFolderAskedFor;
+
+    // Leaves nothing for the static destructors to free after the memory manager's last
+    // maintenance.
+    void ForgetDataFolderAskedFor()
+    {
+        core::string().swap(gDataFolderAskedFor);
+    }
+    RegisterRuntimeInitializeAndCleanup gDataFolderAskedForCleanup(nullptr, ForgetDataFolderAskedFor);
+
     core::string ExistingUserFolder(SystemFolders::Folder which)
     {
         core::string folder = SystemFolders::Get(which);
@@ -24,7 +35,19 @@ const core::string& GetApplicationFolder()
 
 core::string GetDataFolder()
 {
+    if (!gDataFolderAskedFor.empty())
+        return gDataFolderAskedFor;
     return AppendPathName(GetApplicationFolder(), "Data");
+}
+
+void SetDataFolder(const core::string& folder)
+{
+    gDataFolderAskedFor = folder;
+}
+
+bool IsDataFolderSet()
+{
+    return !gDataFolderAskedFor.empty();
 }
 
 core::string GetRawDataFolder()

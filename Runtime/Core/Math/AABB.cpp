@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 
 #include <cmath>
+#include <cstring>
 
 bool AABB::Contains(const Vector3f& point) const
 {
@@ -47,12 +48,6 @@ bool MinMaxBox::IsEmpty() const
     return m_Min == Vector3f(INFINITY, INFINITY, INFINITY) || m_Max == Vector3f(-INFINITY, -INFINITY, -INFINITY);
 }
 
-void MinMaxBox::Encapsulate(const Vector3f& point)
-{
-    m_Min = Min(m_Min, point);
-    m_Max = Max(m_Max, point);
-}
-
 void MinMaxBox::GetCorners(Vector3f corners[8]) const
 {
     // x and y of the four face corners, counter-clockwise from bottom-left.
@@ -74,6 +69,51 @@ MinMaxBox MinMaxBox::Union(const MinMaxBox& a, const MinMaxBox& b)
     result.m_Min = Min(result.m_Min, Min(b.m_Max, b.m_Min));
     result.m_Max = Max(result.m_Max, Max(b.m_Max, b.m_Min));
     return result;
+}
+
+namespace
+{
+    Vector3f PointAt(const uint8_t* at)
+    {
+        Vector3f p;
+        std::memcpy(&p, at, sizeof(p));
+        return p;
+    }
+}
+
+void EncapsulatePoints(MinMaxBox& box, const void* points, size_t stride, uint32_t count)
+{
+    const uint8_t* base = static_cast<const uint8_t*>(points);
+    MinMaxBoxPass pass(box);
+    for (uint32_t i = 0; i < count; ++i)
+        pass.TakeAt(base + i * stride);
+    if (pass.Finish(box))
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        box.Encapsulate(PointAt(base + i * stride));
+}
+
+bool EncapsulateIndexedPoints(MinMaxBox& box, const void* points, size_t stride, uint32_t pointCount, const uint16_t* indices,
+                              uint32_t indexCount)
+{
+    const uint8_t* base = static_cast<const uint8_t*>(points);
+    MinMaxBoxPass pass(box);
+    bool any = false;
+    for (uint32_t i = 0; i < indexCount; ++i)
+    {
+        if (indices[i] >= pointCount)
+            continue;
+        pass.TakeAt(base + indices[i] * stride);
+        any = true;
+    }
+    if (pass.Finish(box))
+        return any;
+    for (uint32_t i = 0; i < indexCount; ++i)
+    {
+        if (indices[i] < pointCount)
+            box.Encapsulate(PointAt(base + indices[i] * stride));
+    }
+    return any;
 }
 
 float ClosestPointOnAABB(const Vector3f& point, const AABB& box, Vector3f& closest)

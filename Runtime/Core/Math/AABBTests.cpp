@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/MathTestHelpers.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -73,6 +76,77 @@ TEST(MinMaxBox, EmptyState)
     // Either triple alone marks the box empty.
     EXPECT_TRUE(MinMaxBox(Vector3f(INFINITY, INFINITY, INFINITY), Vector3f(1, 1, 1)).IsEmpty());
     EXPECT_TRUE(MinMaxBox(Vector3f(0, 0, 0), Vector3f(-INFINITY, -INFINITY, -INFINITY)).IsEmpty());
+}
+
+// The one-pass forms give what Encapsulate point by point gives, to the bit (the sign of equal
+// zeros, NaN points, a NaN that no arithmetic quieted), over strided points and listed indices.
+TEST(MinMaxBox, OnePassBoundsAgreeWithEncapsulate)
+{
+    struct Point
+    {
+        Vector3f position;
+        float pad[2];
+    };
+    auto fromBits = [](uint32_t word) {
+        float value;
+        std::memcpy(&value, &word, sizeof(value));
+        return value;
+    };
+    auto bitsOf = [](const MinMaxBox& box) {
+        std::vector<uint32_t> words(6);
+        std::memcpy(words.data(), &box.m_Min, sizeof(Vector3f));
+        std::memcpy(words.data() + 3, &box.m_Max, sizeof(Vector3f));
+        return words;
+    };
+    const float special[] = { 0.0f, -0.0f, 1.5f, -2.0f, INFINITY, -INFINITY, std::nanf(""), fromBits(0x7FA00000u), 3.0e38f, 1.0e-40f };
+    const int kSpecial = sizeof(special) / sizeof(special[0]);
+    std::vector<Point> points;
+    for (int i = 0; i < 60; i++)
+        points.push_back(Point{ Vector3f(special[i % kSpecial], special[(i * 7 + 3) % kSpecial], special[(i * 3 + 1) % kSpecial]), { 9.0f, 9.0f } });
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < 90; i++)
+        indices.push_back((uint16_t)((i * 37) % 64)); // some at or beyond the 60 points
+
+    // Windows of every length from every start, so that finite runs, zeros and NaNs all come first and last.
+    for (size_t first = 0; first < points.size(); first += 7)
+    {
+        for (size_t count = 0; first + count <= points.size(); count += 5)
+        {
+            MinMaxBox expected;
+            for (size_t i = first; i < first + count; i++)
+                expected.Encapsulate(points[i].position);
+            MinMaxBox box;
+            EncapsulatePoints(box, &points[first].position, sizeof(Point), (uint32_t)count);
+            EXPECT_EQ(bitsOf(expected), bitsOf(box)) << first << " " << count;
+        }
+        MinMaxBox expected(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+        bool expectedAny = false;
+        for (size_t i = first; i < indices.size(); i++)
+        {
+            if (indices[i] < points.size())
+            {
+                expected.Encapsulate(points[indices[i]].position);
+                expectedAny = true;
+            }
+        }
+        MinMaxBox box(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+        const bool any = EncapsulateIndexedPoints(box, &points[0].position, sizeof(Point), (uint32_t)points.size(), indices.data() + first,
+                                                  (uint32_t)(indices.size() - first));
+        EXPECT_EQ(expectedAny, any);
+        EXPECT_EQ(bitsOf(expected), bitsOf(box)) << first;
+    }
+    // Finite points alone, the common case.
+    std::vector<Vector3f> plain;
+    for (int i = 0; i < 50; i++)
+        plain.push_back(Vector3f((float)(i % 7) - 3.0f, (float)(i % 5) * 0.5f, i % 3 == 0 ? -0.0f : 0.0f));
+    MinMaxBox expected;
+    for (const Vector3f& p : plain)
+        expected.Encapsulate(p);
+    MinMaxBox box;
+    EncapsulatePoints(box, plain.data(), sizeof(Vector3f), (uint32_t)plain.size());
+    EXPECT_EQ(bitsOf(expected), bitsOf(box));
+    EXPECT_EQ(Vector3f(-3, 0, 0), box.m_Min);
+    EXPECT_EQ(Vector3f(3, 2, 0), box.m_Max);
 }
 
 TEST(MinMaxBox, Union)

@@ -17,6 +17,10 @@ inline float Abs(float v) { return std::fabs(v); }
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Lerp(float from, float to, float t) { return from + (to - from) * t; }
+// std::fmin and std::fmax as the library answers them, without its call for ordered values
+// (equal values give b); only a NaN goes to the library.
+inline float FloatMin(float a, float b) { return a < b ? a : (b <= a ? b : std::fmin(a, b)); }
+inline float FloatMax(float a, float b) { return a > b ? a : (b >= a ? b : std::fmax(a, b)); }
 inline bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // NaN and values out of range would be undefined in a plain conversion: NaN is 0, the rest

@@ -82,8 +82,8 @@ inline float SqrMagnitude(const Vector2f& v) { return Dot(v, v); }
 inline float Magnitude(const Vector2f& v) { return std::sqrt(Dot(v, v)); }
 inline Vector2f Normalize(const Vector2f& v) { return v / Magnitude(v); }
 inline Vector2f Lerp(const Vector2f& a, const Vector2f& b, float t) { return a + (b - a) * t; }
-inline Vector2f Min(const Vector2f& a, const Vector2f& b) { return Vector2f(std::fmin(a.x, b.x), std::fmin(a.y, b.y)); }
-inline Vector2f Max(const Vector2f& a, const Vector2f& b) { return Vector2f(std::fmax(a.x, b.x), std::fmax(a.y, b.y)); }
+inline Vector2f Min(const Vector2f& a, const Vector2f& b) { return Vector2f(FloatMin(a.x, b.x), FloatMin(a.y, b.y)); }
+inline Vector2f Max(const Vector2f& a, const Vector2f& b) { return Vector2f(FloatMax(a.x, b.x), FloatMax(a.y, b.y)); }
 
 inline bool CompareApproximately(const Vector2f& a, const Vector2f& b, float epsilon = kEpsilon)
 {

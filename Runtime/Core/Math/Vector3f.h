@@ -109,11 +109,11 @@ inline Vector3f Lerp(const Vector3f& a, const Vector3f& b, float t) { return a +
 inline Vector3f Abs(const Vector3f& v) { return Vector3f(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 inline Vector3f Min(const Vector3f& a, const Vector3f& b)
 {
-    return Vector3f(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z));
+    return Vector3f(FloatMin(a.x, b.x), FloatMin(a.y, b.y), FloatMin(a.z, b.z));
 }
 inline Vector3f Max(const Vector3f& a, const Vector3f& b)
 {
-    return Vector3f(std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z));
+    return Vector3f(FloatMax(a.x, b.x), FloatMax(a.y, b.y), FloatMax(a.z, b.z));
 }
 
 inline bool CompareApproximately(const Vector3f& a, const Vector3f& b, float epsilon = kEpsilon)

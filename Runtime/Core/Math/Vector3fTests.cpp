@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include "Runtime/Core/Math/MathTestHelpers.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -28,6 +30,40 @@ TEST(Vector3f, BasicOperators)
     EXPECT_EQ(Vector3f(0, 0, 1), Cross(Vector3f::xAxis, Vector3f::yAxis));
     EXPECT_FLOAT_EQ(5.0f, Magnitude(Vector3f(3, 0, 4)));
     EXPECT_EQ(12u, sizeof(Vector3f));
+}
+
+// The inline min and max answer what the library's fmin and fmax answer, to the bit: the sign
+// of equal zeros, a NaN on either side, two NaNs, infinities and subnormals.
+TEST(FloatMinMax, AgreeBitForBitWithTheLibrary)
+{
+    // Called through pointers, so that the compiler can neither fold nor reorder the operands.
+    float (*volatile libraryMin)(float, float) = std::fmin;
+    float (*volatile libraryMax)(float, float) = std::fmax;
+    auto bits = [](float value) {
+        uint32_t word;
+        std::memcpy(&word, &value, sizeof(word));
+        return word;
+    };
+    auto fromBits = [](uint32_t word) {
+        float value;
+        std::memcpy(&value, &word, sizeof(value));
+        return value;
+    };
+    const float values[] = { 0.0f, -0.0f, 1.0f, -1.0f, 2.5f, -3.0e38f, INFINITY, -INFINITY, std::nanf(""), -std::nanf(""),
+                             fromBits(0x7FA00000u), fromBits(0x00000001u), fromBits(0x80000001u), 1.0e-40f };
+    for (float a : values)
+    {
+        for (float b : values)
+        {
+            EXPECT_EQ(bits(libraryMin(a, b)), bits(FloatMin(a, b))) << std::hex << bits(a) << " " << bits(b);
+            EXPECT_EQ(bits(libraryMax(a, b)), bits(FloatMax(a, b))) << std::hex << bits(a) << " " << bits(b);
+            const Vector3f low = Min(Vector3f(a, b, a), Vector3f(b, a, a));
+            EXPECT_EQ(bits(libraryMin(a, b)), bits(low.x));
+            EXPECT_EQ(bits(libraryMin(b, a)), bits(low.y));
+            const Vector2f high = Max(Vector2f(a, b), Vector2f(b, b));
+            EXPECT_EQ(bits(libraryMax(a, b)), bits(high.x));
+        }
+    }
 }
 
 TEST(PerpendicularUnitVector, BothBranches)

@@ -61,7 +61,7 @@ bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, cons
     return InitializeScriptingRuntime(searchPaths, configPath);
 }
 
-bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& applicationFolder)
+bool PlayerInitEngineNoGraphics(const core::string& dataFolder, [[maybe_unused]] const core::string& applicationFolder)
 {
     if (!IsFileCreated(AppendPathName(dataFolder, kMainData)))
     {
@@ -72,7 +72,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
     // "mainData", the level files and the assemblies are opened relative to it; the current
     // directory stays as it was.
     SetEngineDataFolder(dataFolder);
-    SetupBuiltinResourceRemaps(applicationFolder);
+    SetupBuiltinResourceRemaps(dataFolder);
 
     if (!InitializeEngine())
     {

@@ -14,8 +14,8 @@ bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, cons
 void InitializeScriptingBindings();
 
 // "mainData" must exist in the data folder, which becomes the current directory. Creates the
-// persistent manager with the built-in resource remaps, starts the engine and preloads the
-// player, input, build, graphics and quality settings.
+// persistent manager with the built-in resource remaps (into the data folder, whatever its
+// name), starts the engine and preloads the player, input, build, graphics and quality settings.
 bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& applicationFolder);
 // Class registration and initialisation, the message handler and the manager class IDs; once
 // per process.

@@ -311,6 +311,27 @@ namespace DurozTests
             KeyChainBinding.DeleteItem(BootLoader.InstallIdKey);
         }
 
+        public static string OldInstallId()
+        {
+            return KeyChainBinding.GetItem(BootLoader.OldInstallIdKey) ?? "none";
+        }
+
+        public static void DeleteOldInstallId()
+        {
+            KeyChainBinding.DeleteItem(BootLoader.OldInstallIdKey);
+        }
+
+        public static void SetOldInstallId(string id)
+        {
+            KeyChainBinding.SetItem(BootLoader.OldInstallIdKey, id);
+        }
+
+        public static string AccountId()
+        {
+            bool stored;
+            return StartupSequence.AccountId(out stored);
+        }
+
         public static void SetInstallId(string id)
         {
             KeyChainBinding.SetItem(BootLoader.InstallIdKey, id);

@@ -275,6 +275,25 @@ namespace DurozTests
                 + " children " + list.listLayout.transform.childCount + " items " + list.listLayout.items.Count;
         }
 
+        // Which entries have rows, how many rows the grid holds and the centred entry's name.
+        public static string Built()
+        {
+            FriendList list = Screen();
+            FriendList.FrindListScrollView view = list.scrollView;
+            int rows = view.items.Count(i => i.row != null);
+            string centred = list.centeredRow != null ? list.centeredRow.GetComponent<FriendListCell>().displayName : "none";
+            return "entries " + view.items.Count + " built " + view.items.FindIndex(i => i.row != null) + " to " + view.items.FindLastIndex(i => i.row != null) + " rows " + rows +
+                   " children " + list.listLayout.transform.childCount + " centred " + FriendList.centeredIndex + " " + centred;
+        }
+
+        // The scales of the centred entry's row and the two after it.
+        public static string ScalesFrom(int unused)
+        {
+            FriendList list = Screen();
+            int c = FriendList.centeredIndex;
+            return string.Join(" ", Enumerable.Range(c, 3).Select(i => list.scrollView.items[i].row.transform.localScale).Select(s => F(s.x) + "," + F(s.y) + "," + F(s.z)).ToArray());
+        }
+
         public static string Centre()
         {
             FriendList list = Screen();

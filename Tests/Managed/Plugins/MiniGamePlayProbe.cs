@@ -337,6 +337,7 @@ namespace DurozTests
         public static void HudRefresh() { s_Hud.Refresh(); }
         public static void HudGoals() { s_Hud.RefreshGoalCounters(); }
         public static void HudTime(float t) { s_Hud.OnTimeLeftChanged(t); }
+        public static void HudAlone() { MiniGameData.TimeLeftChanged -= s_Hud.OnTimeLeftChanged; }
 
         public static string Goals()
         {

@@ -52,6 +52,7 @@ namespace DurozTests
             DialogProbe.Reset();
             TownModeFPanel.OpenedFromMenu = false;
             UserData.Code35Data = null;
+            UserData.Code12Data = null;
             UserData.ReceivedObjects = 0;
             SaveDataStore.Data.IntC = 0;
             MenuManager.NoticeArmed = false;
@@ -74,7 +75,7 @@ namespace DurozTests
         // The tutorial record at a step, or none (-1).
         public static void Tutorial(int step)
         {
-            UserData.Code35Data = step < 0 ? null : new LumNetMsg51 { value_2 = step };
+            UserData.Code12Data = step < 0 ? null : new LumNetMsg52 { class_code = 12, value_2 = step };
         }
 
         public static void LevelUpSeen() { s_Hub.LevelUpSeen = true; }

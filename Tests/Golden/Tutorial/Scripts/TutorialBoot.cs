@@ -5,7 +5,8 @@ namespace DurozTutorial
 {
     // The grid's town run for a new player: the town content's hub makes the tutorial's director,
     // which sends its first step and leaves for the opening story; the story returns to the town,
-    // where the next director leads to the first workshop. The town scene loaded again gets what
+    // whose controller (the run adds it) builds the map, and the next director leads to the first
+    // workshop. The town scene loaded again gets what
     // the run adds to it and is built anew. What the director shows is a line each time it changes.
     public class TutorialBoot : DurozTownGrid.TownGridBoot
     {
@@ -35,12 +36,15 @@ namespace DurozTutorial
             StartCoroutine(BuildTownAgain());
         }
 
+        // The returning town has the game's town controller, which the hub lets start once the
+        // tutorial is past its opening: it loads the map, and at its announcement the hub makes
+        // the next director.
         IEnumerator BuildTownAgain()
         {
             AddTownParts();
-            yield return null;
+            ConnectionGuard guard = GameObject.Find(GameNames.Objects.TownRoot).AddComponent<ConnectionGuard>();
             bool built = false;
-            MapManager.Instance.LoadMapAsset(() => built = true);
+            guard.Ready += () => built = true;
             while (!built)
                 yield return null;
             // The first visit left for the story before its map was built, so the saved view is
