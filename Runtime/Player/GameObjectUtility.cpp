@@ -277,8 +277,13 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
     {
         if (ranks != nullptr && i + 2 * kPrefetchDistance < active.size())
             PrefetchInstanceIDLookup(active[ranks[i + 2 * kPrefetchDistance]]);
+        // A loaded game object's component list follows it in memory.
         if (ranks != nullptr && i + kPrefetchDistance < active.size())
-            __builtin_prefetch(activeMemory[ranks[i + kPrefetchDistance]]);
+        {
+            const char* memory = reinterpret_cast<const char*>(activeMemory[ranks[i + kPrefetchDistance]]);
+            for (int line = 0; line < 4; line++)
+                __builtin_prefetch(memory + 64 * line);
+        }
         Object* object = FindObjectByInstanceID(active[ranks != nullptr ? ranks[i] : i]);
         GameObject* gameObject = object != nullptr && object->IsDerivedFrom(kClassID_GameObject) ? static_cast<GameObject*>(object) : nullptr;
         if (gameObject != nullptr && gameObject->IsActive())

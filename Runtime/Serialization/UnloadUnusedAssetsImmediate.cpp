@@ -209,9 +209,14 @@ namespace
                 m_ManagedWalk->WalkFromStatics();
             while (!m_Stack.empty())
             {
-                // Most visits push nothing: the entry this many below the top is visited soon.
+                // Most visits push nothing: the entry this many below the top is visited soon,
+                // and its transfer reads fields over the object's first half kilobyte.
                 if (m_Stack.size() > kPrefetchDistance)
-                    __builtin_prefetch(m_Entries[m_Stack[m_Stack.size() - 1 - kPrefetchDistance]].object);
+                {
+                    const char* memory = reinterpret_cast<const char*>(m_Entries[m_Stack[m_Stack.size() - 1 - kPrefetchDistance]].object);
+                    for (int line = 0; line < 8; line++)
+                        __builtin_prefetch(memory + 64 * line);
+                }
                 int index = m_Stack.back();
                 m_Stack.pop_back();
                 VisitReferences(*m_Entries[index].object);
