@@ -496,6 +496,7 @@ namespace PhysicsKit
         }
         else
             scene->world->addCollisionObject(actor->object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        actor->sceneIndex = (int)scene->actors.size();
         scene->actors.push_back(actor);
         return actor;
     }
@@ -522,7 +523,11 @@ namespace PhysicsKit
         Detail::Delete(actor->compound);
         for (Shape* shape : actor->shapes)
             DestroyShape(shape);
-        scene.actors.erase(std::find(scene.actors.begin(), scene.actors.end(), actor));
+        // The last actor takes its place: the order of the others is no one's concern.
+        Actor* last = scene.actors.back();
+        scene.actors[actor->sceneIndex] = last;
+        last->sceneIndex = actor->sceneIndex;
+        scene.actors.pop_back();
         Detail::Delete(actor);
     }
 

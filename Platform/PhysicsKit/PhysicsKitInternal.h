@@ -358,6 +358,8 @@ namespace PhysicsKit
         Pose globalPose;
         void* userData;
         float mass;
+        // Where it stands in its scene's actors, so that its release finds it at once.
+        int sceneIndex;
 
         // Bodies: the mass frame in the actor (Bullet's body stands at the centre of mass, its
         // compound's children shifted back by it). Set through SetMassLocal.

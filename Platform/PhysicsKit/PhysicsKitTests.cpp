@@ -146,6 +146,32 @@ TEST_F(PhysicsKitTest, InvalidActorDescriptionsAreRefusedWithAnError)
     EXPECT_TRUE(PhysicsKit::IsSceneEmpty(m_Scene));
 }
 
+TEST_F(PhysicsKitTest, ActorsReleasedInAnyOrderLeaveEveryOtherOneInTheSceneOnce)
+{
+    std::vector<PhysicsKit::Actor*> live;
+    for (int i = 0; i < 12; i++)
+        live.push_back(Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(3.0f * i, 0.5f, 0.0f), i % 3 == 0));
+    ASSERT_EQ(0, std::count(live.begin(), live.end(), nullptr));
+    // The last, the first, one from the middle, and so on.
+    const int order[] = { 11, 0, 5, 6, 1, 10, 3, 2, 9, 4, 8, 7 };
+    for (int index : order)
+    {
+        PhysicsKit::ReleaseActor(live[index]);
+        live[index] = nullptr;
+        std::vector<PhysicsKit::Actor*> expected;
+        for (PhysicsKit::Actor* actor : live)
+            if (actor != nullptr)
+                expected.push_back(actor);
+        std::vector<PhysicsKit::Actor*> inScene;
+        for (int i = 0; i < PhysicsKit::GetActorCount(m_Scene); i++)
+            inScene.push_back(PhysicsKit::GetActor(m_Scene, i));
+        std::sort(expected.begin(), expected.end());
+        std::sort(inScene.begin(), inScene.end());
+        EXPECT_EQ(expected, inScene) << "after releasing actor " << index;
+    }
+    EXPECT_TRUE(PhysicsKit::IsSceneEmpty(m_Scene));
+}
+
 TEST_F(PhysicsKitTest, TheGroupTableDecidesWhetherShapesCollideAlsoForPairsAlreadyTouching)
 {
     EXPECT_TRUE(PhysicsKit::GetGroupCollisionFlag(m_Scene, 8, 9));

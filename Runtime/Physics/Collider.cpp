@@ -1,5 +1,6 @@
 #include "Runtime/Physics/Collider.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -359,6 +360,17 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDescription& description, bool ta
         if (!m_IsTrigger && !IsDerivedFrom(kClassID_RaycastCollider))
             PhysicsKit::UpdateMassFromShapes(actor, 0.0f, PhysicsKit::GetMass(actor));
         return;
+    }
+    // Made where it stands: an actor made at the origin and moved there would meet every
+    // other one made at the origin in the broadphase on its way.
+    // A pose that is not finite is refused by the move below, as before.
+    if (const Transform* transform = GetTransformPtr())
+    {
+        PhysicsKit::Pose pose;
+        GetShapeWorldPose(*transform, pose.position, pose.rotation);
+        const float values[7] = { pose.position.x, pose.position.y, pose.position.z, pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w };
+        if (std::all_of(values, values + 7, [](float value) { return std::isfinite(value); }))
+            description.localPose = pose;
     }
     PhysicsKit::ActorDescription actor;
     actor.shapes = &description;
