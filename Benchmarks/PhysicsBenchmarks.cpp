@@ -701,6 +701,64 @@ namespace
     }
     BENCHMARK(CreateMeshCollider_WeldAndBulletTree);
 
+    // Static box colliders made and destroyed on game objects of their own, a unit box every
+    // 2 m in rows of 128: one round of 16,000 against 16 rounds of 1,000, the same number of
+    // colliders. Each collider's broadphase entry and the scene's list of actors grow with the
+    // colliders already there; the work of one should not.
+    enum
+    {
+        kManyColliders = 16000,
+        kFewColliders = 1000,
+        kColliderRow = 128
+    };
+
+    bool MakeAndDestroyStaticColliders(int count)
+    {
+        std::vector<Duroz::GameObject*> objects;
+        objects.reserve(count);
+        bool made = true;
+        for (int i = 0; i < count; i++)
+        {
+            Duroz::GameObject* gameObject = PlacedObject(Vector3f(3000.0f + (i % kColliderRow) * kSpacing, 0.5f, (i / kColliderRow) * kSpacing));
+            BoxCollider* box = static_cast<BoxCollider*>(AddComponent(*gameObject, kClassID_BoxCollider, nullptr));
+            made = made && box != nullptr && box->GetShape() != nullptr;
+            objects.push_back(gameObject);
+        }
+        made = made && PhysicsKit::GetActorCount(GetDynamicsScene()) >= count;
+        DestroyGameObjects(objects);
+        return made;
+    }
+
+    void StaticColliderRounds(benchmark::State& state, int count, int rounds)
+    {
+        if (BenchSDK() == nullptr || GetDynamicsScene() == nullptr)
+        {
+            state.SkipWithError("physics did not start");
+            return;
+        }
+        const int before = PhysicsKit::GetActorCount(GetDynamicsScene());
+        bool made = true;
+        for (auto _ : state)
+            for (int round = 0; round < rounds; round++)
+                made = MakeAndDestroyStaticColliders(count) && made;
+        if (!made)
+            state.SkipWithError("a collider got no actor");
+        else if (PhysicsKit::GetActorCount(GetDynamicsScene()) != before)
+            state.SkipWithError("the colliders' actors outlived them");
+    }
+
+    void StaticColliders_SixteenThousand(benchmark::State& state)
+    {
+        StaticColliderRounds(state, kManyColliders, 1);
+    }
+    BENCHMARK(StaticColliders_SixteenThousand);
+
+    void StaticColliders_ThousandSixteenTimes(benchmark::State& state)
+    {
+        StaticColliderRounds(state, kFewColliders, kManyColliders / kFewColliders);
+    }
+    BENCHMARK(StaticColliders_ThousandSixteenTimes);
+
     // A grid of unit boxes, 10 on a side, 3 apart: as box colliders in the main scene and as
     // Bullet objects with boxes of their own (margin 0, as the kit's) in a world of their own.
     enum

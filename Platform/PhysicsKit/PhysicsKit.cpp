@@ -163,6 +163,7 @@ namespace PhysicsKit
                 }
                 Detail::FinishCloths(scene, seconds);
             }
+            Detail::BalanceBroadphaseAfterStep(scene);
         }
     }
 
@@ -433,6 +434,8 @@ namespace PhysicsKit
                 flags = 0;
         scene->filtersChanged = false;
         scene->wheelCount = 0;
+        scene->broadphaseInserts[0] = scene->broadphaseInserts[1] = 0;
+        scene->fixedLeavesSeen = 0;
         scene->contactReport = nullptr;
         scene->triggerReport = nullptr;
         scene->notify = nullptr;

@@ -143,7 +143,7 @@ namespace PhysicsKit
     void Simulate(Scene* scene, float seconds);
     // No actors (static shapes belong to static actors), no joints and no cloths.
     bool IsSceneEmpty(const Scene* scene);
-    // In creation order.
+    // A release moves the last actor into the released one's place.
     int GetActorCount(const Scene* scene);
     Actor* GetActor(const Scene* scene, int index);
 

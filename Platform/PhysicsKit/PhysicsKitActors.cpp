@@ -125,6 +125,7 @@ namespace PhysicsKit
             shape.object = object;
             actor.triggerObjectCount++;
             actor.scene->world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            Detail::BalanceBroadphaseAfterInsert(*actor.scene, *object);
         }
 
         void RemoveTriggerObject(Shape& shape)
@@ -305,6 +306,51 @@ namespace PhysicsKit
 
     namespace Detail
     {
+        namespace
+        {
+            int LeafDepth(const btDbvtNode* leaf)
+            {
+                int depth = 0;
+                for (const btDbvtNode* node = leaf; node != nullptr; node = node->parent)
+                    depth++;
+                return depth;
+            }
+
+            void BalanceIfDeep(btDbvt& tree, int& inserts, const btDbvtNode* newest)
+            {
+                if (newest == nullptr || inserts * 4 < tree.m_leaves)
+                    return;
+                const int balanced = 2 * (int)std::ceil(std::log2(tree.m_leaves + 1.0)) + 8;
+                if (LeafDepth(newest) <= balanced)
+                    return;
+                // Small groups are joined pair by pair, each pass over all of them.
+                tree.optimizeTopDown(8);
+                inserts = 0;
+            }
+        }
+
+        void BalanceBroadphaseAfterInsert(Scene& scene, const btCollisionObject& object)
+        {
+            const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+            if (proxy == nullptr)
+                return;
+            const int set = proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0;
+            scene.broadphaseInserts[set]++;
+            BalanceIfDeep(scene.broadphase->m_sets[set], scene.broadphaseInserts[set], proxy->leaf);
+        }
+
+        void BalanceBroadphaseAfterStep(Scene& scene)
+        {
+            btDbvtBroadphase& broadphase = *scene.broadphase;
+            const int leaves = broadphase.m_sets[1].m_leaves;
+            if (leaves > scene.fixedLeavesSeen)
+                scene.broadphaseInserts[1] += leaves - scene.fixedLeavesSeen;
+            // The fixed set's list starts with the leaf it took last.
+            const btDbvtProxy* newest = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+            BalanceIfDeep(broadphase.m_sets[1], scene.broadphaseInserts[1], newest != nullptr ? newest->leaf : nullptr);
+            scene.fixedLeavesSeen = broadphase.m_sets[1].m_leaves;
+        }
+
         void MakeCompound(Actor& actor)
         {
             if (actor.compound != nullptr)
@@ -488,6 +534,7 @@ namespace PhysicsKit
         {
             Detail::ApplyBodyDescription(*actor, body);
             scene->world->addRigidBody(actor->body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            Detail::BalanceBroadphaseAfterInsert(*scene, *actor->body);
             for (Shape* shape : actor->shapes)
             {
                 if (IsTriggerShape(shape->description))
@@ -495,7 +542,11 @@ namespace PhysicsKit
             }
         }
         else
+        {
             scene->world->addCollisionObject(actor->object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            Detail::BalanceBroadphaseAfterInsert(*scene, *actor->object);
+        }
+        actor->sceneIndex = (int)scene->actors.size();
         scene->actors.push_back(actor);
         return actor;
     }
@@ -522,7 +573,11 @@ namespace PhysicsKit
         Detail::Delete(actor->compound);
         for (Shape* shape : actor->shapes)
             DestroyShape(shape);
-        scene.actors.erase(std::find(scene.actors.begin(), scene.actors.end(), actor));
+        // The last actor takes its place: the order of the others is no one's concern.
+        Actor* last = scene.actors.back();
+        scene.actors[actor->sceneIndex] = last;
+        last->sceneIndex = actor->sceneIndex;
+        scene.actors.pop_back();
         Detail::Delete(actor);
     }
 

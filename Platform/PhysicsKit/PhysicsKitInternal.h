@@ -358,6 +358,8 @@ namespace PhysicsKit
         Pose globalPose;
         void* userData;
         float mass;
+        // Where it stands in its scene's actors, so that its release finds it at once.
+        int sceneIndex;
 
         // Bodies: the mass frame in the actor (Bullet's body stands at the centre of mass, its
         // compound's children shifted back by it). Set through SetMassLocal.
@@ -407,6 +409,10 @@ namespace PhysicsKit
         bool filtersChanged;
         // Wheel shapes of the scene's actors (without any, a step casts no wheel rays).
         int wheelCount;
+        // Per broadphase set: leaves put in since the set was last rebuilt; the leaves the fixed
+        // set held after the last step.
+        int broadphaseInserts[2];
+        int fixedLeavesSeen;
 
         // By index; null where no material is.
         Detail::Vector<Material*> materials;
@@ -531,6 +537,14 @@ namespace PhysicsKit
         // the angular speed limit each internal step.
         void ApplyPendingBodyWork(Actor& actor);
         void InstallBodyTickCallbacks(Scene& scene);
+        // Bullet balances its broadphase trees only a little each step, and a new leaf goes
+        // next to the nearest: colliders made one after another where they lie (a level's)
+        // chain up, and every insert walks the chain. A set whose newest leaf lies deeper than
+        // a balanced tree's is rebuilt, once at least a quarter of its leaves came since the
+        // last rebuild, so a run of N inserts costs about N log N.
+        void BalanceBroadphaseAfterInsert(Scene& scene, const btCollisionObject& object);
+        // The same for the fixed set, which a step fills from the moving one.
+        void BalanceBroadphaseAfterStep(Scene& scene);
         // Positive finite mass and inertia, finite values.
         bool ValidBodyDescription(const BodyDescription& description);
         // The fields of a new actor's body from its description; without one, of a body of

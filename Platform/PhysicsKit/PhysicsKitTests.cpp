@@ -146,6 +146,110 @@ TEST_F(PhysicsKitTest, InvalidActorDescriptionsAreRefusedWithAnError)
     EXPECT_TRUE(PhysicsKit::IsSceneEmpty(m_Scene));
 }
 
+TEST_F(PhysicsKitTest, ActorsReleasedInAnyOrderLeaveEveryOtherOneInTheSceneOnce)
+{
+    std::vector<PhysicsKit::Actor*> live;
+    for (int i = 0; i < 12; i++)
+        live.push_back(Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(3.0f * i, 0.5f, 0.0f), i % 3 == 0));
+    ASSERT_EQ(0, std::count(live.begin(), live.end(), nullptr));
+    // The last, the first, one from the middle, and so on.
+    const int order[] = { 11, 0, 5, 6, 1, 10, 3, 2, 9, 4, 8, 7 };
+    for (int index : order)
+    {
+        PhysicsKit::ReleaseActor(live[index]);
+        live[index] = nullptr;
+        std::vector<PhysicsKit::Actor*> expected;
+        for (PhysicsKit::Actor* actor : live)
+            if (actor != nullptr)
+                expected.push_back(actor);
+        std::vector<PhysicsKit::Actor*> inScene;
+        for (int i = 0; i < PhysicsKit::GetActorCount(m_Scene); i++)
+            inScene.push_back(PhysicsKit::GetActor(m_Scene, i));
+        std::sort(expected.begin(), expected.end());
+        std::sort(inScene.begin(), inScene.end());
+        EXPECT_EQ(expected, inScene) << "after releasing actor " << index;
+    }
+    EXPECT_TRUE(PhysicsKit::IsSceneEmpty(m_Scene));
+}
+
+// A level's colliders come one after another in the order they lie, with no step between: each
+// goes next to the last one, and the broadphase's trees, balanced only a little each step, must
+// still stay shallow (every insert walks one from its root) and answer as before.
+TEST_F(PhysicsKitTest, ManyStaticActorsMadeInARowKeepShallowBroadphaseTreesAndAnswerEveryQuery)
+{
+    const int kRow = 64;
+    const float kApart = 2.0f;
+    std::vector<PhysicsKit::Actor*> actors;
+    auto makeRows = [&](int count) {
+        for (int i = 0; i < count; i++)
+        {
+            const int index = (int)actors.size();
+            actors.push_back(Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f((index % kRow) * kApart, 0.5f, (index / kRow) * kApart), false));
+            ASSERT_NE(nullptr, actors.back());
+        }
+    };
+    auto check = [&](const char* when) {
+        const btDbvtBroadphase& broadphase = *m_Scene->broadphase;
+        const int leaves = broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
+        EXPECT_EQ((int)actors.size(), leaves) << when;
+        const int shallow = 2 * (int)std::ceil(std::log2(leaves + 1.0)) + 8;
+        for (int set = 0; set < 2; set++)
+            EXPECT_LE(btDbvt::maxdepth(broadphase.m_sets[set].m_root), shallow) << when << ", set " << set << " of " << broadphase.m_sets[set].m_leaves;
+
+        const int rows = ((int)actors.size() + kRow - 1) / kRow;
+        for (int row = 0; row < rows; row++)
+        {
+            PhysicsKit::RaycastHit hit;
+            ASSERT_TRUE(PhysicsKit::RaycastClosestShape(m_Scene, Vector3f(-10.0f, 0.5f, row * kApart), Vector3f(1.0f, 0.0f, 0.0f), std::numeric_limits<float>::infinity(),
+                                                        PhysicsKit::kAllShapes, 0xffffffffu, &hit))
+                << when << ", row " << row;
+            EXPECT_EQ(actors[row * kRow], PhysicsKit::GetActor(hit.shape)) << when << ", row " << row;
+            EXPECT_NEAR(9.5f, hit.distance, 1e-4f) << when << ", row " << row;
+        }
+        for (int i = 0; i < (int)actors.size(); i += 37)
+        {
+            const Vector3f above((i % kRow) * kApart, 10.0f, (i / kRow) * kApart);
+            PhysicsKit::RaycastHit hit;
+            ASSERT_TRUE(PhysicsKit::RaycastClosestShape(m_Scene, above, Vector3f(0.0f, -1.0f, 0.0f), std::numeric_limits<float>::infinity(), PhysicsKit::kAllShapes, 0xffffffffu, &hit))
+                << when << ", box " << i;
+            EXPECT_EQ(actors[i], PhysicsKit::GetActor(hit.shape)) << when << ", box " << i;
+            EXPECT_NEAR(9.0f, hit.distance, 1e-4f) << when << ", box " << i;
+        }
+        // Columns 20 to 25 of rows 10 to 12 and of the last row: the box bounds reach 0.5 around
+        // each centre, the query stops 0.4 short of the neighbours'.
+        for (int row : { 10, rows - 1 })
+        {
+            std::vector<PhysicsKit::Actor*> expected;
+            const int lastRow = row == 10 ? 12 : row;
+            for (int r = row; r <= lastRow; r++)
+                for (int column = 20; column <= 25; column++)
+                    if (r * kRow + column < (int)actors.size())
+                        expected.push_back(actors[r * kRow + column]);
+            PhysicsKit::Shape* found[64];
+            const int count = PhysicsKit::OverlapBoxShapeBounds(m_Scene, Vector3f(20 * kApart - 0.9f, -1.0f, row * kApart - 0.9f),
+                                                                 Vector3f(25 * kApart + 0.9f, 2.0f, lastRow * kApart + 0.9f), PhysicsKit::kAllShapes, 0xffffffffu, 64, found);
+            std::vector<PhysicsKit::Actor*> inBox;
+            for (int i = 0; i < count; i++)
+                inBox.push_back(PhysicsKit::GetActor(found[i]));
+            std::sort(expected.begin(), expected.end());
+            std::sort(inBox.begin(), inBox.end());
+            EXPECT_EQ(expected, inBox) << when << ", rows from " << row;
+        }
+    };
+
+    makeRows(4096);
+    check("made in a row");
+    Run(4 * kKitStep);
+    check("after steps");
+    makeRows(2048);
+    check("made in a row after steps");
+    Run(4 * kKitStep);
+    check("after more steps");
+    for (PhysicsKit::Actor* actor : actors)
+        PhysicsKit::ReleaseActor(actor);
+    EXPECT_TRUE(PhysicsKit::IsSceneEmpty(m_Scene));
+}
+
 TEST_F(PhysicsKitTest, TheGroupTableDecidesWhetherShapesCollideAlsoForPairsAlreadyTouching)
 {
     EXPECT_TRUE(PhysicsKit::GetGroupCollisionFlag(m_Scene, 8, 9));

@@ -293,6 +293,13 @@ namespace
     {
         const core::string levelName = name != nullptr ? ScriptingStringToUTF8(name) : core::string();
         AsyncOperation* operation = LoadLevelAsync(name != nullptr ? levelName.c_str() : nullptr, index, additive != 0, mustCompleteNextFrame != 0);
+        // LoadLevel and LoadLevelAdditive drop what they get: a managed object would keep the
+        // operation, with its level's preload list, until a collection finalized it.
+        if (operation != nullptr && mustCompleteNextFrame != 0)
+        {
+            operation->Release();
+            return nullptr;
+        }
         return CreateManagedAsyncOperation(operation);
     }
 

@@ -248,6 +248,10 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
     m_Nodes.pop_back();
     m_Bounds.pop_back();
     m_Visible.pop_back();
+    // The next removal moves the new last node's renderer and tells it its handle: a level's
+    // renderers go in no relation to their nodes, so that renderer is asked for now.
+    if (m_Nodes.size() > (uint32_t)GetStaticObjectCount() && m_Nodes.back().renderer != nullptr)
+        __builtin_prefetch(m_Nodes.back().renderer);
     return renderer;
 }
 

@@ -199,6 +199,13 @@ public:
         return bucket->first == key ? bucket : nullptr;
     }
 
+    // Where the key's walk starts, for a request of that memory ahead of a lookup; null
+    // without a table.
+    const void* FirstBucketAddress(Key key) const
+    {
+        return m_Table != nullptr ? m_Table + (m_Hash((uint32_t)key) & (m_BucketCount - 1)) : nullptr;
+    }
+
     // An existing key keeps its entry; the reserved keys are refused (inserted false, end).
     std::pair<iterator, bool> insert(const value_type& entry)
     {
@@ -236,6 +243,30 @@ public:
         m_DeletedCount++;
         m_ConsiderShrink = true;
         return true;
+    }
+
+    // Empties the map into a table of the smallest size, so that a map filled and emptied again
+    // and again neither keeps a large table nor walks one; when that table cannot be made, the
+    // present one is emptied in place.
+    void clear()
+    {
+        if (m_Table == nullptr || m_ElementCount == 0)
+            return;
+        value_type* fresh = m_BucketCount > kMinBuckets ? AllocateTable(kMinBuckets) : nullptr;
+        if (fresh != nullptr)
+        {
+            FreeWithLabel(m_Table, m_Label);
+            m_Table = fresh;
+            m_BucketCount = kMinBuckets;
+        }
+        else
+        {
+            for (size_type i = 0; i < m_BucketCount; i++)
+                m_Table[i] = value_type(m_EmptyKey, m_EmptyValue);
+        }
+        m_ElementCount = 0;
+        m_DeletedCount = 0;
+        ResetThresholds();
     }
 
     // Makes room for `extra` more elements and at least `minBuckets` buckets; true when it rebuilt.

@@ -145,6 +145,28 @@ TEST(DenseHashMap, ErasingAllButThreeOf1000ShrinksOnTheNextInsert)
     EXPECT_EQ(5000, map.find(5000)->second);
 }
 
+TEST(DenseHashMap, ClearEmptiesIntoTheSmallestTable)
+{
+    IntMap map(0);
+    SetKeys(map);
+    for (int i = 0; i < 1000; i++)
+        map.insert(std::make_pair(i * 2, (intptr_t)i));
+    map.erase(10);
+    map.clear();
+    EXPECT_EQ(0u, map.size());
+    EXPECT_EQ(0u, map.num_deleted());
+    EXPECT_EQ(32u, map.bucket_count());
+    EXPECT_TRUE(map.begin() == map.end());
+    EXPECT_TRUE(map.find(2) == map.end());
+    // A small table is emptied in place and the map is usable after either.
+    map.insert(std::make_pair(7, (intptr_t)70));
+    map.clear();
+    EXPECT_TRUE(map.find(7) == map.end());
+    EXPECT_TRUE(map.insert(std::make_pair(7, (intptr_t)71)).second);
+    EXPECT_EQ(71, map.find(7)->second);
+    EXPECT_EQ(1u, map.size());
+}
+
 TEST(DenseHashMap, CollidingKeysFollowTheTriangularProbeSequence)
 {
     IntMap map(0);

@@ -150,6 +150,28 @@ namespace
     {
         return a->GetInstanceID() < b->GetInstanceID();
     }
+
+    // Each mapped object in bucket order, under the caller's lock. The objects lie in the
+    // heap in no relation to their buckets: each is asked for some entries ahead, so that a
+    // walk over more objects than the caches hold waits for many at once rather than each.
+    template<class Visit>
+    void ForEachMappedObject(Visit visit)
+    {
+        const int kAhead = 8;
+        InstanceIDToObjectMap::iterator end = gInstanceIDMap->end();
+        InstanceIDToObjectMap::iterator ahead = gInstanceIDMap->begin();
+        for (int i = 0; i < kAhead && ahead != end; i++, ++ahead)
+            __builtin_prefetch(ahead->second);
+        for (InstanceIDToObjectMap::iterator it = gInstanceIDMap->begin(); it != end; ++it)
+        {
+            if (ahead != end)
+            {
+                __builtin_prefetch(ahead->second);
+                ++ahead;
+            }
+            visit(it->second);
+        }
+    }
 }
 
 void SetPersistentObjectSource(PersistentObjectSource* source)
@@ -302,6 +324,19 @@ namespace
             return found;
         return LoadObjectFromPersistentManager(instanceID);
     }
+}
+
+void PrefetchInstanceIDLookup(int instanceID)
+{
+    if (!tIsLookupThread)
+        return;
+    const void* bucket = nullptr;
+    TryWithoutLock([&]() {
+        if (gInstanceIDMap != nullptr)
+            bucket = gInstanceIDMap->FirstBucketAddress(instanceID);
+    });
+    if (bucket != nullptr)
+        __builtin_prefetch(bucket);
 }
 
 Object* ResolveInstanceID(int instanceID)
@@ -472,15 +507,13 @@ int Object::FindAllDerivedObjects(int classID, dynamic_array<int>* instanceIDs, 
         return 0;
     int count = 0;
     size_t firstAdded = instanceIDs != nullptr ? instanceIDs->size() : 0;
-    for (InstanceIDToObjectMap::iterator it = gInstanceIDMap->begin(); it != gInstanceIDMap->end(); ++it)
-    {
-        Object* object = it->second;
+    ForEachMappedObject([&](Object* object) {
         if (!IsOfType(object, classID))
-            continue;
+            return;
         count++;
         if (instanceIDs != nullptr)
             instanceIDs->push_back(object->GetInstanceID());
-    }
+    });
     if (instanceIDs != nullptr && sorted)
         std::sort(instanceIDs->begin() + firstAdded, instanceIDs->end());
     return count;
@@ -498,15 +531,13 @@ int FindObjectsOfType(int classID, dynamic_array<Object*>* objects, bool sorted)
         return 0;
     int count = 0;
     size_t firstAdded = objects != nullptr ? objects->size() : 0;
-    for (InstanceIDToObjectMap::iterator it = gInstanceIDMap->begin(); it != gInstanceIDMap->end(); ++it)
-    {
-        Object* object = it->second;
+    ForEachMappedObject([&](Object* object) {
         if (!IsOfType(object, classID))
-            continue;
+            return;
         count++;
         if (objects != nullptr)
             objects->push_back(object);
-    }
+    });
     if (objects != nullptr && sorted)
         std::sort(objects->begin() + firstAdded, objects->end(), LessByInstanceID);
     return count;

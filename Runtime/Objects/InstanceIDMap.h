@@ -71,6 +71,10 @@ void InsertObjectIntoIDMapLocked(Object* object);
 // Map only, no load.
 Object* FindObjectByInstanceID(int instanceID);
 Object* FindObjectByInstanceIDLocked(int instanceID);
+// A hint from the main thread that the ID will be looked up soon: the map's memory for it is
+// asked for now. A walk over many IDs asks some ahead, so that its lookups do not each wait
+// for memory.
+void PrefetchInstanceIDLookup(int instanceID);
 // Zeroes every element whose object is already in the map. The caller holds the lock.
 void ClearLoadedInstanceIDs(int* instanceIDs, int count);
 bool IsObjectAvailable(int instanceID);

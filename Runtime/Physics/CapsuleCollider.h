@@ -44,6 +44,7 @@ public:
     bool GetRelativePose(const Transform& colliderTransform, const Transform& rigidbodyTransform, PhysicsKit::Pose& pose) const override;
     void TransformChanged(int changeMask) override;
     void FetchPoseFromTransform() override;
+    bool MovesStaticActor() const override { return true; }
     PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) override;
 
 protected:

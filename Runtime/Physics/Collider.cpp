@@ -1,5 +1,6 @@
 #include "Runtime/Physics/Collider.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -361,6 +362,18 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDescription& description, bool ta
         return;
     }
     PhysicsKit::ActorDescription actor;
+    // Made where it stands: an actor made at the origin and moved there would meet every
+    // other one made at the origin in the broadphase on its way.
+    // A pose that is not finite is refused by the move below, as before.
+    if (const Transform* transform = GetTransformPtr())
+    {
+        PhysicsKit::Pose pose;
+        GetShapeWorldPose(*transform, pose.position, pose.rotation);
+        const float values[7] = { pose.position.x, pose.position.y, pose.position.z, pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w };
+        PhysicsKit::Pose& placed = MovesStaticActor() ? actor.globalPose : description.localPose;
+        if (std::all_of(values, values + 7, [](float value) { return std::isfinite(value); }))
+            placed = pose;
+    }
     actor.shapes = &description;
     actor.shapeCount = 1;
     PhysicsKit::Actor* created = PhysicsKit::CreateActor(scene, actor);

@@ -55,6 +55,8 @@ public:
     virtual void TransformChanged(int changeMask);
     // Places a static shape where its transform is.
     virtual void FetchPoseFromTransform();
+    // Whether FetchPoseFromTransform moves a static shape's actor (else the shape in it).
+    virtual bool MovesStaticActor() const { return false; }
     // Null for colliders without a skeleton; the caller releases it through the SDK.
     virtual PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale);
 

@@ -28,6 +28,7 @@ public:
     bool GetRelativePose(const Transform& colliderTransform, const Transform& rigidbodyTransform, PhysicsKit::Pose& pose) const override;
     void TransformChanged(int changeMask) override;
     void FetchPoseFromTransform() override;
+    bool MovesStaticActor() const override { return true; }
 
     static void InitializeClass();
     static void OnTransformChanged(Object* receiver, int messageID, MessageData* data);

@@ -250,12 +250,23 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
 {
     dynamic_array<Object*> all(kMemTempAlloc);
     FindObjectsOfType(kClassID_GameObject, &all, false);
+    // Objects spread over more memory than the caches hold are asked for this many ahead.
+    const size_t kPrefetchDistance = 8;
     dynamic_array<int> active(kMemTempAlloc);
     active.reserve(all.size());
-    for (Object* object : all)
+    // Where each was, only for those requests: a message may destroy objects, so each is
+    // found again by its ID (a prefetch of freed memory is harmless).
+    dynamic_array<Object*> activeMemory(kMemTempAlloc);
+    activeMemory.reserve(all.size());
+    for (size_t i = 0; i < all.size(); i++)
     {
-        if (static_cast<GameObject*>(object)->IsActive())
-            active.push_back(object->GetInstanceID());
+        if (i + kPrefetchDistance < all.size())
+            __builtin_prefetch(all[i + kPrefetchDistance]);
+        if (static_cast<GameObject*>(all[i])->IsActive())
+        {
+            active.push_back(all[i]->GetInstanceID());
+            activeMemory.push_back(all[i]);
+        }
     }
     // In ascending instance-ID order; a radix sort keeps a level of many objects linear.
     RadixSort32 sort;
@@ -264,6 +275,15 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
         std::sort(active.begin(), active.end());
     for (size_t i = 0; i < active.size(); i++)
     {
+        if (ranks != nullptr && i + 2 * kPrefetchDistance < active.size())
+            PrefetchInstanceIDLookup(active[ranks[i + 2 * kPrefetchDistance]]);
+        // A loaded game object's component list follows it in memory.
+        if (ranks != nullptr && i + kPrefetchDistance < active.size())
+        {
+            const char* memory = reinterpret_cast<const char*>(activeMemory[ranks[i + kPrefetchDistance]]);
+            for (int line = 0; line < 4; line++)
+                __builtin_prefetch(memory + 64 * line);
+        }
         Object* object = FindObjectByInstanceID(active[ranks != nullptr ? ranks[i] : i]);
         GameObject* gameObject = object != nullptr && object->IsDerivedFrom(kClassID_GameObject) ? static_cast<GameObject*>(object) : nullptr;
         if (gameObject != nullptr && gameObject->IsActive())

@@ -47,6 +47,10 @@ namespace
         kLightmapIndexUnset = 255
     };
 
+    // How many objects ahead a walk over a level's objects asks for their memory: a large
+    // level's objects are spread over more than the caches hold.
+    const uint32_t kPrefetchDistance = 8;
+
     void RunAfterLoadingCalls()
     {
         if (DelayedCallManager* calls = static_cast<DelayedCallManager*>(GetManagerFromContext(ManagerContext::kDelayedCallManager)))
@@ -77,20 +81,85 @@ namespace
         persistent->AwakeLoadedQueue(queue);
     }
 
+    // Asks for the memory a scene game object's destruction will reach, some objects ahead of
+    // it: the object map's buckets of the object and of its components (found by ID again and
+    // again while the hierarchy goes) and the object itself with what follows it (a level's
+    // game object was read just before its components, so the kilobyte after it holds its
+    // component list and transform). Only addresses and IDs noted while every object was
+    // alive are used; a prefetch of memory freed since is harmless.
+    class SceneObjectPrefetcher
+    {
+    public:
+        SceneObjectPrefetcher()
+            : m_Memory(kMemTempAlloc)
+            , m_FirstID(kMemTempAlloc)
+            , m_IDs(kMemTempAlloc) {}
+
+        void Reserve(uint32_t count)
+        {
+            m_Memory.reserve(count);
+            m_FirstID.reserve(count + 1);
+            m_IDs.reserve(4 * count);
+        }
+
+        void Add(Duroz::GameObject& gameObject)
+        {
+            m_Memory.push_back(&gameObject);
+            m_FirstID.push_back(m_IDs.size());
+            m_IDs.push_back(gameObject.GetInstanceID());
+            const Duroz::GameObject::Container& components = gameObject.GetComponentContainer();
+            for (uint32_t i = 0; i < components.size(); i++)
+                m_IDs.push_back(components[i].component.GetInstanceID());
+        }
+
+        // Before the objects' turns: the i-th object's buckets twice as far ahead as its memory.
+        void Prefetch(uint32_t i) const
+        {
+            const uint32_t count = m_Memory.size();
+            if (i + 2 * kPrefetchDistance < count)
+            {
+                const uint32_t object = i + 2 * kPrefetchDistance;
+                const uint32_t end = object + 1 < count ? m_FirstID[object + 1] : m_IDs.size();
+                for (uint32_t id = m_FirstID[object]; id < end; id++)
+                    PrefetchInstanceIDLookup(m_IDs[id]);
+            }
+            if (i + kPrefetchDistance < count)
+            {
+                const char* memory = reinterpret_cast<const char*>(m_Memory[i + kPrefetchDistance]);
+                for (int line = 0; line < 16; line++)
+                    __builtin_prefetch(memory + 64 * line);
+            }
+        }
+
+    private:
+        dynamic_array<const Duroz::GameObject*> m_Memory;
+        dynamic_array<uint32_t> m_FirstID;
+        dynamic_array<int> m_IDs;
+    };
+
     void DestroyPreviousLevelObjects()
     {
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         FindObjectsOfType(kClassID_GameObject, &gameObjects, false);
         dynamic_array<int> sceneObjects(kMemTempAlloc);
+        sceneObjects.reserve(gameObjects.size());
+        SceneObjectPrefetcher prefetcher;
+        prefetcher.Reserve(gameObjects.size());
         for (uint32_t i = 0; i < gameObjects.size(); i++)
         {
+            if (i + kPrefetchDistance < gameObjects.size())
+                __builtin_prefetch(gameObjects[i + kPrefetchDistance]);
             if (!gameObjects[i]->IsPersistent() && (gameObjects[i]->GetHideFlags() & kHideFlagDontSave) == 0)
+            {
                 sceneObjects.push_back(gameObjects[i]->GetInstanceID());
+                prefetcher.Add(*static_cast<Duroz::GameObject*>(gameObjects[i]));
+            }
         }
         // Whole hierarchies go root by root, then whatever is left.
         for (uint32_t i = 0; i < sceneObjects.size(); i++)
         {
+            prefetcher.Prefetch(i);
             Duroz::GameObject* gameObject = static_cast<Duroz::GameObject*>(FindObjectByInstanceIDLocked(sceneObjects[i]));
             if (gameObject == nullptr)
                 continue;
@@ -99,7 +168,11 @@ namespace
                 DestroyObjectImmediate(gameObject);
         }
         for (uint32_t i = 0; i < sceneObjects.size(); i++)
+        {
+            if (i + 2 * kPrefetchDistance < sceneObjects.size())
+                PrefetchInstanceIDLookup(sceneObjects[i + 2 * kPrefetchDistance]);
             DestroyObjectImmediate(FindObjectByInstanceIDLocked(sceneObjects[i]));
+        }
         for (int slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; slot++)
             DestroyObjectImmediate(GetManagerFromContext(slot));
         RunHook(gLevelLoadHooks.afterLevelUnload);

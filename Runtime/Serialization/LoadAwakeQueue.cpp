@@ -37,11 +37,24 @@ namespace
         return a.entry.instanceID > b.entry.instanceID;
     }
 
+    // How far ahead a walk over the queue asks for its objects: a large level's objects are
+    // spread over more memory than the caches hold, and one fetched at a time waits for each.
+    const uint32_t kPrefetchDistance = 8;
+
+    inline void PrefetchObject(const LoadAwakeQueue::Queue& queue, uint32_t i)
+    {
+        if (i + kPrefetchDistance < queue.size())
+            __builtin_prefetch(queue[i + kPrefetchDistance].object, 1);
+    }
+
     // The map's object, never a fresh load: one destroyed by an earlier awake stays skipped.
     void AwakeEntries(const LoadAwakeQueue::Queue& queue, AwakeFromLoadMode mode)
     {
         for (uint32_t i = 0; i < queue.size(); i++)
         {
+            if (i + 2 * kPrefetchDistance < queue.size())
+                PrefetchInstanceIDLookup(queue[i + 2 * kPrefetchDistance].instanceID);
+            PrefetchObject(queue, i);
             Object* object = FindObjectByInstanceIDLocked(queue[i].instanceID);
             if (object != nullptr)
                 object->AwakeFromLoad(mode);
@@ -96,10 +109,26 @@ void LoadAwakeQueue::Reserve(uint32_t count)
         m_Queues[i].reserve(count);
 }
 
+void LoadAwakeQueue::ReserveMore(const uint32_t (&counts)[kQueueCount])
+{
+    for (int i = 0; i < kQueueCount; i++)
+    {
+        // At least doubling, so that many small additions stay linear.
+        const uint32_t wanted = m_Queues[i].size() + counts[i];
+        if (wanted > m_Queues[i].capacity())
+            m_Queues[i].reserve(std::max(wanted, 2 * m_Queues[i].capacity()));
+    }
+}
+
 void LoadAwakeQueue::Add(Object& object)
 {
-    Entry entry = { &object, object.GetInstanceID(), object.GetClassID() };
-    m_Queues[QueueIndexForClassID(entry.classID)].push_back(entry);
+    Add(object, object.GetInstanceID(), object.GetClassID());
+}
+
+void LoadAwakeQueue::Add(Object& object, int32_t instanceID, int32_t classID)
+{
+    Entry entry = { &object, instanceID, classID };
+    m_Queues[QueueIndexForClassID(classID)].push_back(entry);
 }
 
 void LoadAwakeQueue::RegisterObjectsWithInstanceID()
@@ -108,7 +137,10 @@ void LoadAwakeQueue::RegisterObjectsWithInstanceID()
     for (int q = 0; q < kQueueCount; q++)
     {
         for (uint32_t i = 0; i < m_Queues[q].size(); i++)
+        {
+            PrefetchObject(m_Queues[q], i);
             m_Queues[q][i].object->RegisterWithInstanceID();
+        }
     }
 }
 

@@ -27,7 +27,11 @@ public:
 
     // In queues 1 to 7; game managers are few.
     void Reserve(uint32_t count);
+    // Room for counts[q] more entries in queue q.
+    void ReserveMore(const uint32_t (&counts)[kQueueCount]);
     void Add(Object& object);
+    // The object's ID and class as its reader knew them: the object itself is not read.
+    void Add(Object& object, int32_t instanceID, int32_t classID);
     // For objects the loading thread created outside the map; under the object-creation lock.
     void RegisterObjectsWithInstanceID();
 

@@ -127,9 +127,8 @@ PersistentManager::PersistentManager(int cachedBlocksPerFile)
     , m_LoadingStack(kMemSerialization)
     , m_AllowIntegration(false)
     , m_ListPool(CreateNodePool("Remapper pool"))
-    , m_MapPool(CreateNodePool("RemapperMap pool"))
     , m_ThreadedAwake(PoolNodeAllocator<ThreadedAwakeEntry>(m_ListPool))
-    , m_ThreadedAwakeMap(std::less<int32_t>(), PoolNodeAllocator<ThreadedAwakePair>(m_MapPool))
+    , m_ThreadedAwakeIndex(DUROZ_NEW(ThreadedAwakeIndex, kMemSerialization)())
     , m_ObjectSource(nullptr)
 {
     RegisterTypeRenames();
@@ -155,10 +154,9 @@ PersistentManager::~PersistentManager()
         Mutex::AutoLock lock(m_IntegrationMutex);
         for (ThreadedAwakeList::iterator i = m_ThreadedAwake.begin(); i != m_ThreadedAwake.end(); ++i)
             DeleteUnintegratedObject(i->object);
-        m_ThreadedAwakeMap.clear();
         m_ThreadedAwake.clear();
     }
-    DestroyNodePool(m_MapPool);
+    DUROZ_DELETE(m_ThreadedAwakeIndex, kMemSerialization);
     DestroyNodePool(m_ListPool);
     ClearRenames();
 }
@@ -344,8 +342,8 @@ SerializedFile* PersistentManager::FileToReadObjectFrom(int instanceID, Serializ
 Object* PersistentManager::ActivateThreadedObject(int instanceID, bool& hadEntry)
 {
     m_IntegrationMutex.Lock();
-    ThreadedAwakeMap::iterator found = m_ThreadedAwakeMap.find(instanceID);
-    hadEntry = found != m_ThreadedAwakeMap.end();
+    auto found = m_ThreadedAwakeIndex->entries.find(instanceID);
+    hadEntry = found != m_ThreadedAwakeIndex->entries.end();
     if (!hadEntry)
     {
         m_IntegrationMutex.Unlock();
@@ -359,7 +357,7 @@ Object* PersistentManager::ActivateThreadedObject(int instanceID, bool& hadEntry
     }
     Object* object = found->second->object;
     m_ThreadedAwake.erase(found->second);
-    m_ThreadedAwakeMap.erase(found);
+    m_ThreadedAwakeIndex->entries.erase(instanceID);
     if (object != nullptr)
         RegisterLoadedObject(object);
     // Awake code may load further objects: never awake under the integration mutex.
@@ -423,8 +421,8 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        ThreadedAwakeMap::iterator found = m_ThreadedAwakeMap.find(instanceID);
-        if (found != m_ThreadedAwakeMap.end())
+        auto found = m_ThreadedAwakeIndex->entries.find(instanceID);
+        if (found != m_ThreadedAwakeIndex->entries.end())
             return found->second->object;
     }
     SerializedObjectIdentifier identifier;

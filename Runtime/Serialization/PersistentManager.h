@@ -44,6 +44,7 @@ struct LocalSerializedObjectIdentifier
 struct ThreadedAwakeEntry
 {
     int32_t instanceID;
+    int32_t classID;   // the read object's, set with completed, so its queueing needs no look at it
     Object* object;    // null until read, or when reading failed
     uint8_t completed; // the loading thread is done with the entry
 };
@@ -148,8 +149,8 @@ private:
     using PathRemaps = std::vector<std::pair<core::string, core::string>, stl_allocator<std::pair<core::string, core::string>, kMemSerialization>>;
     using StreamNames = std::set<core::string, std::less<core::string>, stl_allocator<core::string, kMemSerialization>>;
     using ThreadedAwakeList = std::list<ThreadedAwakeEntry, PoolNodeAllocator<ThreadedAwakeEntry>>;
-    using ThreadedAwakePair = std::pair<const int32_t, ThreadedAwakeList::iterator>;
-    using ThreadedAwakeMap = std::map<int32_t, ThreadedAwakeList::iterator, std::less<int32_t>, PoolNodeAllocator<ThreadedAwakePair>>;
+    // The entries by instance ID and the IDs of the current batch, hash tables in the .cpp.
+    struct ThreadedAwakeIndex;
 
     void BuildFileNameSpace(int serializedFileIndex);
     void CloseFile(int serializedFileIndex);
@@ -184,10 +185,8 @@ private:
     Mutex m_StreamSetMutex;
     std::atomic<bool> m_AllowIntegration;
     PoolAllocator* m_ListPool;
-    PoolAllocator* m_MapPool;
     ThreadedAwakeList m_ThreadedAwake;
-    ThreadedAwakeMap m_ThreadedAwakeMap;
-    InstanceIDSet m_CurrentBatch;
+    ThreadedAwakeIndex* m_ThreadedAwakeIndex;
     PersistentObjectSource* m_ObjectSource;
 };
 

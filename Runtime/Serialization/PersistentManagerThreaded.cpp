@@ -17,11 +17,14 @@ using PersistentManagerInternal::RegisterLoadedObject;
 ThreadedAwakeEntry* PersistentManager::AddThreadedAwakeEntry(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    ThreadedAwakeEntry entry = { instanceID, nullptr, 0 };
+    ThreadedAwakeEntry entry = { instanceID, 0, nullptr, 0 };
     m_ThreadedAwake.push_back(entry);
     ThreadedAwakeList::iterator added = --m_ThreadedAwake.end();
-    m_ThreadedAwakeMap[instanceID] = added;
-    m_CurrentBatch.insert(instanceID);
+    // A second entry of the same ID takes the first one's place, as the tree's did.
+    auto existing = m_ThreadedAwakeIndex->entries.insert(std::make_pair(instanceID, added));
+    if (!existing.second)
+        existing.first->second = added;
+    m_ThreadedAwakeIndex->batch.insert(std::make_pair(instanceID, uint8_t(0)));
     return &*added;
 }
 
@@ -33,8 +36,10 @@ void PersistentManager::FinishThreadedAwakeEntry(ThreadedAwakeEntry& entry, Obje
     }
     if (object != nullptr)
         object->AwakeOnLoadingThread();
+    const int32_t classID = object != nullptr ? object->GetClassID() : 0;
     // From here on the entry belongs to the main thread.
     Mutex::AutoLock lock(m_IntegrationMutex);
+    entry.classID = classID;
     entry.completed = 1;
 }
 
@@ -64,7 +69,7 @@ Object* PersistentManager::ReadThreadedEntry(SerializedFile& file, LocalIdentifi
 bool PersistentManager::IsInCurrentBatch(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return m_CurrentBatch.find(instanceID) != m_CurrentBatch.end();
+    return m_ThreadedAwakeIndex->batch.find(instanceID) != m_ThreadedAwakeIndex->batch.end();
 }
 
 void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, int count)
@@ -73,7 +78,7 @@ void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, int count)
         Mutex::AutoLock lock(m_IntegrationMutex);
         for (int i = 0; i < count; i++)
         {
-            if (m_ThreadedAwakeMap.find(instanceIDs[i]) != m_ThreadedAwakeMap.end())
+            if (m_ThreadedAwakeIndex->entries.find(instanceIDs[i]) != m_ThreadedAwakeIndex->entries.end())
                 instanceIDs[i] = 0;
         }
     }
@@ -109,7 +114,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
     }
 
     Mutex::AutoLock integration(m_IntegrationMutex);
-    m_CurrentBatch.clear();
+    m_ThreadedAwakeIndex->batch.clear();
 }
 
 void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, const LocalIdentifierInFileType* localIDs, int* outInstanceIDs,
@@ -176,7 +181,7 @@ void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, con
 
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        m_CurrentBatch.clear();
+        m_ThreadedAwakeIndex->batch.clear();
     }
     if (preallocated)
         m_Remapper->ClearPreallocatedIDs();
@@ -203,7 +208,7 @@ void PersistentManager::IntegrateThreadedObjects(float budgetSeconds)
             return;
         }
         Object* object = entry.object;
-        m_ThreadedAwakeMap.erase(entry.instanceID);
+        m_ThreadedAwakeIndex->entries.erase(entry.instanceID);
         m_ThreadedAwake.pop_front();
         if (object != nullptr)
             RegisterLoadedObject(object);
@@ -243,6 +248,15 @@ void PersistentManager::AllowIntegrationAndWait(WakeEvent* integrationAllowed)
 void PersistentManager::CopyThreadedObjectsToAwakeQueue(LoadAwakeQueue& queue)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
+    // The queues are sized first, from the entries alone: the objects themselves, spread over
+    // the heap, are not looked at.
+    uint32_t counts[LoadAwakeQueue::kQueueCount] = {};
+    for (ThreadedAwakeList::iterator i = m_ThreadedAwake.begin(); i != m_ThreadedAwake.end(); ++i)
+    {
+        if (i->completed && i->object != nullptr)
+            counts[LoadAwakeQueue::QueueIndexForClassID(i->classID)]++;
+    }
+    queue.ReserveMore(counts);
     ThreadedAwakeList::iterator i = m_ThreadedAwake.begin();
     while (i != m_ThreadedAwake.end())
     {
@@ -253,8 +267,8 @@ void PersistentManager::CopyThreadedObjectsToAwakeQueue(LoadAwakeQueue& queue)
             continue;
         }
         if (i->object != nullptr)
-            queue.Add(*i->object);
-        m_ThreadedAwakeMap.erase(i->instanceID);
+            queue.Add(*i->object, i->instanceID, i->classID);
+        m_ThreadedAwakeIndex->entries.erase(i->instanceID);
         i = m_ThreadedAwake.erase(i);
     }
 }
@@ -281,5 +295,5 @@ bool PersistentManager::HasThreadedObjectsToIntegrate()
 bool PersistentManager::IsThreadedLoading(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return m_ThreadedAwakeMap.find(instanceID) != m_ThreadedAwakeMap.end();
+    return m_ThreadedAwakeIndex->entries.find(instanceID) != m_ThreadedAwakeIndex->entries.end();
 }

@@ -342,6 +342,14 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, uint32_
 
 const SerializedFile::ObjectInfo* SerializedFile::FindObject(LocalIdentifierInFileType localID) const
 {
+    // Files number their objects one after another: where the table is dense, the ID is the
+    // index, and a large file is not searched (each step of a search misses the caches).
+    if (!m_Objects.empty())
+    {
+        const uint64_t index = (uint64_t)localID - (uint64_t)m_Objects.front().localIdentifier;
+        if (index < m_Objects.size() && m_Objects[index].localIdentifier == localID)
+            return &m_Objects[index];
+    }
     ObjectTable::const_iterator found = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID, CompareLocalID);
     if (found == m_Objects.end() || found->localIdentifier != localID)
         return nullptr;

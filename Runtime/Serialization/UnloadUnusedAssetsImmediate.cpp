@@ -28,6 +28,9 @@ namespace
         kCollectorTransferFlags = kPerformUnloadDependencyTracking | kCollectUnloadDependencies
     };
 
+    // How many objects ahead a walk asks for their memory.
+    const uint32_t kPrefetchDistance = 8;
+
     // Objects whose references keep nothing alive.
     bool IsLeafClass(int classID)
     {
@@ -114,8 +117,18 @@ namespace
                 return;
             m_Entries.reserve(map->size());
             m_Stack.reserve(map->size());
+            // The objects lie in the heap in no relation to their buckets: each is asked for
+            // some entries ahead, so that many are on their way at once.
+            InstanceIDToObjectMap::iterator ahead = map->begin();
+            for (uint32_t i = 0; i < kPrefetchDistance && ahead != map->end(); i++, ++ahead)
+                __builtin_prefetch(ahead->second);
             for (InstanceIDToObjectMap::iterator it = map->begin(); it != map->end(); ++it)
             {
+                if (ahead != map->end())
+                {
+                    __builtin_prefetch(ahead->second);
+                    ++ahead;
+                }
                 Object* object = it->second;
                 if (object == nullptr)
                     continue;
@@ -196,6 +209,14 @@ namespace
                 m_ManagedWalk->WalkFromStatics();
             while (!m_Stack.empty())
             {
+                // Most visits push nothing: the entry this many below the top is visited soon,
+                // and its transfer reads fields over the object's first half kilobyte.
+                if (m_Stack.size() > kPrefetchDistance)
+                {
+                    const char* memory = reinterpret_cast<const char*>(m_Entries[m_Stack[m_Stack.size() - 1 - kPrefetchDistance]].object);
+                    for (int line = 0; line < 8; line++)
+                        __builtin_prefetch(memory + 64 * line);
+                }
                 int index = m_Stack.back();
                 m_Stack.pop_back();
                 VisitReferences(*m_Entries[index].object);

@@ -906,6 +906,45 @@ TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameO
     EXPECT_EQ(1, CountNamed("Town Hall")) << "the level replaced";
 }
 
+// Application.LoadLevel and LoadLevelAdditive drop what the call returns: an operation handed to
+// behaviour code would stay, with its level's preload list, until a collection finalized it.
+TEST_F(PlayerLoadingTest, TheSynchronousLoadsHandBehaviourCodeNoOperation)
+{
+    ASSERT_EQ(0, symlink((std::string(getenv("DUROZ_BINARY_DIR")) + "/Data/Managed").c_str(), (m_DataFolder + "/Managed").c_str()));
+    ScriptingAssemblyNames assemblies;
+    assemblies.push_back("RivizAdudiv.dll");
+    m_Data->mainData.Add<MonoManager>(9).SetAssemblyNames(assemblies);
+    m_Data->AddLevel("level0").AddGameObject(1, "Town Hall");
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    MonoClass* operationClass = GetMonoManager()->GetCommonClasses().asyncOperation;
+    ASSERT_NE(nullptr, operationClass);
+    MonoMethod* load = mono_class_get_method_from_name(mono_class_from_name(mono_class_get_image(operationClass), "RivizAdudiv", "Application"), "LoadLevelAsync", 4);
+    ASSERT_NE(nullptr, load);
+
+    const struct
+    {
+        bool additive, synchronous;
+        int townHalls;
+    } cases[] = { { true, true, 1 }, { false, true, 1 }, { true, false, 2 }, { false, false, 1 } };
+    for (const auto& c : cases)
+    {
+        int index = 1;
+        MonoBoolean additive = c.additive ? 1 : 0, synchronous = c.synchronous ? 1 : 0;
+        void* arguments[] = { nullptr, &index, &additive, &synchronous };
+        MonoObject* exception = nullptr;
+        MonoObject* operation = mono_runtime_invoke(load, nullptr, arguments, &exception);
+        EXPECT_EQ(nullptr, exception);
+        EXPECT_EQ(c.synchronous, operation == nullptr) << "additive " << c.additive << ", synchronous " << c.synchronous;
+        const uint32_t held = operation != nullptr ? mono_gchandle_new(operation, false) : 0;
+        GetPreloadManager().UpdatePreloading();
+        ASSERT_TRUE(StepUntil([] { return !GetPreloadManager().IsLoadingOrQueued(); }));
+        EXPECT_EQ(c.townHalls, CountNamed("Town Hall")) << "additive " << c.additive << ", synchronous " << c.synchronous;
+        if (held != 0)
+            mono_gchandle_free(held);
+    }
+}
+
 namespace
 {
     using WebFixture = BasicWebFixture<nlohmann::json>;
