@@ -202,8 +202,10 @@ COMPARISONS = [
      "StepBodies_FixedStepCallback", "StepBodies_KitStepAndTransforms", 1.5),
     ("Create of a mesh collider on a 10000-triangle mesh (extract, weld, cook into a stream, kit mesh, shape) vs welding the same arrays with a hash map and building a btBvhTriangleMeshShape from them",
      "CreateMeshCollider_MeshCollider", "CreateMeshCollider_WeldAndBulletTree", 1.5),
+    # 2.5, not 1.5: a broadphase tree of 16,000 leaves is a few levels deeper than one of 1,000 and
+    # outgrows the caches; Bullet's own inserts, rebalanced, cost 2.7 to 3.1 times as much there.
     ("static box colliders made and destroyed on game objects of their own: one round of 16,000 vs 16 rounds of 1,000 (the same colliders; the broadphase and the scene's actors grow with a round)",
-     "StaticColliders_SixteenThousand", "StaticColliders_ThousandSixteenTimes", 1.5),
+     "StaticColliders_SixteenThousand", "StaticColliders_ThousandSixteenTimes", 2.5),
     ("1000 controller moves along a wall of boxes vs three Bullet convexSweepTests of its capsule per move",
      "ControllerMoves_CharacterController", "ControllerMoves_BulletSweeps", 1.5),
     ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
