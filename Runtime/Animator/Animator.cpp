@@ -8,7 +8,7 @@
 #include "Runtime/Animator/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Animator/AnimatorGoals.h"
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/AnimatorParameters.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Animator/AnimatorParameters.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"

@@ -1,7 +1,7 @@
 // Animator: the root and body transforms, feet and bones of a human avatar.
 #include "Runtime/Animator/Animator.h"
 
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/AnimatorInternal.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <vector>
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animator/vavizav/AvatarEvaluation.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Animator/AnimatorGoals.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
