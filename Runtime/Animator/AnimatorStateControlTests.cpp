@@ -5,6 +5,7 @@
 #include <vector>
 #include "Runtime/Animator/AnimatorStateControl.h"
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
+#include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Animator/vavizav/ConstantTransfer.h"
 #include "Tests/Support/ControllerBuilder.h"
 #include "Tests/Support/LogCapture.h"
