@@ -30,6 +30,8 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "Atlases"))
 from make_atlas import write_png  # noqa: E402
+sys.path.insert(0, HERE)
+from game_texts import GAME_TEXTS  # noqa: E402
 
 TONE_RATE = 8000
 # The map's layer; the town camera draws it.
@@ -577,6 +579,7 @@ def text_table_bytes(greeting):
     lines += ["%s = %s" % pair for pair in PRESENT_TEXTS]
     lines += ["%s = %s" % pair for pair in QUEST_TEXTS]
     lines += ["%s = %s" % pair for pair in LOGIN_BONUS_TEXTS]
+    lines += ["%s = %s" % pair for pair in GAME_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
