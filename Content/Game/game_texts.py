@@ -121,6 +121,7 @@ GAME_TEXTS = NET_RESULT_TEXTS + FRIEND_TEXTS + SHARE_TEXTS + MENU_TEXTS + SETTIN
 TOWN_OBJECT_NAMES = [
     (0x100001, "Bakery", "Bakes bread that brings in coins."),
     (0x108000, "Town gate", "The way to the other areas."),
+    (0x120000, "Workshop", "Makes the town's first goods."),
     (0x120001, "Market stall", "Sells the town's goods."),
     (0x120002, "Pottery", "Makes pots to sell."),
     (0x130001, "Road", "Joins the town's buildings."),
@@ -144,4 +145,16 @@ NUMBERED_TEXTS = [
     ("shop_exchange_name_000001", "Gems for coins"),
 ]
 
-GAME_TEXTS += OBJECT_TEXTS + NUMBERED_TEXTS
+# The hub's buttons' captions.
+HUB_TEXTS = [
+    ("hub_quests", "Quests"), ("hub_friends", "Friends"), ("hub_shop", "Shop"), ("hub_event", "Event"),
+    ("hub_idle_shops", "Restart"), ("hub_finished", "Finish"), ("hub_collect_all", "Collect"), ("hub_offers", "Offers"),
+    ("hub_area", "Areas"), ("hub_presents", "Presents"), ("hub_storage", "Storage"),
+]
+
+TITLE_BUTTON_TEXTS = [
+    ("title_button_agree", "Agree"), ("title_button_decline", "Decline"), ("title_button_previous", "Back"),
+    ("title_button_next", "Next"),
+]
+
+GAME_TEXTS += OBJECT_TEXTS + NUMBERED_TEXTS + HUB_TEXTS + TITLE_BUTTON_TEXTS
