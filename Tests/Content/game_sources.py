@@ -109,7 +109,7 @@ class Build(unittest.TestCase):
                               "1245185.asset", "1310722.asset", "1376256.asset", "1376257.asset", "ItemIconAtlas.asset", "MiniGameItemIcons.asset"]
                              + ["area_model%02d.asset" % n for n in range(3)]
                              + ["construction_site.asset"] + ["levelup_%s.asset" % k for k in ("characters", "icons", "items")]
-                             + ["login_bonus.asset", "map_area01.asset"]
+                             + ["login_bonus.asset", "map_area00.asset", "map_area01.asset"]
                              + ["mode_%s_icons.asset" % k for k in ("build", "design", "product")]
                              + ["product_icons.asset", "quest_icons.asset"]
                              + ["scenario_set%d.asset" % n for n in range(8)] + ["shop_icons.asset", "town_props"], sorted(listed))
