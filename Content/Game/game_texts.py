@@ -143,6 +143,8 @@ NUMBERED_TEXTS = [
     ("quest_chara_600000", "Mira"),
     ("quest_chara_600001", "Toby"),
     ("shop_exchange_name_000001", "Gems for coins"),
+    # The workshop's first product in the tutorial.
+    ("product_name_2097152", "Wooden toy"),
 ]
 
 # The hub's buttons' captions.
