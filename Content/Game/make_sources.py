@@ -3894,12 +3894,9 @@ def town_site_visual(names):
         "children": town_visual_part(names, asset, "Site", (40, 16), "Site")}]}
 
 
-# The connecting kind (a road): a child per neighbour mask, a centre with an arm towards each
-# same-kind neighbour of the mask, so the shape shows which neighbours the piece found.
+# The connecting kind (a road): a child per neighbour mask, the road tile that joins the
+# same-kind neighbours of the mask (bits 0 to 3: the cells at y - 1, x + 1, y + 1 and x - 1).
 TOWN_ROAD_KIND = 1245185
-TOWN_ROAD_COLOURS = {"Centre": (100, 100, 115), "Arm": (175, 175, 195)}
-# The world direction of mask bits 0 to 3: the cells at y - 1, x + 1, y + 1 and x - 1.
-TOWN_ROAD_DIRECTIONS = [(-1, 1), (1, 1), (1, -1), (-1, -1)]
 
 
 def town_road_shape(names, asset, mask):
@@ -3924,15 +3921,10 @@ def town_road_visual(names):
                                                  "children": [town_road_shape(names, asset, mask) for mask in range(16)]}]}
 
 
-def write_town_road_textures(out):
-    pass
-
-
 # A kind with an attachment (category 1): a block per variant, each with the attachment's anchor
 # on its top, and the base shown until the attachment is in. The attachments (0x150000, 0x151001
 # and id 0, named with bits 12-15 cleared) have a front child, kept by variant 0, and a back child.
 TOWN_GARDEN_KIND = 1310722
-TOWN_GARDEN_COLOURS = [(120, 170, 220), (80, 120, 170)]
 TOWN_GARDEN_SIZE = (44, 24)
 TOWN_ATTACHMENTS = [(0x150000, (250, 150, 150), (150, 60, 60)), (0x150001, (150, 250, 150), (60, 150, 60)),
                     (0, (250, 250, 150), (150, 150, 60))]
@@ -3971,10 +3963,6 @@ def town_attachment(names, asset_id):
         sides.append({"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [part]})
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownAttachment"), "layer": layer,
                                                  "components": [transform()], "children": sides}]}
-
-
-def write_town_garden_textures(out):
-    pass  # The garden's and the attachments' pictures are the town objects'.
 
 
 # The income kind's effect (named by the kind id with its low 4 bits cleared): a puff that swells
@@ -4922,8 +4910,6 @@ def main():
     for row in range(CHARACTER_CLIPS):
         write_png(os.path.join(args.out, "Textures", "CharacterSheet%02d.png" % row), SHEET_SIZE, SHEET_SIZE,
                   town_figures.sheet_rows(row, 0, SHEET_SIZE, SHEET_CELL, figure_frames))
-    write_town_road_textures(args.out)
-    write_town_garden_textures(args.out)
     write_png(os.path.join(args.out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
     write_json(os.path.join(args.out, "Models", "TownEffect.gltf"), town_effect_clip_gltf())
     write_town_number_textures(args.out)
