@@ -30,6 +30,16 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "Atlases"))
 from make_atlas import write_png  # noqa: E402
+sys.path.insert(0, HERE)
+from game_texts import GAME_TEXTS  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "Art"))
+import town as town_art  # noqa: E402
+import figures as town_figures  # noqa: E402
+import credits as art_credits  # noqa: E402
+import pieces as board_pieces  # noqa: E402
+import title as title_art  # noqa: E402
+import icons as interface_icons  # noqa: E402
+import prefetch as art_prefetch  # noqa: E402
 
 TONE_RATE = 8000
 # The map's layer; the town camera draws it.
@@ -165,6 +175,7 @@ def town_scene(names):
             # the session.
             {"name": names.get("objects", "TownMap"), "layer": map_layer,
              "components": [transform(), town_icon_spawner(names), behaviour("MapManager")]},
+            town_art.ground_object(names, map_layer),
             # On the town plane: the grid measures screen distances from cells at z 0, and its
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
@@ -222,12 +233,75 @@ def on_layer(value, layer):
     return value
 
 
+# The hub's buttons' faces: icon and caption key by button, and the HUD's icons.
+HUB_BUTTON_FACES = {
+    "HubQuestButton": ("quest", "hub_quests"), "HubFriendsButton": ("friends", "hub_friends"),
+    "TutorialShopButton": ("shop", "hub_shop"), "HubEventButton": ("event", "hub_event"),
+    "HubIdleShopsButton": ("idle", "hub_idle_shops"), "HubFinishedButton": ("finished", "hub_finished"),
+    "HubCollectAllButton": ("collect", "hub_collect_all"), "HubOfferWallButton": ("offer", "hub_offers"),
+    "HubAreaButton": ("area", "hub_area"), "HubPresentButton": ("present", "hub_presents"), "HubStoreButton": ("store", "hub_storage"),
+}
+TOWN_HUD = "TownHud"
+TOWN_HUD_CELL = 48
+TOWN_HUD_SIZE = 256
+TOWN_HUD_SPRITES = [("hud_" + key, key) for key in ("button", "strip", "coin", "gem", "star", "ticket", "panel", "yes", "no")] + \
+                   [("hud_" + icon, icon) for icon, _caption in HUB_BUTTON_FACES.values()]
+
+
+# The frames drawn at the size they are shown (a frame scaled to nothing must vanish, which a
+# frame cut in nine does not): sprite, size, place in the frames' atlas.
+TOWN_FRAMES = "TownFrames"
+TOWN_FRAMES_SIZE = 512
+TOWN_FRAME_SPRITES = [("frame_dialog", (440, 240), (0, 0))]
+
+
+def town_frame_entries():
+    return [{"name": name, "frameRect": {"x": x, "y": y, "width": w, "height": h}, "centerRect": {"x": x, "y": y, "width": w, "height": h},
+             "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0} for name, (w, h), (x, y) in TOWN_FRAME_SPRITES]
+
+
+def town_frame_rows():
+    rows = [[(0, 0, 0, 0)] * TOWN_FRAMES_SIZE for _ in range(TOWN_FRAMES_SIZE)]
+    for _name, (w, h), (x, y) in TOWN_FRAME_SPRITES:
+        for j, row in enumerate(interface_icons.panel_rows(w, h)):
+            rows[y + j][x:x + w] = row
+    return rows
+
+
+def town_hud_widget(names, key, x, y, size, sprite, z=-1, depth=0):
+    return lb_widget(names, key, x, y, size, sprite, z, atlas=TOWN_HUD + "#" + names.get("objects", TOWN_HUD), depth=depth)
+
+
+def town_hud_assets(names):
+    """The HUD's atlas of drawn icons (Art/icons.py): the buttons' faces and icons, the currencies'."""
+    objects, atlas = quest_atlas(TOWN_HUD, "../../Textures/%s.png" % TOWN_HUD, [], TOWN_HUD_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = interface_icons.icon_atlas(TOWN_HUD_SPRITES, TOWN_HUD_CELL, TOWN_HUD_SIZE, rows=False)[1]
+    frames, frame_atlas = quest_atlas(TOWN_FRAMES, "../../Textures/%s.png" % TOWN_FRAMES, [], TOWN_FRAMES_SIZE)
+    frames[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    frame_atlas["entries"] = town_frame_entries()
+    return {"Assets/Town/%s.json" % TOWN_HUD: {"objects": objects + frames, "gameObjects": [
+        {"name": names.get("objects", TOWN_HUD), "components": [transform(), atlas]},
+        {"name": names.get("objects", TOWN_FRAMES), "components": [transform(), frame_atlas]}]}}
+
+
+def hub_button_face(names, key, button):
+    """The hub button's face, icon and caption (its text from the table)."""
+    icon, caption = HUB_BUTTON_FACES[key]
+    button["children"] = button.get("children", []) + [
+        bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (84, 58), "hud_button", z=1)),
+        town_hud_widget(names, "HubButtonIcon", 0, 8, (34, 34), "hud_" + icon, z=0, depth=1),
+        dark_label(label(names, "HubButtonCaption", 0, -19, caption))]
+    return button
+
+
 def town_hub(names):
     """The town's menu object: the hub with its menu root of buttons, the side object, the daily
     notice's panel (its toggle and close) and the screens' prefabs; the status bar as before."""
     o = lambda key: names.get("objects", key)
     ui = names.get("layers", UI_LAYER_KEY)
-    buttons = [aimed_button(names, key, x, y, (90, 60), message, "TownMenu") for key, message, x, y in HUB_BUTTONS]
+    buttons = [hub_button_face(names, key, aimed_button(names, key, x, y, (90, 60), message, "TownMenu"))
+               for key, message, x, y in HUB_BUTTONS]
     toggle = {"name": o("HubNoticeToggle"), "components": [
         transform(-200, -250, -3), {"class": "BoxCollider", "m_Size": {"x": 60, "y": 60, "z": 1}},
         behaviour("UIToggleControl", receiver=o("TownMenu"), messageName="OnNoticeToggle", startChecked=False)]}
@@ -300,6 +374,13 @@ TOWN_MENU_SPRITES = [("menu_button", (240, 180, 60)), ("menu_panel", (60, 70, 11
                      ("menu_badge_gacha", (250, 120, 200))] + \
                     [(name, colour) for tab in ("friends", "minigame", "gacha")
                      for name, colour in (("tab_" + tab, (90, 170, 90)), ("tab_%s_locked" % tab, (110, 110, 110)))]
+# The drawn icon of each of the menu's sprites (Art/icons.py), in cells of TOWN_HUD_CELL.
+TOWN_MENU_ICONS = {"menu_button": "menu", "menu_panel": "panel", "menu_close": "no", "menu_side_bar": "strip",
+                   "menu_side_button": "button", "menu_lock": "lock", "menu_badge_a": "badge_red", "menu_badge_b": "badge_blue",
+                   "menu_badge_status": "badge_yellow", "menu_badge_gacha": "badge_pink",
+                   "tab_friends": "friends", "tab_friends_locked": "friends:grey", "tab_minigame": "pieces",
+                   "tab_minigame_locked": "pieces:grey", "tab_gacha": "capsule", "tab_gacha_locked": "capsule:grey"}
+TOWN_MENU_ICON_SPRITES = [(name, TOWN_MENU_ICONS[name]) for name, _colour in TOWN_MENU_SPRITES]
 # The tabs on the side bar: layout object key, the hub's message.
 TOWN_MENU_TABS = [("TownMenuTabFriends", "OnFriendsButton"), ("TownMenuTabMiniGame", "OnEventButton"), ("TownMenuTabGacha", "OnShopButton")]
 TOWN_MENU_SECONDS = 0.3
@@ -328,6 +409,12 @@ def town_menu_clips_gltf():
 
 
 # The panel draws one atlas's widgets by depth: faces 0, tabs 1, locks and badges above them.
+def bordered(widget):
+    """The widget drawn cut in nine along its sprite's inner rectangle (a frame of any size)."""
+    widget["components"][1]["script"] = "UIBorderedAtlasWidget"
+    return widget
+
+
 def town_menu_widget(names, key, x, y, size, sprite, z=-2, active=True, depth=0):
     return lb_widget(names, key, x, y, size, sprite, z, atlas=TOWN_MENU_PARTS + names.get("objects", "TownMenuParts"), active=active,
                      depth=depth)
@@ -380,14 +467,17 @@ def town_menu_parts(names):
     """The menu's atlas, its clips and the sub-panel prefab that pops in once the menu is open:
     its close button's target is set to the menu when it is made."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = quest_atlas("TownMenuParts", "../../Textures/TownMenuParts.png", TOWN_MENU_SPRITES, SHOP_ATLAS_SIZE)
+    objects, atlas = quest_atlas("TownMenuParts", "../../Textures/TownMenuParts.png", [], SHOP_ATLAS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = interface_icons.icon_atlas(TOWN_MENU_ICON_SPRITES, TOWN_HUD_CELL, SHOP_ATLAS_SIZE, rows=False)[1]
     objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/TownMenuClips.gltf", "animation": name,
                  "m_WrapMode": 2 if name == "Badge" else 1} for name in ("MenuOpen", "SideBar", "Tab", "SubPanel", "Badge")]
     close = quest_button(names, "TownMenuClose", 160, 90, (60, 50), "CloseMenu",
                          [town_menu_widget(names, "TownMenuCloseFace", 0, 0, (60, 50), "menu_close", z=1, depth=1)])
     # Made under the menu root where it is, so placed as the screen's centre.
     panel = on_layer({"name": o("MenuSubPanel"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, -10), town_menu_clip("SubPanel", True)], "children": [
-        town_menu_widget(names, "TownMenuSubPanelFace", 0, 0, (400, 240), "menu_panel", z=0), close]}, names.get("layers", UI_LAYER_KEY))
+        town_menu_widget(names, "TownMenuSubPanelFace", 0, 0, (400, 240), "menu_panel", z=0), close]},
+        names.get("layers", UI_LAYER_KEY))
     return {"Assets/Town/TownMenuParts.json": {"objects": objects, "gameObjects": [
         {"name": o("TownMenuParts"), "components": [transform(), atlas]}, panel]}}
 
@@ -395,7 +485,7 @@ def town_menu_parts(names):
 def write_town_menu_files(out):
     write_json(os.path.join(out, "Models", "TownMenuClips.gltf"), town_menu_clips_gltf())
     write_png(os.path.join(out, "Textures", "TownMenuParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
-              cell_atlas(TOWN_MENU_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+              interface_icons.icon_atlas(TOWN_MENU_ICON_SPRITES, TOWN_HUD_CELL, SHOP_ATLAS_SIZE)[0])
 
 
 def white_material(name):
@@ -482,12 +572,8 @@ def flip_book_figure(names):
 # --- Town characters' models ----------------------------------------------------------------
 
 # One clip child per row of the character animation table, named as the table names its clips;
-# each clip a tint of its own so that the row shown tells in a frame.
+# each clip a sheet of its own (rest, walk or action, facing its row's side).
 CHARACTER_CLIPS = 14
-
-
-def character_clip_tint(row):
-    return {"r": 0.4 + 0.6 * ((row >> 0) & 1), "g": 0.4 + 0.6 * ((row >> 1) & 1), "b": 0.4 + 0.3 * ((row >> 2) & 3), "a": 1}
 
 
 def character_clip_name(names, row):
@@ -505,9 +591,9 @@ def flip_book_character(names):
             "name": character_clip_name(names, row),
             "layer": layer,
             "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}, behaviour(
-                "SpriteSheetMesh", materials=["FlipBookCharacter#CharacterSheet"], frameWidth=SHEET_CELL, frameHeight=SHEET_CELL,
-                pivotX=SHEET_CELL / 2, pivotY=0.0, frameCount=(SHEET_SIZE // SHEET_CELL) ** 2, frameDuration=0.125,
-                color=character_clip_tint(row))],
+                "SpriteSheetMesh", materials=["FlipBookCharacter#CharacterSheet%02d" % row], frameWidth=SHEET_CELL,
+                frameHeight=SHEET_CELL, pivotX=SHEET_CELL / 2, pivotY=0.0, frameCount=(SHEET_SIZE // SHEET_CELL) ** 2,
+                frameDuration=0.125)],
         } for row in range(CHARACTER_CLIPS)],
     }
 
@@ -545,11 +631,9 @@ def town_characters(names):
     clips). As the figures, listed by the content folders whose assemblies reference Game.dll."""
     return {
         "Bundles/FlipBookCharacter.json": {
-            "objects": [
-                {"class": "Texture2D", "name": "CharacterSheetTexture", "file": "../Textures/NumberSheet.png"},
-                {"class": "Material", "name": "CharacterSheet", "m_Shader": "UI#Widgets",
-                 "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "CharacterSheetTexture"}}}},
-            ],
+            # A sheet per clip: the walking figure facing its row's side, in its row's pose.
+            "objects": [entry for row in range(CHARACTER_CLIPS)
+                        for entry in picture_material("CharacterSheet%02d" % row, "CharacterSheet%02d" % row)],
             "gameObjects": [flip_book_character(names)],
         },
         "Bundles/SkinnedCharacter.json": {
@@ -582,6 +666,7 @@ def text_table_bytes(greeting):
     lines += ["%s = %s" % pair for pair in PRESENT_TEXTS]
     lines += ["%s = %s" % pair for pair in QUEST_TEXTS]
     lines += ["%s = %s" % pair for pair in LOGIN_BONUS_TEXTS]
+    lines += ["%s = %s" % pair for pair in GAME_TEXTS]
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -680,6 +765,29 @@ def dialog(names, key, script, fields, children):
     return {"name": names.get("objects", key), "components": [transform(), behaviour(script, **fields)], "children": children}
 
 
+# The dialogs' buttons' faces: their icon by button (a choice's buttons carry their labels).
+DIALOG_BUTTON_ICONS = {"DialogButton": "hud_yes", "DialogYesButton": "hud_yes", "DialogNoButton": "hud_no"}
+DIALOG_FRAME = (440, 240)
+
+
+def framed_dialog(names, prefab):
+    """The dialog on its frame (cut in nine) and each button on its face with its icon, behind
+    the label and the buttons' own labels."""
+    o = lambda key: names.get("objects", key)
+    frame = lb_widget(names, "DialogFrame", 0, 10, DIALOG_FRAME, "frame_dialog", 2, atlas=TOWN_HUD + "#" + o(TOWN_FRAMES), depth=-3)
+    for child in prefab["children"]:
+        key = next((k for k in ("DialogButton", "DialogYesButton", "DialogNoButton", "DialogFirstButton", "DialogSecondButton")
+                    if child["name"] == o(k)), None)
+        if key is None:
+            continue
+        faces = [bordered(town_hud_widget(names, "DialogButtonFace", 0, 0, DIALOG_BUTTON, "hud_button", z=1, depth=-2))]
+        if key in DIALOG_BUTTON_ICONS:
+            faces.append(town_hud_widget(names, "DialogButtonIcon", 0, 0, (36, 36), DIALOG_BUTTON_ICONS[key], z=0, depth=-1))
+        child["children"] = faces + child.get("children", [])
+    prefab["children"] = [frame] + prefab["children"]
+    return prefab
+
+
 def dialogs(names):
     """The six modal dialogs by asset file; each behaviour names its label, buttons and picture
     by child. Every file lies where its resource path says."""
@@ -690,7 +798,7 @@ def dialogs(names):
     confirm_fields = {"Label": o("DialogLabel"), "YesButton": o("DialogYesButton"), "NoButton": o("DialogNoButton")}
     yes_no = lambda: [button(names, "DialogYesButton", -100, -60), button(names, "DialogNoButton", 100, -60)]
     picture = {"name": o("DialogPicture"), "components": [transform(0, 0, -1), behaviour("UIAtlasWidget", pivot=4)]}
-    prefabs = [
+    prefabs = [framed_dialog(names, prefab) for prefab in [
         dialog(names, "MessageDialog", "MessageDialog", {"Label": o("DialogLabel"), "Button": o("DialogButton")},
                [text(), button(names, "DialogButton", 0, -60)]),
         fixed("FixedDialogA", "dialog_fixed_a"),
@@ -704,7 +812,7 @@ def dialogs(names):
                [text(),
                 button(names, "DialogFirstButton", -100, -60, [label(names, "DialogFirstLabel", 0, 0)]),
                 button(names, "DialogSecondButton", 100, -60, [label(names, "DialogSecondLabel", 0, 0)])]),
-    ]
+    ]]
     # One file each: the builder resolves child names across a whole file.
     return {resource_file(names, key, key, prefab): {"gameObjects": [prefab]} for key, prefab in zip(DIALOG_KEYS, prefabs)}
 
@@ -1017,24 +1125,13 @@ FONT_DOT = 2
 
 
 def piece_pixel(sprite, x, y):
-    """A round tile per colour, the bonus with a white ring, the inert kinds square and striped;
-    after them the icons."""
-    c = PIECE_CELL / 2 - 0.5
+    """A gem per colour, each of its own shape; the bonus the same gem in a sparkling ring; the
+    inert kinds grey crates (Art/pieces.py); after them the icons."""
     if sprite >= len(PIECE_SPRITES):
         return icon_pixel(sprite - len(PIECE_SPRITES), x, y)
-    r = math.hypot(x - c, y - c)
     if sprite >= 12:
-        grey = INERT_GREYS[sprite - 12]
-        if 2 <= x < PIECE_CELL - 2 and 2 <= y < PIECE_CELL - 2:
-            stripe = (x + y) % (6 + 2 * (sprite - 12)) < 2
-            return (255, 255, 255, 255) if stripe else grey + (255,)
-        return (0, 0, 0, 0)
-    colour = PIECE_COLOURS[sprite % 6]
-    if r > 14.5:
-        return (0, 0, 0, 0)
-    if sprite >= 6 and 8 <= r <= 10.5:
-        return (255, 255, 255, 255)
-    return colour + (255,)
+        return board_pieces.crate_pixel(INERT_GREYS[sprite - 12], sprite - 12, x, y, PIECE_CELL)
+    return board_pieces.gem_pixel(sprite % 6, PIECE_COLOURS[sprite % 6], x, y, PIECE_CELL, ring=sprite >= 6)
 
 
 def icon_pixel(icon, x, y):
@@ -2140,33 +2237,63 @@ SHOP_SPRITES = [("shop_tab%d_%s" % (t, state), (230, 230, 250) if state == "on" 
 # The icon set's goods icons, by town-object id in six hex digits.
 SHOP_ICON_SPRITES = [("%06X_icon" % i, c) for i, c in ((0x100001, (200, 90, 90)), (0x110001, (90, 200, 90)),
                                                       (0x120001, (90, 90, 200)), (0x130001, (200, 200, 90)))]
+# The shop's drawn sprites (Art/icons.py) and the goods icons' pictures (lincity-ng-data).
+SHOP_SPRITE_ICONS = dict([("shop_tab%d_on" % t, "button") for t in SHOP_TABS] + [("shop_tab%d_off" % t, "button:grey") for t in SHOP_TABS]
+                         + [("shop_coin", "coin"), ("shop_offer", "offer"), ("exchange_000001", "gem"), ("exchange_000002", "coin"),
+                            ("exchange_000003", "ticket")])
+SHOP_ATLAS_ICONS = [(name, SHOP_SPRITE_ICONS[name]) for name, _colour in SHOP_SPRITES] + [("shop_card", "card"), ("shop_backdrop", "panel")]
+SHOP_ICON_PICTURES = {0x100001: "reslowlow.png", 0x110001: "blacksmith0.png", 0x120001: "market-full.png", 0x130001: "roadlr.png"}
+SHOP_ICON_CELL = 64
 SHOP_HEADER_LABELS = ["ShopBuildTime", "ShopExp", "ShopValueOne", "ShopCycleTime", "ShopValueTwo", "ShopName", "ShopDescription", "ShopOwned"]
+
+
+def shop_icon_sprites():
+    return [(name, SHOP_ICON_PICTURES[int(name[:6], 16)]) for name, _colour in SHOP_ICON_SPRITES]
+
+
+def shop_icon_entries():
+    per_row = SHOP_ATLAS_SIZE // SHOP_ICON_CELL
+    return [{"name": name, "frameRect": {"x": (n % per_row) * SHOP_ICON_CELL, "y": (n // per_row) * SHOP_ICON_CELL,
+                                         "width": SHOP_ICON_CELL, "height": SHOP_ICON_CELL},
+             "centerRect": {"x": (n % per_row) * SHOP_ICON_CELL, "y": (n // per_row) * SHOP_ICON_CELL,
+                            "width": SHOP_ICON_CELL, "height": SHOP_ICON_CELL},
+             "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0} for n, (name, _file) in enumerate(shop_icon_sprites())]
 
 
 def shop_icons(names):
     """The goods icons the town overlay loads through the icon loader (set 5)."""
-    objects, atlas = quest_atlas("ShopIcons", "../Textures/ShopIcons.png", SHOP_ICON_SPRITES, SHOP_ATLAS_SIZE)
+    objects, atlas = quest_atlas("ShopIcons", "../Textures/ShopIcons.png", [], SHOP_ATLAS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = [dict(e) for e in shop_icon_entries()]
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "ShopIcons"), "components": [transform(), atlas]}]}
 
 
 def shop_widget(names, key, x, y, size, sprite="", atlas="ShopAtlas#ShopAtlas"):
-    return {"name": names.get("objects", key), "components": [
+    value = {"name": names.get("objects", key), "components": [
         transform(x, y, -2, (size, size, 1)), behaviour("UIAtlasWidget", atlas=atlas, spriteName=sprite, pivot=4)]}
+    if sprite == "shop_card":
+        # The row's card behind its parts: the row's size, at the back of its panel.
+        value["components"][0] = transform(0, 0, 0, (196, 156, 1))
+        value["components"][1]["depth"] = -3
+    return value
 
 
 def shop_rows(names):
     """The goods, exchange and coin rows and the six headers, one file each: their children
     share names, which the builder resolves across a whole file."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = quest_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", SHOP_SPRITES, SHOP_ATLAS_SIZE)
+    objects, atlas = quest_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", [], SHOP_ATLAS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE, rows=False)[1]
 
     def row_button(message):
         return {"name": o("ShopRowButton"), "components": [
             transform(0, 0, -1), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 160, "z": 1}},
             behaviour("ButtonMessageSender", functionName=message)]}
 
+    card = lambda: bordered(shop_widget(names, "ShopRowCard", 0, 0, 1, "shop_card"))
     goods = {"name": o("ShopGoodsRow"), "components": [transform(), behaviour("ShopListPanel")], "children": [
-        row_button("OnTap"),
+        row_button("OnTap"), card(),
         {"name": o("ShopRowIcon"), "components": [transform(0, 20, -2), behaviour("UIAtlasWidget", pivot=4)]},
         shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
         shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
@@ -2175,7 +2302,7 @@ def shop_rows(names):
         quest_label(names, "ShopRowPrice", 20, -60),
         shop_widget(names, "ShopRowCurrency", -60, -60, 20)]}
     exchange = {"name": o("ShopExchangeRow"), "components": [transform(), behaviour("ShopExchangePanel")], "children": [
-        row_button("OnTap"),
+        row_button("OnTap"), card(),
         shop_widget(names, "ShopRowIcon", 0, 20, 64),
         shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
         shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
@@ -2183,7 +2310,7 @@ def shop_rows(names):
     coin = {"name": o("ShopCoinRow"), "components": [transform(), behaviour(
         "CoinPanel", icon=o("ShopRowIcon"), nameLabel=o("ShopName"), badgeOne=o("ShopRowBadge1"), badgeTwo=o("ShopRowBadge2"),
         limitLabel=o("ShopRowLimitLabel"))], "children": [
-        row_button("OnOfferTap"),
+        row_button("OnOfferTap"), card(),
         shop_widget(names, "ShopRowIcon", 0, 20, 64),
         quest_label(names, "ShopName", 0, -40),
         shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
@@ -2232,6 +2359,8 @@ def shop_root(names, scene):
             transform(0, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": VIEW_WIDTH, "w": 300}),
             behaviour("UIScrollPanel", content=o("ShopList"))],
          "children": [{"name": o("ShopListContent"), "components": [transform(0, -30, 0)]}]},
+        {"name": o("ShopBackdrop"), "components": [transform(0, 0, 0, (560, 312, 1)), behaviour(
+            "UIBorderedAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_backdrop", pivot=4, depth=-5)]},
         {"name": o("ShopHeaderHolder"), "components": [transform(0, 90, -2)]},
         {"name": o("ShopSceneOnly"), "components": [transform(0, -140, -2)]},
         quest_label(names, "ShopCountA", -200, 148), quest_label(names, "ShopCountB", -80, 148),
@@ -2262,9 +2391,10 @@ def shop_sources(names):
 
 
 def write_shop_textures(out):
-    for name, sprites in (("ShopAtlas", SHOP_SPRITES), ("ShopIcons", SHOP_ICON_SPRITES)):
-        write_png(os.path.join(out, "Textures", name + ".png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
-                  cell_atlas(sprites, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "ShopAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "ShopIcons.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              town_art.item_atlas(shop_icon_sprites(), SHOP_ICON_CELL, SHOP_ATLAS_SIZE)[0])
 
 
 # --- Share dialog, share campaign and invite screens --------------------------------------------
@@ -2510,10 +2640,36 @@ def title_assets(names):
                                     button(names, "DialogSecondButton", 100, -60, [label(names, "DialogSecondLabel", 0, 0)])]),
         "TitleCodeEntry": panel,
     }
+    for key in ("TitleMessageDialog", "TitleConfirmDialog", "TitleExtraDialog"):
+        framed_dialog(names, prefabs[key])
     documents = {"Assets/Title/%s.json" % key: {"gameObjects": [prefab]} for key, prefab in prefabs.items()}
+    picture = picture_material("TitlePicture", "TitlePicture")
+    picture[0]["file"] = "../../Textures/TitlePicture.png"
     documents["Assets/Title/TitleAssets.json"] = {
-        "objects": [{"class": "AudioClip", "name": "TitleLoop", "file": "../../Sounds/title_loop.wav", "m_3D": False}]}
+        "objects": [{"class": "AudioClip", "name": "TitleLoop", "file": "../../Sounds/title_loop.wav", "m_3D": False}] + picture}
     return documents
+
+
+# The title's buttons' captions (their texts in the table).
+TITLE_BUTTON_CAPTIONS = {"TitleAgreeButton": "title_button_agree", "TitleDeclineButton": "title_button_decline",
+                         "TitlePreviousButton": "title_button_previous", "TitleNextButton": "title_button_next"}
+
+
+def title_button(names, key, x, y, message, target):
+    """A settings-style button on its face, with its caption."""
+    value = settings_button(names, key, x, y, message, target)
+    value["children"] = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (120, 36), "hud_button", z=1)),
+                         dark_label(label(names, "HubButtonCaption", 0, 0, TITLE_BUTTON_CAPTIONS[key]))]
+    return value
+
+
+# Captions on the cream faces.
+CAPTION_COLOUR = {"r": 0.28, "g": 0.2, "b": 0.14, "a": 1}
+
+
+def dark_label(value):
+    value["components"][1]["color"] = dict(CAPTION_COLOUR)
+    return value
 
 
 def title_scene(names):
@@ -2524,17 +2680,20 @@ def title_scene(names):
     root = o("TitleRoot")
     prefab = lambda key: key + "#" + o(key)
     agreement = {"name": o("TitleAgreement"), "components": [transform(0, 0, -20)], "children": [
+        bordered(town_hud_widget(names, "DialogFrame", 0, 20, (470, 130), "hud_panel", z=2, depth=-3)),
         {"name": o("TitlePageScroll"), "components": [transform(0, 20, -2)], "children": [quest_label(names, "TitlePageText", 0, 0)]},
         quest_label(names, "TitlePageIndicator", 0, -100),
-        settings_button(names, "TitleAgreeButton", -120, -150, "OnAgreeButton", root),
-        settings_button(names, "TitleDeclineButton", 120, -150, "OnDeclineButton", root),
-        settings_button(names, "TitlePreviousButton", -240, -100, "OnPreviousPageButton", root),
-        settings_button(names, "TitleNextButton", 240, -100, "OnNextPageButton", root)]}
+        title_button(names, "TitleAgreeButton", -120, -150, "OnAgreeButton", root),
+        title_button(names, "TitleDeclineButton", 120, -150, "OnDeclineButton", root),
+        title_button(names, "TitlePreviousButton", -240, -100, "OnPreviousPageButton", root),
+        title_button(names, "TitleNextButton", 240, -100, "OnNextPageButton", root)]}
     screen = behaviour("TitleScreen", extraDialogPrefab=prefab("TitleExtraDialog"), messageDialogPrefab=prefab("TitleMessageDialog"),
                        confirmDialogPrefab=prefab("TitleConfirmDialog"), codeEntryPanelPrefab=prefab("TitleCodeEntry"),
                        agreementPanel=o("TitleAgreement"))
     return {"gameObjects": [{"name": root, "components": [transform(), behaviour("SysAlert"), screen], "children": [
         {"name": o("TitleCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.4, 0.55, 0.75)), behaviour("UICamera")]},
+        # The title picture over the whole screen, behind everything else.
+        quad(names, "TitlePicture", "TitleAssets#TitlePicture", (VIEW_WIDTH, VIEW_HEIGHT), 100),
         agreement,
         settings_button(names, "TitleStartButton", -200, -120, "OnStartButton", root),
         settings_button(names, "TitleExtraButton", -200, -170, "OnExtraSceneButton", root),
@@ -2546,6 +2705,7 @@ def title_scene(names):
 
 def write_title_sounds(out):
     write_tone(os.path.join(out, "Sounds", "title_loop.wav"), TITLE_LOOP_HZ, 1.0)
+    write_png(os.path.join(out, "Textures", "TitlePicture.png"), title_art.WIDTH, title_art.HEIGHT, title_art.title_rows())
 
 
 def boot_screen_documents(names):
@@ -2830,6 +2990,11 @@ def status_bar(names):
         behaviour("PlayerStatusBar", levelLabel=o("StatusLevel"), expBar=o("StatusExpBar"), nameLabel=o("StatusName"),
                   expLabel=o("StatusExp"), countALabel=o("StatusCountA"), countBLabel=o("StatusCountB"))],
         "children": [
+            # The strip behind the bar, the level's star and the currencies' gem and coin.
+            bordered(town_hud_widget(names, "StatusStrip", 0, 0, (540, 40), "hud_strip", z=1)),
+            town_hud_widget(names, "StatusLevelIcon", -146, 0, (26, 26), "hud_star", depth=1),
+            town_hud_widget(names, "StatusCountAIcon", 118, 0, (24, 24), "hud_gem", depth=1),
+            town_hud_widget(names, "StatusCountBIcon", 204, 0, (24, 24), "hud_coin", depth=1),
             quest_label(names, "StatusName", -220, 0), quest_label(names, "StatusLevel", -120, 0),
             {"name": o("StatusExpBar"), "components": [transform(-20, 0, -2, (120, 6, 1)), behaviour("UIPositionControl")]},
             quest_label(names, "StatusExp", 70, 0), quest_label(names, "StatusCountA", 150, 0),
@@ -2913,6 +3078,13 @@ def area_change_clip(name, model_path):
     return {"class": "AnimationClip", "name": name, "file": model_path, "animation": name, "m_WrapMode": 2}
 
 
+def picture_material(name, texture):
+    """A picture's texture, filtered, for art drawn at other sizes than its own."""
+    objects = flat_material(name, texture)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    return objects
+
+
 def flat_material(name, texture):
     return [{"class": "Texture2D", "name": name + "Texture", "file": "../Textures/%s.png" % texture,
              "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
@@ -2940,10 +3112,18 @@ def scaled_shape(names, key, material, size, z):
             "children": [quad(names, "AreaChangeShape", material, size, 0, layer)]}
 
 
+def character_sheet_texture(palette, row):
+    """The walking figure's sheet of a clip row, in the clothes of its palette."""
+    return ("CharacterSheet%02d" if palette == 0 else "CharacterSheetB%02d") % row
+
+
 def area_walker(names, n):
-    """A character for the transition: an idle and a walking child, each with its clip."""
+    """A character for the transition: an idle and a walking child, each with its clip (the
+    figure standing), and its clips in the town."""
     asset = "AreaWalker%d" % n
-    objects = flat_material("WalkerMaterial", "AreaWalker%d" % n)
+    objects = picture_material("WalkerMaterial", "AreaWalker%d" % n)
+    for row in range(CHARACTER_CLIPS):
+        objects += picture_material("WalkerSheet%02d" % row, character_sheet_texture(n, row))
     objects += [area_change_clip(c, "../Models/AreaChange.gltf") for c in ("idle", "walk")]
     return {"objects": objects, "gameObjects": [{
         "name": names.get("objects", "AreaWalker"), "layer": names.get("layers", MAP_LAYER_KEY),
@@ -2973,8 +3153,10 @@ def area_walker_town_clips(names, asset):
     layer = names.get("layers", MAP_LAYER_KEY)
     clips = []
     for row in range(CHARACTER_CLIPS):
-        shape = quad(names, "AreaChangeShape", asset + "#WalkerMaterial", (40, 64), 0, layer)
-        shape["components"][0] = transform(0, 32, 0, (40, 64, 1))
+        # The row's sheet stepping through its frames (rest, walk cycle or action, facing its side).
+        shape = {"name": names.get("objects", "AreaChangeShape"), "layer": layer, "components": [transform(), behaviour(
+            "SpriteSheetMesh", materials=[asset + "#WalkerSheet%02d" % row], frameWidth=SHEET_CELL, frameHeight=SHEET_CELL,
+            pivotX=SHEET_CELL / 2, pivotY=0.0, frameCount=(SHEET_SIZE // SHEET_CELL) ** 2, frameDuration=0.125)]}
         clips.append({"name": character_clip_name(names, row), "layer": layer, "active": False,
                       "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}], "children": [shape]})
     return clips
@@ -3037,8 +3219,16 @@ def area_change_documents(names):
 
 def write_area_change_files(folder):
     write_json(os.path.join(folder, "Models", "AreaChange.gltf"), area_change_clips_gltf())
-    for n, (_, colour) in enumerate(AREA_WALKERS):
-        write_png(os.path.join(folder, "Textures", "AreaWalker%d.png" % n), 4, 4, flat_png_rows(colour))
+    frames = {}
+    for n, _ in enumerate(AREA_WALKERS):
+        # The transition's figure: the first frame of the rest facing the viewer on the right.
+        sheet = town_figures.sheet_rows(2, n, SHEET_SIZE, SHEET_CELL, frames)
+        # The figure's middle 40 columns: its quads are 40 by 64.
+        write_png(os.path.join(folder, "Textures", "AreaWalker%d.png" % n), 40, SHEET_CELL, [row[12:52] for row in sheet[:SHEET_CELL]])
+        if n:
+            for row in range(CHARACTER_CLIPS):
+                write_png(os.path.join(folder, "Textures", character_sheet_texture(n, row) + ".png"), SHEET_SIZE, SHEET_SIZE,
+                          town_figures.sheet_rows(row, n, SHEET_SIZE, SHEET_CELL, frames))
     for n, colour in enumerate(AREA_MODEL_COLOURS):
         write_png(os.path.join(folder, "Textures", "AreaModel%d.png" % n), 4, 4, flat_png_rows(colour))
     write_png(os.path.join(folder, "Textures", "AreaEffect.png"), 4, 4, flat_png_rows((250, 240, 150)))
@@ -3660,42 +3850,36 @@ def write_menu_parts_files(out):
               cell_atlas(MENU_PARTS_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
 # --- Town object visuals -----------------------------------------------------------------
 
-# Kind id, the two variants' block colours, the block's size: flat blocks with a flag on their
-# right (so a mirrored one shows it on the left), the child of the variant chosen by the object.
+# Kind id, picture key and the size the icons' anchor stands at: the child of the variant chosen
+# by the object shows its picture (Art/town.py), the key with the variant's number.
 TOWN_VISUAL_KINDS = [
-    (1048577, "TownKindIncome", (205, 120, 60), (150, 80, 40), (48, 40)),
-    (1179649, "TownKindShop", (230, 200, 60), (180, 150, 40), (56, 44)),
-    (1179650, "TownKindBakery", (200, 90, 170), (150, 60, 130), (52, 40)),
-    (1081344, "TownKindGate", (170, 110, 200), (120, 80, 150), (40, 32)),
+    (1048577, "TownKindIncome", (48, 40)),
+    (1179649, "TownKindShop", (56, 44)),
+    (1179650, "TownKindBakery", (52, 40)),
+    (1081344, "TownKindGate", (40, 32)),
 ]
-TOWN_SITE_COLOUR = (140, 140, 130)
-TOWN_FLAG_COLOUR = (240, 240, 240)
 
 
 def town_visual_texture(key):
     return "TownVisual" + key
 
 
-def town_visual_part(names, asset, colour_key, size, flag):
-    """A block standing on the object's origin and, on its right, a small flag."""
+def town_visual_part(names, asset, colour_key, size, picture):
+    """The object's picture standing on its cell: the picture's footprint is the cell's diamond
+    (the visual is mirrored on x for the mirrored placement, and the picture with it)."""
     layer = names.get("layers", MAP_LAYER_KEY)
     block = quad(names, "TownVisualBlock", asset + "#" + colour_key, size, 0, layer)
-    block["components"][0] = transform(0, size[1] / 2, 0, (size[0], size[1], 1))
-    parts = [block]
-    if flag:
-        mark = quad(names, "TownVisualFlag", asset + "#Flag", (10, 10), -1, layer)
-        mark["components"][0] = transform(size[0] / 2 - 5, size[1] + 5, -1, (10, 10, 1))
-        parts.append(mark)
-    return parts
+    (width, height), (x, y) = town_art.placement(picture)
+    block["components"][0] = transform(x, y, 0, (width, height, 1))
+    return [block]
 
 
 def town_visual(names, kind, key, size):
     asset = "TownVisual%d" % kind
     layer = names.get("layers", MAP_LAYER_KEY)
-    objects = flat_material("Variant0", town_visual_texture(key + "0")) + flat_material("Variant1", town_visual_texture(key + "1"))
-    objects += flat_material("Flag", town_visual_texture("Flag"))
+    objects = picture_material("Variant0", town_visual_texture(key + "0")) + picture_material("Variant1", town_visual_texture(key + "1"))
     children = [{"name": names.get("objects", child), "layer": layer, "components": [transform()],
-                 "children": town_visual_part(names, asset, "Variant%d" % n, size, True)}
+                 "children": town_visual_part(names, asset, "Variant%d" % n, size, key + "%d" % n)}
                 for n, child in enumerate((key, key + "B"))]
     children.append({"name": names.get("objects", "TownTopAnchor"), "layer": layer, "components": [transform(0, size[1], 0)]})
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer,
@@ -3705,54 +3889,42 @@ def town_visual(names, kind, key, size):
 def town_site_visual(names):
     asset = "TownVisualSite"
     layer = names.get("layers", MAP_LAYER_KEY)
-    return {"objects": flat_material("Site", town_visual_texture("Site")), "gameObjects": [{
+    return {"objects": picture_material("Site", town_visual_texture("Site")), "gameObjects": [{
         "name": names.get("objects", "TownVisual"), "layer": layer, "components": [transform()],
-        "children": town_visual_part(names, asset, "Site", (40, 16), False)}]}
+        "children": town_visual_part(names, asset, "Site", (40, 16), "Site")}]}
 
 
-# The connecting kind (a road): a child per neighbour mask, a centre with an arm towards each
-# same-kind neighbour of the mask, so the shape shows which neighbours the piece found.
+# The connecting kind (a road): a child per neighbour mask, the road tile that joins the
+# same-kind neighbours of the mask (bits 0 to 3: the cells at y - 1, x + 1, y + 1 and x - 1).
 TOWN_ROAD_KIND = 1245185
-TOWN_ROAD_COLOURS = {"Centre": (100, 100, 115), "Arm": (175, 175, 195)}
-# The world direction of mask bits 0 to 3: the cells at y - 1, x + 1, y + 1 and x - 1.
-TOWN_ROAD_DIRECTIONS = [(-1, 1), (1, 1), (1, -1), (-1, -1)]
 
 
 def town_road_shape(names, asset, mask):
+    """The road's tile that joins the neighbours of the mask. The visual is mirrored on x, so the
+    tile is drawn turned round on its own x to show the right way in the world."""
     layer = names.get("layers", MAP_LAYER_KEY)
-    centre = quad(names, "TownRoadCentre", asset + "#Centre", (20, 12), 0, layer)
-    centre["components"][0] = transform(0, 0, 0, (20, 12, 1))
-    parts = [centre]
-    for bit, (dx, dy) in enumerate(TOWN_ROAD_DIRECTIONS):
-        if mask & (1 << bit):
-            arm = quad(names, "TownRoadArm", asset + "#Arm", (12, 10), 0, layer)
-            # The visual is mirrored on x: the arm's own x is the world's turned round.
-            arm["components"][0] = transform(-20 * dx, 12.5 * dy, 0, (12, 10, 1))
-            parts.append(arm)
+    picture = town_art.road_picture(mask)
+    piece = quad(names, "TownRoadCentre", asset + "#" + picture, (20, 12), 0, layer)
+    (width, height), (x, y) = town_art.placement(picture)
+    piece["components"][0] = transform(-x, y, 0, (-width, height, 1))
     key = "TownKindRoad" if mask == 0 else "TownKindRoadS%02d" % mask
-    return {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": parts}
+    return {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [piece]}
 
 
 def town_road_visual(names):
     asset = "TownVisual%d" % TOWN_ROAD_KIND
     layer = names.get("layers", MAP_LAYER_KEY)
     objects = []
-    for key in sorted(TOWN_ROAD_COLOURS):
-        objects += flat_material(key, town_visual_texture("Road" + key))
+    for picture in sorted(set(town_art.road_picture(mask) for mask in range(16))):
+        objects += picture_material(picture, town_visual_texture(picture))
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer, "components": [transform()],
                                                  "children": [town_road_shape(names, asset, mask) for mask in range(16)]}]}
-
-
-def write_town_road_textures(out):
-    for key, colour in sorted(TOWN_ROAD_COLOURS.items()):
-        write_png(os.path.join(out, "Textures", town_visual_texture("Road" + key) + ".png"), 4, 4, flat_png_rows(colour))
 
 
 # A kind with an attachment (category 1): a block per variant, each with the attachment's anchor
 # on its top, and the base shown until the attachment is in. The attachments (0x150000, 0x151001
 # and id 0, named with bits 12-15 cleared) have a front child, kept by variant 0, and a back child.
 TOWN_GARDEN_KIND = 1310722
-TOWN_GARDEN_COLOURS = [(120, 170, 220), (80, 120, 170)]
 TOWN_GARDEN_SIZE = (44, 24)
 TOWN_ATTACHMENTS = [(0x150000, (250, 150, 150), (150, 60, 60)), (0x150001, (150, 250, 150), (60, 150, 60)),
                     (0, (250, 250, 150), (150, 150, 60))]
@@ -3762,41 +3934,35 @@ def town_garden_visual(names):
     asset = "TownVisual%d" % TOWN_GARDEN_KIND
     layer = names.get("layers", MAP_LAYER_KEY)
     o = lambda k: names.get("objects", k)
-    objects = flat_material("Variant0", town_visual_texture("Garden0")) + flat_material("Variant1", town_visual_texture("Garden1"))
-    objects += flat_material("Flag", town_visual_texture("Flag"))
+    objects = picture_material("Variant0", town_visual_texture("Garden0")) + picture_material("Variant1", town_visual_texture("Garden1"))
     children = []
     for n, key in enumerate(("TownKindGarden", "TownKindGardenB")):
-        parts = town_visual_part(names, asset, "Variant%d" % n, TOWN_GARDEN_SIZE, True)
+        parts = town_visual_part(names, asset, "Variant%d" % n, TOWN_GARDEN_SIZE, "Garden%d" % n)
         parts.append({"name": o("TownAttachmentAnchor"), "layer": layer, "components": [transform(-8, TOWN_GARDEN_SIZE[1], 0)]})
         children.append({"name": o(key), "layer": layer, "components": [transform()], "children": parts})
     children.append({"name": o("TownVisualBase"), "layer": layer, "components": [transform()],
-                     "children": town_visual_part(names, asset, "Variant0", (20, 6), False)})
+                     "children": town_visual_part(names, asset, "Variant1", (20, 6), "Garden1")})
     return {"objects": objects, "gameObjects": [{"name": o("TownVisual"), "layer": layer, "components": [transform()], "children": children}]}
 
 
 def town_attachment_texture(asset_id, side):
-    return "TownAttachment%07d%s" % (asset_id, side)
+    return town_visual_texture("Attachment%07d%s" % (asset_id, side))
 
 
 def town_attachment(names, asset_id):
+    """A tree on each side of the attachment's anchor, standing on it."""
     layer = names.get("layers", MAP_LAYER_KEY)
     asset = "TownAttachment%07d" % asset_id
-    objects = flat_material("Front", town_attachment_texture(asset_id, "Front")) + flat_material("Back", town_attachment_texture(asset_id, "Back"))
+    objects = picture_material("Front", town_attachment_texture(asset_id, "Front")) + picture_material("Back", town_attachment_texture(asset_id, "Back"))
     sides = []
     for key, material in (("TownAttachmentFront", "Front"), ("TownAttachmentBack", "Back")):
         part = quad(names, "TownVisualBlock", asset + "#" + material, (16, 16), 0, layer)
-        part["components"][0] = transform(0, 8, 0, (16, 16, 1))
+        (width, height), (x, y) = town_art.placement("Attachment%07d%s" % (asset_id, material))
+        # Half a cell: the tree stands on the anchor, its footprint's corner at the anchor.
+        part["components"][0] = transform(x / 2, (y + town_art.CELL_H / 2) / 2, 0, (width / 2, height / 2, 1))
         sides.append({"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [part]})
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownAttachment"), "layer": layer,
                                                  "components": [transform()], "children": sides}]}
-
-
-def write_town_garden_textures(out):
-    for n, colour in enumerate(TOWN_GARDEN_COLOURS):
-        write_png(os.path.join(out, "Textures", town_visual_texture("Garden%d" % n) + ".png"), 4, 4, flat_png_rows(colour))
-    for asset_id, front, back in TOWN_ATTACHMENTS:
-        for side, colour in (("Front", front), ("Back", back)):
-            write_png(os.path.join(out, "Textures", town_attachment_texture(asset_id, side) + ".png"), 4, 4, flat_png_rows(colour))
 
 
 # The income kind's effect (named by the kind id with its low 4 bits cleared): a puff that swells
@@ -3828,7 +3994,7 @@ def town_effect(names):
 
 def town_object_visuals(names):
     """The map objects' visuals (set 5): one bundle source per kind and the construction site."""
-    documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, _a, _b, size in TOWN_VISUAL_KINDS}
+    documents = {"Bundles/TownVisual%d.json" % kind: town_visual(names, kind, key, size) for kind, key, size in TOWN_VISUAL_KINDS}
     documents["Bundles/TownVisualSite.json"] = town_site_visual(names)
     documents["Bundles/TownVisual%d.json" % TOWN_ROAD_KIND] = town_road_visual(names)
     documents["Bundles/TownVisual%d.json" % TOWN_GARDEN_KIND] = town_garden_visual(names)
@@ -3839,11 +4005,9 @@ def town_object_visuals(names):
 
 
 def write_town_visual_textures(out):
-    for _kind, key, first, second, _size in TOWN_VISUAL_KINDS:
-        for n, colour in enumerate((first, second)):
-            write_png(os.path.join(out, "Textures", town_visual_texture(key + "%d" % n) + ".png"), 4, 4, flat_png_rows(colour))
-    write_png(os.path.join(out, "Textures", town_visual_texture("Site") + ".png"), 4, 4, flat_png_rows(TOWN_SITE_COLOUR))
-    write_png(os.path.join(out, "Textures", town_visual_texture("Flag") + ".png"), 4, 4, flat_png_rows(TOWN_FLAG_COLOUR))
+    town_art.write_object_pictures(os.path.join(out, "Textures"), town_visual_texture)
+    write_png(os.path.join(out, "Textures", town_art.GROUND_TEXTURE + ".png"), town_art.GROUND_SIZE, town_art.GROUND_SIZE,
+              town_art.ground_rows())
 
 
 # --- Town status icons -------------------------------------------------------------------
@@ -3882,7 +4046,7 @@ def town_status_icon(names, field, key):
 def town_status_icons(names):
     objects = []
     for _field, key, _colour in TOWN_ICONS:
-        objects += flat_material(key, "TownIcon" + key)
+        objects += picture_material(key, "TownIcon" + key)
     return {"Assets/%s.json" % TOWN_ICONS_ASSET: {
         "objects": objects, "gameObjects": [town_status_icon(names, field, key) for field, key, _colour in TOWN_ICONS]}}
 
@@ -3902,9 +4066,15 @@ def town_icon_spawner(names):
     return behaviour("LayeredPrefabLoader", **{field: TOWN_ICONS_ASSET + "#" + names.get("objects", key) for field, key, _colour in TOWN_ICONS})
 
 
+# The status icons' drawn pictures (Art/icons.py).
+TOWN_ICON_PICTURES = {"TownIconReady": "finished", "TownIconNew": "alert", "TownIconArea": "area", "TownIconDaily": "star",
+                      "TownIconSpare": "present", "TownIconProduct": "bubble", "TownIconCharacter": "talk"}
+
+
 def write_town_icon_textures(out):
-    for _field, key, colour in TOWN_ICONS:
-        write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), 4, 4, flat_png_rows(colour))
+    for _field, key, _colour in TOWN_ICONS:
+        rows, _entries = interface_icons.icon_atlas([(key, TOWN_ICON_PICTURES[key])], TOWN_HUD_CELL, TOWN_HUD_CELL)
+        write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), TOWN_HUD_CELL, TOWN_HUD_CELL, rows)
 
 
 # --- Town reward numbers and the half-time marker ---------------------------------------------
@@ -4604,12 +4774,18 @@ def main():
     parser.add_argument("--out", default=HERE)
     args = parser.parse_args()
     names = Names(args.names)
+    # The longest drawings first, side by side.
+    art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
+                      [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()],
+                      range(len(AREA_WALKERS)))
     try:
         # Made and checked whole before a file is written.
         tutorial_story(names)
         documents = {
             "Scenes/Start.json": start_scene(names),
             "Scenes/Town.json": town_scene(names),
+            "Assets/Town/TownGround.json": town_art.ground_assets(),
+            **town_hud_assets(names),
             "Assets/Resources/%s.json" % names.get("resources", "NoticeBoard"): notice_board(names),
             "Bundles/TownProps.json": town_props(names),
             "Bundles/PackagedModels.json": packaged_models(names),
@@ -4727,8 +4903,13 @@ def main():
     write_gacha_files(args.out)
     write_menu_parts_files(args.out)
     write_town_visual_textures(args.out)
-    write_town_road_textures(args.out)
-    write_town_garden_textures(args.out)
+    write_png(os.path.join(args.out, "Textures", TOWN_FRAMES + ".png"), TOWN_FRAMES_SIZE, TOWN_FRAMES_SIZE, town_frame_rows())
+    write_png(os.path.join(args.out, "Textures", TOWN_HUD + ".png"), TOWN_HUD_SIZE, TOWN_HUD_SIZE,
+              interface_icons.icon_atlas(TOWN_HUD_SPRITES, TOWN_HUD_CELL, TOWN_HUD_SIZE)[0])
+    figure_frames = {}
+    for row in range(CHARACTER_CLIPS):
+        write_png(os.path.join(args.out, "Textures", "CharacterSheet%02d.png" % row), SHEET_SIZE, SHEET_SIZE,
+                  town_figures.sheet_rows(row, 0, SHEET_SIZE, SHEET_CELL, figure_frames))
     write_png(os.path.join(args.out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
     write_json(os.path.join(args.out, "Models", "TownEffect.gltf"), town_effect_clip_gltf())
     write_town_number_textures(args.out)
@@ -4745,6 +4926,10 @@ def main():
     for name, grid in minigame_boards().items():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
             f.write(grid)
+    # Last, once every picture is read: each file taken from a package is credited.
+    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()]
+    art_credits.check_read(town_art.pictures.read_paths() + art_prefetch.READ)
+    art_credits.write_credits(args.out)
     return 0
 
 

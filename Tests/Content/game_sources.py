@@ -200,6 +200,159 @@ FIGURE_BUNDLES = [
 ]
 
 
+# The calls that read a text of the table by its key, and the declarations a key can come from.
+TEXT_LOOKUP = re.compile(r"(?<![\w.])(?:ResourceDialogs\.)?(?:TextFormat\.Text|TextFormat\.Of|TextTable\.Instance\.Get|table\.Get|"
+                         r"ShowMessageByKey|ShowConfirmByKey|ShowDialog4ByKey|Text|Of|Get|Variant)\(")
+STRING_CONSTANT = re.compile(r'const string (\w+) = "([^"]*)";')
+STRING_ARRAY = re.compile(r"static readonly string\[\] (\w+) = (?:new string\[\] )?\{([^}]*)\}")
+
+
+def first_argument(code, start):
+    depth = 0
+    i = start
+    while i < len(code):
+        c = code[i]
+        if c in "([":
+            depth += 1
+        elif c in ")]":
+            if depth == 0:
+                break
+            depth -= 1
+        elif c == "," and depth == 0:
+            break
+        elif c == '"':
+            i = code.index('"', i + 1)
+        i += 1
+    return code[start:i].strip()
+
+
+class TextKeyScan:
+    """Every text key the game's code asks the table for: literals, string constants (of the same
+    file, of a named class, or of the names table), both sides of a choice and the entries of a key
+    array; a key made of a prefix and a number counts as its prefix."""
+
+    def __init__(self, source):
+        self.files = {}
+        for parent, _, names in os.walk(os.path.join(source, "Game")):
+            for name in names:
+                if name.endswith(".cs") and not name.endswith("Tests.cs"):
+                    with open(os.path.join(parent, name), encoding="utf-8") as f:
+                        self.files[os.path.relpath(os.path.join(parent, name), source)] = f.read()
+        self.qualified = {}
+        self.by_name = {}
+        for path, code in self.files.items():
+            owner = os.path.basename(path)[:-3]
+            for name, values in self.declarations(code).items():
+                self.qualified[owner + "." + name] = values
+                self.by_name.setdefault(name, set()).update(values)
+        with open(os.path.join(source, "Game", "Names", "Names.json"), encoding="utf-8") as f:
+            for kind, entries in json.load(f).items():
+                for name, value in entries.items():
+                    if isinstance(value, str):
+                        self.qualified["GameNames.%s%s.%s" % (kind[0].upper(), kind[1:], name)] = [value]
+        self.keys = {}
+        self.prefixes = {}
+        for path, code in self.files.items():
+            local = self.declarations(code)
+            for call in TEXT_LOOKUP.finditer(code):
+                argument = first_argument(code, call.end())
+                for key in self.resolve(argument, local):
+                    self.keys.setdefault(key, set()).add(path)
+                prefix = re.match(r"^([\w.]+) \+ ", argument)
+                if prefix:
+                    for key in self.resolve(prefix.group(1), local):
+                        self.prefixes.setdefault(key, set()).add(path)
+            # The server results' messages are chosen by position from the keys of its table.
+            for key in re.findall(r'"(net_result_key_\d{5})"', code):
+                self.keys.setdefault(key, set()).add(path)
+
+    @staticmethod
+    def declarations(code):
+        found = {m.group(1): [m.group(2)] for m in STRING_CONSTANT.finditer(code)}
+        for m in STRING_ARRAY.finditer(code):
+            found[m.group(1)] = re.findall(r'"([^"]*)"', m.group(2))
+        return found
+
+    def resolve(self, argument, local):
+        argument = argument.strip()
+        choice = re.match(r"^[^?\"]+\?([^:]+):(.+)$", argument)
+        if choice:
+            return self.resolve(choice.group(1), local) + self.resolve(choice.group(2), local)
+        indexed = re.match(r"^(\w+)\[.*\]$", argument)
+        if indexed:
+            argument = indexed.group(1)
+        if re.match(r'^"[^"]*"$', argument):
+            return [argument[1:-1]]
+        if argument in local:
+            return local[argument]
+        if argument in self.qualified:
+            return self.qualified[argument]
+        # A bare constant or one of a class (a field of an object is no constant).
+        name = argument.rsplit(".", 1)[-1]
+        owner = argument[:-len(name) - 1] if "." in argument else ""
+        if re.match(r"^\w+$", name) and (not owner or owner[0].isupper()) and len(self.by_name.get(name, ())) == 1:
+            return list(self.by_name[name])
+        return []
+
+
+def prefab_text_keys(content):
+    """The keys the content's prefabs and scenes bind their labels to."""
+    keys = {}
+    for parent, _, names in os.walk(content):
+        for name in names:
+            if not name.endswith(".json"):
+                continue
+            with open(os.path.join(parent, name), encoding="utf-8") as f:
+                document = json.load(f)
+            stack = [document]
+            while stack:
+                node = stack.pop()
+                if isinstance(node, dict):
+                    if str(node.get("script", "")).endswith("TextTableBinding") and "key" in node:
+                        keys.setdefault(node["key"], set()).add(os.path.relpath(os.path.join(parent, name), content))
+                    stack.extend(node.values())
+                elif isinstance(node, list):
+                    stack.extend(node)
+    return keys
+
+
+def shipped_text_tables(content):
+    tables = {}
+    folder = os.path.join(content, "Texts")
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".bytes"):
+            table = {}
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                for line in f:
+                    key, equals, text = line.partition(" = ")
+                    if equals:
+                        table[key.strip()] = text.rstrip("\n")
+            tables[name] = table
+    return tables
+
+
+class Texts(unittest.TestCase):
+    def test_every_key_the_game_asks_for_has_a_text_in_every_shipped_table(self):
+        content = os.path.join(ARGS.source, "Content", "Game")
+        scan = TextKeyScan(ARGS.source)
+        asked = dict(scan.keys)
+        for key, where in prefab_text_keys(content).items():
+            asked.setdefault(key, set()).update(where)
+        # The scan must see the keys it is known to need, or it proves nothing.
+        for key in ("net_result_key_00001", "net_retry_question", "mode_spend_coins", "dialog_fixed_a"):
+            self.assertIn(key, asked)
+        tables = shipped_text_tables(content)
+        self.assertIn("PackagedEnglish.bytes", tables)
+        for table_name, table in sorted(tables.items()):
+            with self.subTest(table_name):
+                missing = ["%s (%s)" % (key, sorted(asked[key])[0]) for key in sorted(asked) if key not in table]
+                self.assertEqual([], missing, "keys without a text in %s:\n  %s" % (table_name, "\n  ".join(missing)))
+                empty = sorted(key for key in asked if table.get(key) == "")
+                self.assertEqual([], empty, "keys with an empty text in " + table_name)
+                prefixes = sorted(p for p in scan.prefixes if not any(k.startswith(p) for k in table))
+                self.assertEqual([], prefixes, "key prefixes without any text in " + table_name)
+
+
 class Constants(unittest.TestCase):
     def test_the_build_s_constants_hold_the_table(self):
         with open(os.path.join(ARGS.build, "Game", "GameNames.cs"), encoding="utf-8") as f:

@@ -1,0 +1,244 @@
+"""The interface's icons and faces, drawn here: shaded from the upper left, outlined, smoothed by
+4 x 4 samples a pixel. Each icon is a list of shapes in a unit square (0..1 both ways, y down);
+a shape is a test of a point and a colour."""
+
+import math
+
+SAMPLES = 3
+OUTLINE = (40, 30, 35)
+
+
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r0, r1):
+    return lambda x, y: r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1
+
+
+def box(x0, y0, x1, y1, radius=0.0):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        dx = max(x0 + radius - x, 0, x - (x1 - radius))
+        dy = max(y0 + radius - y, 0, y - (y1 - radius))
+        return dx * dx + dy * dy <= radius * radius
+    return inside
+
+
+def polygon(points):
+    def inside(x, y):
+        result = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                result = not result
+            j = i
+        return result
+    return inside
+
+
+def star(cx, cy, r0, r1, points=5):
+    corners = []
+    for k in range(points * 2):
+        a = -math.pi / 2 + k * math.pi / points
+        r = r1 if k % 2 == 0 else r0
+        corners.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(corners)
+
+
+def line(x0, y0, x1, y1, width):
+    def inside(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        px, py = x0 + dx * t - x, y0 + dy * t - y
+        return px * px + py * py <= (width / 2) ** 2
+    return inside
+
+
+GOLD, GEM, GREEN, RED, CREAM, BROWN, BLUE, PAPER = (245, 190, 50), (70, 150, 240), (90, 190, 80), (225, 70, 70), (250, 240, 215), (150, 100, 60), (80, 120, 210), (245, 240, 225)
+
+# Each icon: shapes drawn in order (a later one over an earlier); "outline" shapes get the dark rim.
+ICONS = {
+    "coin": [(disc(0.5, 0.5, 0.42), GOLD, True), (ring(0.5, 0.5, 0.28, 0.33), (200, 140, 30), False),
+             (box(0.44, 0.32, 0.56, 0.68, 0.04), (255, 230, 120), False)],
+    "gem": [(polygon([(0.25, 0.2), (0.75, 0.2), (0.92, 0.4), (0.5, 0.88), (0.08, 0.4)]), GEM, True),
+            (polygon([(0.3, 0.24), (0.5, 0.24), (0.42, 0.4), (0.16, 0.4)]), (190, 230, 255), False)],
+    "ticket": [(box(0.08, 0.28, 0.92, 0.72, 0.06), (250, 150, 60), True), (box(0.3, 0.36, 0.33, 0.64), (200, 100, 40), False)],
+    "star": [(star(0.5, 0.53, 0.2, 0.45), (250, 210, 60), True)],
+    "quest": [(box(0.2, 0.1, 0.8, 0.9, 0.06), PAPER, True), (box(0.3, 0.28, 0.7, 0.33), (120, 110, 100), False),
+              (box(0.3, 0.44, 0.7, 0.49), (120, 110, 100), False), (box(0.3, 0.6, 0.6, 0.65), (120, 110, 100), False),
+              (box(0.38, 0.04, 0.62, 0.16, 0.04), BROWN, True)],
+    "friends": [(disc(0.36, 0.34, 0.15), (240, 196, 160), True), (box(0.14, 0.52, 0.58, 0.9, 0.16), BLUE, True),
+                (disc(0.64, 0.38, 0.15), (200, 150, 110), True), (box(0.42, 0.56, 0.86, 0.92, 0.16), RED, True)],
+    "shop": [(box(0.12, 0.38, 0.88, 0.9, 0.05), CREAM, True), (box(0.08, 0.2, 0.92, 0.42, 0.05), RED, True),
+             (box(0.38, 0.56, 0.62, 0.9), BROWN, True)],
+    "event": [(box(0.2, 0.1, 0.27, 0.92), BROWN, True), (polygon([(0.27, 0.12), (0.86, 0.26), (0.27, 0.46)]), RED, True)],
+    "idle": [(polygon([(0.22, 0.12), (0.78, 0.12), (0.5, 0.5), (0.78, 0.88), (0.22, 0.88), (0.5, 0.5)]), (230, 200, 130), True),
+             (polygon([(0.36, 0.72), (0.64, 0.72), (0.5, 0.56)]), (200, 150, 60), False)],
+    "finished": [(box(0.12, 0.12, 0.88, 0.88, 0.12), GREEN, True), (line(0.28, 0.52, 0.45, 0.7, 0.1), (255, 255, 255), False),
+                 (line(0.45, 0.7, 0.74, 0.32, 0.1), (255, 255, 255), False)],
+    "collect": [(box(0.12, 0.46, 0.88, 0.88, 0.08), BROWN, True), (disc(0.36, 0.4, 0.14), GOLD, True),
+                (disc(0.62, 0.36, 0.14), GOLD, True), (disc(0.5, 0.22, 0.12), GOLD, True)],
+    "offer": [(box(0.1, 0.2, 0.9, 0.8, 0.1), (130, 90, 200), True), (star(0.5, 0.5, 0.12, 0.26), (255, 230, 120), False)],
+    "area": [(polygon([(0.08, 0.22), (0.36, 0.12), (0.64, 0.22), (0.92, 0.12), (0.92, 0.78), (0.64, 0.88), (0.36, 0.78), (0.08, 0.88)]),
+              (200, 220, 160), True), (line(0.36, 0.14, 0.36, 0.78, 0.04), (140, 160, 110), False),
+             (line(0.64, 0.22, 0.64, 0.86, 0.04), (140, 160, 110), False), (disc(0.52, 0.46, 0.08), RED, True)],
+    "present": [(box(0.14, 0.36, 0.86, 0.88, 0.04), RED, True), (box(0.1, 0.26, 0.9, 0.42, 0.04), (240, 90, 90), True),
+                (box(0.45, 0.26, 0.55, 0.88), GOLD, False), (disc(0.38, 0.2, 0.09), GOLD, True), (disc(0.62, 0.2, 0.09), GOLD, True)],
+    "store": [(polygon([(0.1, 0.4), (0.5, 0.12), (0.9, 0.4), (0.9, 0.88), (0.1, 0.88)]), (190, 140, 90), True),
+              (box(0.32, 0.52, 0.68, 0.88), (110, 80, 50), True), (box(0.32, 0.62, 0.68, 0.65), (80, 60, 40), False)],
+    "yes": [(disc(0.5, 0.5, 0.42), GREEN, True), (line(0.3, 0.52, 0.45, 0.68, 0.1), (255, 255, 255), False),
+            (line(0.45, 0.68, 0.72, 0.34, 0.1), (255, 255, 255), False)],
+    "no": [(disc(0.5, 0.5, 0.42), RED, True), (line(0.33, 0.33, 0.67, 0.67, 0.1), (255, 255, 255), False),
+           (line(0.67, 0.33, 0.33, 0.67, 0.1), (255, 255, 255), False)],
+    "bubble": [(box(0.08, 0.06, 0.92, 0.78, 0.2), (252, 252, 250), True), (polygon([(0.38, 0.76), (0.62, 0.76), (0.5, 0.95)]), (252, 252, 250), True)],
+    "alert": [(disc(0.5, 0.5, 0.42), RED, True), (box(0.44, 0.22, 0.56, 0.6, 0.04), (255, 255, 255), False),
+              (disc(0.5, 0.74, 0.07), (255, 255, 255), False)],
+    "talk": [(box(0.06, 0.1, 0.94, 0.74, 0.22), (250, 225, 110), True), (polygon([(0.24, 0.72), (0.44, 0.72), (0.2, 0.94)]), (250, 225, 110), True),
+             (disc(0.3, 0.42, 0.06), BROWN, False), (disc(0.5, 0.42, 0.06), BROWN, False), (disc(0.7, 0.42, 0.06), BROWN, False)],
+    "menu": [(box(0.04, 0.08, 0.96, 0.92, 0.2), (250, 190, 70), True), (box(0.24, 0.28, 0.76, 0.36, 0.03), BROWN, False),
+             (box(0.24, 0.46, 0.76, 0.54, 0.03), BROWN, False), (box(0.24, 0.64, 0.76, 0.72, 0.03), BROWN, False)],
+    "lock": [(ring(0.5, 0.4, 0.14, 0.24), (120, 120, 130), True), (box(0.22, 0.42, 0.78, 0.88, 0.06), (200, 160, 60), True),
+             (disc(0.5, 0.62, 0.07), (60, 45, 30), False)],
+    "badge_red": [(disc(0.5, 0.5, 0.4), RED, True)], "badge_blue": [(disc(0.5, 0.5, 0.4), (70, 190, 240), True)],
+    "badge_yellow": [(disc(0.5, 0.5, 0.4), (250, 225, 80), True)], "badge_pink": [(disc(0.5, 0.5, 0.4), (245, 120, 200), True)],
+    "pieces": [(disc(0.3, 0.3, 0.2), RED, True), (box(0.52, 0.1, 0.9, 0.48, 0.05), GREEN, True),
+               (polygon([(0.3, 0.52), (0.5, 0.72), (0.3, 0.92), (0.1, 0.72)]), GEM, True), (star(0.7, 0.72, 0.09, 0.2), GOLD, True)],
+    "capsule": [(disc(0.5, 0.5, 0.4), (240, 120, 190), True), (box(0.1, 0.46, 0.9, 0.54), (255, 255, 255), False),
+                (disc(0.5, 0.5, 0.1), (255, 255, 255), True)],
+    # The faces behind the icons: a cream button, a dark strip for the status bar and the dialogs'
+    # frame (drawn cut in nine: its corners keep their size).
+    "card": [(box(0.02, 0.02, 0.98, 0.98, 0.3), (250, 230, 170), True), (box(0.14, 0.14, 0.86, 0.86, 0.18), (80, 100, 150), False)],
+    "panel": [(box(0.02, 0.02, 0.98, 0.98, 0.3), (235, 200, 120), True), (box(0.14, 0.14, 0.86, 0.86, 0.18), (45, 55, 85), False)],
+    "button": [(box(0.02, 0.04, 0.98, 0.96, 0.18), CREAM, True)],
+    "strip": [(box(0.0, 0.1, 1.0, 0.9, 0.3), (50, 60, 90), True)],
+}
+
+
+def _classify(shapes, u, v, rim_x, rim_y):
+    """Which shape covers the point and whether on its rim: (index, rim) of the topmost, or None."""
+    found = None
+    for index, (inside, _fill, outlined) in enumerate(shapes):
+        if inside(u, v):
+            rim = outlined and not (inside(u - rim_x, v) and inside(u + rim_x, v) and inside(u, v - rim_y) and inside(u, v + rim_y))
+            found = (index, rim)
+        elif outlined and found is None and (inside(u - rim_x, v) or inside(u + rim_x, v) or inside(u, v - rim_y) or inside(u, v + rim_y)):
+            found = (index, True)
+    return found
+
+
+def _colour(shapes, found, u, v):
+    if found[1]:
+        return OUTLINE
+    light = 1.12 - 0.3 * (u + v) * 0.5
+    return tuple(min(255.0, c * light) for c in shapes[found[0]][1])
+
+
+def icon_pixel(shapes, x, y, width, height):
+    """The pixel's colour: the mean of SAMPLES x SAMPLES samples, or of one where the pixel's
+    corners and middle all lie in the same part."""
+    rim_x, rim_y = 1.6 / width, 1.6 / height
+    probes = [_classify(shapes, (x + dx) / width, (y + dy) / height, rim_x, rim_y) for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1), (0.5, 0.5))]
+    if all(p == probes[4] for p in probes):
+        if probes[4] is None:
+            return (0, 0, 0, 0)
+        c = _colour(shapes, probes[4], (x + 0.5) / width, (y + 0.5) / height)
+        return (int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), 255)
+    acc = [0.0, 0.0, 0.0]
+    covered = 0
+    n = SAMPLES
+    for sy in range(n):
+        for sx in range(n):
+            u = (x + (sx + 0.5) / n) / width
+            v = (y + (sy + 0.5) / n) / height
+            found = _classify(shapes, u, v, rim_x, rim_y)
+            if found is not None:
+                c = _colour(shapes, found, u, v)
+                acc = [a + b for a, b in zip(acc, c)]
+                covered += 1
+    if not covered:
+        return (0, 0, 0, 0)
+    return (int(acc[0] / covered + 0.5), int(acc[1] / covered + 0.5), int(acc[2] / covered + 0.5), int(255 * covered / (n * n) + 0.5))
+
+
+_drawn = {}
+
+
+def icon_cell(key, cell):
+    """The icon's cell of pixels, drawn once per run."""
+    if (key, cell) not in _drawn:
+        shapes = ICONS[key.split(":")[0]]
+        grey = key.endswith(":grey")
+        rows = []
+        for y in range(cell):
+            row = []
+            for x in range(cell):
+                p = icon_pixel(shapes, x, y, cell, cell)
+                if grey:
+                    g = (p[0] * 3 + p[1] * 6 + p[2]) // 10
+                    p = (g, g, g, p[3])
+                row.append(p)
+            rows.append(row)
+        _drawn[(key, cell)] = rows
+    return _drawn[(key, cell)]
+
+
+# The sprites cut in nine: their border in pixels of the cell.
+BORDERS = {"panel": 14, "card": 14, "button": 12, "strip": 14}
+
+
+def icon_atlas(sprites, cell, size, rows=True):
+    """The named icons (name, icon key) in cells left to right, top to bottom: the rows (when
+    asked for) and the atlas entries, as the flat-colour atlases give them."""
+    per_row = size // cell
+    picture = [[(0, 0, 0, 0)] * size for _ in range(size)] if rows else None
+    entries = []
+    for n, (name, key) in enumerate(sprites):
+        x0, y0 = (n % per_row) * cell, (n // per_row) * cell
+        if rows:
+            drawn = icon_cell(key, cell)
+            for y in range(cell):
+                picture[y0 + y][x0:x0 + cell] = drawn[y]
+        rect = {"x": x0, "y": y0, "width": cell, "height": cell}
+        border = BORDERS.get(key.split(":")[0], 0)
+        centre = {"x": x0 + border, "y": y0 + border, "width": cell - 2 * border, "height": cell - 2 * border}
+        entries.append({"name": name, "frameRect": rect, "centerRect": centre,
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+    return picture, entries
+
+
+def panel_rows(width, height, radius=14.0, rim=5.0, outer=(235, 200, 120), inner=(45, 55, 85)):
+    """A framed panel drawn at its own size: a gold rim round a dark face, its corners rounded,
+    a dark outline outside and a soft light from the top; edges smoothed over a pixel."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            px, py = x + 0.5, y + 0.5
+            # Distance inside the rounded rectangle (positive inside).
+            qx = max(radius - px, 0.0, px - (width - radius))
+            qy = max(radius - py, 0.0, py - (height - radius))
+            if qx > 0 and qy > 0:
+                d = radius - (qx * qx + qy * qy) ** 0.5
+            else:
+                d = min(px, py, width - px, height - py) if qx == 0 and qy == 0 else radius - max(qx, qy)
+            if d <= 0:
+                row.append((0, 0, 0, 0))
+                continue
+            alpha = min(1.0, d)
+            if d < 2.0:
+                c = OUTLINE
+            elif d < 2.0 + rim:
+                k = 1.1 - 0.25 * (d - 2.0) / rim
+                c = tuple(min(255.0, v * k) for v in outer)
+            elif d < 3.0 + rim:
+                c = tuple(v * 0.6 for v in inner)
+            else:
+                k = 1.15 - 0.3 * py / height
+                c = tuple(min(255.0, v * k) for v in inner)
+            row.append((int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), int(255 * alpha + 0.5)))
+        rows.append(row)
+    return rows

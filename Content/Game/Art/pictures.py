@@ -1,0 +1,246 @@
+"""Pictures read from installed Debian packages and reshaped for the game, deterministically:
+the PNG reader, the area-average scaler and the isometric lattice are plain integer and float
+arithmetic in a fixed order, so every machine writes the same bytes."""
+
+import os
+import struct
+import zlib
+
+# Where each package keeps the files the content takes, and the version they were taken from.
+LINCITY_TILES = "/usr/share/games/lincity-ng/images/tiles"
+
+
+class MissingArt(Exception):
+    pass
+
+
+def read_png(path):
+    """Rows of (r, g, b, a) of an 8-bit, non-interlaced PNG (grey, RGB, palette or with alpha)."""
+    if path in _read:
+        return _read[path]
+    if not os.path.exists(path):
+        raise MissingArt("%s is missing: run scripts/install-deps" % path)
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise MissingArt("%s is not a PNG file" % path)
+    pos = 8
+    chunks = []
+    palette = []
+    alphas = b""
+    width = height = depth = kind = interlace = 0
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if tag == b"IHDR":
+            width, height, depth, kind, _c, _f, interlace = struct.unpack(">IIBBBBB", body)
+        elif tag == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif tag == b"tRNS":
+            alphas = body
+        elif tag == b"IDAT":
+            chunks.append(body)
+        elif tag == b"IEND":
+            break
+    if depth not in (8, 16) or (depth == 16 and kind == 3) or interlace:
+        raise MissingArt("%s: only 8- and 16-bit non-interlaced pictures are read" % path)
+    # A 16-bit sample keeps its high byte.
+    size = depth // 8
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[kind] * size
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows = []
+    previous = bytes(stride)
+    i = 0
+    for _ in range(height):
+        line = unfilter(raw[i], raw[i + 1:i + 1 + stride], previous, channels)
+        i += 1 + stride
+        previous = line
+        samples = line[::size] if size > 1 else line
+        if kind == 6:
+            row = list(zip(samples[0::4], samples[1::4], samples[2::4], samples[3::4]))
+        elif kind == 2:
+            row = list(zip(samples[0::3], samples[1::3], samples[2::3], bytes([255]) * width))
+        elif kind == 3:
+            row = [palette[v] + ((alphas[v] if v < len(alphas) else 255),) for v in samples]
+        elif kind == 4:
+            row = list(zip(samples[0::2], samples[0::2], samples[0::2], samples[1::2]))
+        else:
+            row = list(zip(samples, samples, samples, bytes([255]) * width))
+        rows.append(row)
+    _read[path] = rows
+    return rows
+
+
+_read = {}
+
+
+def read_paths():
+    return sorted(_read)
+
+
+def _bytewise_add(a, b):
+    """a + b for each byte, modulo 256, on whole lines at once."""
+    n = len(a)
+    low = int.from_bytes(b"\x7f" * n, "big")
+    x, y = int.from_bytes(a, "big"), int.from_bytes(b, "big")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & ~low & ((1 << (8 * n)) - 1))).to_bytes(n, "big")
+
+
+def unfilter(kind, line, previous, bpp):
+    """A scanline with its PNG filter undone."""
+    if kind == 0:
+        return bytes(line)
+    if kind == 2:
+        return _bytewise_add(line, previous)
+    out = bytearray(line)
+    n = len(out)
+    if kind == 1:
+        for x in range(bpp, n):
+            out[x] = (out[x] + out[x - bpp]) & 255
+    elif kind == 3:
+        for x in range(n):
+            left = out[x - bpp] if x >= bpp else 0
+            out[x] = (out[x] + ((left + previous[x]) >> 1)) & 255
+    elif kind == 4:
+        for x in range(n):
+            if x >= bpp:
+                left, corner = out[x - bpp], previous[x - bpp]
+            else:
+                left = corner = 0
+            up = previous[x]
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            out[x] = (out[x] + (left if pa <= pb and pa <= pc else (up if pb <= pc else corner))) & 255
+    return bytes(out)
+
+
+def lincity(name):
+    return read_png(os.path.join(LINCITY_TILES, name))
+
+
+def crop_to_content(rows):
+    """The picture without its fully transparent border."""
+    height, width = len(rows), len(rows[0])
+    ys = [y for y in range(height) if any(p[3] for p in rows[y])]
+    xs = [x for x in range(width) if any(rows[y][x][3] for y in ys)]
+    return [row[xs[0]:xs[-1] + 1] for row in rows[ys[0]:ys[-1] + 1]]
+
+
+def scale(rows, width, height):
+    """Area-average scaling with premultiplied alpha: each target pixel is the mean of the source
+    area it covers, weighted by coverage."""
+    src_h, src_w = len(rows), len(rows[0])
+    if src_w // 2 == width and src_h // 2 == height:
+        return halve(rows)
+    fx, fy = src_w / width, src_h / height
+
+    def spans(n, f, limit):
+        out = []
+        for i in range(n):
+            a, b = i * f, (i + 1) * f
+            parts = []
+            s = int(a)
+            while s < b and s < limit:
+                w = min(b, s + 1) - max(a, s)
+                if w > 0:
+                    parts.append((s, w))
+                s += 1
+            out.append(parts)
+        return out
+
+    xspans = spans(width, fx, src_w)
+    yspans = spans(height, fy, src_h)
+    out = []
+    for ys in yspans:
+        row = []
+        for xs in xspans:
+            r = g = b = a = total = 0.0
+            for sy, wy in ys:
+                src = rows[sy]
+                for sx, wx in xs:
+                    w = wx * wy
+                    p = src[sx]
+                    pa = p[3] * w
+                    r += p[0] * pa
+                    g += p[1] * pa
+                    b += p[2] * pa
+                    a += pa
+                    total += w
+            if a <= 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((int(r / a + 0.5), int(g / a + 0.5), int(b / a + 0.5), int(a / total + 0.5)))
+        out.append(row)
+    return out
+
+
+def halve(rows):
+    """Each pixel the mean of a 2 x 2 block, weighted by alpha (the area average at one half)."""
+    out = []
+    for y in range(0, len(rows) - 1, 2):
+        top, bottom = rows[y], rows[y + 1]
+        row = []
+        for x in range(0, len(top) - 1, 2):
+            block = (top[x], top[x + 1], bottom[x], bottom[x + 1])
+            a = block[0][3] + block[1][3] + block[2][3] + block[3][3]
+            if a == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            row.append(tuple(int(sum(p[c] * p[3] for p in block) / a + 0.5) for c in range(3)) + (int(a / 4.0 + 0.5),))
+        out.append(row)
+    return out
+
+
+def sample(rows, x, y):
+    """Bilinear sample at a pixel position (centres at .5), clamped at the edges."""
+    h, w = len(rows), len(rows[0])
+    x -= 0.5
+    y -= 0.5
+    x0 = min(max(int(x // 1), 0), w - 1)
+    y0 = min(max(int(y // 1), 0), h - 1)
+    x1, y1 = min(x0 + 1, w - 1), min(y0 + 1, h - 1)
+    tx, ty = min(max(x - x0, 0.0), 1.0), min(max(y - y0, 0.0), 1.0)
+    out = []
+    for c in range(4):
+        top = rows[y0][x0][c] * (1 - tx) + rows[y0][x1][c] * tx
+        bottom = rows[y1][x0][c] * (1 - tx) + rows[y1][x1][c] * tx
+        out.append(top * (1 - ty) + bottom * ty)
+    return out
+
+
+def ground_lattice(tiles, width, height, cells_x, cells_y, cell_w, cell_h, source_w=128, source_h=64):
+    """A repeating texture of isometric ground: cells_x by cells_y lattice periods of a diamond
+    grid whose cells are cell_w by cell_h, each diamond filled from the diamond at the top of one
+    of the tiles (source_w by source_h), chosen and lit by the diamond's place in the lattice."""
+    period_w, period_h = cells_x * cell_w, cells_y * cell_h
+    out = []
+    for j in range(height):
+        wy = (j + 0.5) * period_h / height
+        row = []
+        for i in range(width):
+            wx = (i + 0.5) * period_w / width
+            # The nearest diamond centre: on the lattice of cell corners or of cell middles.
+            best = None
+            for ox, oy in ((0.0, 0.0), (cell_w / 2, cell_h / 2)):
+                cx = round((wx - ox) / cell_w) * cell_w + ox
+                cy = round((wy - oy) / cell_h) * cell_h + oy
+                d = abs(wx - cx) / (cell_w / 2) + abs(wy - cy) / (cell_h / 2)
+                if best is None or d < best[0]:
+                    best = (d, cx, cy)
+            d, cx, cy = best
+            # Which diamond of the period, so neighbours differ the same way on every repeat.
+            n = (int(round(cx * 2 / cell_w)) % (2 * cells_x)) * 7 + (int(round(cy * 2 / cell_h)) % (2 * cells_y)) * 13
+            tile = tiles[n % len(tiles)]
+            light = 1.0 + ((n * 37) % 9 - 4) * 0.012
+            # A soft seam where the tiles meet.
+            if d > 0.94:
+                light *= 0.9 + (1.0 - d) * 1.6
+            # A little inside the tile's diamond: its outermost pixels are half transparent.
+            sx = source_w / 2 + (wx - cx) * source_w / cell_w * 0.8
+            sy = source_h / 2 + (wy - cy) * source_h / cell_h * 0.8
+            r, g, b, _a = sample(tile, sx, sy)
+            row.append((min(255, int(r * light + 0.5)), min(255, int(g * light + 0.5)), min(255, int(b * light + 0.5)), 255))
+        out.append(row)
+    return out
