@@ -26,7 +26,7 @@ sys.dont_write_bytecode = True
 from sources.names import MissingName, Names  # noqa: E402
 from sources.shared import (  # noqa: E402
     HERE, QUEST_ATLAS_SIZE, QUEST_CELL, ROOT, TOWN_FRAMES, TOWN_HUD, art_credits, art_prefetch, cell_atlas,
-    flat_png_rows, interface_icons, town_art, write_json, write_png, write_tone,
+    flat_png_rows, interface_icons, town_art, town_figures, write_json, write_png, write_tone,
 )
 from sources.support import FADER_EFFECTS, dialogs, fader_assets, loading, notice_board  # noqa: E402
 from sources.texts import language_text, startup_texts, text_table_bytes  # noqa: E402
@@ -48,7 +48,7 @@ from sources.town import (  # noqa: E402
 )
 from sources.figures import (  # noqa: E402
     CHARACTER_CLIPS, SHEET_CELL, SHEET_SIZE, figures, number_sheet_rows, packaged_models, parts_figure_model,
-    town_characters, town_figures,
+    town_characters,
 )
 from sources.menus import (  # noqa: E402
     SHOP_ATLAS_ICONS, levelup_documents, login_bonus_documents, menu_parts, share_sources, shop_icon_sprites,

@@ -6,9 +6,6 @@ import struct
 from .shared import MAP_LAYER_KEY, behaviour, picture_material, transform, white_material
 
 
-import figures as town_figures  # noqa: E402
-
-
 def parts_figure(names):
     """Two skinned parts on one skeleton of three bones; the body uses the hips and the spine,
     the coat the spine and the head, so the spine's name is shared. The sorter merges them."""

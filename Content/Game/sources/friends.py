@@ -5,13 +5,11 @@ import os
 from .shared import (
     MAP_LAYER_KEY, QUEST_ATLAS_SIZE, QUEST_CELL, VIEW_HEIGHT, VIEW_WIDTH, animated_quad, animation_gltf,
     behaviour, camera, cell_atlas, flat_material, flat_png_rows, full_screen_collider, label,
-    picture_material, quad, quest_atlas, quest_label, scaled_shape, transform, white_material, write_json,
-    write_png,
+    picture_material, quad, quest_atlas, quest_label, scaled_shape, town_figures, transform, white_material,
+    write_json, write_png,
 )
 from .town import AREA_CHANGE_ASSETS, AREA_MODEL_COLOURS
-from .figures import (
-    CHARACTER_CLIPS, SHEET_CELL, SHEET_SIZE, character_clip_name, character_sheet_texture, town_figures,
-)
+from .figures import CHARACTER_CLIPS, SHEET_CELL, SHEET_SIZE, character_clip_name, character_sheet_texture
 
 
 # --- Friend screens --------------------------------------------------------------------------

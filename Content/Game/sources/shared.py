@@ -22,6 +22,7 @@ sys.path.insert(0, HERE)
 from game_texts import GAME_TEXTS  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "Art"))
 import town as town_art  # noqa: E402
+import figures as town_figures  # noqa: E402
 import credits as art_credits  # noqa: E402
 import pieces as board_pieces  # noqa: E402
 import icons as interface_icons  # noqa: E402
