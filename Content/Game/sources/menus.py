@@ -1,0 +1,799 @@
+"""Makes the menus: shop, share, campaign and invite, login bonus, web view popup, level-up, showcase."""
+
+import os
+
+from .shared import (
+    LOGIN_BONUS_PARTS, QUEST_ATLAS_SIZE, QUEST_CELL, SHOP_ATLAS_SIZE, UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH,
+    aimed_button, animation_gltf, behaviour, bordered, camera, cell_atlas, flat_material, flat_png_rows,
+    full_screen_collider, interface_icons, label, lb_widget, on_layer, quad, quest_atlas, quest_button,
+    quest_label, town_art, transform, write_json, write_notes, write_png,
+)
+from .figures import character_clip_name
+
+
+# --- Shop ------------------------------------------------------------------------------------
+
+SHOP_TABS = [1, 2, 0, 5, 6, 7]
+# The shop's own sprites: each tab's pair, the coin and offer sprites and the exchange rows'
+# icons (prefix and id in six hex digits).
+# The shop's own texts; ids in keys are six hex digits, as the town writes them.
+SHOP_TEXTS = [
+    ("shop_no_entries", "Nothing is for sale here yet."),
+    ("shop_unit_hours", "h"), ("shop_unit_minutes", "m"), ("shop_unit_seconds", "s"),
+    ("shop_offer_name", "Free coins"),
+    ("shop_offer_description_a", "Earn coins by trying offers."),
+    ("shop_offer_description_b", "Coins arrive once an offer is complete."),
+    ("shop_exchange_limit", "You cannot hold any more money."),
+    ("shop_exchange_question", "Exchange coins for money?"),
+    ("shop_lock_level", "Level {0}"),
+    ("shop_limit", "Limit reached"),
+    ("shop_coins_short", "Not enough coins. Get more?"),
+    ("shop_money_short", "Not enough money. Exchange coins?"),
+]
+
+
+SHOP_SPRITES = [("shop_tab%d_%s" % (t, state), (230, 230, 250) if state == "on" else (90, 90, 110))
+                for t in SHOP_TABS for state in ("on", "off")] + \
+               [("shop_coin", (240, 200, 60)), ("shop_offer", (90, 200, 120))] + \
+               [("exchange_%06X" % n, (200, 160, 60 + 40 * n)) for n in (1, 2, 3)]
+# The icon set's goods icons, by town-object id in six hex digits.
+SHOP_ICON_SPRITES = [("%06X_icon" % i, c) for i, c in ((0x100001, (200, 90, 90)), (0x110001, (90, 200, 90)),
+                                                      (0x120001, (90, 90, 200)), (0x130001, (200, 200, 90)))]
+# The shop's drawn sprites (Art/icons.py) and the goods icons' pictures (lincity-ng-data).
+SHOP_SPRITE_ICONS = dict([("shop_tab%d_on" % t, "button") for t in SHOP_TABS] + [("shop_tab%d_off" % t, "button:grey") for t in SHOP_TABS]
+                         + [("shop_coin", "coin"), ("shop_offer", "offer"), ("exchange_000001", "gem"), ("exchange_000002", "coin"),
+                            ("exchange_000003", "ticket")])
+SHOP_ATLAS_ICONS = [(name, SHOP_SPRITE_ICONS[name]) for name, _colour in SHOP_SPRITES] + [("shop_card", "card"), ("shop_backdrop", "panel")]
+SHOP_ICON_PICTURES = {0x100001: "reslowlow.png", 0x110001: "blacksmith0.png", 0x120001: "market-full.png", 0x130001: "roadlr.png"}
+SHOP_ICON_CELL = 64
+SHOP_HEADER_LABELS = ["ShopBuildTime", "ShopExp", "ShopValueOne", "ShopCycleTime", "ShopValueTwo", "ShopName", "ShopDescription", "ShopOwned"]
+
+
+def shop_icon_sprites():
+    return [(name, SHOP_ICON_PICTURES[int(name[:6], 16)]) for name, _colour in SHOP_ICON_SPRITES]
+
+
+def shop_icon_entries():
+    per_row = SHOP_ATLAS_SIZE // SHOP_ICON_CELL
+    return [{"name": name, "frameRect": {"x": (n % per_row) * SHOP_ICON_CELL, "y": (n // per_row) * SHOP_ICON_CELL,
+                                         "width": SHOP_ICON_CELL, "height": SHOP_ICON_CELL},
+             "centerRect": {"x": (n % per_row) * SHOP_ICON_CELL, "y": (n // per_row) * SHOP_ICON_CELL,
+                            "width": SHOP_ICON_CELL, "height": SHOP_ICON_CELL},
+             "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0} for n, (name, _file) in enumerate(shop_icon_sprites())]
+
+
+def shop_icons(names):
+    """The goods icons the town overlay loads through the icon loader (set 5)."""
+    objects, atlas = quest_atlas("ShopIcons", "../Textures/ShopIcons.png", [], SHOP_ATLAS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = [dict(e) for e in shop_icon_entries()]
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "ShopIcons"), "components": [transform(), atlas]}]}
+
+
+def shop_widget(names, key, x, y, size, sprite="", atlas="ShopAtlas#ShopAtlas"):
+    value = {"name": names.get("objects", key), "components": [
+        transform(x, y, -2, (size, size, 1)), behaviour("UIAtlasWidget", atlas=atlas, spriteName=sprite, pivot=4)]}
+    if sprite == "shop_card":
+        # The row's card behind its parts: the row's size, at the back of its panel.
+        value["components"][0] = transform(0, 0, 0, (196, 156, 1))
+        value["components"][1]["depth"] = -3
+    return value
+
+
+def shop_rows(names):
+    """The goods, exchange and coin rows and the six headers, one file each: their children
+    share names, which the builder resolves across a whole file."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", [], SHOP_ATLAS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE, rows=False)[1]
+
+    def row_button(message):
+        return {"name": o("ShopRowButton"), "components": [
+            transform(0, 0, -1), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 160, "z": 1}},
+            behaviour("ButtonMessageSender", functionName=message)]}
+
+    card = lambda: bordered(shop_widget(names, "ShopRowCard", 0, 0, 1, "shop_card"))
+    goods = {"name": o("ShopGoodsRow"), "components": [transform(), behaviour("ShopListPanel")], "children": [
+        row_button("OnTap"), card(),
+        {"name": o("ShopRowIcon"), "components": [transform(0, 20, -2), behaviour("UIAtlasWidget", pivot=4)]},
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        {"name": o("ShopRowLock"), "components": [transform(0, 0, -4)], "children": [quest_label(names, "ShopRowLockLabel", 0, 0)]},
+        {"name": o("ShopRowLimit"), "components": [transform(0, -40, -4)], "children": [quest_label(names, "ShopRowLimitLabel", 0, 0)]},
+        quest_label(names, "ShopRowPrice", 20, -60),
+        shop_widget(names, "ShopRowCurrency", -60, -60, 20)]}
+    exchange = {"name": o("ShopExchangeRow"), "components": [transform(), behaviour("ShopExchangePanel")], "children": [
+        row_button("OnTap"), card(),
+        shop_widget(names, "ShopRowIcon", 0, 20, 64),
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        quest_label(names, "ShopRowPrice", 20, -60)]}
+    coin = {"name": o("ShopCoinRow"), "components": [transform(), behaviour(
+        "CoinPanel", icon=o("ShopRowIcon"), nameLabel=o("ShopName"), badgeOne=o("ShopRowBadge1"), badgeTwo=o("ShopRowBadge2"),
+        limitLabel=o("ShopRowLimitLabel"))], "children": [
+        row_button("OnOfferTap"), card(),
+        shop_widget(names, "ShopRowIcon", 0, 20, 64),
+        quest_label(names, "ShopName", 0, -40),
+        shop_widget(names, "ShopRowBadge1", -80, 60, 24, "shop_coin"),
+        shop_widget(names, "ShopRowBadge2", 80, 60, 24, "shop_offer"),
+        quest_label(names, "ShopRowLimitLabel", 0, -60)]}
+    files = {"Assets/Shop/ShopAtlas.json": {"objects": objects, "gameObjects": [{"name": o("ShopAtlas"), "components": [transform(), atlas]}]},
+             "Assets/Shop/ShopGoodsRow.json": {"gameObjects": [goods]},
+             "Assets/Shop/ShopExchangeRow.json": {"gameObjects": [exchange]},
+             "Assets/Shop/ShopCoinRow.json": {"gameObjects": [coin]}}
+    for h in range(6):
+        labels = [key for key in SHOP_HEADER_LABELS if key != "ShopExp" or h != 1] + (["ShopDescription2"] if h == 2 else [])
+        files["Assets/Shop/ShopHeader%d.json" % h] = {"gameObjects": [{
+            "name": o("ShopHeader%d" % h), "components": [transform()],
+            "children": [quest_label(names, key, -240 + 96 * (n % 6), 12 - 24 * (n // 6)) for n, key in enumerate(labels)]}]}
+    return files
+
+
+def shop_root(names, scene):
+    """The shop: tabs, the list (clipping panel, scroll component, content), the header holder,
+    the balances and the buttons; in the shop scene it carries its camera, and the object that
+    only the town overlay shows."""
+    o = lambda key: names.get("objects", key)
+    tabs = []
+    for n, (t, message) in enumerate([(1, "SelectCategory1"), (2, "SelectCategory2"), (0, "SelectCategory0"), (5, "SelectCategory5"),
+                                      (6, "SelectCategory6"), (7, "SelectCategory7"), (4, "SelectExchangeCategory"), (3, "SelectCoinCategory")]):
+        tab = aimed_button(names, "ShopTab%d" % t, -238 + 68 * n, 125, (64, 28), message, "ShopRoot")
+        if t in SHOP_TABS:
+            tab["components"] += [behaviour("UIAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_tab%d_off" % t, pivot=4),
+                                  behaviour("UISpriteSwapButton", normalSprite="shop_tab%d_off" % t)]
+            tab["children"] = [shop_widget(names, "ShopTabLabel", 0, 0, 1, "shop_tab%d_off" % t)]
+            tab["children"][0]["components"][0] = transform(0, 0, -4, (60, 24, 1))
+        tabs.append(tab)
+    controller = behaviour(
+        "ShopController", goodsRowPrefab="ShopGoodsRow#" + o("ShopGoodsRow"), exchangeRowPrefab="ShopExchangeRow#" + o("ShopExchangeRow"),
+        coinRowPrefab="ShopCoinRow#" + o("ShopCoinRow"), headerPrefabs=["ShopHeader%d#%s" % (h, o("ShopHeader%d" % h)) for h in range(6)],
+        sceneOnlyObject=o("ShopSceneOnly"), countALabel=o("ShopCountA"), countBLabel=o("ShopCountB"))
+    children = [
+        {"name": o("ShopList"), "components": [
+            transform(0, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": VIEW_WIDTH, "w": 300}),
+            behaviour("UIScrollPanel", content=o("ShopList"))],
+         "children": [{"name": o("ShopListContent"), "components": [transform(0, -30, 0)]}]},
+        {"name": o("ShopBackdrop"), "components": [transform(0, 0, 0, (560, 312, 1)), behaviour(
+            "UIBorderedAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_backdrop", pivot=4, depth=-5)]},
+        {"name": o("ShopHeaderHolder"), "components": [transform(0, 90, -2)]},
+        {"name": o("ShopSceneOnly"), "components": [transform(0, -140, -2)]},
+        quest_label(names, "ShopCountA", -200, 148), quest_label(names, "ShopCountB", -80, 148),
+        aimed_button(names, "ShopCloseButton", 250, 148, (50, 24), "CloseButton", "ShopRoot"),
+        aimed_button(names, "ShopTitleButton", 190, 148, (50, 24), "TitleButton", "ShopRoot")] + tabs
+    if scene:
+        children.insert(0, {"name": o("ShopCamera"), "components": [
+            transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]})
+    # Behind the dialogs, which open at depth 0 and closer.
+    return {"name": o("ShopRoot"), "components": [transform(0, 0, 10), controller], "children": children}
+
+
+def shop_overlay(names):
+    """The town's overlay: on the interface layer about the screen's centre, since the town's
+    interface has its origin at the top left."""
+    root = on_layer(shop_root(names, False), names.get("layers", UI_LAYER_KEY))
+    root["components"][0] = transform(VIEW_WIDTH, -VIEW_HEIGHT, 10)
+    return root
+
+
+def shop_sources(names):
+    """The shop scene, the overlay prefab the hub opens, the rows, headers and icon set."""
+    files = shop_rows(names)
+    files["Assets/Shop/Shop.json"] = {"gameObjects": [shop_overlay(names)]}
+    files["Scenes/%s.json" % names.get("scenes", "Shop")] = {"gameObjects": [shop_root(names, True)]}
+    files["Bundles/ShopIcons.json"] = shop_icons(names)
+    return files
+
+
+def write_shop_textures(out):
+    write_png(os.path.join(out, "Textures", "ShopAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "ShopIcons.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              town_art.item_atlas(shop_icon_sprites(), SHOP_ICON_CELL, SHOP_ATLAS_SIZE)[0])
+
+
+# --- Share dialog, share campaign and invite screens --------------------------------------------
+
+CAMPAIGN_SPRITES = [("campaign_%s_%s" % (t, state), (230, 200, 90) if state == "done" else (120, 140, 180))
+                    for t in "abc" for state in ("open", "done")]
+INVITE_PICTURE_SIZE = 64
+
+
+def share_dialog(names):
+    """The share popup: the preview of the post, the text entry on the dialog's own object
+    (its edits reach the dialog), post and cancel."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("ShareDialog"), "components": [
+        transform(0, 0, -30), full_screen_collider(),
+        behaviour("ShareDialog", previewLabel=o("ShareDialogPreview"), textInput=o("ShareDialog")),
+        behaviour("UITextEntry", label=o("ShareDialogEntryText"))], "children": [
+        quest_label(names, "ShareDialogPreview", 0, 60),
+        {"name": o("ShareDialogEntryText"), "components": [transform(-150, 0, -2, (16, 16, 1)), behaviour("UITextControl")]},
+        aimed_button(names, "ShareDialogPost", 80, -80, (120, 40), "OnPostButton", "ShareDialog"),
+        aimed_button(names, "ShareDialogCancel", -80, -80, (120, 40), "OnCancelButton", "ShareDialog")]}]}
+
+
+def campaign_assets(names):
+    """The campaign's atlas of open and done icons, and its reward popup with the named close child."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_SPRITES, SHOP_ATLAS_SIZE)
+    popup = {"name": o("CampaignReward"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        quest_label(names, "CampaignRewardLabel", 0, 30),
+        quest_button(names, "CampaignRewardClose", 0, -50, (120, 40), "OnRewardPopupClose")]}
+    return {"Assets/Share/CampaignAtlas.json": {"objects": objects, "gameObjects": [{"name": o("CampaignAtlas"), "components": [transform(), atlas]}]},
+            "Assets/Share/CampaignReward.json": {"gameObjects": [popup]},
+            "Assets/Share/ShareDialog.json": share_dialog(names)}
+
+
+def campaign_scene(names):
+    """The campaign: its camera, the three targets (status icon and button each) and the close
+    button in the content panel, with the page's insets."""
+    o = lambda key: names.get("objects", key)
+    content = []
+    for n, t in enumerate("ABC"):
+        content.append(shop_widget(names, "CampaignIcon" + t, -180 + 180 * n, -100, 32, "campaign_%s_open" % t.lower(), "CampaignAtlas#" + o("CampaignAtlas")))
+        content.append(aimed_button(names, "CampaignShare" + t, -180 + 180 * n, -135, (140, 36), "OnShare%sButton" % t, "CampaignRoot"))
+    content.append(aimed_button(names, "CampaignClose", 250, 140, (50, 30), "OnCloseButton", "CampaignRoot"))
+    screen = behaviour("AccountLinkScreen", contentPanel=o("CampaignContent"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
+                       rewardPopupPrefab="CampaignReward#" + o("CampaignReward"), iconA=o("CampaignIconA"), iconB=o("CampaignIconB"),
+                       iconC=o("CampaignIconC"), insetLeft=40.0, insetRight=40.0, insetBottom=120.0, insetTop=60.0)
+    return {"gameObjects": [{"name": o("CampaignRoot"), "components": [transform(), screen], "children": [
+        {"name": o("CampaignCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.25, 0.3, 0.35)), behaviour("UICamera")]},
+        {"name": o("CampaignContent"), "components": [transform()], "children": content}]}]}
+
+
+def invite_scene(names):
+    """The invite screen: the value and its five ways out, and the close button."""
+    o = lambda key: names.get("objects", key)
+    buttons = [aimed_button(names, key, -220 + 110 * n, -100, (100, 40), message, "InviteRoot")
+               for n, (key, message) in enumerate([("InviteCopy", "OnCopyButton"), ("InviteTwitter", "OnTwitterButton"),
+                                                   ("InviteFacebook", "OnFacebookButton"), ("InviteGameCenter", "OnGameCenterButton"),
+                                                   ("InviteMail", "OnMailButton")])]
+    return {"gameObjects": [{"name": o("InviteRoot"), "components": [transform(), behaviour("ClipboardShareScreen", valueLabel=o("InviteValue"))],
+                             "children": [
+        {"name": o("InviteCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.3)), behaviour("UICamera")]},
+        quest_label(names, "InviteValue", 0, 40),
+        aimed_button(names, "InviteClose", 250, 140, (50, 30), "OnCloseButton", "InviteRoot")] + buttons}]}
+
+
+def share_sources(names):
+    files = campaign_assets(names)
+    files["Scenes/%s.json" % names.get("scenes", "AccountLink")] = campaign_scene(names)
+    files["Scenes/%s.json" % names.get("scenes", "InviteShare")] = invite_scene(names)
+    return files
+
+
+def write_share_pictures(out):
+    write_png(os.path.join(out, "Textures", "CampaignAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              cell_atlas(CAMPAIGN_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    # The invite mail's attachment, installed beside the data folder.
+    write_png(os.path.join(out, "Textures", "InviteMail.png"), INVITE_PICTURE_SIZE, INVITE_PICTURE_SIZE,
+              [[(240, 180, 90, 255)] * INVITE_PICTURE_SIZE for _ in range(INVITE_PICTURE_SIZE)])
+
+
+# --- Login bonus scene ---------------------------------------------------------------------------
+
+# The scene's own atlas: the cell frames and stamp, the amount icons the cells, dialogs and detail
+# show, the buy button's two looks, the share buttons' open and done looks, arrows and panels.
+LOGIN_BONUS_SPRITES = [("frame_normal", (230, 220, 200)), ("frame_special", (250, 200, 80)), ("frame_future", (120, 120, 130)),
+                       ("lb_stamp", (220, 50, 50)), ("icon_count_b", (240, 200, 60)), ("icon_count_a", (90, 200, 240)),
+                       ("icon_exp", (120, 220, 90)), ("icon_count_c", (230, 120, 200)), ("buy_on", (80, 170, 90)),
+                       ("buy_done", (110, 110, 110)), ("lb_arrow", (250, 250, 250)), ("lb_panel", (70, 50, 40)),
+                       ("lb_dialog", (40, 50, 90)), ("lb_button", (70, 110, 190)), ("lb_completed", (250, 220, 60))] + \
+                      [("share_%d" % n, (90, 140, 220)) for n in (1, 2, 3)] + [("share_done_%d" % n, (60, 60, 70)) for n in (1, 2, 3)]
+# The downloaded atlas (set 5): the campaigns' banners by image number and the items' icons.
+LOGIN_BONUS_BANNERS = [(1, (240, 150, 90))]
+LOGIN_BONUS_ITEMS = [(0x160001, (210, 150, 90))]
+# name, seconds, first, middle and last scale of the cell's body.
+LOGIN_BONUS_CLIPS = [("Stamp", 0.4, (1.0, 1.2, 1.0)), ("NewCell", 0.3, (0.2, 0.6, 1.0))]
+# The frames' border in atlas pixels (a cell's outer pixel is empty).
+LOGIN_BONUS_RING = 4
+# A week of cells a row, four rows in view.
+LOGIN_BONUS_GRID = (7, 60, 54)
+LOGIN_BONUS_TEXTS = [
+    ("login_bonus_period", "{0} - {1}"), ("login_bonus_not_enough", "Not enough gems."),
+    ("login_bonus_buy_question", "Buy a missed day for {0} gems?"), ("login_bonus_last_day", "You are all caught up!"),
+    ("login_bonus_intro", "Log in for up to {0} days: {1}"), ("login_bonus_name_001", "Spring Stamps"),
+    ("login_bonus_reward_title", "Login reward"), ("login_bonus_reward_title_caught_up", "All caught up"),
+    ("login_bonus_reward", "{0} x{1}"), ("login_bonus_reward_name_0", "Gems"), ("login_bonus_reward_name_1", "Coins"),
+    ("login_bonus_reward_name_2", "Experience"), ("login_bonus_reward_name_3", "Tickets"),
+    ("login_bonus_reward_item_note", "Find it in your storage."), ("login_bonus_share_day", "Day {0} of my login stamps: {1}"),
+    ("login_bonus_share_caught_up", "All stamps collected: {0}"), ("login_bonus_share_past", "Caught up a missed day: {0}"),
+    ("login_bonus_share_failed", "The post did not go out."), ("login_bonus_app_share", "Send it with the chat app?"),
+    ("login_bonus_app_share_note", "#town"), ("login_bonus_thanks", "Thanks for sharing!"),
+    ("login_bonus_in_period", "Open"), ("login_bonus_out_of_period", "Closed"), ("login_bonus_completed", "Done"),
+    ("login_bonus_buy", "Buy"), ("login_bonus_close", "Close"),
+] + [("login_bonus_detail_title_%d" % t, title) for t, title in enumerate(("Gems", "Coins", "Experience", "Tickets"))] + \
+    [("login_bonus_detail_count_%d" % t, count) for t, count in enumerate(("{0} gems", "{0} coins", "{0} experience", "{0} tickets"))]
+
+
+def login_bonus_clips_gltf():
+    """Each clip scales the cell's body through three sizes."""
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds / 2, seconds], [(s, s, 1.0) for s in scales])])
+                                       for name, seconds, scales in LOGIN_BONUS_CLIPS])
+
+
+def lb_own_panel(names, key, child):
+    """A panel of its own for a widget the downloaded atlas may draw: one batch per material, so
+    in front of the dialog's panel rather than beside its batches."""
+    return {"name": names.get("objects", key), "components": [transform(0, 0, -1), behaviour("UIBatchPanel")], "children": [child]}
+
+
+def lb_button(names, key, x, y, size, message, target_key, caption_key=None, face="lb_button"):
+    value = aimed_button(names, key, x, y, size, message, target_key) if target_key else quest_button(names, key, x, y, size, message)
+    value["children"] = [lb_widget(names, key + "Face", 0, 0, size, face, z=1)] if face else []
+    if caption_key is not None:
+        value["children"].append(label(names, key + "Caption", 0, 0, caption_key))
+    return value
+
+
+def login_bonus_parts(names):
+    """The scene's atlas and the cells' clips."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("LoginBonusParts", "../../Textures/LoginBonusParts.png", LOGIN_BONUS_SPRITES, SHOP_ATLAS_SIZE)
+    objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/LoginBonusClips.gltf", "animation": name, "m_WrapMode": 1}
+                for name, _, _ in LOGIN_BONUS_CLIPS]
+    return {"objects": objects, "gameObjects": [{"name": o("LoginBonusParts"), "components": [transform(), atlas]}]}
+
+
+def login_bonus_cell(names):
+    """A day cell: frame, day, the first reward's icon and the stamp; a tap opens its detail."""
+    o = lambda key: names.get("objects", key)
+    cell = behaviour("PopupAnimation", dayLabel=o("LoginBonusCellDay"), frame=o("LoginBonusCellFrame"), icon=o("LoginBonusCellIcon"),
+                     stamp=o("LoginBonusCellStamp"), cellAnimation=o("LoginBonusCellBody"),
+                     normalColor={"r": 1, "g": 1, "b": 1, "a": 1}, specialColor={"r": 1, "g": 0.8, "b": 0.3, "a": 1},
+                     futureColor={"r": 0.55, "g": 0.55, "b": 0.6, "a": 1})
+    clips = [LOGIN_BONUS_PARTS + name for name, _, _ in LOGIN_BONUS_CLIPS]
+    side = LOGIN_BONUS_GRID[2] - 4
+    # The frames are rings: an item's icon comes from the downloaded atlas, whose batch the card's
+    # panel may draw under the scene atlas's. The clips play on the body: the grid places the cell. A name with the placeholder
+    # cannot be referenced, so nothing points at the cell's own object.
+    body = {"name": o("LoginBonusCellBody"), "components": [
+        transform(), {"class": "Animation", "m_Animation": clips[0], "m_Animations": clips, "m_PlayAutomatically": False}], "children": [
+        lb_widget(names, "LoginBonusCellFrame", 0, 0, (side, side), "frame_normal", z=-1),
+        quest_label(names, "LoginBonusCellDay", -14, 14),
+        lb_widget(names, "LoginBonusCellIcon", 0, -4, (26, 26), "icon_count_b", depth=1),
+        lb_widget(names, "LoginBonusCellStamp", 4, -4, (36, 36), "lb_stamp", z=-3, active=False, depth=2)]}
+    return {"gameObjects": [{"name": o("LoginBonusCell"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": side, "y": side, "z": 1}}, behaviour("ButtonMessageSender", functionName="OnCellTap"),
+        cell], "children": [body]}]}
+
+
+def login_bonus_banner(names):
+    """The campaign's intro banner: its picture, what it offers and the close button."""
+    o = lambda key: names.get("objects", key)
+    pair = behaviour("LocalizedLabelPair", banner=o("LoginBonusBannerPicture"), label=o("LoginBonusBannerText"))
+    return {"gameObjects": [{"name": o("LoginBonusBanner"), "components": [transform(), full_screen_collider(), pair], "children": [
+        lb_widget(names, "LoginBonusBannerBack", 0, 0, (380, 220), "lb_dialog", z=1),
+        lb_own_panel(names, "LoginBonusBannerPicturePanel", lb_widget(names, "LoginBonusBannerPicture", 0, 40, (120, 60), "", atlas=None)),
+        quest_label(names, "LoginBonusBannerText", 0, -25),
+        lb_button(names, "LoginBonusBannerClose", 0, -80, (120, 32), "OnCloseButton", "LoginBonusBanner", "login_bonus_close")]}]}
+
+
+def login_bonus_reward_dialog(names):
+    """One reward: title, icon and text, the three share buttons (their faces are the done
+    sprites) and the close button."""
+    o = lambda key: names.get("objects", key)
+    dialog = behaviour("ExternalContentScreen", doneSprites=[o("LoginBonusDone%d" % n) for n in (1, 2, 3)],
+                       channelButtons=[o("LoginBonusChannel%d" % n) for n in (1, 2, 3)], titleLabel=o("LoginBonusRewardTitle"),
+                       rewardLabel=o("LoginBonusRewardText"), rewardIcon=o("LoginBonusRewardIcon"),
+                       shareDialogPrefab="ShareDialog#" + o("ShareDialog"), thanksPanelPrefab="LoginBonusThanks#" + o("LoginBonusThanks"))
+    channels = []
+    for n in (1, 2, 3):
+        button = quest_button(names, "LoginBonusChannel%d" % n, -220 + 110 * n, -45, (90, 30), "OnChannel%d" % n)
+        button["children"] = [lb_widget(names, "LoginBonusDone%d" % n, 0, 0, (90, 30), "share_%d" % n, z=1)]
+        channels.append(button)
+    return {"gameObjects": [{"name": o("LoginBonusReward"), "components": [transform(0, 0, -30), full_screen_collider(), dialog], "children": [
+        lb_widget(names, "LoginBonusRewardBack", 0, 0, (380, 220), "lb_dialog", z=1),
+        quest_label(names, "LoginBonusRewardTitle", 0, 85),
+        lb_own_panel(names, "LoginBonusRewardIconPanel", lb_widget(names, "LoginBonusRewardIcon", 0, 45, (40, 40), "icon_count_b")),
+        quest_label(names, "LoginBonusRewardText", 0, 5)] + channels + [
+        lb_button(names, "LoginBonusRewardClose", 0, -85, (120, 30), "OnCloseButton", "LoginBonusReward", "login_bonus_close")]}]}
+
+
+def login_bonus_thanks(names):
+    """The thanks after a share; the dialog aims its close button by path."""
+    o = lambda key: names.get("objects", key)
+    return {"gameObjects": [{"name": o("LoginBonusThanks"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        {"name": o("LoginBonusThanksPanel"), "components": [transform()], "children": [
+            lb_widget(names, "LoginBonusThanksBack", 0, 0, (260, 140), "lb_dialog", z=1),
+            label(names, "LoginBonusThanksText", 0, 20, "login_bonus_thanks"),
+            lb_button(names, "LoginBonusThanksClose", 0, -40, (120, 30), "", None, "login_bonus_close")]}]}]}
+
+
+def login_bonus_detail(names):
+    """A day's reward detail: title and icon, the amount with its icon, or the item's figures and
+    description; the close button."""
+    o = lambda key: names.get("objects", key)
+    stats = ["LoginBonusDetailBuildTime", "LoginBonusDetailExperience", "LoginBonusDetailFirstValue", "LoginBonusDetailCycleTime",
+             "LoginBonusDetailSecondValue", "LoginBonusDetailOwned"]
+    detail = behaviour("ShopEntryPanel2", itemStatistics=o("LoginBonusDetailStatistics"), amountIcon=o("LoginBonusDetailAmountIcon"),
+                       titleLabel=o("LoginBonusDetailTitle"), icon=o("LoginBonusDetailIcon"), buildTimeLabel=o(stats[0]),
+                       experienceLabel=o(stats[1]), firstValueLabel=o(stats[2]), cycleTimeLabel=o(stats[3]),
+                       secondValueLabel=o(stats[4]), ownedOfMaxLabel=o(stats[5]), amountLabel=o("LoginBonusDetailAmount"),
+                       descriptionLabel=o("LoginBonusDetailDescription"))
+    values = [quest_label(names, key, -100 + 100 * (n % 3), 10 - 24 * (n // 3)) for n, key in enumerate(stats)]
+    return {"gameObjects": [{"name": o("LoginBonusDetail"), "components": [transform(), full_screen_collider(), detail], "children": [
+        lb_widget(names, "LoginBonusDetailBack", 0, 0, (380, 240), "lb_dialog", z=1),
+        quest_label(names, "LoginBonusDetailTitle", 0, 95),
+        lb_own_panel(names, "LoginBonusDetailIconPanel", lb_widget(names, "LoginBonusDetailIcon", -140, 60, (40, 40), "icon_count_b")),
+        {"name": o("LoginBonusDetailStatistics"), "components": [transform(0, 0, -1)], "children": values},
+        lb_widget(names, "LoginBonusDetailAmountIcon", -40, 30, (24, 24), "icon_count_b"),
+        quest_label(names, "LoginBonusDetailAmount", 30, 30),
+        quest_label(names, "LoginBonusDetailDescription", 0, -50),
+        lb_button(names, "LoginBonusDetailClose", 0, -95, (120, 30), "Close", "LoginBonusDetail", "login_bonus_close")]}]}
+
+
+def login_bonus_scene(names):
+    """The stamp card: period and state texts, the clipped and scrolled grid of cells with its
+    arrows, the buy button (face, price, done text) with its completed marker, and close."""
+    o = lambda key: names.get("objects", key)
+    columns, width, height = LOGIN_BONUS_GRID
+    # A narrow feather and a margin, so that the outer cells show whole.
+    clip_w, clip_h = columns * width + 8, 4 * height + 8
+    popup = behaviour("PopupController", cellPrefab="LoginBonusCell#" + o("LoginBonusCell"),
+                      rewardDialogPrefab="LoginBonusReward#" + o("LoginBonusReward"), detailPrefab="LoginBonusDetail#" + o("LoginBonusDetail"),
+                      bannerPrefab="LoginBonusBanner#" + o("LoginBonusBanner"), upArrow=o("LoginBonusUp"), downArrow=o("LoginBonusDown"),
+                      buyButton=o("LoginBonusBuy"), completedMarker=o("LoginBonusCompleted"), periodLabel=o("LoginBonusPeriod"),
+                      priceLabel=o("LoginBonusPrice"), completedText=o("LoginBonusCompletedText"), outOfPeriodText=o("LoginBonusOutOfPeriod"),
+                      inPeriodText=o("LoginBonusInPeriod"), buyButtonSprite=o("LoginBonusBuyFace"), grid=o("LoginBonusGrid"),
+                      scrollPanel=o("LoginBonusView"), clipPanel=o("LoginBonusView"))
+    view = {"name": o("LoginBonusView"), "components": [
+        transform(-30, 0, -2), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": clip_w, "w": clip_h},
+                                        clipFeather={"x": 4, "y": 4}),
+        behaviour("UIScrollPanel", content=o("LoginBonusGrid"))],
+        "children": [{"name": o("LoginBonusGrid"), "components": [
+            transform(-(columns - 1) * width / 2, 2 * height - height / 2, 0),
+            behaviour("UIGridLayout", lineLength=columns, columnWidth=width, rowHeight=height, arrangeNow=True)]}]}
+    buy = aimed_button(names, "LoginBonusBuy", 200, -130, (120, 36), "OnBuyButton", "LoginBonusRoot")
+    buy["children"] = [lb_widget(names, "LoginBonusBuyFace", 0, 0, (120, 36), "buy_on", z=1),
+                       label(names, "LoginBonusBuyCaption", -25, 0, "login_bonus_buy"),
+                       quest_label(names, "LoginBonusPrice", 30, 0),
+                       label(names, "LoginBonusCompletedText", 0, 0, "login_bonus_completed")]
+    return {"gameObjects": [{"name": o("LoginBonusRoot"), "components": [transform(0, 0, 10), popup], "children": [
+        {"name": o("LoginBonusCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.2)), behaviour("UICamera")]},
+        lb_widget(names, "LoginBonusBack", 0, 0, (540, 300), "lb_panel", z=1),
+        quest_label(names, "LoginBonusPeriod", 0, 135),
+        label(names, "LoginBonusInPeriod", -200, 135, "login_bonus_in_period"),
+        label(names, "LoginBonusOutOfPeriod", -200, 135, "login_bonus_out_of_period"),
+        view,
+        lb_widget(names, "LoginBonusUp", 245, 60, (20, 40), "lb_arrow"),
+        lb_widget(names, "LoginBonusDown", 245, -60, (20, 40), "lb_arrow"),
+        buy,
+        lb_widget(names, "LoginBonusCompleted", 200, -130, (40, 40), "lb_completed", z=-4, active=False),
+        lb_button(names, "LoginBonusClose", 250, 140, (50, 30), "OnCloseButton", "LoginBonusRoot", "login_bonus_close")]}]}
+
+
+def login_bonus_atlas(names):
+    """The atlas the scene loads through the icon loader (set 5): banners and item icons."""
+    sprites = [("%03d_icon" % n, c) for n, c in LOGIN_BONUS_BANNERS] + [("%06X_icon" % i, c) for i, c in LOGIN_BONUS_ITEMS]
+    objects, atlas = quest_atlas("LoginBonusAtlas", "../Textures/LoginBonusAtlas.png", sprites)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "LoginBonusAtlas"), "components": [transform(), atlas]}]}
+
+
+def login_bonus_documents(names):
+    return {"Scenes/%s.json" % names.get("scenes", "LoginBonus"): login_bonus_scene(names),
+            "Assets/LoginBonus/LoginBonusParts.json": login_bonus_parts(names),
+            "Assets/LoginBonus/LoginBonusCell.json": login_bonus_cell(names),
+            "Assets/LoginBonus/LoginBonusBanner.json": login_bonus_banner(names),
+            "Assets/LoginBonus/LoginBonusReward.json": login_bonus_reward_dialog(names),
+            "Assets/LoginBonus/LoginBonusThanks.json": login_bonus_thanks(names),
+            "Assets/LoginBonus/LoginBonusDetail.json": login_bonus_detail(names),
+            "Bundles/LoginBonusAtlas.json": login_bonus_atlas(names)}
+
+
+def write_login_bonus_files(out):
+    write_json(os.path.join(out, "Models", "LoginBonusClips.gltf"), login_bonus_clips_gltf())
+    rows = cell_atlas(LOGIN_BONUS_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0]
+    per_row = SHOP_ATLAS_SIZE // QUEST_CELL
+    for n, (name, _) in enumerate(LOGIN_BONUS_SPRITES):
+        if name.startswith("frame_"):
+            x0, y0 = (n % per_row) * QUEST_CELL, (n // per_row) * QUEST_CELL
+            for y in range(y0 + LOGIN_BONUS_RING, y0 + QUEST_CELL - LOGIN_BONUS_RING):
+                for x in range(x0 + LOGIN_BONUS_RING, x0 + QUEST_CELL - LOGIN_BONUS_RING):
+                    rows[y][x] = (0, 0, 0, 0)
+    write_png(os.path.join(out, "Textures", "LoginBonusParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE, rows)
+    sprites = [("b", c) for _, c in LOGIN_BONUS_BANNERS] + [("i", c) for _, c in LOGIN_BONUS_ITEMS]
+    write_png(os.path.join(out, "Textures", "LoginBonusAtlas.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+
+
+# --- Web view popup, tap game and count panel -------------------------------------------------
+
+MENU_PARTS_ASSETS = "MenuParts#"
+MENU_PARTS_SPRITES = [("tap_target", (240, 120, 60)), ("tap_hit", (250, 240, 150)), ("count_icon", (120, 200, 240)),
+                      ("menu_button", (70, 110, 190))]
+# A target lives for its clip, then goes; a hit flashes once.
+MENU_PARTS_CLIPS = [("tap_target", 1.5, (1.0, 0.4)), ("tap_hit", 0.3, (1.0, 2.0))]
+# The popup's frame: the page leaves these points of the design screen free on each side.
+WEB_VIEW_INSETS = (40, 30, 40, 30)
+MENU_PARTS_TEXTS = [
+    ("webview_error_title", "The page cannot be shown"),
+    ("submenu_to_next", "{0} more to the next reward"), ("submenu_complete", "All rewards received"),
+    ("submenu_count", "{0} so far"), ("submenu_second_count", "x{0}"),
+]
+
+
+def menu_parts_clips_gltf():
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds], [(first, first, 1.0), (last, last, 1.0)])])
+                                       for name, seconds, (first, last) in MENU_PARTS_CLIPS])
+
+
+def menu_parts_widget(names, key, x, y, size, sprite, z=-1):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, z, (size, size, 1)), behaviour("UIAtlasWidget", atlas=MENU_PARTS_ASSETS + names.get("objects", "MenuPartsAtlas"),
+                                                       spriteName=sprite, pivot=4)]}
+
+
+def menu_parts_button(names, key, x, y, message, target_key):
+    value = aimed_button(names, key, x, y, (120, 36), message, target_key)
+    value["children"] = [menu_parts_widget(names, "MenuPartsButtonFace", 0, 0, 36, "menu_button", z=1)]
+    value["children"][0]["components"][0] = transform(0, 0, 1, (120, 36, 1))
+    return value
+
+
+def menu_parts(names):
+    """The atlas and clips of the three, the tap game with its target and hit effect, the count
+    panel and the web view popup's frame, in one file: the game refers to them by file."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("MenuParts", "../../Textures/MenuParts.png", MENU_PARTS_SPRITES)
+    objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/MenuPartsClips.gltf", "animation": name, "m_WrapMode": 1}
+                for name, _, _ in MENU_PARTS_CLIPS]
+
+    def animated(key, sprite, size, clip):
+        value = menu_parts_widget(names, key, 0, 0, size, sprite)
+        value["components"].append({"class": "Animation", "m_Animation": MENU_PARTS_ASSETS + clip,
+                                    "m_Animations": [MENU_PARTS_ASSETS + clip], "m_PlayAutomatically": True})
+        return value
+
+    target = {"name": o("TapGameTarget"), "components": [
+        transform(), {"class": "BoxCollider", "m_Size": {"x": 80, "y": 80, "z": 1}}, behaviour("TapForwarder")],
+        "children": [animated("TapGameTargetClip", "tap_target", 72, "tap_target")]}
+    hit = {"name": o("TapGameHit"), "components": [transform()], "children": [animated("TapGameHitFlash", "tap_hit", 48, "tap_hit")]}
+    game = {"name": o("TapGame"), "components": [transform(0, 0, -20), behaviour(
+        "SettingToggle", targetPrefab=MENU_PARTS_ASSETS + o("TapGameTarget"), hitEffectPrefab=MENU_PARTS_ASSETS + o("TapGameHit"),
+        bestLabel=o("TapGameBest"), scoreLabel=o("TapGameScore"))], "children": [
+        quest_label(names, "TapGameBest", -200, 130), quest_label(names, "TapGameScore", 200, 130),
+        menu_parts_button(names, "TapGameBegin", -80, -130, "Begin", "TapGame"),
+        menu_parts_button(names, "TapGameSave", 80, -130, "Save", "TapGame")]}
+    counts = {"name": o("CountPanel"), "components": [transform(0, 0, -20), full_screen_collider(), behaviour("LocalizedSubMenu")], "children": [
+        quest_label(names, "CountPanelToNext", 0, 60), quest_label(names, "CountPanelCount", 0, 20),
+        # The pair's parts: the icon and the second count beside it, laid out a frame after start.
+        menu_parts_widget(names, "CountPanelIcon", -30, -48, 32, "count_icon"),
+        quest_label(names, "CountPanelSecondCount", 30, -48),
+        {"name": o("CountPanelCounts"), "components": [transform(0, -90, -1)],
+         "children": [menu_parts_widget(names, "CountPanelCountsIcon", 0, 0, 24, "count_icon")]},
+        menu_parts_button(names, "CountPanelClose", 0, -130, "OnCloseButton", "CountPanel")]}
+    popup = {"name": o("WebViewPopup"), "components": [transform(), behaviour(
+        "WebViewPopup", insetAX=WEB_VIEW_INSETS[0], insetAY=WEB_VIEW_INSETS[1], insetBX=WEB_VIEW_INSETS[2], insetBY=WEB_VIEW_INSETS[3])]}
+    return {"objects": objects, "gameObjects": [{"name": o("MenuPartsAtlas"), "components": [transform(), atlas]},
+                                                target, hit, game, counts, popup]}
+
+
+def write_menu_parts_files(out):
+    write_json(os.path.join(out, "Models", "MenuPartsClips.gltf"), menu_parts_clips_gltf())
+    write_png(os.path.join(out, "Textures", "MenuParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(MENU_PARTS_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+
+
+# --- Level-up screen, snapshot share screen and message banner ---------------------------------
+
+LEVELUP_PARTS = "LevelUpParts"
+# The screen's own sprites: the three shares open and claimed, the coin, the quest row's icon and
+# the feature icons with their defaults.
+LEVELUP_PART_SPRITES = ([("share_%s_%s" % (t, state), (230, 200, 90) if state == "done" else (120, 150, 200))
+                         for t in "abc" for state in ("open", "done")]
+                        + [("icon_coin", (240, 200, 60)), ("icon_quest", (200, 120, 220)), ("feature_icon_none", (90, 90, 100)),
+                           ("feature_icon_01", (120, 220, 140)), ("second_icon_none", (100, 90, 90)), ("button_close", (220, 80, 80))])
+# The three atlases the screen loads from set 5: item icons (A), list items (B), characters (C).
+LEVELUP_ATLASES = [("LevelUpIconsAtlas", "LevelUpIcons", [("200001_icon", (220, 120, 60)), ("100001_icon", (200, 90, 90))]),
+                   ("LevelUpItemsAtlas", "LevelUpItems", [("200002_icon", (90, 200, 120))]),
+                   ("LevelUpCharactersAtlas", "LevelUpCharacters", [("150001_icon", (230, 150, 180))])]
+LEVELUP_SOUNDS = [("LevelUpFanfare", "levelup_fanfare", [523.0, 659.0, 784.0, 1047.0], 0.12),
+                  ("ShareShutter", "share_shutter", [1800.0, 900.0], 0.04)]
+SHARE_MENU_SPRITES = [("share_picture", (240, 240, 240)), ("share_close", (220, 80, 80)), ("share_dialog_a", (90, 160, 230)),
+                      ("share_dialog_b", (70, 90, 200)), ("share_app", (90, 200, 120)), ("share_app_disabled", (110, 110, 110)),
+                      ("share_back", (230, 180, 70)), ("share_ok", (160, 220, 90))]
+# The share screen's and banner's clips: name, seconds, scales from and to.
+SHARE_PANEL_CLIPS = [("PanelOpen", 0.2, (0.6, 1.0)), ("PanelIdle", 0.1, (1.0, 1.0)), ("PanelClose", 0.2, (1.0, 0.6))]
+BANNER_CLIPS = [("BannerIn", 0.3, (0.0, 1.0)), ("BannerOut", 0.3, (1.0, 0.0))]
+LEVELUP_TEXTS = [
+    ("levelup_next_milestone", "Next goal: level {0}"), ("levelup_reward_amount", "{0} coins"),
+    ("levelup_feature", "New: {0}"), ("levelup_no_feature", "Nothing new this time"), ("feature_name_001", "Bigger shops"),
+    ("levelup_share", "I reached level {0}!"), ("levelup_share_failed", "The post did not go through."),
+    ("levelup_app_share", "Share your level with your friends?"), ("levelup_app_share_note", "Come and visit my town."),
+    ("levelup_unlock_object", "{0} is for sale"), ("levelup_unlock_object_variant", "{0} has a new look"),
+    ("levelup_unlock_character", "{0} comes to town"), ("levelup_unlock_partner", "{0} joins you"),
+    ("levelup_unlock_item", "{0} can be had"), ("levelup_unlock_quest", "A new quest"), ("levelup_unlock_count", "{0} more friends"),
+    ("snapshot_share_a", "A picture of my town (player {0})"), ("snapshot_share_b", "My town today (player {0})"),
+    ("snapshot_shared", "Shared. Thank you!"), ("snapshot_share_failed", "The picture could not be shared."),
+    ("snapshot_saved", "The picture is in your album."), ("snapshot_app_share", "Send the picture with the chat app?"),
+]
+
+
+def levelup_scale_clips_gltf(clips):
+    """One clip a name: the object's own scale from and to over its seconds."""
+    return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds], [(a, a, 1.0), (b, b, 1.0)])]) for name, seconds, (a, b) in clips])
+
+
+def levelup_widget(names, key, x, y, side, sprite="", z=-2):
+    return {"name": names.get("objects", key), "components": [
+        transform(x, y, z, (side, side, 1)), behaviour("UIAtlasWidget", atlas=LEVELUP_PARTS + "#" + names.get("objects", "LevelUpPartsAtlas"),
+                                                       spriteName=sprite, pivot=4)]}
+
+
+def levelup_button(names, key, x, y, size, message, target_key, atlas, sprite):
+    """A button drawn as its sprite: the widget's size is the object's scale, so the box is a unit."""
+    value = aimed_button(names, key, x, y, size, message, target_key)
+    value["components"][0] = transform(x, y, -3, (size[0], size[1], 1))
+    value["components"][1]["m_Size"] = {"x": 1, "y": 1, "z": 1}
+    value["components"].append(behaviour("UIAtlasWidget", atlas=atlas, spriteName=sprite, pivot=4))
+    return value
+
+
+def levelup_parts(names):
+    """The screen's atlas, its list row and the reward popup with its named close button."""
+    o = lambda key: names.get("objects", key)
+    objects, atlas = quest_atlas("LevelUpPartsAtlas", "../../Textures/LevelUpParts.png", LEVELUP_PART_SPRITES)
+    objects += [{"class": "AudioClip", "name": name, "file": "../../Sounds/%s.wav" % stem, "m_3D": False} for name, stem, _, _ in LEVELUP_SOUNDS]
+    row = {"name": o("LevelUpRow"), "components": [transform(), behaviour("LevelUpListItem", nameLabel=o("LevelUpRowLabel"), icon=o("LevelUpRowIcon"))],
+           "children": [quest_label(names, "LevelUpRowLabel", 20, 0), levelup_widget(names, "LevelUpRowIcon", -160, 0, 32)]}
+    popup = {"name": o("LevelUpRewardPopup"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        quest_label(names, "LevelUpRewardText", 0, 30),
+        quest_button(names, "LevelUpRewardClose", 0, -50, (120, 40), "CloseRewardPopup")]}
+    return {"objects": objects, "gameObjects": [{"name": o("LevelUpPartsAtlas"), "components": [transform(), atlas]}, row, popup]}
+
+
+def levelup_atlas_bundle(names, key, stem, sprites):
+    objects, atlas = quest_atlas(key, "../Textures/%s.png" % stem, sprites)
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", key), "components": [transform(), atlas]}]}
+
+
+def levelup_scene(names):
+    """The level-up screen: the milestone and feature, three reward slots, the unlock list, the
+    three shares, the close button, the character host under the object the intro hides."""
+    o = lambda key: names.get("objects", key)
+    parts = LEVELUP_PARTS + "#"
+    slots = []
+    for n in range(1, 4):
+        slots.append({"name": o("LevelUpSlot%d" % n), "components": [
+            transform(-160 + 160 * (n - 1), 50, 0), behaviour("LevelUpListItem", nameLabel=o("LevelUpSlot%dLabel" % n), icon=o("LevelUpSlot%dIcon" % n))],
+            "children": [levelup_widget(names, "LevelUpSlot%dIcon" % n, 0, 12, 32), quest_label(names, "LevelUpSlot%dLabel" % n, 0, -18)]})
+    shares = []
+    for n, t in enumerate("ABC"):
+        shares.append(aimed_button(names, "LevelUpShare" + t, -160 + 160 * n, -125, (120, 30), "OnShareButton" + t, "LevelUpRoot"))
+        shares.append(levelup_widget(names, "LevelUpShareIcon" + t, -215 + 160 * n, -125, 24, "share_%s_open" % t.lower()))
+    # The rows go under the layout's own object, which lists its children as rows: the grid.
+    panel = {"name": o("LevelUpList"), "components": [
+        transform(0, -45, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 420, "w": 90}),
+        behaviour("UIScrollPanel", content=o("LevelUpListGrid"))],
+        "children": [{"name": o("LevelUpListGrid"), "components": [
+            transform(0, 25, 0), behaviour("UIGridLayout", flow=1, rowHeight=36),
+            behaviour("ScrollListLayout", scrollPanel=o("LevelUpList"), clipPanel=o("LevelUpList"))]}]}
+    screen = behaviour("LevelUpScreen", list=o("LevelUpListGrid"), fanfare=parts + "LevelUpFanfare", itemPrefab=parts + o("LevelUpRow"),
+                       characterHost=o("LevelUpCharacterHost"), closeCollider=o("LevelUpClose"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
+                       rewardPopupPrefab=parts + o("LevelUpRewardPopup"), shareSpriteA=o("LevelUpShareIconA"), shareSpriteB=o("LevelUpShareIconB"),
+                       shareSpriteC=o("LevelUpShareIconC"), featureIcon=o("LevelUpFeatureIcon"), secondIcon=o("LevelUpSecondIcon"),
+                       shownObject=o("LevelUpShown"), featureLabel=o("LevelUpFeature"), milestoneLabel=o("LevelUpMilestone"),
+                       slot1=o("LevelUpSlot1"), slot2=o("LevelUpSlot2"), slot3=o("LevelUpSlot3"))
+    characters = {"name": o("LevelUpCharacters"), "components": [transform()], "children": [
+        {"name": o("LevelUpCharacterHost"), "components": [transform(-230, 60, -5)]}]}
+    return {"gameObjects": [{"name": o("LevelUpRoot"), "components": [transform(), screen], "children": [
+        {"name": o("LevelUpCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.45)), behaviour("UICamera")]},
+        {"name": o("LevelUpShown"), "active": False, "components": [transform()], "children": [quest_label(names, "LevelUpTitle", 0, 140)]},
+        quest_label(names, "LevelUpMilestone", 0, 118), quest_label(names, "LevelUpFeature", 0, 92),
+        levelup_widget(names, "LevelUpFeatureIcon", -150, 92, 24, "feature_icon_none"),
+        levelup_widget(names, "LevelUpSecondIcon", 150, 92, 24, "second_icon_none"),
+        levelup_button(names, "LevelUpClose", 250, 140, (32, 32), "Close", "LevelUpRoot", parts + o("LevelUpPartsAtlas"), "button_close"),
+        panel, characters] + slots + shares}]}
+
+
+def share_menu(names):
+    """The snapshot screen over the town's interface (its units are the screen's pixels): panel A
+    (picture, close), panel B (dialog A, dialog B, the app, back) and panel C (the typed result
+    and OK), each with the three panel clips."""
+    o = lambda key: names.get("objects", key)
+    ui = names.get("layers", UI_LAYER_KEY)
+
+    def panel(key, script, fields, children):
+        animation = {"class": "Animation", "m_Animation": SHARE_PANEL_CLIPS[0][0],
+                     "m_Animations": [c for c, _, _ in SHARE_PANEL_CLIPS], "m_PlayAutomatically": False}
+        fields = dict(fields, owner=o("ShareMenu"), panelAnimation=o(key))
+        return {"name": o(key), "active": False, "components": [transform(0, 0, -2), animation, behaviour(script, **fields)],
+                "children": children}
+
+    atlas = "ShareMenu#" + o("ShareMenuAtlas")
+    drawn = lambda key, x, size, message, target, sprite: levelup_button(names, key, x, -220, size, message, target, atlas, sprite)
+    a = panel("ShareMenuPanelA", "ShareOptionA", {"content": o("ShareMenuContentA")}, [
+        {"name": o("ShareMenuContentA"), "components": [transform()], "children": [
+            drawn("ShareMenuPicture", -120, (200, 80), "OnPicture", "ShareMenuPanelA", "share_picture"),
+            drawn("ShareMenuCloseA", 120, (200, 80), "OnClose", "ShareMenuPanelA", "share_close")]}])
+    b = panel("ShareMenuPanelB", "ShareOptionB", {"appButton": o("ShareMenuApp")}, [
+        drawn("ShareMenuDialogA", -330, (140, 80), "OnDialogA", "ShareMenuPanelB", "share_dialog_a"),
+        drawn("ShareMenuDialogB", -150, (140, 80), "OnDialogB", "ShareMenuPanelB", "share_dialog_b"),
+        drawn("ShareMenuApp", 150, (140, 80), "OnApp", "ShareMenuPanelB", "share_app"),
+        drawn("ShareMenuBack", 330, (140, 80), "OnBack", "ShareMenuPanelB", "share_back")])
+    message = {"name": o("ShareMenuMessage"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4), behaviour("TimedLabel")]}
+    c = panel("ShareMenuPanelC", "ShareOptionC", {"label": o("ShareMenuMessage")}, [
+        message, drawn("ShareMenuOk", 0, (200, 80), "OnOk", "ShareMenuPanelC", "share_ok")])
+    screen = behaviour("ShareMenuScreen", panelA=o("ShareMenuPanelA"), panelB=o("ShareMenuPanelB"), panelC=o("ShareMenuPanelC"),
+                       shutterSound=LEVELUP_PARTS + "#ShareShutter", shareDialogPrefab="ShareDialog#" + o("ShareDialog"))
+    objects = [{"class": "AnimationClip", "name": name, "file": "../../Models/ShareMenuClips.gltf", "animation": name, "m_WrapMode": 1}
+               for name, _, _ in SHARE_PANEL_CLIPS]
+    more, sprites = quest_atlas("ShareMenuAtlas", "../../Textures/ShareMenu.png", SHARE_MENU_SPRITES)
+    # Its own panel draws it on the interface's layer, whatever the object it is put under.
+    root = on_layer({"name": o("ShareMenu"), "components": [transform(0, 0, -60), behaviour("UIBatchPanel"), screen], "children": [a, b, c]}, ui)
+    return {"objects": objects + more, "gameObjects": [root, {"name": o("ShareMenuAtlas"), "components": [transform(), sprites]}]}
+
+
+def message_banner(names):
+    """The banner: its two clips on its own object, the plain and the typed label."""
+    o = lambda key: names.get("objects", key)
+    objects = [{"class": "AnimationClip", "name": name, "file": "../../Models/BannerClips.gltf", "animation": name, "m_WrapMode": 1}
+               for name, _, _ in BANNER_CLIPS]
+    typed = {"name": o("MessageBannerText"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4), behaviour("TimedLabel")]}
+    banner = {"name": o("MessageBanner"), "components": [
+        transform(0, 100, -50), {"class": "Animation", "m_Animation": BANNER_CLIPS[0][0], "m_Animations": [c for c, _, _ in BANNER_CLIPS],
+                                 "m_PlayAutomatically": False},
+        behaviour("MessageBanner", plainLabel=o("MessageBannerPlain"), typedLabel=o("MessageBannerText"))],
+        "children": [quest_label(names, "MessageBannerPlain", 0, 20), typed]}
+    return {"objects": objects, "gameObjects": [banner]}
+
+
+def levelup_documents(names):
+    files = {"Scenes/%s.json" % names.get("scenes", "LevelUp"): levelup_scene(names),
+             "Assets/Menus/%s.json" % LEVELUP_PARTS: levelup_parts(names),
+             "Assets/Menus/ShareMenu.json": share_menu(names),
+             "Assets/Menus/MessageBanner.json": message_banner(names)}
+    for key, stem, sprites in LEVELUP_ATLASES:
+        files["Bundles/%s.json" % stem] = levelup_atlas_bundle(names, key, stem, sprites)
+    return files
+
+
+def write_levelup_files(out):
+    for _, stem, notes, seconds in LEVELUP_SOUNDS:
+        write_notes(os.path.join(out, "Sounds", stem + ".wav"), notes, seconds)
+    write_png(os.path.join(out, "Textures", "LevelUpParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(LEVELUP_PART_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "ShareMenu.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(SHARE_MENU_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    for _, stem, sprites in LEVELUP_ATLASES:
+        write_png(os.path.join(out, "Textures", stem + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_json(os.path.join(out, "Models", "ShareMenuClips.gltf"), levelup_scale_clips_gltf(SHARE_PANEL_CLIPS))
+    write_json(os.path.join(out, "Models", "BannerClips.gltf"), levelup_scale_clips_gltf(BANNER_CLIPS))
+
+
+# The showcase's fifteen models in the packaged set: one small figure, tinted fifteen ways, with
+# a box to tap and a clip child per facing row (stand, walk and act).
+SHOWCASE_MODELS = 15
+SHOWCASE_ROWS = 10
+SHOWCASE_SIZE = (40, 64)
+
+
+def showcase_colour(n):
+    return (90 + (n * 37) % 160, 90 + (n * 71) % 160, 90 + (n * 113) % 160)
+
+
+def showcase_model(names, n):
+    asset = "Showcase%02d" % n
+    ui = names.get("layers", UI_LAYER_KEY)
+    w, h = SHOWCASE_SIZE
+    clips = []
+    for row in range(SHOWCASE_ROWS):
+        shape = quad(names, "ShowcaseShape", asset + "#ShowcaseMaterial", SHOWCASE_SIZE, 0, ui)
+        shape["components"][0] = transform(0, h / 2, 0, (w, h, 1))
+        clips.append({"name": character_clip_name(names, row), "layer": ui, "active": False,
+                      "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}], "children": [shape]})
+    return {"objects": flat_material("ShowcaseMaterial", asset), "gameObjects": [{
+        "name": names.get("objects", "ShowcaseModel"), "layer": ui,
+        "components": [transform(), {"class": "BoxCollider", "m_Center": {"x": 0, "y": h / 2, "z": 0}, "m_Size": {"x": w, "y": h, "z": 1}}],
+        "children": clips}]}
+
+
+def showcase_documents(names):
+    return {"Bundles/Showcase%02d.json" % n: showcase_model(names, n) for n in range(1, SHOWCASE_MODELS + 1)}
+
+
+def write_showcase_textures(out):
+    for n in range(1, SHOWCASE_MODELS + 1):
+        write_png(os.path.join(out, "Textures", "Showcase%02d.png" % n), 4, 4, flat_png_rows(showcase_colour(n)))
