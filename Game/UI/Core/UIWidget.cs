@@ -36,6 +36,10 @@ public class UIWidget : MonoBehaviour
     public int depth;
     protected bool changed = true;
     protected internal int visibleFlag = -1;
+    // The panel's node table that held this widget's node, and that table's removals then: a
+    // batch fill need not look the node up again while no node has left the table.
+    UITrackedTransformTable nodeTable;
+    int nodeTableRemovals;
     // Between the engine's "OnEnable" and "OnDisable": enabled, on an object active in the
     // scene. The panel's per-frame scan reads it instead of asking the engine twice per widget.
     bool enabledInScene;
@@ -413,6 +417,19 @@ public class UIWidget : MonoBehaviour
         rebuildFailed = false;
     }
 
+    internal void KeepNodeTable(UITrackedTransformTable table)
+    {
+        nodeTable = table;
+        nodeTableRemovals = table.Removals;
+    }
+
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    internal bool HoldsNodeIn(UITrackedTransformTable table)
+    {
+        return ReferenceEquals(nodeTable, table) && nodeTableRemovals == table.Removals;
+    }
+
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void CopyGeometry(UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colors, UIBufferList<Vector3> normals, UIBufferList<Vector4> tangents)
     {
         geometry.AppendTo(positions, uvs, colors, normals, tangents);
