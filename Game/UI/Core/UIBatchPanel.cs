@@ -760,7 +760,16 @@ public class UITrackedTransformTable
     static readonly IdentityComparer s_Comparer = new IdentityComparer();
     readonly Dictionary<Transform, UITrackedTransform> byTransform = new Dictionary<Transform, UITrackedTransform>(s_Comparer);
     readonly UIBufferList<UITrackedTransform> inOrder = new UIBufferList<UITrackedTransform>();
+    static int s_LastId;
+    readonly int id = ++s_LastId;
     int removals;
+
+    // Tells the tables apart without a reference to one.
+    public int Id
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return id; }
+    }
 
     // Grows with every removal: a node found while it stays the same is still held.
     public int Removals

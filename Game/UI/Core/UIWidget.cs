@@ -36,10 +36,6 @@ public class UIWidget : MonoBehaviour
     public int depth;
     protected bool changed = true;
     protected internal int visibleFlag = -1;
-    // The panel's node table that held this widget's node, and that table's removals then: a
-    // batch fill need not look the node up again while no node has left the table.
-    UITrackedTransformTable nodeTable;
-    int nodeTableRemovals;
     // Between the engine's "OnEnable" and "OnDisable": enabled, on an object active in the
     // scene. The panel's per-frame scan reads it instead of asking the engine twice per widget.
     bool enabledInScene;
@@ -400,6 +396,11 @@ public class UIWidget : MonoBehaviour
 
     // The last rebuild threw.
     bool rebuildFailed;
+    // The panel's node table that held this widget's node (0 none), and that table's removals
+    // then: a batch fill need not look the node up again while no node has left the table. Last
+    // and no reference, so that the fields every frame reads keep their places.
+    int nodeTableId;
+    int nodeTableRemovals;
 
     // After a rebuild that threw: the widget draws nothing and tries again at the next rebuild.
     // True for the first failure of a run of them, which alone is reported.
@@ -419,14 +420,14 @@ public class UIWidget : MonoBehaviour
 
     internal void KeepNodeTable(UITrackedTransformTable table)
     {
-        nodeTable = table;
+        nodeTableId = table.Id;
         nodeTableRemovals = table.Removals;
     }
 
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     internal bool HoldsNodeIn(UITrackedTransformTable table)
     {
-        return ReferenceEquals(nodeTable, table) && nodeTableRemovals == table.Removals;
+        return nodeTableId == table.Id && nodeTableRemovals == table.Removals;
     }
 
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
