@@ -144,8 +144,8 @@ COMPARISONS = [
      "DrawBatchFill_UIDrawBatch", "DrawBatchFill_MeshArrays", 1.3),
     ("a widget panel's frame over 500 unchanged widgets vs reading the 500 transforms' local position, rotation and scale",
      "PanelFrame_UIBatchPanel", "PanelFrame_ReadTransforms", 1.5),
-    ("a widget panel's refill of one batch of 500 quads vs setting a mesh's vertices, texture coordinates, colours, indices and bounds from the same arrays",
-     "PanelRefill_UIBatchPanel", "PanelRefill_MeshArrays", 1.5),
+    ("a widget panel's refill of one batch of 500 quads vs a plain loop copying the same 500 widgets' quads and setting a mesh's vertices, texture coordinates, colours and bounds",
+     "PanelRefill_UIBatchPanel", "PanelRefill_GatherAndSetMesh", 1.5),
     # Growth with the size: four times the widgets or the text may cost at most about 4.5
     # times the time, which a quadratic path misses by far.
     ("a widget of the lowest depth joining a panel of 2,000 widgets and leaving it, a frame after each (sort and refill) vs the same with 500 widgets",

@@ -182,9 +182,9 @@ namespace
         RunGameBench(state, "PanelBench", "Refill");
     }
 
-    void PanelRefill_MeshArrays(benchmark::State& state)
+    void PanelRefill_GatherAndSetMesh(benchmark::State& state)
     {
-        RunGameBench(state, "PanelBench", "SetMeshDirectly");
+        RunGameBench(state, "PanelBench", "GatherAndSetMesh");
     }
 
     void PanelJoin_2000Widgets(benchmark::State& state)
@@ -573,7 +573,7 @@ BENCHMARK(DrawBatchFill_MeshArrays);
 BENCHMARK(PanelFrame_UIBatchPanel);
 BENCHMARK(PanelFrame_ReadTransforms);
 BENCHMARK(PanelRefill_UIBatchPanel);
-BENCHMARK(PanelRefill_MeshArrays);
+BENCHMARK(PanelRefill_GatherAndSetMesh);
 BENCHMARK(PositionTweenFrame_Tweens);
 BENCHMARK(PositionTweenFrame_LerpBehaviours);
 BENCHMARK(PanelJoin_2000Widgets);

@@ -149,6 +149,23 @@ namespace DurozBenchmarks
             return material;
         }
 
+        // The quads the panel copies from, in the panel's space: the refill's baseline reads the
+        // same arrays.
+        public UIBufferList<Vector3> PanelPositions
+        {
+            get { return geometry.panelPositions; }
+        }
+
+        public UIBufferList<Vector2> TexCoords
+        {
+            get { return geometry.texCoords; }
+        }
+
+        public UIBufferList<Color32> Colors
+        {
+            get { return geometry.colors; }
+        }
+
         protected override void OnFillHook(UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colors)
         {
             positions.Add(new Vector3(0f, -1f, 0f));
@@ -165,9 +182,12 @@ namespace DurozBenchmarks
     }
 
     // A panel of 500 widgets of one material in a 25 x 20 grid. Its frame when nothing changed,
-    // against reading the 500 transforms' local position, rotation and scale; and its refill of
-    // the material's batch (500 quads copied from the widgets), against setting one mesh from the
-    // same vertices, texture coordinates, colours and indices directly.
+    // against reading the 500 transforms' local position, rotation and scale. And its refill of
+    // the material's batch, against a plain loop doing the same work: over the same 500 widgets,
+    // passing destroyed ones and those of another material, copying each one's quad from the
+    // same arrays the panel copies from into one mesh's arrays, then setting that mesh's
+    // vertices, texture coordinates and colours and its bounds. The batch sends its indices only
+    // when its vertex count changes, so the baseline's mesh has them from the start too.
     public static class PanelBench
     {
         const int Widgets = 500;
@@ -177,6 +197,7 @@ namespace DurozBenchmarks
         static Action frame;
         static Action<Material> refill;
         static readonly Transform[] transforms = new Transform[Widgets];
+        static readonly BenchWidget[] benchWidgets = new BenchWidget[Widgets];
         static Vector3[] positions;
         static Vector2[] texCoords;
         static Color32[] colors;
@@ -202,6 +223,7 @@ namespace DurozBenchmarks
                 w.depth = i;
                 w.FindOrCreatePanel();
                 transforms[i] = go.transform;
+                benchWidgets[i] = w;
             }
             const BindingFlags hidden = BindingFlags.Instance | BindingFlags.NonPublic;
             frame = (Action)Delegate.CreateDelegate(typeof(Action), panel, typeof(UIBatchPanel).GetMethod("LateUpdate", hidden));
@@ -217,7 +239,20 @@ namespace DurozBenchmarks
             if (positions.Length != Widgets * 4 || indices.Length != Widgets * 6)
                 return false;
             mesh = new Mesh();
-            SetMeshDirectly();
+            mesh.vertices = positions;
+            mesh.triangles = indices;
+            Vector3[] filledPositions = positions;
+            Vector2[] filledTexCoords = texCoords;
+            Color32[] filledColors = colors;
+            positions = new Vector3[positions.Length];
+            texCoords = new Vector2[texCoords.Length];
+            colors = new Color32[colors.Length];
+            GatherAndSetMesh();
+            for (int i = 0; i < positions.Length; i++)
+            {
+                if (!positions[i].Equals(filledPositions[i]) || !texCoords[i].Equals(filledTexCoords[i]) || !colors[i].Equals(filledColors[i]))
+                    return false;
+            }
             Refill();
             Vector3[] again = panel.GetBatchList()[0].GetComponent<MeshFilter>().sharedMesh.vertices;
             if (again.Length != positions.Length)
@@ -256,12 +291,30 @@ namespace DurozBenchmarks
             return panel;
         }
 
-        public static object SetMeshDirectly()
+        public static object GatherAndSetMesh()
         {
+            int at = 0;
+            for (int w = 0; w < Widgets; w++)
+            {
+                BenchWidget widget = benchWidgets[w];
+                if (widget == null || !ReferenceEquals(widget.own, material))
+                    continue;
+                UIBufferList<Vector3> quads = widget.PanelPositions;
+                Vector3[] p = quads.items;
+                Vector2[] u = widget.TexCoords.items;
+                Color32[] c = widget.Colors.items;
+                int n = quads.count;
+                for (int i = 0; i < n; i++)
+                {
+                    positions[at] = p[i];
+                    texCoords[at] = u[i];
+                    colors[at] = c[i];
+                    at++;
+                }
+            }
             mesh.vertices = positions;
             mesh.uv = texCoords;
             mesh.colors32 = colors;
-            mesh.triangles = indices;
             mesh.RecalculateBounds();
             return mesh;
         }

@@ -233,6 +233,7 @@ public class UIBatchPanel : MonoBehaviour
             return;
         }
         node.widget = w;
+        w.KeepNodeTable(nodes);
         if (IndexOfWidget(w) < 0)
         {
             widgets.Add(w);
@@ -645,26 +646,37 @@ public class UIBatchPanel : MonoBehaviour
         }
     }
 
+    // Destroyed widgets leave the list on the way, the rest keeping their order.
     void FillBatch(Material m)
     {
-        for (int i = widgets.count - 1; i >= 0; i--)
+        UIWidget[] all = widgets.items;
+        int count = widgets.count;
+        int kept = 0;
+        UIBufferList<Vector3> withNormals = buildNormals ? normals : null;
+        UIBufferList<Vector4> withTangents = buildNormals ? tangents : null;
+        for (int i = 0; i < count; i++)
         {
-            if (widgets[i] == null)
-                widgets.RemoveAt(i);
-        }
-        for (int i = 0; i < widgets.count; i++)
-        {
-            UIWidget w = widgets[i];
-            if (w.GetVisibleFlag() != 1)
+            UIWidget w = all[i];
+            if (w == null)
+                continue;
+            if (kept != i)
+                all[kept] = w;
+            kept++;
+            if (w.visibleFlag != 1)
                 continue;
             // The same reference is the same material, without asking the engine.
             Material own = w.GetMaterial();
             if (!ReferenceEquals(own, m) && own != m)
                 continue;
-            if (nodes.Find(w.GetCachedTransform()) != null)
-                w.CopyGeometry(vertices, uvs, colors, buildNormals ? normals : null, buildNormals ? tangents : null);
+            if (w.HoldsNodeIn(nodes) || FindNodeOf(w))
+                w.CopyGeometry(vertices, uvs, colors, withNormals, withTangents);
             else
                 Debug.LogError(NoNodeError + UIUtil.GetObjectPath(w.gameObject), this);
+        }
+        if (kept < count)
+        {
+            System.Array.Clear(all, kept, count - kept);
+            widgets.count = kept;
         }
         if (vertices.count > 0)
         {
@@ -686,6 +698,15 @@ public class UIBatchPanel : MonoBehaviour
         tangents.Clear();
         uvs.Clear();
         colors.Clear();
+    }
+
+    // A fill asks the table only about a widget not seen in it since its last removal.
+    bool FindNodeOf(UIWidget w)
+    {
+        if (nodes.Find(w.GetCachedTransform()) == null)
+            return false;
+        w.KeepNodeTable(nodes);
+        return true;
     }
 
     void PushClipToBatches()
@@ -739,6 +760,23 @@ public class UITrackedTransformTable
     static readonly IdentityComparer s_Comparer = new IdentityComparer();
     readonly Dictionary<Transform, UITrackedTransform> byTransform = new Dictionary<Transform, UITrackedTransform>(s_Comparer);
     readonly UIBufferList<UITrackedTransform> inOrder = new UIBufferList<UITrackedTransform>();
+    static int s_LastId;
+    readonly int id = ++s_LastId;
+    int removals;
+
+    // Tells the tables apart without a reference to one.
+    public int Id
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return id; }
+    }
+
+    // Grows with every removal: a node found while it stays the same is still held.
+    public int Removals
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return removals; }
+    }
 
     public int Count
     {
@@ -776,6 +814,7 @@ public class UITrackedTransformTable
         if (!byTransform.TryGetValue(t, out node))
             return;
         byTransform.Remove(t);
+        removals++;
         for (int i = 0; i < inOrder.count; i++)
         {
             if (ReferenceEquals(inOrder.items[i], node))
@@ -788,6 +827,7 @@ public class UITrackedTransformTable
 
     public void Clear()
     {
+        removals++;
         byTransform.Clear();
         inOrder.Clear();
     }

@@ -55,6 +55,40 @@ TEST_F(UIBatchPanelTest, AWidgetWhoseRebuildThrowsIsReportedOnceAndTheRestIsDraw
     EXPECT_EQ("A[W1 W2 W3] B[W4]\n", Run("batches"));
 }
 
+// A fill asks about each widget's node again once any node has left the panel: a widget whose
+// node went is reported and left out, and drawn again once it registers anew.
+TEST_F(UIBatchPanelTest, AWidgetWhoseNodeLeftIsReportedAndNotDrawn)
+{
+    Run("widget Panel/W1 A 0\nwidget Panel/W2 A 1\nwidget Panel/W3 A 2");
+    Frame();
+    EXPECT_EQ("A[W1 W2 W3]\n", Run("batches"));
+    FullLogRecorder log;
+    Run("untrack Panel/W2\nalpha Panel/W1 0.5");
+    Frame();
+    EXPECT_EQ("A[W1 W3]\nW1 W2 W3\n", Run("batches\norder"));
+    ASSERT_EQ(1u, log.entries.size()) << log.Describe();
+    EXPECT_EQ("A widget of the panel has no tracked transform and is not drawn: \"Root/Panel/W2\"", FirstLine(log.entries[0].text));
+    Run("register Panel/W2\nalpha Panel/W1 0.75");
+    Frame();
+    EXPECT_EQ("A[W1 W2 W3]\n", Run("batches"));
+    EXPECT_EQ(1u, log.entries.size()) << log.Describe();
+}
+
+// A widget destroyed without leaving the panel (it never woke, so it never unregisters) leaves
+// the widget list at the next fill, the others keeping their order.
+TEST_F(UIBatchPanelTest, AFillDropsDestroyedWidgetsAndKeepsTheOrder)
+{
+    Run("widget Panel/W1 A 0\nobject Panel/Off\ninactive Panel/Off\nwidget-on Panel/Off A\ndepth Panel/Off 1\n"
+        "register Panel/Off\nwidget Panel/W3 A 2\nwidget Panel/W4 A 3");
+    Frame();
+    EXPECT_EQ("A[W1 W3 W4]\nW1 Off W3 W4\n", Run("batches\norder"));
+    Run("destroy Panel/Off");
+    Frame();
+    Run("alpha Panel/W1 0.5");
+    Frame();
+    EXPECT_EQ("A[W1 W3 W4]\nW1 W3 W4\n", Run("batches\norder"));
+}
+
 TEST_F(UIBatchPanelTest, DisabledWidgetsAndWidgetsOnInactiveObjectsDoNotRegister)
 {
     Run("object Panel/Off\ninactive Panel/Off\nwidget-on Panel/Off A\nobject Panel/Disabled\nwidget-on Panel/Disabled A disabled\n"

@@ -396,6 +396,11 @@ public class UIWidget : MonoBehaviour
 
     // The last rebuild threw.
     bool rebuildFailed;
+    // The panel's node table that held this widget's node (0 none), and that table's removals
+    // then: a batch fill need not look the node up again while no node has left the table. Last
+    // and no reference, so that the fields every frame reads keep their places.
+    int nodeTableId;
+    int nodeTableRemovals;
 
     // After a rebuild that threw: the widget draws nothing and tries again at the next rebuild.
     // True for the first failure of a run of them, which alone is reported.
@@ -413,6 +418,19 @@ public class UIWidget : MonoBehaviour
         rebuildFailed = false;
     }
 
+    internal void KeepNodeTable(UITrackedTransformTable table)
+    {
+        nodeTableId = table.Id;
+        nodeTableRemovals = table.Removals;
+    }
+
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    internal bool HoldsNodeIn(UITrackedTransformTable table)
+    {
+        return nodeTableId == table.Id && nodeTableRemovals == table.Removals;
+    }
+
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void CopyGeometry(UIBufferList<Vector3> positions, UIBufferList<Vector2> uvs, UIBufferList<Color32> colors, UIBufferList<Vector3> normals, UIBufferList<Vector4> tangents)
     {
         geometry.AppendTo(positions, uvs, colors, normals, tangents);

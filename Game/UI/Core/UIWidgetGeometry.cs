@@ -56,14 +56,36 @@ public class UIWidgetGeometry
     // Tangents are given whenever normals are.
     public void AppendTo(UIBufferList<Vector3> v, UIBufferList<Vector2> u, UIBufferList<Color32> c, UIBufferList<Vector3> n, UIBufferList<Vector4> t)
     {
-        if (panelPositions.count == 0)
+        int count = panelPositions.count;
+        if (count == 0)
             return;
-        for (int i = 0; i < panelPositions.count; i++)
+        if (v.items == null || v.count + count > v.items.Length)
+            v.Reserve(count);
+        if (u.items == null || u.count + count > u.items.Length)
+            u.Reserve(count);
+        if (c.items == null || c.count + count > c.items.Length)
+            c.Reserve(count);
+        Vector3[] fromV = panelPositions.items;
+        Vector2[] fromU = texCoords.items;
+        Color32[] fromC = colors.items;
+        Vector3[] toV = v.items;
+        Vector2[] toU = u.items;
+        Color32[] toC = c.items;
+        int at = v.count;
+        int atU = u.count;
+        int atC = c.count;
+        for (int i = 0; i < count; i++)
         {
-            v.Add(panelPositions.items[i]);
-            u.Add(texCoords.items[i]);
-            c.Add(colors.items[i]);
-            if (n != null)
+            toV[at + i] = fromV[i];
+            toU[atU + i] = fromU[i];
+            toC[atC + i] = fromC[i];
+        }
+        v.count = at + count;
+        u.count = atU + count;
+        c.count = atC + count;
+        if (n != null)
+        {
+            for (int i = 0; i < count; i++)
             {
                 n.Add(panelNormal);
                 t.Add(panelTangent);

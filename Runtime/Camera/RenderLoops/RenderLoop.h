@@ -122,9 +122,10 @@ void DeleteRenderLoop(RenderLoop* loop);
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cullResults);
 // The render objects of the culled nodes, into the two lists.
 void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults);
-// The renderers of a couple of thousand records stay in the caches from the cull on; loops over
-// longer lists ask for the scattered renderers some records ahead.
-const uint32_t kFetchRenderersAheadFrom = 2048;
+// Only a few hundred records' renderers stay in the caches from the cull on (a thousand missed
+// there at every record, most of all in draw order over several materials); loops over longer
+// lists ask for the scattered renderers some records ahead.
+const uint32_t kFetchRenderersAheadFrom = 256;
 
 // The per-object scale (0, 0, lodFade, inverseScale) and "ENABLE_LOD_FADE", on unless the fade
 // is exactly 0.999.

@@ -229,6 +229,10 @@ namespace DurozTests
                 case "untrack":
                     s_Panel.UntrackTransform(Find(a[1]).transform);
                     return null;
+                // The panel told of a widget directly, whatever its state.
+                case "register":
+                    s_Panel.RegisterWidget(Widget(a[1]));
+                    return null;
                 case "layer":
                     Find(a[1]).layer = int.Parse(a[2], CultureInfo.InvariantCulture);
                     return null;
