@@ -263,6 +263,8 @@ class PlayState(protocol.ProtocolState):
 def make_play_server(log_path, bundles, account_path=None, clock=None):
     """The loopback protocol server on the play scenario, with its settings address its own;
     the times of its master data are the clock's at the start (Unix seconds, None: the wall's)."""
+    if not os.path.isdir(bundles):
+        raise SystemExit("no Bundles folder %s: the data builder makes it beside the game's Data" % bundles)
     server = protocol.base.make_server(protocol.Handler, log_path)
     port = server.server_address[1]
     literals = protocol.Literals()

@@ -17,8 +17,8 @@ window, a crash; and, since the server's standard input is this process's pipe a
 gets SIGTERM when this process dies, no process outlives the play. When the server cannot start
 or ends during the play, one line says so and the player is ended. Protocol violations do not
 end the play: each is written to FOLDER/violations.log, whose path and count the last line
-gives; the server's request log is FOLDER/server.log. The status is the player's (128 + the
-signal when a signal ended it), or 1 when the server failed.
+gives; the server's request log is FOLDER/server.log, its process id FOLDER/server.pid. The
+status is the player's (128 + the signal when a signal ended it), or 1 when the server failed.
 """
 import ctypes
 import os
@@ -106,6 +106,8 @@ class Server:
             # when the play is over.
             self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=errors,
                                             start_new_session=True)
+        with open(os.path.join(logs, "server.pid"), "w") as f:
+            f.write("%d\n" % self.process.pid)
         self.port = None
 
     def reason(self):
@@ -215,7 +217,8 @@ def main(argv):
         server.watch(server_died)
         status = player.wait()
         server.stop()
-        say("%d protocol violations, logged in %s" % (server.violation_count(), server.violations))
+        count = server.violation_count()
+        say("%d protocol violation%s, logged in %s" % (count, "" if count == 1 else "s", server.violations))
         if failed:
             return 1
         return 128 - status if status < 0 else status
