@@ -23,7 +23,8 @@ The server keeps nothing between plays. A play may give it an account file, whic
 the play's data folder: the name the player registered (command 18) and the tutorial stage
 reached (the tutorial steps, command 19, counted) are written there as they change and read at
 the start, so the same data folder plays a returning player, whose login carries that name and
-stage; the rest of the returning login is the golden one.
+stage; the rest of the returning login is the golden one. An account with a name and no
+tutorial step (a name given before the play) is the new player's login with that name.
 """
 import copy
 import json
@@ -229,12 +230,15 @@ class PlayState(protocol.ProtocolState):
             name, stage = self.account.get("name"), self.account.get("tutorial_stage", 0)
         if not name:
             return copy.deepcopy(self.logins["new"])
-        reply = copy.deepcopy(self.logins["returning"])
+        # A name registered before any tutorial step (scripts/play --name): the new player's
+        # login with the name, which skips the name entry.
+        reply = copy.deepcopy(self.logins["returning" if stage > 0 else "new"])
         for record in reply.get("records", []):
             if record and record[0] == 1:
                 record[2] = name
             elif record and record[0] == 12:
-                record[2] = stage
+                # A registered player (0 sends a new player to the name entry) at the stage.
+                record[1], record[2] = 1, stage
         return reply
 
     def reply_for(self, command, values):

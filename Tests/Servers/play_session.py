@@ -2,15 +2,17 @@
 """One play of the game (scripts/play): the loopback protocol server on the play scenario
 (play_scenario.py) on 127.0.0.1, and the player on the game's data pointed at it.
 
-    play_session.py --player PLAYER --app APP --logs FOLDER [--keep DIR] [player options]
+    play_session.py --player PLAYER --app APP --logs FOLDER [--keep DIR] [--name NAME] [player options]
 
 APP is the data builder's output folder of the game (its Data and Bundles). The player plays
 APP/Data in a data folder of its own: a fresh one, removed at the end, or DIR with --keep, kept
-with the player's account, so that the next play of DIR is a returning player. In a window
-(--window) the wall clock keeps time; headless, the run is as the golden runs are (the screen
-1136x640@2, the capture clock of 30 frames a second, random seed 11, the game clock and the
-server's fixed at 1700000000 Unix seconds, TZ=UTC) unless an option says otherwise, and lasts
-three frames unless --frames or --run says how long.
+with the player's account, so that the next play of DIR is a returning player. --name NAME
+registers the name for a player who has none, so that the login skips the name entry (a
+window's keys do not reach the system keyboard the name is typed on). In a window (--window)
+the wall clock keeps time; headless, the run is as the golden runs are (the screen 1136x640@2,
+the capture clock of 30 frames a second, random seed 11, the game clock and the server's fixed
+at 1700000000 Unix seconds, TZ=UTC) unless an option says otherwise, and lasts three frames
+unless --frames or --run says how long.
 
 The server ends when the player ends, however it ends: its status, a signal (Ctrl-C), a closed
 window, a crash; and, since the server's standard input is this process's pipe and the player
@@ -21,6 +23,7 @@ gives; the server's request log is FOLDER/server.log, its process id FOLDER/serv
 status is the player's (128 + the signal when a signal ended it), or 1 when the server failed.
 """
 import ctypes
+import json
 import os
 import select
 import shutil
@@ -59,7 +62,7 @@ def player_dies_with_us():
 
 
 def parse(argv):
-    options = {"player": None, "app": None, "logs": None, "keep": None}
+    options = {"player": None, "app": None, "logs": None, "keep": None, "name": None}
     rest = []
     i = 0
     while i < len(argv):
@@ -180,7 +183,10 @@ def main(argv):
         data = tempfile.mkdtemp(prefix="duroz-play-")
     app = os.path.abspath(options["app"])
     clock = None if window else CLOCK
-    server = Server(app, logs, os.path.join(data, ACCOUNT), clock)
+    account = os.path.join(data, ACCOUNT)
+    if options["name"] is not None:
+        name_account(account, options["name"])
+    server = Server(app, logs, account, clock)
     try:
         if not server.start():
             say("the loopback protocol server could not start (%s); the game was not started" % server.reason())
@@ -226,6 +232,19 @@ def main(argv):
         server.stop()
         if not options["keep"]:
             shutil.rmtree(data, ignore_errors=True)
+
+
+def name_account(path, name):
+    """The account with the name registered, unless it has one: the login then skips the name
+    entry, which a window cannot type into."""
+    account = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            account = json.load(f)
+    if not account.get("name"):
+        account["name"] = name
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(account, f, indent=1, sort_keys=True)
 
 
 def settings_path():

@@ -114,9 +114,19 @@ class PlayScenario(unittest.TestCase):
         self.assertEqual({"name": "Noor", "tutorial_stage": 3}, self.read_account())
         again = self.state(self.account).reply_for(play.LOGIN, {})
         records = {record[0]: record for record in again["records"]}
-        self.assertEqual(("Noor", 3), (records[1][2], records[12][2]))
+        self.assertEqual(("Noor", 1, 3), (records[1][2], records[12][1], records[12][2]))
         # Without the account (a fresh data folder) the player is new again.
         self.assertEqual("", self.state().reply_for(play.LOGIN, {})["records"][0][2])
+
+    def test_a_name_given_before_any_tutorial_step_is_the_new_players_login_with_it(self):
+        with open(self.account, "w") as f:
+            json.dump({"name": "Noor"}, f)
+        login = self.state(self.account).reply_for(play.LOGIN, {})
+        new = self.state().reply_for(play.LOGIN, {})
+        records = {record[0]: record for record in login["records"]}
+        self.assertEqual(("Noor", 1, 0), (records[1][2], records[12][1], records[12][2]))
+        records[1][2], records[12][1] = "", 0
+        self.assertEqual(new, login)
 
     def test_the_tutorial_stage_stops_at_the_finished_tutorial(self):
         state = self.state(self.account)

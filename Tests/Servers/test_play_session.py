@@ -151,6 +151,20 @@ class PlaySession(unittest.TestCase):
         self.assertTrue(os.path.isdir(kept))
         self.assertNotIn("--keep", self.player_run()["argv"])
 
+    def test_a_name_is_registered_in_the_account_unless_it_has_one(self):
+        kept = os.path.join(self.root, "kept")
+        account = os.path.join(kept, "play-account.json")
+        self.play("exit:0", "--keep", kept, "--name", "Noor")
+        with open(account) as f:
+            self.assertEqual({"name": "Noor"}, json.load(f))
+        with open(account, "w") as f:
+            json.dump({"name": "Mika", "tutorial_stage": 3}, f)
+        code, lines = self.play("exit:0", "--keep", kept, "--name", "Noor")
+        self.assertEqual(0, code, lines)
+        with open(account) as f:
+            self.assertEqual({"name": "Mika", "tutorial_stage": 3}, json.load(f))
+        self.assertNotIn("--name", self.player_run()["argv"])
+
     def test_violations_are_counted_in_their_file_and_do_not_end_the_play(self):
         code, lines = self.play("violate")
         self.assertEqual(0, code, lines)
