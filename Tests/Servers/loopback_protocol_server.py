@@ -6,7 +6,8 @@ loopback_server_base says. It checks every request strictly against the protocol
 table of protocol_schema.py, the literals of protocol_literals.json) and answers from the
 scenario a test gives it. A request that breaks the protocol is a violation: it is recorded
 and answered 400. The server exits with status 1 when violations were recorded that nobody
-fetched.
+fetched. As a program, --violations FILE also writes each violation to FILE as it happens,
+--clock fixes the clock, and --play serves the play scenario (play_scenario.py) for scripts/play.
 
 Routes:
   POST /__control/scenario          the scenario (JSON, below); replaces the previous one
