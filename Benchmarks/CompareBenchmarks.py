@@ -178,6 +178,8 @@ COMPARISONS = [
      "FriendListFrame_10000Friends", "FriendListFrame_1000Friends", 1.5),
     ("a frame of the friend list scrolling a tenth of a row over 100,000 friends vs the same frame over 1,000",
      "FriendListFrame_100000Friends", "FriendListFrame_1000Friends", 1.5),
+    ("decode an 18-megapixel JPEG photograph from its file, the data builder's texture source (RGBA rows in place) vs libjpeg-turbo decoding the same file to RGB in one buffer",
+     "DecodePhotoJPEG_Builder", "DecodePhotoJPEG_Library", 1.5),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
     ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
@@ -328,7 +330,7 @@ INFORMATION = [
      "LevelLoad_SmallLevel", "LevelLoad_ThousandCubes"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "Player"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics", "Animator", "IMGUI", "Network", "Navigation", "Physics2D", "Terrain", "Canvas", "Player", "DataBuilder"]
 
 
 def quantile(sorted_values, fraction):

@@ -73,10 +73,14 @@ set(DUROZ_OWN_PROCESS_SUITES
   MediaLibrariesOwnProcess
   # The particle seed counter's first value of a process.
   ParticleSeedCounterOwnProcess
+  # Releases every engine value (curve, gradient, offset, style) the process's wrappers hold.
+  ScriptEngineValueShutdownOwnProcess
   # Recording bindings replace engine calls; the runtime keeps the first function it resolved.
   RecordedDefaultsOwnProcess
   # The animator's name-ID table is built by the first call of the process.
   NameIDFirstUseOwnProcess
+  # The runtime keeps what it builds to invoke a method of one shape for the process.
+  InternalCallReflectionOwnProcess
   # The global GUI clip texture keeps what the device of the process's first case published.
   GUIClipGLES20Test
   GUIClipGLES30Test

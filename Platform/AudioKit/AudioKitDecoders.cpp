@@ -651,6 +651,17 @@ namespace AudioKit
                 m_Format.channels = info->channels;
                 m_Format.frequency = (int)info->rate;
                 m_Format.bits = 16;
+                // The links of a chain decode in the first one's format: a link of another
+                // format cannot be read as this sound.
+                for (long link = 1; link < ov_streams(&m_File); link++)
+                {
+                    if (!SameFormat(ov_info(&m_File, (int)link)))
+                        return kErrFormat;
+                }
+                // The library leaves a chained file at its last link when it opens it: the
+                // sound starts at the first.
+                if (ov_streams(&m_File) > 1 && ov_pcm_seek(&m_File, 0) != 0)
+                    return kErrFileBad;
                 const ogg_int64_t total = ov_pcm_total(&m_File, -1);
                 m_Format.frames = total > 0 ? (uint64_t)total : 0;
                 return kOk;
@@ -662,6 +673,7 @@ namespace AudioKit
                 const long wanted = (long)frames * frameBytes;
                 long filled = 0;
                 char* out = static_cast<char*>(destination);
+                int result = kOk;
                 while (filled < wanted)
                 {
                     int section = 0;
@@ -670,10 +682,16 @@ namespace AudioKit
                         continue;
                     if (got <= 0)
                         break;
+                    // A stream of unknown length shows a chain's next link only when it comes.
+                    if (!SameFormat(ov_info(&m_File, section)))
+                    {
+                        result = kErrFormat;
+                        break;
+                    }
                     filled += got;
                 }
                 *framesRead = (uint32_t)(filled / frameBytes);
-                return kOk;
+                return result;
             }
 
             int Seek(uint64_t frame) override
@@ -682,6 +700,11 @@ namespace AudioKit
             }
 
         private:
+            bool SameFormat(const vorbis_info* info) const
+            {
+                return info != nullptr && info->channels == m_Format.channels && info->rate == (long)m_Format.frequency;
+            }
+
             ByteSource* m_Source;
             OggVorbis_File m_File;
             bool m_Open;

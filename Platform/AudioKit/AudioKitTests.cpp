@@ -327,6 +327,41 @@ TEST_F(AudioKitTest, DamagedAndForeignBytesAreRefusedWithTheirReason)
     EXPECT_EQ(0, AudioKitTestControl::SoundCount(system));
 }
 
+// Ogg as shipped: a stream holding fewer frames than its last page claims plays what it holds;
+// a chain of one format plays every link; a chain whose second link has another format is
+// refused, since it cannot be read in the first link's.
+TEST_F(AudioKitTest, ShortOggStreamsPlayWhatTheyHoldAndChainsOfTwoFormatsAreRefused)
+{
+    Init();
+    int result = -1;
+    Sound* shortStream = Load("short_stream.ogg", kModeCreateSample, &result);
+    ASSERT_EQ(kOk, result);
+    const json shortFacts = AudioManifest()["files"]["short_stream.ogg"];
+    const size_t held = LockedSamples(shortStream).size();
+    const size_t expected = shortFacts["claimed"].get<size_t>() - shortFacts["lost"].get<size_t>();
+    EXPECT_LE(held, expected + 2048) << "all but the lost page";
+    EXPECT_GE(held, expected - 2048);
+    shortStream->Release();
+    // Both links, first to last: the second half repeats the first.
+    Sound* chain = Load("chained_same.ogg", kModeCreateSample, &result);
+    ASSERT_EQ(kOk, result);
+    const std::vector<float> samples = LockedSamples(chain);
+    const size_t frames = AudioManifest()["files"]["chained_same.ogg"]["frames"].get<size_t>();
+    ASSERT_EQ(frames, samples.size());
+    double error = 0.0;
+    for (size_t i = 2000; i < frames / 2 - 2000; i++)
+        error += std::pow(samples[i] - ExpectedSine((int)i, 44100), 2.0) + std::pow(samples[i + frames / 2] - ExpectedSine((int)i, 44100), 2.0);
+    EXPECT_LE(std::sqrt(error / (double)(frames - 8000)), 0.02);
+    chain->Release();
+    for (uint32_t mode : { (uint32_t)kModeCreateSample, (uint32_t)kModeCreateStream, (uint32_t)kModeCreateCompressedSample })
+    {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(nullptr, Load("chained_mixed.ogg", mode, &result));
+        EXPECT_EQ(kErrFormat, result);
+    }
+    EXPECT_EQ(0, AudioKitTestControl::SoundCount(system));
+}
+
 TEST_F(AudioKitTest, AFileRangePastTheFilesEndFailsTheOpen)
 {
     Init();

@@ -1,9 +1,11 @@
 #include "Plugins/SysFont/SysFontRenderer.h"
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 #include <strings.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -83,7 +85,116 @@ namespace
         return gConfig;
     }
 
-    bool ChooseFont(const core::string& name, bool bold, bool italic, bool mustMatchFamily, FontChoice& choice)
+    // The families of a substituted pattern with their bindings, but the first of the given name
+    // (the one asked for): an unknown family gets the generic one weakly, "sans" strongly.
+    std::vector<core::string> FamiliesBesides(FcPattern* substituted, const char* asked)
+    {
+        std::vector<core::string> families;
+        bool skipped = false;
+        FcValue value;
+        FcValueBinding binding = FcValueBindingWeak;
+        for (int i = 0; FcPatternGetWithBinding(substituted, FC_FAMILY, i, &value, &binding) == FcResultMatch; i++)
+        {
+            if (value.type != FcTypeString)
+                continue;
+            const char* family = reinterpret_cast<const char*>(value.u.s);
+            if (!skipped && strcasecmp(family, asked) == 0)
+            {
+                skipped = true;
+                continue;
+            }
+            families.push_back(core::string(family) + (binding == FcValueBindingWeak ? "|w" : "|s"));
+        }
+        return families;
+    }
+
+    FcPattern* SubstitutedPattern(FcConfig* config, FcPattern* pattern, bool bold, bool italic)
+    {
+        FcPatternDel(pattern, FC_WEIGHT);
+        FcPatternDel(pattern, FC_SLANT);
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        return pattern;
+    }
+
+    // Whether the configuration knows the family asked for: it gives it other families (an
+    // alias as "Arial" has, the members of a generic family as "sans-serif") than the defaults
+    // it gives a family it does not know.
+    bool IsConfiguredName(FcConfig* config, FcPattern* substituted, const char* asked, bool bold, bool italic)
+    {
+        const char* const kUnknown = "duroz no such family";
+        FcPattern* unknown = FcPatternCreate();
+        if (unknown == nullptr)
+            return false;
+        FcPatternAddString(unknown, FC_FAMILY, reinterpret_cast<const FcChar8*>(kUnknown));
+        SubstitutedPattern(config, unknown, bold, italic);
+        const bool known = FamiliesBesides(substituted, asked) != FamiliesBesides(unknown, kUnknown);
+        FcPatternDestroy(unknown);
+        return known;
+    }
+
+    void TakeFace(FcPattern* font, FontChoice& choice)
+    {
+        FcChar8* file = nullptr;
+        FcPatternGetString(font, FC_FILE, 0, &file);
+        choice.file = reinterpret_cast<const char*>(file);
+        choice.index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &choice.index);
+        int weight = FC_WEIGHT_REGULAR;
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        choice.hasBold = weight >= FC_WEIGHT_BOLD;
+        choice.hasItalic = slant != FC_SLANT_ROMAN;
+    }
+
+    // The face whose full name is the name ("DejaVu Sans Bold"), the first by file and index.
+    bool FindFullName(FcConfig* config, const core::string& name, FontChoice& choice)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
+        FcFontSet* fonts = nullptr;
+        if (pattern != nullptr && objects != nullptr)
+        {
+            FcPatternAddString(pattern, FC_FULLNAME, reinterpret_cast<const FcChar8*>(name.c_str()));
+            fonts = FcFontList(config, pattern, objects);
+        }
+        FcPattern* first = nullptr;
+        core::string firstKey;
+        for (int i = 0; fonts != nullptr && i < fonts->nfont; i++)
+        {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+            char number[16];
+            snprintf(number, sizeof(number), "%08d", index);
+            const core::string key = core::string(reinterpret_cast<const char*>(file)) + "|" + number;
+            if (first == nullptr || key < firstKey)
+            {
+                first = fonts->fonts[i];
+                firstKey = key;
+            }
+        }
+        if (first != nullptr)
+            TakeFace(first, choice);
+        if (fonts != nullptr)
+            FcFontSetDestroy(fonts);
+        if (objects != nullptr)
+            FcObjectSetDestroy(objects);
+        if (pattern != nullptr)
+            FcPatternDestroy(pattern);
+        return first != nullptr;
+    }
+
+    // The face the name stands for, with the weight and slant asked for: fontconfig's match when
+    // its family is the name's or the configuration knows the name, else the face of that full
+    // name. A name neither knows finds nothing (its text draws with the fallback family) unless
+    // any match will do.
+    bool ChooseFont(const core::string& name, bool bold, bool italic, bool anyMatch, FontChoice& choice)
     {
         FcConfig* config = Config();
         if (config == nullptr)
@@ -91,37 +202,26 @@ namespace
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
         if (pattern == nullptr)
             return false;
-        FcPatternDel(pattern, FC_WEIGHT);
-        FcPatternDel(pattern, FC_SLANT);
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        FcChar8* parsed = nullptr;
+        const core::string asked = FcPatternGetString(pattern, FC_FAMILY, 0, &parsed) == FcResultMatch ? reinterpret_cast<const char*>(parsed) : "";
+        SubstitutedPattern(config, pattern, bold, italic);
         FcResult result = FcResultNoMatch;
         FcPattern* match = FcFontMatch(config, pattern, &result);
         bool found = false;
         if (match != nullptr)
         {
-            FcChar8* requested = nullptr;
             FcChar8* file = nullptr;
-            bool familyOk = !mustMatchFamily || FcPatternGetString(pattern, FC_FAMILY, 0, &requested) != FcResultMatch
-                || FamilyMatches(match, reinterpret_cast<const char*>(requested));
-            if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            const bool known = anyMatch || asked.empty() || FamilyMatches(match, asked.c_str()) ||
+                IsConfiguredName(config, pattern, asked.c_str(), bold, italic);
+            if (known && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
             {
-                choice.file = reinterpret_cast<const char*>(file);
-                FcPatternGetInteger(match, FC_INDEX, 0, &choice.index);
-                int weight = FC_WEIGHT_REGULAR;
-                int slant = FC_SLANT_ROMAN;
-                FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-                FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-                choice.hasBold = weight >= FC_WEIGHT_BOLD;
-                choice.hasItalic = slant != FC_SLANT_ROMAN;
+                TakeFace(match, choice);
                 found = true;
             }
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
-        return found;
+        return found || FindFullName(config, name, choice);
     }
 
     // A face at the pixel size, drawing bold and italic itself where the file lacks them.
@@ -175,14 +275,14 @@ namespace
         return face;
     }
 
-    bool ChooseFontOnce(const core::string& name, bool bold, bool italic, bool mustMatchFamily, FontChoice& choice)
+    bool ChooseFontOnce(const core::string& name, bool bold, bool italic, bool anyMatch, FontChoice& choice)
     {
-        core::string key = name + (bold ? "|b" : "|") + (italic ? "i" : "") + (mustMatchFamily ? "|m" : "|");
+        core::string key = name + (bold ? "|b" : "|") + (italic ? "i" : "") + (anyMatch ? "|a" : "|");
         auto found = gChoices.find(key);
         if (found == gChoices.end())
         {
             FontChoice made;
-            bool ok = ChooseFont(name, bold, italic, mustMatchFamily, made);
+            bool ok = ChooseFont(name, bold, italic, anyMatch, made);
             found = gChoices.insert(std::make_pair(key, std::make_pair(ok, made))).first;
         }
         choice = found->second.second;
@@ -337,8 +437,8 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
     if (gFailForTests.load() || request.fontSize <= 0 || request.fontSize > kSysFontMaxTextureSide)
         return false;
     FontChoice named, fallback;
-    bool haveNamed = !request.fontName.empty() && ChooseFontOnce(request.fontName, request.bold, request.italic, true, named);
-    bool haveFallback = ChooseFontOnce(kSysFontFallbackFamily, request.bold, request.italic, false, fallback);
+    bool haveNamed = !request.fontName.empty() && ChooseFontOnce(request.fontName, request.bold, request.italic, false, named);
+    bool haveFallback = ChooseFontOnce(kSysFontFallbackFamily, request.bold, request.italic, true, fallback);
     if (!haveNamed && !haveFallback)
         return false;
     // Two more at most come in below, while none is in use.
@@ -452,8 +552,9 @@ bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image)
 
 bool FindSysFontFile(const core::string& family, core::string& file, int& faceIndex)
 {
+    // The drawing's own choice: the face the name stands for, else the fallback family's.
     FontChoice choice;
-    if (!ChooseFontOnce(family, false, false, false, choice))
+    if (!ChooseFontOnce(family, false, false, false, choice) && !ChooseFontOnce(kSysFontFallbackFamily, false, false, true, choice))
         return false;
     file = choice.file;
     faceIndex = choice.index;

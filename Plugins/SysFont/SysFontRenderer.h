@@ -51,7 +51,10 @@ extern const char* const kSysFontFallbackFamily;
 // side (whole lines down to it).
 bool RenderSysFontText(const SysFontRequest& request, SysFontImage& image);
 void FreeSysFontPixels(uint8_t* pixels);
-// The font file and face index the rasteriser draws the family with; false when none is found.
+// The font file and face index the rasteriser draws the name with: the face fontconfig matches
+// when its family is the name or the configuration knows the name (an alias as "Arial", a
+// generic family as "sans-serif"), else the face of that full name ("DejaVu Sans Bold"), else
+// the fallback family's; false when none is found.
 bool FindSysFontFile(const core::string& family, core::string& file, int& faceIndex);
 // Buffers handed out and not yet freed.
 int GetLiveSysFontBuffers();

@@ -2,6 +2,9 @@
 // the maximum width, power-of-two pictures, alignment, synthetic bold, the fallback family, the
 // size limit and the failure switch; no buffer outlives its free.
 #include <gtest/gtest.h>
+#include <cstring>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include "Plugins/SysFont/SysFontRenderer.h"
 
 namespace
@@ -247,4 +250,48 @@ TEST(SysFontLineBreaking, WidthsOfLinesPastTheIntRangeStayExact)
     EXPECT_EQ(int64_t(600000) * 4000, lines[0].width);
     BreakSysFontLines(codes, advances, true, 1 << 30, lines);
     EXPECT_EQ(3u, lines.size()) << "a line wraps where its width passes the limit";
+}
+
+// A name the lookup finds through the configuration (aliases, generic families) or as a face's
+// full name draws with the face the lookup gives, exactly as that face's own family and style
+// draw; a name nothing knows finds the fallback family, which it draws with.
+TEST_F(SysFontRenderTest, ANameDrawsWithTheFaceTheLookupFinds)
+{
+    core::string fallbackFile;
+    int fallbackIndex = 0;
+    ASSERT_TRUE(FindSysFontFile(kSysFontFallbackFamily, fallbackFile, fallbackIndex));
+    SysFontRequest fallbackRequest = Request("Mix 09");
+    fallbackRequest.fontName = kSysFontFallbackFamily;
+    const SysFontImage fallback = Render(fallbackRequest);
+    FT_Library library = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+    for (const char* name : { "Arial", "Helvetica", "Times New Roman", "sans-serif", "monospace", "DejaVu Sans Bold" })
+    {
+        SCOPED_TRACE(name);
+        core::string file;
+        int index = 0;
+        ASSERT_TRUE(FindSysFontFile(name, file, index));
+        EXPECT_NE(fallbackFile, file) << "a face of its own, not the fallback";
+        FT_Face face = nullptr;
+        ASSERT_EQ(0, FT_New_Face(library, file.c_str(), index, &face));
+        SysFontRequest exact = Request("Mix 09");
+        exact.fontName = face->family_name;
+        exact.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        exact.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        FT_Done_Face(face);
+        SysFontRequest byName = Request("Mix 09");
+        byName.fontName = name;
+        const SysFontImage drawn = Render(byName), expected = Render(exact);
+        ASSERT_TRUE(drawn.pixels != nullptr && expected.pixels != nullptr);
+        ASSERT_EQ(expected.textureWidth, drawn.textureWidth) << exact.fontName.c_str();
+        ASSERT_EQ(expected.textureHeight, drawn.textureHeight);
+        EXPECT_EQ(0, std::memcmp(expected.pixels, drawn.pixels, (size_t)drawn.textureWidth * drawn.textureHeight)) << "drawn as " << exact.fontName.c_str();
+        EXPECT_TRUE(drawn.textWidth != fallback.textWidth || Ink(drawn) != Ink(fallback)) << "not the fallback's picture";
+    }
+    FT_Done_FreeType(library);
+    core::string unknownFile;
+    int unknownIndex = -1;
+    ASSERT_TRUE(FindSysFontFile("No Such Family At All", unknownFile, unknownIndex));
+    EXPECT_EQ(fallbackFile, unknownFile) << "what its text draws with";
+    EXPECT_EQ(fallbackIndex, unknownIndex);
 }

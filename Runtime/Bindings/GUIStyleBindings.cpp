@@ -431,8 +431,8 @@ namespace
         { "RivizAdudiv.RectOffset::set_bottom", &RectOffset_Set<&RectOffset::bottom> },
         { "RivizAdudiv.RectOffset::get_horizontal", &RectOffset_get_horizontal },
         { "RivizAdudiv.RectOffset::get_vertical", &RectOffset_get_vertical },
-        { "RivizAdudiv.RectOffset::INTERNAL_CALL_Add", &RectOffset_INTERNAL_CALL_Add },
-        { "RivizAdudiv.RectOffset::INTERNAL_CALL_Remove", &RectOffset_INTERNAL_CALL_Remove },
+        { "RivizAdudiv.RectOffset::INTERNAL_CALL_Add", ScriptingResultOut<&RectOffset_INTERNAL_CALL_Add> },
+        { "RivizAdudiv.RectOffset::INTERNAL_CALL_Remove", ScriptingResultOut<&RectOffset_INTERNAL_CALL_Remove> },
 
         { "RivizAdudiv.GUIStyle::RegisterObjectForAssetGarbageCollection", &GUIStyle_RegisterObjectForAssetGarbageCollection },
         { "RivizAdudiv.GUIStyle::Init", &InitScriptEngineValue<GUIStyle> },

@@ -431,7 +431,7 @@ namespace
         { "RivizAdudiv.MaterialPropertyBlock::INTERNAL_CALL_AddMatrix", &MaterialPropertyBlock_INTERNAL_CALL_AddMatrix },
         { "RivizAdudiv.MaterialPropertyBlock::AddTexture", &MaterialPropertyBlock_AddTexture },
         { "RivizAdudiv.MaterialPropertyBlock::GetFloat", &MaterialPropertyBlock_GetFloat },
-        { "RivizAdudiv.MaterialPropertyBlock::GetVector", &MaterialPropertyBlock_GetVector },
+        { "RivizAdudiv.MaterialPropertyBlock::INTERNAL_CALL_GetVector", ScriptingResultOut<&MaterialPropertyBlock_GetVector> },
         { "RivizAdudiv.MaterialPropertyBlock::GetMatrix", &MaterialPropertyBlock_GetMatrix },
         { "RivizAdudiv.MaterialPropertyBlock::GetTexture", &MaterialPropertyBlock_GetTexture },
         { "RivizAdudiv.MaterialPropertyBlock::Clear", &MaterialPropertyBlock_Clear },

@@ -112,7 +112,7 @@ namespace
         { "RivizAdudiv.TouchScreenKeyboard::get_wasCanceled", &TouchScreenKeyboard_get_wasCanceled },
         { "RivizAdudiv.TouchScreenKeyboard::get_hideInput", &ScriptingKeyboardInputHidden },
         { "RivizAdudiv.TouchScreenKeyboard::set_hideInput", &SetScriptingKeyboardInputHidden },
-        { "RivizAdudiv.TouchScreenKeyboard::get_area", &ScriptingKeyboardArea },
+        { "RivizAdudiv.TouchScreenKeyboard::INTERNAL_get_area", ScriptingResultOut<&ScriptingKeyboardArea> },
         { "RivizAdudiv.TouchScreenKeyboard::get_visible", &ScriptingKeyboardVisible },
     };
 }

@@ -250,7 +250,7 @@ namespace
         DUROZ_LODGROUP_CALL(RecalculateBounds),
         DUROZ_LODGROUP_CALL(SetLODS),
         DUROZ_LODGROUP_CALL(ForceLOD),
-        { "RivizAdudiv.Gradient::Evaluate", &Gradient_Evaluate },
+        { "RivizAdudiv.Gradient::INTERNAL_CALL_Evaluate", ScriptingResultOut<&Gradient_Evaluate> },
         { "RivizAdudiv.Gradient::get_colorKeys", &Gradient_get_colorKeys },
         { "RivizAdudiv.Gradient::set_colorKeys", &Gradient_set_colorKeys },
         { "RivizAdudiv.Gradient::get_alphaKeys", &Gradient_get_alphaKeys },

@@ -484,7 +484,7 @@ namespace
         DUROZ_MATERIAL_CALL(set_shader),
         DUROZ_MATERIAL_CALL(INTERNAL_CALL_SetColor),
         { "RivizAdudiv.Material::INTERNAL_CALL_TrySetColor", &Material_INTERNAL_CALL_TrySetColor, kScriptingCallRaw },
-        DUROZ_MATERIAL_CALL(GetColor),
+        { "RivizAdudiv.Material::INTERNAL_CALL_GetColor", ScriptingResultOut<&Material_GetColor> },
         DUROZ_MATERIAL_CALL(SetTexture),
         DUROZ_MATERIAL_CALL(GetTexture),
         DUROZ_MATERIAL_CALL(Internal_GetTextureOffset),

@@ -689,7 +689,7 @@ namespace
         { "RivizAdudiv.NetworkPlayer::Internal_GetPlayerIndex", &NetworkPlayer_Internal_GetPlayerIndex },
         { "RivizAdudiv.NetworkPlayer::Internal_GetGUID", &NetworkPlayer_Internal_GetGUID },
         { "RivizAdudiv.NetworkPlayer::Internal_GetLocalGUID", &NetworkPlayer_Internal_GetLocalGUID },
-        { "RivizAdudiv.NetworkViewID::get_unassigned", &NetworkViewID_get_unassigned },
+        { "RivizAdudiv.NetworkViewID::INTERNAL_get_unassigned", ScriptingResultOut<&NetworkViewID_get_unassigned> },
         { "RivizAdudiv.NetworkViewID::INTERNAL_CALL_Internal_IsMine", &NetworkViewID_INTERNAL_CALL_Internal_IsMine },
         { "RivizAdudiv.NetworkViewID::INTERNAL_CALL_Internal_GetOwner", &NetworkViewID_INTERNAL_CALL_Internal_GetOwner },
         { "RivizAdudiv.NetworkViewID::INTERNAL_CALL_Internal_GetString", &NetworkViewID_INTERNAL_CALL_Internal_GetString },

@@ -364,7 +364,7 @@ namespace
         DUROZ_OVERLAY_CALL(LensFlare, INTERNAL_set_color),
         DUROZ_OVERLAY_CALL(GUILayer, INTERNAL_CALL_HitTest),
         DUROZ_OVERLAY_CALL(GUIElement, INTERNAL_CALL_HitTest),
-        DUROZ_OVERLAY_CALL(GUIElement, GetScreenRect),
+        { "RivizAdudiv.GUIElement::INTERNAL_CALL_GetScreenRect", ScriptingResultOut<&GUIElement_GetScreenRect> },
         DUROZ_OVERLAY_ACCESSORS(GUIText, text),
         DUROZ_OVERLAY_ACCESSORS(GUIText, material),
         DUROZ_OVERLAY_ACCESSORS(GUIText, font),

@@ -114,16 +114,16 @@ namespace
     }
 
     const ScriptingInternalCall kQuaternionBindings[] = {
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_AngleAxis", &Quaternion_INTERNAL_CALL_AngleAxis, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_AxisAngle", &Quaternion_INTERNAL_CALL_AxisAngle, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_FromToRotation", &Quaternion_INTERNAL_CALL_FromToRotation, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_LookRotation", &Quaternion_INTERNAL_CALL_LookRotation },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Slerp", &Quaternion_INTERNAL_CALL_Slerp, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_UnclampedSlerp", &Quaternion_INTERNAL_CALL_UnclampedSlerp, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Lerp", &Quaternion_INTERNAL_CALL_Lerp, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Inverse", &Quaternion_INTERNAL_CALL_Inverse, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", &Quaternion_INTERNAL_CALL_Internal_ToEulerRad, kScriptingCallRaw },
-        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", &Quaternion_INTERNAL_CALL_Internal_FromEulerRad, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_AngleAxis", ScriptingResultOut<&Quaternion_INTERNAL_CALL_AngleAxis>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_AxisAngle", ScriptingResultOut<&Quaternion_INTERNAL_CALL_AxisAngle>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_FromToRotation", ScriptingResultOut<&Quaternion_INTERNAL_CALL_FromToRotation>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_LookRotation", ScriptingResultOut<&Quaternion_INTERNAL_CALL_LookRotation> },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Slerp", ScriptingResultOut<&Quaternion_INTERNAL_CALL_Slerp>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_UnclampedSlerp", ScriptingResultOut<&Quaternion_INTERNAL_CALL_UnclampedSlerp>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Lerp", ScriptingResultOut<&Quaternion_INTERNAL_CALL_Lerp>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Inverse", ScriptingResultOut<&Quaternion_INTERNAL_CALL_Inverse>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", ScriptingResultOut<&Quaternion_INTERNAL_CALL_Internal_ToEulerRad>, kScriptingCallRaw },
+        { "RivizAdudiv.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", ScriptingResultOut<&Quaternion_INTERNAL_CALL_Internal_FromEulerRad>, kScriptingCallRaw },
         { "RivizAdudiv.Quaternion::INTERNAL_CALL_Internal_ToAxisAngleRad", &Quaternion_INTERNAL_CALL_Internal_ToAxisAngleRad, kScriptingCallRaw },
     };
 }

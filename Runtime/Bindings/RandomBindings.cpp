@@ -134,11 +134,11 @@ namespace
         { "RivizAdudiv.Random::get_value", &Random_get_value, kScriptingCallRaw },
         { "RivizAdudiv.Random::Range", &Random_Range, kScriptingCallRaw },
         { "RivizAdudiv.Random::RandomRangeInt", &Random_RandomRangeInt, kScriptingCallRaw },
-        { "RivizAdudiv.Random::get_insideUnitSphere", &Random_get_insideUnitSphere, kScriptingCallRaw },
-        { "RivizAdudiv.Random::get_onUnitSphere", &Random_get_onUnitSphere, kScriptingCallRaw },
+        { "RivizAdudiv.Random::INTERNAL_get_insideUnitSphere", ScriptingResultOut<&Random_get_insideUnitSphere>, kScriptingCallRaw },
+        { "RivizAdudiv.Random::INTERNAL_get_onUnitSphere", ScriptingResultOut<&Random_get_onUnitSphere>, kScriptingCallRaw },
         { "RivizAdudiv.Random::GetRandomUnitCircle", &Random_GetRandomUnitCircle, kScriptingCallRaw },
-        { "RivizAdudiv.Random::get_rotation", &Random_get_rotation, kScriptingCallRaw },
-        { "RivizAdudiv.Random::get_rotationUniform", &Random_get_rotationUniform, kScriptingCallRaw },
+        { "RivizAdudiv.Random::INTERNAL_get_rotation", ScriptingResultOut<&Random_get_rotation>, kScriptingCallRaw },
+        { "RivizAdudiv.Random::INTERNAL_get_rotationUniform", ScriptingResultOut<&Random_get_rotationUniform>, kScriptingCallRaw },
     };
 }
 

@@ -116,7 +116,7 @@ namespace
 
     const ScriptingInternalCall kScreenBindings[] = {
         { "RivizAdudiv.Screen::get_resolutions", &Screen_get_resolutions },
-        { "RivizAdudiv.Screen::get_currentResolution", &Screen_get_currentResolution },
+        { "RivizAdudiv.Screen::INTERNAL_get_currentResolution", ScriptingResultOut<&Screen_get_currentResolution> },
         { "RivizAdudiv.Screen::SetResolution", &Screen_SetResolution },
         { "RivizAdudiv.Screen::get_showCursor", &Screen_get_showCursor },
         { "RivizAdudiv.Screen::set_showCursor", &Screen_set_showCursor },

@@ -11,7 +11,11 @@
 // a bad `this` does. Arguments that may not be null go through ScriptingArgumentsPresentOrRaise
 // (ArgumentNullException naming the parameter), first thing in the call.
 // Managed bools are MonoBoolean (any non-zero byte is true); value types go by pointer where
-// the managed side passes them by ref or out. The group ends in one table and one call:
+// the managed side passes them by ref or out. A struct result of 9 to 16 bytes is declared as a
+// last `out` parameter and its native function, which returns it, registered as
+// ScriptingResultOut<&Foo_get_bar>; a struct of up to 16 bytes with a float field goes by ref,
+// not by value (MethodInfo.Invoke would pass either otherwise than a call; see
+// ScriptingInternalCalls.h). The group ends in one table and one call:
 //     const ScriptingInternalCall kFooBindings[] = {
 //         { "RivizAdudiv.Foo::get_bar", &Foo_get_bar },
 //     };
@@ -36,12 +40,12 @@
 // The registration check (Tests_Runtime_Bindings, suite InternalCallCheck) loads every assembly
 // of Data/Managed except the runtime's class library and fails, naming the call, on a declared
 // call without registration, a registration nothing declares, one the runtime does not resolve
-// to the registered function, a native type unlike the managed signature, a
-// [DllImport("__Internal")] entry the player does not export, and a pending entry that is
-// registered or not declared. Tests/Bindings/pending_internal_calls.txt lists, one per line,
-// "Namespace.Class::Method" and after blanks what will register it; a call declared before its
-// native side exists goes there, and leaves in the commit that registers it, so the list only
-// shrinks.
+// to the registered function, a native type unlike the managed signature, a struct result or
+// argument of those shapes, a [DllImport("__Internal")] entry the player does not export, and a
+// pending entry that is registered or not declared. Tests/Bindings/pending_internal_calls.txt
+// lists, one per line, "Namespace.Class::Method" and after blanks what will register it; a call
+// declared before its native side exists goes there, and leaves in the commit that registers it,
+// so the list only shrinks.
 //
 // Value types read or written in place have a native mirror; each mirror has a row in
 // MirrorRows() of Runtime/Bindings/ScriptingValueLayoutTests.cpp, which compares it with the

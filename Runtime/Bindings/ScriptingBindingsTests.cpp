@@ -5,7 +5,9 @@
 #include <utility>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/Host/ScriptingInternalCallCheck.h"
 
@@ -61,6 +63,12 @@ namespace
         return 0;
     }
     Vector3f ReturnsAValue(const Quaternionf*) { return Vector3f(); }
+    Vector2f ReturnsASmallValue(const Quaternionf*) { return Vector2f(); }
+    struct BoundsMirror
+    {
+        Vector3f center;
+        Vector3f extents;
+    };
     float Raw(Vector3f* position, float scale)
     {
         *position *= scale;
@@ -77,6 +85,7 @@ namespace
         int32_t value;
     };
     int32_t Add(const ProbeValueMirror*, int32_t) { return 0; }
+    Matrix4x4f ReturnsALargeValue(ProbeValueMirror, BoundsMirror) { return Matrix4x4f(); }
 }
 
 TEST_F(InternalCallCheck, EveryAssemblyOfTheDataFolderMatchesTheRegistrations)
@@ -113,7 +122,9 @@ TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
     ASSERT_NE(nullptr, probes);
     const ScriptingInternalCall calls[] = {
         { "DurozProbes.CallProbe::Matching", &Matching },
-        { "DurozProbes.CallProbe::ReturnsAValue", &ReturnsAValue },
+        { "DurozProbes.CallProbe::ReturnsAValue", ScriptingResultOut<&ReturnsAValue> },
+        { "DurozProbes.CallProbe::ReturnsASmallValue", &ReturnsASmallValue },
+        { "DurozProbes.CallProbe::ReturnsALargeValue", &ReturnsALargeValue },
         { "DurozProbes.CallProbe::Raw", &Raw, kScriptingCallRaw },
         { "DurozProbes.CallProbe::RawWrongType", &RawWrongType, kScriptingCallRaw },
         { "DurozProbes.CallProbe::BoolAsInt", &BoolAsInt },
@@ -135,6 +146,8 @@ TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
     ParsePendingScriptingCalls("# probes\n"
                                "DurozProbes.CallProbe::StillPending   the probe's own issue\n"
                                "DurozProbes.CallProbe::Pending\t2D physics\n"
+                               "DurozProbes.CallProbe::ReturnsAMiddleValue   the probe's own issue\n"
+                               "DurozProbes.CallProbe::TakesAFloatValue   the probe's own issue\n"
                                "DurozProbes.CallProbe::Gone   navigation\n",
                                pending, faults);
     ASSERT_TRUE(faults.empty()) << Describe(faults);
@@ -158,6 +171,8 @@ TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
         { kCallSignatureDiffers, "DurozProbes.CallProbe::RefAsValue" },
         { kCallSignatureDiffers, "DurozProbes.CallProbe::RawWrongType" },
         { kCallSignatureDiffers, "DurozProbes.CallProbe::WrongCount" },
+        { kCallValueInvokedApart, "DurozProbes.CallProbe::ReturnsAMiddleValue" },
+        { kCallValueInvokedApart, "DurozProbes.CallProbe::TakesAFloatValue" },
         { kCallImportNotExported, "DurozProbes.CallProbe::duroz_call_probe_not_exported" },
         { kCallPendingButRegistered, "DurozProbes.CallProbe::StillPending" },
         { kCallPendingButNotDeclared, "DurozProbes.CallProbe::Gone" },
@@ -169,6 +184,8 @@ TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
     EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::BoolAsInt: the native function is i4(i4), the managed method i1(i1)")) << text;
     EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::RefAsValue: the native function is void(v12), the managed method void(&v12)")) << text;
     EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::WrongCount: the native function is void(i4), the managed method void(i4, i4)")) << text;
+    EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::ReturnsAMiddleValue returns a struct of 16 bytes")) << text;
+    EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::TakesAFloatValue takes a Color by value")) << text;
 
     // A raw entry is bound like the others and carries its arguments alike.
     MonoMethod* raw = mono_class_get_method_from_name(mono_class_from_name(probes, "DurozProbes", "CallProbe"), "Raw", 2);

@@ -120,7 +120,7 @@ namespace
         DUROZ_TEXT_GENERATOR_CALL(Init),
         DUROZ_TEXT_GENERATOR_CALL(Dispose),
         DUROZ_TEXT_GENERATOR_CALL(INTERNAL_CALL_Populate_Internal),
-        DUROZ_TEXT_GENERATOR_CALL(get_rectExtents),
+        { "RivizAdudiv.TextGenerator::INTERNAL_get_rectExtents", ScriptingResultOut<&TextGenerator_get_rectExtents> },
         DUROZ_TEXT_GENERATOR_CALL(get_vertexCount),
         DUROZ_TEXT_GENERATOR_CALL(GetVerts),
         DUROZ_TEXT_GENERATOR_CALL(get_characterCount),

@@ -27,8 +27,8 @@ namespace
     }
 
     const ScriptingInternalCall kVector3Bindings[] = {
-        { "RivizAdudiv.Vector3::INTERNAL_CALL_Slerp", &Vector3_INTERNAL_CALL_Slerp, kScriptingCallRaw },
-        { "RivizAdudiv.Vector3::INTERNAL_CALL_RotateTowards", &Vector3_INTERNAL_CALL_RotateTowards, kScriptingCallRaw },
+        { "RivizAdudiv.Vector3::INTERNAL_CALL_Slerp", ScriptingResultOut<&Vector3_INTERNAL_CALL_Slerp>, kScriptingCallRaw },
+        { "RivizAdudiv.Vector3::INTERNAL_CALL_RotateTowards", ScriptingResultOut<&Vector3_INTERNAL_CALL_RotateTowards>, kScriptingCallRaw },
         { "RivizAdudiv.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2", &Vector3_INTERNAL_CALL_Internal_OrthoNormalize2, kScriptingCallRaw },
         { "RivizAdudiv.Vector3::INTERNAL_CALL_Internal_OrthoNormalize3", &Vector3_INTERNAL_CALL_Internal_OrthoNormalize3, kScriptingCallRaw },
     };

@@ -191,7 +191,7 @@ namespace
         DUROZ_WEBCAM_CALL(get_isReadable),
         DUROZ_WEBCAM_CALL(MarkNonReadable),
         DUROZ_WEBCAM_CALL(get_devices),
-        DUROZ_WEBCAM_CALL(GetPixel),
+        { "RivizAdudiv.WebCamTexture::INTERNAL_CALL_GetPixel", ScriptingResultOut<&WebCamTexture_GetPixel> },
         DUROZ_WEBCAM_CALL(GetPixels),
         DUROZ_WEBCAM_CALL(GetPixels32),
         DUROZ_WEBCAM_CALL(get_videoRotationAngle),

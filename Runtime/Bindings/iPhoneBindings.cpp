@@ -120,9 +120,9 @@ namespace
         { "RivizAdudiv.iPhoneInput::get_touchCount", &ScriptingTouchCount },
         { "RivizAdudiv.iPhoneInput::get_multiTouchEnabled", &ScriptingMultiTouchEnabled },
         { "RivizAdudiv.iPhoneInput::set_multiTouchEnabled", &SetScriptingMultiTouchEnabled },
-        { "RivizAdudiv.iPhoneInput::GetAccelerationEvent", &ReadScriptingAccelerationEvent },
+        { "RivizAdudiv.iPhoneInput::INTERNAL_CALL_GetAccelerationEvent", ScriptingResultOut<&ReadScriptingAccelerationEvent> },
         { "RivizAdudiv.iPhoneInput::get_accelerationEventCount", &ScriptingAccelerationEventCount },
-        { "RivizAdudiv.iPhoneInput::get_acceleration", &ScriptingAcceleration },
+        { "RivizAdudiv.iPhoneInput::INTERNAL_get_acceleration", ScriptingResultOut<&ScriptingAcceleration> },
         { "RivizAdudiv.iPhoneInput::get_orientation", &ScriptingDeviceOrientation },
         { "RivizAdudiv.iPhoneInput::get_lastLocation", &iPhoneInput_get_lastLocation },
 
@@ -153,7 +153,7 @@ namespace
         { "RivizAdudiv.iPhoneKeyboard::get_active", &ScriptingKeyboardActive },
         { "RivizAdudiv.iPhoneKeyboard::set_active", &SetScriptingKeyboardActive },
         { "RivizAdudiv.iPhoneKeyboard::get_done", &ScriptingKeyboardDone },
-        { "RivizAdudiv.iPhoneKeyboard::get_area", &ScriptingKeyboardArea },
+        { "RivizAdudiv.iPhoneKeyboard::INTERNAL_get_area", ScriptingResultOut<&ScriptingKeyboardArea> },
         { "RivizAdudiv.iPhoneKeyboard::get_visible", &ScriptingKeyboardVisible },
 
         // Whether the text is a URL is decided by "://" in both.

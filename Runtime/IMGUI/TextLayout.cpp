@@ -193,7 +193,7 @@ bool TextLayout::Character(int i, int c)
     m_Advances[i] = advance;
 
     const std::vector<FontKerningPair>& kerning = m_Font->GetKerningValues();
-    if (!kerning.empty() && m_Previous != -1)
+    if (!kerning.empty() && m_Previous != -1 && m_Previous <= 0xFFFF && c <= 0xFFFF)
     {
         const FontKerningPair key = { (uint16_t)m_Previous, (uint16_t)c, 0.0f };
         auto it = std::lower_bound(kerning.begin(), kerning.end(), key, [](const FontKerningPair& a, const FontKerningPair& b) {
@@ -393,8 +393,24 @@ bool TextLayout::Run()
             if (!EndLine(i))
                 return i == m_Count;
         }
-        else if (!Character(i, c))
-            return false;
+        else
+        {
+            // A surrogate pair is one character: drawn at its first unit, the second an empty
+            // quad where the character ends.
+            int units = 1;
+            const int code = i + 1 < m_Count ? CodePointAt(m_Text.text, m_Count, i, units) : c;
+            const bool pair = units == 2 && (next >= m_Changes.size() || m_Changes[next].start > i + 1);
+            if (!Character(i, pair ? code : c))
+                return false;
+            if (pair)
+            {
+                i++;
+                m_CharLineHeight[i] = m_CharLineHeight[i - 1];
+                m_Cursor[i] = m_Cursor[i - 1];
+                m_Advances[i] = 0.0f;
+                InvisibleQuad(i);
+            }
+        }
     }
     return true;
 }

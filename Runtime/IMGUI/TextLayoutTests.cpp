@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/IMGUI/TextLayout.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -196,4 +197,26 @@ TEST_F(TextLayoutTest, AHeightLimitBelowOneLineStopsWhenAsked)
     TextLayout layout;
     layout.Setup(UTF16String("ab"), m_Font, ColorRGBA32(255, 255, 255, 255), 0, Vector2f(0.0f, 5.0f), false, 0, 1.0f, 0, 16, false, 1.0f);
     EXPECT_FALSE(LayoutText(layout, true));
+}
+
+// A character past the Basic Multilingual Plane is laid out and drawn as one: its first UTF-16
+// unit carries the glyph and the advance, the second an empty quad, the next character after it.
+TEST_F(TextLayoutTest, ASurrogatePairIsLaidOutAsTheOneCharacterItEncodes)
+{
+    Font* font = CreateDynamicFont((FontFixtureFolder() + "/astral/Astral.ttf").c_str(), 32);
+    TextLayout layout;
+    layout.Setup(UTF16String("a\xF0\x9F\x98\x80" "b"), font, ColorRGBA32(255, 255, 255, 255), 0, Vector2f(0.0f, FLT_MAX), false, 0, 1.0f, 0, 16, false, 1.0f);
+    ASSERT_TRUE(LayoutText(layout, false));
+    const float at = font->GetCharacterWidth(0x1F600, 0, 0);
+    ASSERT_GT(at, 0.0f);
+    EXPECT_FLOAT_EQ(at, layout.GetAdvances()[1]);
+    EXPECT_FLOAT_EQ(0.0f, layout.GetAdvances()[2]);
+    EXPECT_FLOAT_EQ(Cursor(layout, 1).x + at, Cursor(layout, 3).x) << "b follows the glyph";
+    const std::vector<TextVertex>& v = layout.GetVertices();
+    Rectf vert, uv;
+    bool flipped = false;
+    font->GetCharacterRenderInfo(0x1F600, 0, 0, vert, uv, flipped);
+    EXPECT_GT(v[4 * 1 + 1].position.x - v[4 * 1].position.x, 0.0f) << "the glyph's quad has its width";
+    EXPECT_FLOAT_EQ(uv.x, std::min(v[4 * 1].uv.x, v[4 * 1 + 2].uv.x)) << "and the glyph's place in the texture";
+    EXPECT_EQ(v[4 * 2].position, v[4 * 2 + 2].position) << "the second unit draws nothing";
 }

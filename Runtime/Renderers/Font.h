@@ -200,6 +200,10 @@ private:
     PackedRects m_UsedRects;
 };
 
+// The code point of the UTF-16 text at a unit: a surrogate pair's (units 2), else the unit's own
+// (units 1, a lone surrogate too).
+int CodePointAt(const uint16_t* text, int count, int at, int& units);
+
 // Replaces the managed texture-rebuilt notification; null restores it.
 void SetFontTextureRebuiltCallbackForTests(void (*callback)(Font& font));
 

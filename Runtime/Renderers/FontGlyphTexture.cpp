@@ -81,6 +81,22 @@ namespace FontGlyphTextureDetail
         int style;
         int size;
     };
+
+    bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+    bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+}
+
+int CodePointAt(const uint16_t* text, int count, int at, int& units)
+{
+    using namespace FontGlyphTextureDetail;
+    units = 1;
+    const int unit = text[at];
+    if (IsHighSurrogate(unit) && at + 1 < count && IsLowSurrogate(text[at + 1]))
+    {
+        units = 2;
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+    }
+    return unit;
 }
 
 void SetFontTextureRebuiltCallbackForTests(void (*callback)(Font& font))
@@ -369,9 +385,10 @@ void Font::GrowTexture(int largestSize)
 void Font::CollectCharactersUsedThisFrame(uint16_t*& characters, int& count, int*& sizes, int*& styles)
 {
     const int frame = GetFontFrameCounter();
+    // A code point past the Basic Multilingual Plane goes in as its two UTF-16 units.
     int used = 0;
     for (const CharacterInfo& info : m_CharacterRects)
-        used += info.lastUsedInFrame == frame ? 1 : 0;
+        used += info.lastUsedInFrame == frame ? (info.index > 0xFFFF ? 2 : 1) : 0;
     const size_t total = (size_t)(count + used);
     uint16_t* newCharacters = static_cast<uint16_t*>(DUROZ_MALLOC(kMemFont, total * sizeof(uint16_t)));
     int* newSizes = static_cast<int*>(DUROZ_MALLOC(kMemFont, total * sizeof(int)));
@@ -387,10 +404,21 @@ void Font::CollectCharactersUsedThisFrame(uint16_t*& characters, int& count, int
     {
         if (info.lastUsedInFrame != frame)
             continue;
-        newCharacters[n] = (uint16_t)info.index;
-        newSizes[n] = info.size;
-        newStyles[n] = info.style;
-        n++;
+        const unsigned code = (unsigned)info.index;
+        const int units = code > 0xFFFF ? 2 : 1;
+        if (units == 2)
+        {
+            newCharacters[n] = (uint16_t)(0xD800 + ((code - 0x10000) >> 10));
+            newCharacters[n + 1] = (uint16_t)(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+        else
+            newCharacters[n] = (uint16_t)code;
+        for (int u = 0; u < units; u++)
+        {
+            newSizes[n + u] = info.size;
+            newStyles[n + u] = info.style;
+        }
+        n += units;
     }
     characters = newCharacters;
     sizes = newSizes;
@@ -457,7 +485,13 @@ bool Font::RequestCharactersInTexture(const uint16_t* requested, int requestedCo
             if (s == 0)
                 s = m_FontSize;
             largest = std::max(largest, s);
-            const int c = characters[i];
+            // Requested by code point: a surrogate pair is one character, a lone half none.
+            int units = 1;
+            const int c = CodePointAt(characters, count, i, units);
+            if (units == 2)
+                i++;
+            else if (FontGlyphTextureDetail::IsHighSurrogate(c) || FontGlyphTextureDetail::IsLowSurrogate(c))
+                continue;
             if (c > 31 && !HasCharacterInTexture(c, s, t) && !AddCharacterToTexture(c, s, t))
             {
                 if (!failedBefore)

@@ -5,6 +5,7 @@
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/TextMesh.h"
+#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -282,4 +283,33 @@ TEST_F(FontGlyphTest, ARebuildInsideARebuildLeavesTheNotificationToTheOutermost)
     ASSERT_EQ(1u, Notified().size());
     EXPECT_EQ(outer, Notified()[0]);
     EXPECT_GT(inner->GetTexHeight(), 256) << "the inner font was rebuilt inside the outer rebuild";
+}
+
+// The face maps U+1F600 to its "@": requested as UTF-16 text, the pair is one character of that
+// code point, with the glyph's width; a lone half is none. A rebuild keeps it among this frame's.
+TEST_F(FontGlyphTest, ACharacterPastTheBasicPlaneIsRequestedByItsCodePoint)
+{
+    Font* font = CreateDynamicFont((FontFixtureFolder() + "/astral/Astral.ttf").c_str(), 48);
+    Rebuilds() = 0;
+    SetFontTextureRebuiltCallbackForTests([](Font&) { Rebuilds()++; });
+    AtFrame(6);
+    ASSERT_TRUE(Request(*font, u"a\U0001F600b"));
+    const CharacterInfo* emoji = Find(*font, 0x1F600);
+    ASSERT_NE(nullptr, emoji);
+    const RenderedGlyph at = Render(*font, '@');
+    EXPECT_GT(at.advance, 0.0f);
+    EXPECT_EQ(at.advance, emoji->width) << "drawn as the face draws it";
+    EXPECT_EQ(at.vert, emoji->vert);
+    EXPECT_EQ(nullptr, Find(*font, 0xD83D));
+    EXPECT_EQ(nullptr, Find(*font, 0xDE00));
+    const size_t count = font->GetCharacterInfos().size();
+    ASSERT_TRUE(Request(*font, std::u16string(1, char16_t(0xD83D))));
+    EXPECT_EQ(count, font->GetCharacterInfos().size()) << "a lone half of a pair is no character";
+
+    std::u16string ascii;
+    for (char16_t c = 33; c < 127; c++)
+        ascii.push_back(c);
+    ASSERT_TRUE(Request(*font, ascii, 96));
+    ASSERT_EQ(1, Rebuilds());
+    EXPECT_NE(nullptr, Find(*font, 0x1F600)) << "used this frame, kept by the rebuild";
 }

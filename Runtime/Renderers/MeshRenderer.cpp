@@ -54,6 +54,22 @@ namespace MeshRendererDetail
         VBO* vbo;
     };
 
+    // The channels of the pass a mesh's vertices hold. The buffer's record of channels asked
+    // for also counts those the mesh lacks; a batch laid out by it would take the stride of a
+    // channel that a lacking mesh's copy does not write.
+    uint32_t HeldChannels(Mesh& mesh, uint32_t channelMask)
+    {
+        VertexBufferData data;
+        mesh.GetVertexBufferData(channelMask, data);
+        uint32_t held = 0;
+        for (int c = 0; c < kVertexChannelCount; ++c)
+        {
+            if (data.channels[c].IsValid())
+                held |= 1u << c;
+        }
+        return held & channelMask;
+    }
+
     EntryMesh MeshOf(const BatchInstanceData& entry, uint32_t channelMask)
     {
         MeshRenderer* renderer = static_cast<MeshRenderer*>(entry.renderer);
@@ -309,7 +325,7 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
             continue;
         }
         Mesh& mesh = *first.mesh;
-        const uint32_t c = mesh.GetChannelsInVBO() & channelMask;
+        const uint32_t c = HeldChannels(mesh, channelMask);
         const int type = entries[p].xformType;
         const SubMesh& s = GetSubMeshClamped(mesh, entries[p].subsetIndex);
         const int topology = s.topology;
@@ -329,7 +345,7 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
                 if (m.mesh == nullptr)
                     break;
                 const SubMesh& es = GetSubMeshClamped(*m.mesh, e.subsetIndex);
-                if (es.topology != topology || m.vbo != first.vbo || (m.mesh->GetChannelsInVBO() & channelMask) != c ||
+                if (es.topology != topology || m.vbo != first.vbo || HeldChannels(*m.mesh, channelMask) != c ||
                     indices + RunIndices(es, false) > capacity)
                     break;
                 indices += RunIndices(es, false);
@@ -374,7 +390,7 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
             const SubMesh& es = GetSubMeshClamped(*m.mesh, e.subsetIndex);
             if (es.topology != topology || !CanUseDynamicBatching(*m.mesh, channelMask, es.vertexCount) ||
                 vertices + es.vertexCount > kMaxDynamicBatchVertices || indices + RunIndices(es, false) > kMaxDynamicBatchIndices ||
-                m.vbo == nullptr || (m.mesh->GetChannelsInVBO() & channelMask) != c)
+                m.vbo == nullptr || HeldChannels(*m.mesh, channelMask) != c)
                 break;
             vertices += es.vertexCount;
             indices += RunIndices(es, false);

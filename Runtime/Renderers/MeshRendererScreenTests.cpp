@@ -123,3 +123,25 @@ TEST_F(MeshRendererScreenTest, ANonUniformScaleIsDrawnFromTheBakedCopy)
     EXPECT_NE(nullptr, renderer->GetScaledMesh());
     EXPECT_TRUE(RedExactly({ { 12, 19 } }, 8, 23));
 }
+
+// Meshes of one material whose channels differ: the one without texture coordinates is not
+// batched with the others and is drawn from its own vertices, whatever was drawn before it.
+TEST_F(MeshRendererScreenTest, AMeshWithoutAChannelTheOthersHaveIsDrawnFromItsOwnVertices)
+{
+    bindings.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    Mesh* textured = MakeQuadMesh({ { -2, -4, 2, 4, kRedVertex } }, "textured");
+    const Vector2f uvs[4] = { Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0) };
+    textured->SetUV(0, uvs, 4);
+    Mesh* plain = MakeQuadMesh({ { -2, -4, 2, 4, kRedVertex } }, "plain");
+    for (int without = 0; without < 5; without++)
+    {
+        gGL.glClear(GL_COLOR_BUFFER_BIT);
+        BatchInstanceData entries[5];
+        for (int i = 0; i < 5; i++)
+            entries[i] = EntryOf(MakeRenderer(i == without ? plain : textured, Vector3f(-12.0f + 6.0f * i, 0, 0)));
+        const int drawsBefore = device->GetFrameStats().frame.drawCalls;
+        MeshRenderer::RenderMultiple(entries, 5, bindings);
+        EXPECT_TRUE(RedExactly({ { 2, 5 }, { 8, 11 }, { 14, 17 }, { 20, 23 }, { 26, 29 } }, 12, 19)) << "the mesh without texture coordinates is " << without;
+        EXPECT_GE(3, device->GetFrameStats().frame.drawCalls - drawsBefore) << "the others still batch, before and after it";
+    }
+}

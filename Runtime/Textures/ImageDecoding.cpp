@@ -44,8 +44,11 @@ bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
 
 bool Texture2D::LoadImage(const uint8_t* data, size_t size, bool, bool makeNonReadable)
 {
-    // No device of this platform compresses loaded images: the request never applies.
-    if (!LoadJPGIntoTexture(*this, data, size) && !LoadPNGIntoTexture(*this, data, size))
+    // No device of this platform compresses loaded images: the request never applies. The
+    // format is told by its signature; bytes of neither would only be refused by both decoders.
+    const bool decoded = HasPNGSignature(data, size) ? LoadPNGIntoTexture(*this, data, size)
+                                                     : HasJPEGSignature(data, size) && LoadJPGIntoTexture(*this, data, size);
+    if (!decoded)
     {
         if (!InitTexture(8, 8, kTexFormatRGB24, 0, 1))
             return false;

@@ -200,3 +200,39 @@ TEST_F(ImageDecodingTest, ASecondLoadIntoATextureWithoutItsCopyDecodes)
     const std::vector<uint8_t> expected = { 0xFF, 0x40, 0x40, 0x40, 0xFF, 0xC0, 0xC0, 0xC0 };
     EXPECT_EQ(expected, std::vector<uint8_t>(uploads[1].data.begin(), uploads[1].data.begin() + 8));
 }
+
+// Each format goes to its own decoder by its signature, bytes of neither to none; what a library
+// says about a file of its format that it refuses reaches the engine's log as one warning, and
+// nothing reaches the process's error stream.
+TEST_F(ImageDecodingTest, EachFormatIsTriedByItsSignatureAndTheLibrariesSpeakOnceThroughTheLog)
+{
+    const std::string text = "this is not an image at all";
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    } cases[] = {
+        { "a whole PNG", ImageDecodingFixture("red_blue_2x1.png"), nullptr },
+        { "a whole JPEG", ImageDecodingFixture("grey_8x8.jpg"), nullptr },
+        { "a PNG cut short", ImageDecodingFixture("truncated_4x4.png"), "Read Error" },
+        { "a JPEG cut short", ImageDecodingFixture("truncated_64x64.jpg"), "Premature end of JPEG file" },
+        { "text", std::vector<uint8_t>(text.begin(), text.end()), nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture quiet;
+        LogEntryCapture log;
+        Texture2D* texture = NewTexture(4, 4, kTexFormatARGB32);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(texture->LoadImage(c.bytes.data(), c.bytes.size(), false, false)) << c.what;
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr()) << c.what;
+        if (c.logged == nullptr)
+            EXPECT_EQ(0u, log.Size()) << c.what << ": " << log.Describe();
+        else
+        {
+            EXPECT_EQ(1u, log.Size()) << c.what << ": " << log.Describe();
+            EXPECT_EQ(1, log.Count(c.logged, kLogModeWarning)) << c.what << ": " << log.Describe();
+        }
+    }
+}

@@ -557,7 +557,9 @@ void Texture2D::Compress(bool)
 void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if ((mode == kAwakeCreatedByEngine || mode == kAwakeCreatedByCode) && m_ImageData == nullptr)
+    // Without an image there is nothing to upload, made from code or loaded: a texture stored
+    // without one (a dynamic font's, which the font fills) waits for whoever fills it.
+    if (m_ImageData == nullptr)
         return;
     if ((mode & 2) != 0 && m_Uploaded)
         return;

@@ -396,6 +396,22 @@ TEST_F(Texture2DTest, MalformedStoredImagesLoadWithoutImage)
     EXPECT_EQ(0, empty->GetSettings().m_WrapMode);
 }
 
+// A dynamic font's own texture is stored without an image (the font draws into it): loaded,
+// it awakes in either loading mode without an upload and without an error.
+TEST_F(Texture2DTest, ATextureLoadedWithoutImageAwakesSilently)
+{
+    for (AwakeFromLoadMode mode : { kAwakeLoadedOnMainThread, kAwakeFromLoadQueue })
+    {
+        LogEntryCapture log;
+        Texture2D* glyphs = Create<Texture2D>();
+        ReadObjectFromBuffer(*glyphs, StoredTexture("glyphs", 256, 256, 0, kTexFormatAlpha8, false, 1, 1, 0, {}, 0).Array());
+        glyphs->AwakeFromLoad(mode);
+        EXPECT_EQ(0u, log.Size()) << mode << "\n" << log.Describe();
+        EXPECT_TRUE(UploadsOf(glyphs->GetTextureID()).empty()) << mode;
+        EXPECT_FALSE(glyphs->IsUploaded()) << mode;
+    }
+}
+
 TEST_F(Texture2DTest, BitCountSizedETCLevelsArePaddedToWholeBlocks)
 {
     // 6 x 6 ETC1 with mips, stored by the bit-count rule: 18 + 8 + 8 bytes.

@@ -20,10 +20,14 @@ namespace RivizAdudiv
         public extern AnimatorCullingMode cullingMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool logWarnings { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool fireEvents { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern Vector3 deltaPosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Quaternion deltaRotation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Vector3 pivotPosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Vector3 targetPosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Vector3 deltaPosition { get { Vector3 value; INTERNAL_get_deltaPosition(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaPosition(out Vector3 value);
+        public Quaternion deltaRotation { get { Quaternion value; INTERNAL_get_deltaRotation(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaRotation(out Quaternion value);
+        public Vector3 pivotPosition { get { Vector3 value; INTERNAL_get_pivotPosition(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_pivotPosition(out Vector3 value);
+        public Vector3 targetPosition { get { Vector3 value; INTERNAL_get_targetPosition(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_targetPosition(out Vector3 value);
         public extern RuntimeAnimatorController runtimeAnimatorController { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Avatar avatar { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
@@ -90,8 +94,9 @@ namespace RivizAdudiv
         public extern AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex);
+        public AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex) { AnimatorTransitionInfo value; INTERNAL_CALL_GetAnimatorTransitionInfo(layerIndex, out value); return value; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex);
+        extern void INTERNAL_CALL_GetAnimatorTransitionInfo(int layerIndex, out AnimatorTransitionInfo value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool IsInTransition(int layerIndex);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -110,7 +115,8 @@ namespace RivizAdudiv
         public extern float feetPivotActive { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float pivotWeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool isMatchingTarget { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Quaternion targetRotation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Quaternion targetRotation { get { Quaternion value; INTERNAL_get_targetRotation(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_targetRotation(out Quaternion value);
         public extern Transform avatarRoot { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool layersAffectMassCenter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float leftFeetBottomHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -143,11 +149,13 @@ namespace RivizAdudiv
             set { INTERNAL_set_bodyRotation(ref value); }
         }
 
+        public Vector3 GetIKPosition(AvatarIKGoal goal) { Vector3 value; INTERNAL_CALL_GetIKPosition(goal, out value); return value; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Vector3 GetIKPosition(AvatarIKGoal goal);
+        extern void INTERNAL_CALL_GetIKPosition(AvatarIKGoal goal, out Vector3 value);
         public void SetIKPosition(AvatarIKGoal goal, Vector3 goalPosition) { INTERNAL_CALL_SetIKPosition(this, goal, ref goalPosition); }
+        public Quaternion GetIKRotation(AvatarIKGoal goal) { Quaternion value; INTERNAL_CALL_GetIKRotation(goal, out value); return value; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Quaternion GetIKRotation(AvatarIKGoal goal);
+        extern void INTERNAL_CALL_GetIKRotation(AvatarIKGoal goal, out Quaternion value);
         public void SetIKRotation(AvatarIKGoal goal, Quaternion goalRotation) { INTERNAL_CALL_SetIKRotation(this, goal, ref goalRotation); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern float GetIKPositionWeight(AvatarIKGoal goal);

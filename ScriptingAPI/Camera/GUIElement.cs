@@ -19,8 +19,15 @@ namespace RivizAdudiv
         static extern bool INTERNAL_CALL_HitTest(GUIElement self, ref Vector3 screenPosition, Camera camera);
 
         // In pixels from the lower-left corner of the camera's viewport, or of the window without one.
+        public Rect GetScreenRect(Camera camera)
+        {
+            Rect value;
+            INTERNAL_CALL_GetScreenRect(camera, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Rect GetScreenRect(Camera camera);
+        extern void INTERNAL_CALL_GetScreenRect(Camera camera, out Rect value);
 
         public Rect GetScreenRect()
         {

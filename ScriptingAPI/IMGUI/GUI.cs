@@ -326,11 +326,11 @@ namespace RivizAdudiv
         internal static extern void InternalRepaintEditorWindow();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Rect INTERNAL_CALL_DoModalWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style, GUISkin skin);
+        static extern void INTERNAL_CALL_DoModalWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style, GUISkin skin, out Rect value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Rect INTERNAL_CALL_DoWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin,
-                                                  bool forceRectOnLayout);
+        static extern void INTERNAL_CALL_DoWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin,
+                                                  bool forceRectOnLayout, out Rect value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DragWindow(ref Rect position);

@@ -75,7 +75,7 @@ namespace RivizAdudiv
         internal static extern void Pop();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern Rect GetTopRect();
+        internal static extern void GetTopRect(out Rect value);
 
         public static extern bool enabled
         {
@@ -85,10 +85,18 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Unclip_Vector2(ref Vector2 pos);
 
-        public static extern Rect topmostRect
+        public static Rect topmostRect
         {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            get
+            {
+                Rect value;
+                INTERNAL_get_topmostRect(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_topmostRect(out Rect value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Unclip_Rect(ref Rect rect);
@@ -108,10 +116,18 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetMatrix(ref Matrix4x4 m);
 
-        public static extern Rect visibleRect
+        public static Rect visibleRect
         {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            get
+            {
+                Rect value;
+                INTERNAL_get_visibleRect(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_visibleRect(out Rect value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_GetAbsoluteMousePosition(out Vector2 output);

@@ -177,7 +177,8 @@ namespace RivizAdudiv
                 return;
             }
             group.CalcWidth();
-            Rect windowRect = Internal_GetWindowRect(group.windowID);
+            Rect windowRect;
+            Internal_GetWindowRect(group.windowID, out windowRect);
             group.SetHorizontal(windowRect.x, Clamp(windowRect.width, group.minWidth, group.maxWidth));
             group.CalcHeight();
             group.SetVertical(windowRect.y, Clamp(windowRect.height, group.minHeight, group.maxHeight));
@@ -341,7 +342,7 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Rect Internal_GetWindowRect(int windowID);
+        static extern void Internal_GetWindowRect(int windowID, out Rect value);
 
         static void Internal_MoveWindow(int windowID, Rect r)
         {
@@ -352,6 +353,6 @@ namespace RivizAdudiv
         static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern Rect GetWindowsBounds();
+        internal static extern void GetWindowsBounds(out Rect value);
     }
 }

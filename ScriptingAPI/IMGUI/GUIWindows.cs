@@ -24,12 +24,16 @@ namespace RivizAdudiv
 
         internal static Rect DoWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin, bool forceRectOnLayout)
         {
-            return INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, style, skin, forceRectOnLayout);
+            Rect value;
+            INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, style, skin, forceRectOnLayout, out value);
+            return value;
         }
 
         internal static Rect DoModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style, GUISkin skin)
         {
-            return INTERNAL_CALL_DoModalWindow(id, ref clientRect, func, content, style, skin);
+            Rect value;
+            INTERNAL_CALL_DoModalWindow(id, ref clientRect, func, content, style, skin, out value);
+            return value;
         }
 
         // The native window manager runs a window's function through this, with the window's

@@ -39,13 +39,17 @@ namespace RivizAdudiv
         // The rect grown by the four values.
         public Rect Add(Rect rect)
         {
-            return INTERNAL_CALL_Add(this, ref rect);
+            Rect value;
+            INTERNAL_CALL_Add(this, ref rect, out value);
+            return value;
         }
 
         // The rect shrunk by the four values.
         public Rect Remove(Rect rect)
         {
-            return INTERNAL_CALL_Remove(this, ref rect);
+            Rect value;
+            INTERNAL_CALL_Remove(this, ref rect, out value);
+            return value;
         }
 
         public override string ToString()
@@ -94,9 +98,9 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Rect INTERNAL_CALL_Add(RectOffset self, ref Rect rect);
+        static extern void INTERNAL_CALL_Add(RectOffset self, ref Rect rect, out Rect value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Rect INTERNAL_CALL_Remove(RectOffset self, ref Rect rect);
+        static extern void INTERNAL_CALL_Remove(RectOffset self, ref Rect rect, out Rect value);
     }
 }

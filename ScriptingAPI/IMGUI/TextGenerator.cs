@@ -150,7 +150,8 @@ namespace RivizAdudiv
         static extern bool INTERNAL_CALL_Populate_Internal(TextGenerator self, string text, Font font, ref Color color, int fontSize, FontStyle fontStyle,
                                                            bool richText, TextWrapMode wrapMode, TextAnchor anchor, ref Vector2 extents, ref Vector2 pivot);
 
-        public extern Rect rectExtents { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Rect rectExtents { get { Rect value; INTERNAL_get_rectExtents(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_rectExtents(out Rect value);
         public extern int vertexCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int characterCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int lineCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }

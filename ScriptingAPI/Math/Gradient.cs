@@ -26,8 +26,15 @@ namespace RivizAdudiv
         extern void Cleanup();
 
         // Times outside 0..1 read the nearer end.
+        public Color Evaluate(float time)
+        {
+            Color value;
+            INTERNAL_CALL_Evaluate(time, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Color Evaluate(float time);
+        extern void INTERNAL_CALL_Evaluate(float time, out Color value);
 
         public extern GradientColorKey[] colorKeys
         {

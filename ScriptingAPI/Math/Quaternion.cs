@@ -81,7 +81,7 @@ namespace RivizAdudiv
         public static Quaternion Euler(Vector3 euler) { return Internal_FromEulerRad(euler * RadiansPerDegree); }
 
         // The axis need not be of unit length; a zero axis gives the identity.
-        public static Quaternion AngleAxis(float angle, Vector3 axis) { return INTERNAL_CALL_AngleAxis(angle, ref axis); }
+        public static Quaternion AngleAxis(float angle, Vector3 axis) { Quaternion value; INTERNAL_CALL_AngleAxis(angle, ref axis, out value); return value; }
 
         public void ToAngleAxis(out float angle, out Vector3 axis)
         {
@@ -91,21 +91,23 @@ namespace RivizAdudiv
 
         public static Quaternion FromToRotation(Vector3 fromDirection, Vector3 toDirection)
         {
-            return INTERNAL_CALL_FromToRotation(ref fromDirection, ref toDirection);
+            Quaternion value;
+            INTERNAL_CALL_FromToRotation(ref fromDirection, ref toDirection, out value);
+            return value;
         }
 
         public void SetFromToRotation(Vector3 fromDirection, Vector3 toDirection) { this = FromToRotation(fromDirection, toDirection); }
 
-        public static Quaternion LookRotation(Vector3 forward, Vector3 upwards) { return INTERNAL_CALL_LookRotation(ref forward, ref upwards); }
+        public static Quaternion LookRotation(Vector3 forward, Vector3 upwards) { Quaternion value; INTERNAL_CALL_LookRotation(ref forward, ref upwards, out value); return value; }
         public static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, Vector3.up); }
         public void SetLookRotation(Vector3 view) { SetLookRotation(view, Vector3.up); }
         public void SetLookRotation(Vector3 view, Vector3 up) { this = LookRotation(view, up); }
 
         // t is clamped to 0..1.
-        public static Quaternion Slerp(Quaternion from, Quaternion to, float t) { return INTERNAL_CALL_Slerp(ref from, ref to, t); }
-        public static Quaternion UnclampedSlerp(Quaternion from, Quaternion to, float t) { return INTERNAL_CALL_UnclampedSlerp(ref from, ref to, t); }
+        public static Quaternion Slerp(Quaternion from, Quaternion to, float t) { Quaternion value; INTERNAL_CALL_Slerp(ref from, ref to, t, out value); return value; }
+        public static Quaternion UnclampedSlerp(Quaternion from, Quaternion to, float t) { Quaternion value; INTERNAL_CALL_UnclampedSlerp(ref from, ref to, t, out value); return value; }
         // Normalised, along the shorter way.
-        public static Quaternion Lerp(Quaternion from, Quaternion to, float t) { return INTERNAL_CALL_Lerp(ref from, ref to, t); }
+        public static Quaternion Lerp(Quaternion from, Quaternion to, float t) { Quaternion value; INTERNAL_CALL_Lerp(ref from, ref to, t, out value); return value; }
 
         // A negative step turns away from to; never past it.
         public static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta)
@@ -118,11 +120,11 @@ namespace RivizAdudiv
         }
 
         // The conjugate, the inverse of a unit rotation only.
-        public static Quaternion Inverse(Quaternion rotation) { return INTERNAL_CALL_Inverse(ref rotation); }
+        public static Quaternion Inverse(Quaternion rotation) { Quaternion value; INTERNAL_CALL_Inverse(ref rotation, out value); return value; }
 
         // The radian forms: the first three are the entry points of the conversions above.
-        static Vector3 Internal_ToEulerRad(Quaternion rotation) { return INTERNAL_CALL_Internal_ToEulerRad(ref rotation); }
-        static Quaternion Internal_FromEulerRad(Vector3 euler) { return INTERNAL_CALL_Internal_FromEulerRad(ref euler); }
+        static Vector3 Internal_ToEulerRad(Quaternion rotation) { Vector3 value; INTERNAL_CALL_Internal_ToEulerRad(ref rotation, out value); return value; }
+        static Quaternion Internal_FromEulerRad(Vector3 euler) { Quaternion value; INTERNAL_CALL_Internal_FromEulerRad(ref euler, out value); return value; }
         static void Internal_ToAxisAngleRad(Quaternion q, out Vector3 axis, out float angle) { INTERNAL_CALL_Internal_ToAxisAngleRad(ref q, out axis, out angle); }
         public static Quaternion EulerRotation(float x, float y, float z) { return Internal_FromEulerRad(new Vector3(x, y, z)); }
         public static Quaternion EulerRotation(Vector3 euler) { return Internal_FromEulerRad(euler); }
@@ -136,38 +138,38 @@ namespace RivizAdudiv
         public Vector3 ToEulerAngles() { return Internal_ToEulerRad(this); }
         public static Vector3 ToEulerAngles(Quaternion rotation) { return Internal_ToEulerRad(rotation); }
         public void ToAxisAngle(out Vector3 axis, out float angle) { Internal_ToAxisAngleRad(this, out axis, out angle); }
-        public static Quaternion AxisAngle(Vector3 axis, float angle) { return INTERNAL_CALL_AxisAngle(ref axis, angle); }
+        public static Quaternion AxisAngle(Vector3 axis, float angle) { Quaternion value; INTERNAL_CALL_AxisAngle(ref axis, angle, out value); return value; }
         public void SetAxisAngle(Vector3 axis, float angle) { this = AxisAngle(axis, angle); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_AngleAxis(float angle, ref Vector3 axis);
+        static extern void INTERNAL_CALL_AngleAxis(float angle, ref Vector3 axis, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_AxisAngle(ref Vector3 axis, float angle);
+        static extern void INTERNAL_CALL_AxisAngle(ref Vector3 axis, float angle, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_FromToRotation(ref Vector3 fromDirection, ref Vector3 toDirection);
+        static extern void INTERNAL_CALL_FromToRotation(ref Vector3 fromDirection, ref Vector3 toDirection, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_LookRotation(ref Vector3 forward, ref Vector3 upwards);
+        static extern void INTERNAL_CALL_LookRotation(ref Vector3 forward, ref Vector3 upwards, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_Slerp(ref Quaternion from, ref Quaternion to, float t);
+        static extern void INTERNAL_CALL_Slerp(ref Quaternion from, ref Quaternion to, float t, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_UnclampedSlerp(ref Quaternion from, ref Quaternion to, float t);
+        static extern void INTERNAL_CALL_UnclampedSlerp(ref Quaternion from, ref Quaternion to, float t, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_Lerp(ref Quaternion from, ref Quaternion to, float t);
+        static extern void INTERNAL_CALL_Lerp(ref Quaternion from, ref Quaternion to, float t, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_Inverse(ref Quaternion rotation);
+        static extern void INTERNAL_CALL_Inverse(ref Quaternion rotation, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_Internal_ToEulerRad(ref Quaternion rotation);
+        static extern void INTERNAL_CALL_Internal_ToEulerRad(ref Quaternion rotation, out Vector3 value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Quaternion INTERNAL_CALL_Internal_FromEulerRad(ref Vector3 euler);
+        static extern void INTERNAL_CALL_Internal_FromEulerRad(ref Vector3 euler, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_ToAxisAngleRad(ref Quaternion q, out Vector3 axis, out float angle);

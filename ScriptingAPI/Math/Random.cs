@@ -36,11 +36,18 @@ namespace RivizAdudiv
             get;
         }
 
-        public static extern Vector3 insideUnitSphere
+        public static Vector3 insideUnitSphere
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_insideUnitSphere(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_insideUnitSphere(out Vector3 value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void GetRandomUnitCircle(out Vector2 output);
@@ -55,23 +62,44 @@ namespace RivizAdudiv
             }
         }
 
-        public static extern Vector3 onUnitSphere
+        public static Vector3 onUnitSphere
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_onUnitSphere(out value);
+                return value;
+            }
         }
 
-        public static extern Quaternion rotation
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_onUnitSphere(out Vector3 value);
+
+        public static Quaternion rotation
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Quaternion value;
+                INTERNAL_get_rotation(out value);
+                return value;
+            }
         }
 
-        public static extern Quaternion rotationUniform
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_rotation(out Quaternion value);
+
+        public static Quaternion rotationUniform
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Quaternion value;
+                INTERNAL_get_rotationUniform(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_rotationUniform(out Quaternion value);
 
         // The older names of Range.
         public static float RandomRange(float min, float max)

@@ -10,11 +10,18 @@ namespace RivizAdudiv
         internal int b;
         internal int c;
 
-        public static extern NetworkViewID unassigned
+        public static NetworkViewID unassigned
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                NetworkViewID value;
+                INTERNAL_get_unassigned(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_unassigned(out NetworkViewID value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Internal_IsMine(ref NetworkViewID value);

@@ -218,7 +218,9 @@ namespace RivizAdudiv
 
         public Vector3 TransformDirection(Vector3 direction)
         {
-            return INTERNAL_CALL_TransformDirection(this, ref direction);
+            Vector3 value;
+            INTERNAL_CALL_TransformDirection(this, ref direction, out value);
+            return value;
         }
 
         public Vector3 TransformDirection(float x, float y, float z)
@@ -227,11 +229,13 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_TransformDirection(Transform self, ref Vector3 direction);
+        static extern void INTERNAL_CALL_TransformDirection(Transform self, ref Vector3 direction, out Vector3 value);
 
         public Vector3 InverseTransformDirection(Vector3 direction)
         {
-            return INTERNAL_CALL_InverseTransformDirection(this, ref direction);
+            Vector3 value;
+            INTERNAL_CALL_InverseTransformDirection(this, ref direction, out value);
+            return value;
         }
 
         public Vector3 InverseTransformDirection(float x, float y, float z)
@@ -240,11 +244,13 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_InverseTransformDirection(Transform self, ref Vector3 direction);
+        static extern void INTERNAL_CALL_InverseTransformDirection(Transform self, ref Vector3 direction, out Vector3 value);
 
         public Vector3 TransformPoint(Vector3 position)
         {
-            return INTERNAL_CALL_TransformPoint(this, ref position);
+            Vector3 value;
+            INTERNAL_CALL_TransformPoint(this, ref position, out value);
+            return value;
         }
 
         public Vector3 TransformPoint(float x, float y, float z)
@@ -253,11 +259,13 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_TransformPoint(Transform self, ref Vector3 position);
+        static extern void INTERNAL_CALL_TransformPoint(Transform self, ref Vector3 position, out Vector3 value);
 
         public Vector3 InverseTransformPoint(Vector3 position)
         {
-            return INTERNAL_CALL_InverseTransformPoint(this, ref position);
+            Vector3 value;
+            INTERNAL_CALL_InverseTransformPoint(this, ref position, out value);
+            return value;
         }
 
         public Vector3 InverseTransformPoint(float x, float y, float z)
@@ -266,7 +274,7 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_InverseTransformPoint(Transform self, ref Vector3 position);
+        static extern void INTERNAL_CALL_InverseTransformPoint(Transform self, ref Vector3 position, out Vector3 value);
 
         // Moves along the object's own axes.
         public void Translate(Vector3 translation)

@@ -25,11 +25,18 @@ namespace RivizAdudiv
             get;
         }
 
-        public extern Vector3 rawVector
+        public Vector3 rawVector
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_rawVector(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_rawVector(out Vector3 value);
 
         // Seconds since 1970 of the last heading.
         public extern double timestamp

@@ -140,11 +140,18 @@ namespace RivizAdudiv
         public static extern void ResetInputAxes();
 
         // The mean of this frame's touches in screen pixels, z 0.
-        public static extern Vector3 mousePosition
+        public static Vector3 mousePosition
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_mousePosition(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_mousePosition(out Vector3 value);
 
         public static extern bool mousePresent
         {
@@ -179,11 +186,18 @@ namespace RivizAdudiv
             get;
         }
 
-        public static extern Vector3 acceleration
+        public static Vector3 acceleration
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_acceleration(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_acceleration(out Vector3 value);
 
         // A new array on every read.
         public static AccelerationEvent[] accelerationEvents
@@ -198,8 +212,15 @@ namespace RivizAdudiv
             }
         }
 
+        public static AccelerationEvent GetAccelerationEvent(int index)
+        {
+            AccelerationEvent value;
+            INTERNAL_CALL_GetAccelerationEvent(index, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern AccelerationEvent GetAccelerationEvent(int index);
+        static extern void INTERNAL_CALL_GetAccelerationEvent(int index, out AccelerationEvent value);
 
         public static extern int accelerationEventCount
         {

@@ -20,11 +20,18 @@ namespace RivizAdudiv
         }
 
         // The screen's size at 60 Hz.
-        public static extern Resolution currentResolution
+        public static Resolution currentResolution
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Resolution value;
+                INTERNAL_get_currentResolution(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_currentResolution(out Resolution value);
 
         // Recorded for the shell, the sides exchanged to fit the orientation asked for.
         [MethodImpl(MethodImplOptions.InternalCall)]

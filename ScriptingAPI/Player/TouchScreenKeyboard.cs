@@ -131,11 +131,18 @@ namespace RivizAdudiv
         }
 
         // Screen pixels; x is always 0.
-        public static extern Rect area
+        public static Rect area
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Rect value;
+                INTERNAL_get_area(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_area(out Rect value);
 
         public static extern bool visible
         {

@@ -116,8 +116,15 @@ namespace RivizAdudiv
             }
         }
 
+        public static iPhoneAccelerationEvent GetAccelerationEvent(int index)
+        {
+            iPhoneAccelerationEvent value;
+            INTERNAL_CALL_GetAccelerationEvent(index, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern iPhoneAccelerationEvent GetAccelerationEvent(int index);
+        static extern void INTERNAL_CALL_GetAccelerationEvent(int index, out iPhoneAccelerationEvent value);
 
         public static extern int accelerationEventCount
         {
@@ -125,11 +132,18 @@ namespace RivizAdudiv
             get;
         }
 
-        public static extern Vector3 acceleration
+        public static Vector3 acceleration
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_acceleration(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_acceleration(out Vector3 value);
 
         public static extern iPhoneOrientation orientation
         {

@@ -124,11 +124,18 @@ namespace RivizAdudiv
             get;
         }
 
-        public static extern Rect area
+        public static Rect area
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get
+            {
+                Rect value;
+                INTERNAL_get_area(out value);
+                return value;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_area(out Rect value);
 
         public static extern bool visible
         {

@@ -88,8 +88,15 @@ namespace RivizAdudiv
             return GetColor(Shader.PropertyToID(propertyName));
         }
 
+        public Color GetColor(int nameID)
+        {
+            Color value;
+            INTERNAL_CALL_GetColor(nameID, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Color GetColor(int nameID);
+        extern void INTERNAL_CALL_GetColor(int nameID, out Color value);
 
         // Vectors are stored as colours: x, y, z, w in r, g, b, a.
         public void SetVector(string propertyName, Vector4 vector)

@@ -90,8 +90,15 @@ namespace RivizAdudiv
             return GetFloat(Shader.PropertyToID(name));
         }
 
+        public Vector4 GetVector(int nameID)
+        {
+            Vector4 value;
+            INTERNAL_CALL_GetVector(nameID, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Vector4 GetVector(int nameID);
+        extern void INTERNAL_CALL_GetVector(int nameID, out Vector4 value);
 
         public Vector4 GetVector(string name)
         {

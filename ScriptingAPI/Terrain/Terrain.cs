@@ -184,7 +184,7 @@ namespace RivizAdudiv
                                   right != null ? right.InstanceObject : IntPtr.Zero, bottom != null ? bottom.InstanceObject : IntPtr.Zero);
         }
 
-        public Vector3 GetPosition() { return Internal_GetPosition(InstanceObject); }
+        public Vector3 GetPosition() { Vector3 value; Internal_GetPosition(InstanceObject, out value); return value; }
 
         public void Flush() { Internal_Flush(InstanceObject); }
 
@@ -279,7 +279,7 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_ApplyDelayedHeightmapModification(IntPtr terrainInstance);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_AddTreeInstance(Terrain self, IntPtr terrainInstance, ref TreeInstance tree);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetNeighbors(IntPtr terrainInstance, IntPtr left, IntPtr top, IntPtr right, IntPtr bottom);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector3 Internal_GetPosition(IntPtr terrainInstance);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_GetPosition(IntPtr terrainInstance, out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_Flush(IntPtr terrainInstance);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_RemoveTrees(Terrain self, IntPtr terrainInstance, ref Vector2 position, float radius, int prototypeIndex);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_OnTerrainChanged(IntPtr terrainInstance, TerrainChangedFlags flags);

@@ -20,7 +20,8 @@ namespace RivizAdudiv
         public extern int heightmapWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int heightmapHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int heightmapResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern Vector3 heightmapScale { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Vector3 heightmapScale { get { Vector3 value; INTERNAL_get_heightmapScale(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_heightmapScale(out Vector3 value);
 
         public Vector3 size
         {
@@ -55,7 +56,8 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)] extern void Internal_SetHeightsDelayLOD(int xBase, int yBase, int width, int height, float[,] heights);
 
         [MethodImpl(MethodImplOptions.InternalCall)] public extern float GetSteepness(float x, float y);
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern Vector3 GetInterpolatedNormal(float x, float y);
+        public Vector3 GetInterpolatedNormal(float x, float y) { Vector3 value; INTERNAL_CALL_GetInterpolatedNormal(x, y, out value); return value; }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_CALL_GetInterpolatedNormal(float x, float y, out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern int GetAdjustedSize(int size);
 
         public extern float wavingGrassStrength { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

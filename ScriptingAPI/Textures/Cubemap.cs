@@ -21,8 +21,15 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetPixel(Cubemap self, CubemapFace face, int x, int y, ref Color color);
 
+        public Color GetPixel(CubemapFace face, int x, int y)
+        {
+            Color value;
+            INTERNAL_CALL_GetPixel(face, x, y, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Color GetPixel(CubemapFace face, int x, int y);
+        extern void INTERNAL_CALL_GetPixel(CubemapFace face, int x, int y, out Color value);
 
         public Color[] GetPixels(CubemapFace face)
         {

@@ -5,14 +5,35 @@ namespace RivizAdudiv.Sprites
     // Texture-space measures of sprites for sliced drawing.
     public sealed class DataUtility
     {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Vector4 GetInnerUV(Sprite sprite);
+        public static Vector4 GetInnerUV(Sprite sprite)
+        {
+            Vector4 value;
+            INTERNAL_CALL_GetInnerUV(sprite, out value);
+            return value;
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Vector4 GetOuterUV(Sprite sprite);
+        static extern void INTERNAL_CALL_GetInnerUV(Sprite sprite, out Vector4 value);
+
+        public static Vector4 GetOuterUV(Sprite sprite)
+        {
+            Vector4 value;
+            INTERNAL_CALL_GetOuterUV(sprite, out value);
+            return value;
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Vector4 GetPadding(Sprite sprite);
+        static extern void INTERNAL_CALL_GetOuterUV(Sprite sprite, out Vector4 value);
+
+        public static Vector4 GetPadding(Sprite sprite)
+        {
+            Vector4 value;
+            INTERNAL_CALL_GetPadding(sprite, out value);
+            return value;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_GetPadding(Sprite sprite, out Vector4 value);
 
         public static Vector2 GetMinSize(Sprite sprite)
         {

@@ -83,8 +83,15 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetProceduralFloat(string inputName, float value);
 
+        public Vector4 GetProceduralVector(string inputName)
+        {
+            Vector4 value;
+            INTERNAL_CALL_GetProceduralVector(inputName, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Vector4 GetProceduralVector(string inputName);
+        extern void INTERNAL_CALL_GetProceduralVector(string inputName, out Vector4 value);
 
         public void SetProceduralVector(string inputName, Vector4 value)
         {
@@ -94,8 +101,15 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetProceduralVector(ProceduralMaterial self, string inputName, ref Vector4 value);
 
+        public Color GetProceduralColor(string inputName)
+        {
+            Color value;
+            INTERNAL_CALL_GetProceduralColor(inputName, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Color GetProceduralColor(string inputName);
+        extern void INTERNAL_CALL_GetProceduralColor(string inputName, out Color value);
 
         public void SetProceduralColor(string inputName, Color value)
         {

@@ -53,12 +53,14 @@ namespace RivizAdudiv
 
         public extern Bounds bounds { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        public extern Rect rect { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Rect rect { get { Rect value; INTERNAL_get_rect(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_rect(out Rect value);
 
         public extern Texture2D texture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // Invalid, and raising, for a sprite packed tight.
-        public extern Rect textureRect { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Rect textureRect { get { Rect value; INTERNAL_get_textureRect(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_textureRect(out Rect value);
 
         public Vector2 textureRectOffset
         {
@@ -80,6 +82,7 @@ namespace RivizAdudiv
         public extern SpritePackingRotation packingRotation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // Left, bottom, right, top, in pixels.
-        public extern Vector4 border { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Vector4 border { get { Vector4 value; INTERNAL_get_border(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_border(out Vector4 value);
     }
 }

@@ -58,11 +58,25 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetPixel(Texture2D self, int x, int y, ref Color color);
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Color GetPixel(int x, int y);
+        public Color GetPixel(int x, int y)
+        {
+            Color value;
+            INTERNAL_CALL_GetPixel(x, y, out value);
+            return value;
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Color GetPixelBilinear(float u, float v);
+        extern void INTERNAL_CALL_GetPixel(int x, int y, out Color value);
+
+        public Color GetPixelBilinear(float u, float v)
+        {
+            Color value;
+            INTERNAL_CALL_GetPixelBilinear(u, v, out value);
+            return value;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_CALL_GetPixelBilinear(float u, float v, out Color value);
 
         public void SetPixels(Color[] colors)
         {

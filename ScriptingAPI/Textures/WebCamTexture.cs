@@ -135,8 +135,15 @@ namespace RivizAdudiv
             get;
         }
 
+        public Color GetPixel(int x, int y)
+        {
+            Color value;
+            INTERNAL_CALL_GetPixel(x, y, out value);
+            return value;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Color GetPixel(int x, int y);
+        extern void INTERNAL_CALL_GetPixel(int x, int y, out Color value);
 
         public Color[] GetPixels()
         {

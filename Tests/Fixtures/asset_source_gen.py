@@ -32,6 +32,62 @@ def png(width, height, color_type, rows, idat=None):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
 
 
+# Files naming their gamma (gAMA, gamma times 100000): both the builder and the run-time loader
+# correct them for a display gamma of 2.0 unless the product is within 0.05 of 1.
+SCREEN_GAMMA = 2.0
+GAMMA_LEVELS = [0, 1, 17, 64, 100, 128, 160, 200, 230, 254, 255]
+
+
+def gamma_corrected(value, file_gamma, maximum=255):
+    if abs(file_gamma * SCREEN_GAMMA - 1.0) <= 0.05:
+        return value
+    return int(round(maximum * (value / maximum) ** (1.0 / (file_gamma * SCREEN_GAMMA))))
+
+
+def gamma_png(color_type, bit_depth, gamma, palette=False):
+    """One row of the levels; RGB channels carry the level, its two neighbours (so a swap shows)."""
+    levels = GAMMA_LEVELS
+    width = len(levels)
+    extra = chunk(b"gAMA", struct.pack(">I", int(round(gamma * 100000))))
+    expected = []
+    for x, v in enumerate(levels):
+        r, g, b = v, levels[(x + 1) % width], levels[(x + 2) % width]
+        alpha = 255 - x * 20
+        expected.append([gamma_corrected(c, gamma) for c in (r, g, b)] +
+                        [alpha if color_type in (4, 6) or palette else 255])
+    if palette:
+        entries = b"".join(bytes([v, levels[(x + 1) % width], levels[(x + 2) % width]]) for x, v in enumerate(levels))
+        extra += chunk(b"PLTE", entries) + chunk(b"tRNS", bytes(255 - x * 20 for x in range(width)))
+        row = bytes(range(width))
+        color_type = 3
+    elif color_type in (0, 4):
+        # Grey: every channel the level.
+        expected = [[gamma_corrected(v, gamma)] * 3 + [255 - x * 20 if color_type == 4 else 255] for x, v in enumerate(levels)]
+        row = b"".join(bytes([v] + ([255 - x * 20] if color_type == 4 else [])) for x, v in enumerate(levels))
+    else:
+        samples = []
+        for x, v in enumerate(levels):
+            pixel = [v, levels[(x + 1) % width], levels[(x + 2) % width]] + ([255 - x * 20] if color_type == 6 else [])
+            samples += pixel
+        if bit_depth == 16:
+            row = b"".join(struct.pack(">H", c * 257) for c in samples)
+        else:
+            row = bytes(samples)
+    header = struct.pack(">IIBBBBB", width, 1, bit_depth, color_type, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(b"\x00" + row)) + chunk(b"IEND", b"")
+    return data, {"width": width, "height": 1, "gamma": gamma, "rows": [expected]}
+
+
+GAMMA_CASES = {
+    "gamma_045455_rgb.png": (2, 8, 0.45455, False),
+    "gamma_100000_rgba.png": (6, 8, 1.0, False),
+    "gamma_050000_grey.png": (0, 8, 0.5, False),
+    "gamma_100000_grey_alpha.png": (4, 8, 1.0, False),
+    "gamma_100000_palette.png": (3, 8, 1.0, True),
+    "gamma_045455_rgb16.png": (2, 16, 0.45455, False),
+}
+
+
 def rgba_pattern(x, y):
     return [x * 32, y * 64, 255 - x * 16, 255 - y * 40]
 
@@ -70,12 +126,32 @@ def jpeg_pixel(x, y):
 
 def jpeg_image():
     ppm = b"P6\n16 16\n255\n" + b"".join(bytes(jpeg_pixel(x, y)) for y in range(16) for x in range(16))
+    return cjpeg(ppm, "-quality", "100", "-sample", "1x1,1x1,1x1")
+
+
+def cjpeg(netpbm, *options):
     with tempfile.TemporaryDirectory() as folder:
-        source = os.path.join(folder, "in.ppm")
+        source = os.path.join(folder, "in.pnm")
         with open(source, "wb") as f:
-            f.write(ppm)
-        result = subprocess.run([CJPEG, "-quality", "100", "-sample", "1x1,1x1,1x1", source], check=True, capture_output=True)
+            f.write(netpbm)
+        result = subprocess.run([CJPEG] + list(options) + [source], check=True, capture_output=True)
     return result.stdout
+
+
+# A 37 x 23 gradient (odd sides: partial blocks and rows) as the coders and subsamplings that
+# decode differently: the builder's rows must match the run-time decoder's.
+def gradient_ppm(width=37, height=23):
+    return b"P6\n%d %d\n255\n" % (width, height) + b"".join(
+        bytes([(x * 7) % 256, (y * 11) % 256, (x * y) % 256]) for y in range(height) for x in range(width))
+
+
+JPEG_CODINGS = {
+    "gradient_baseline.jpg": ("-quality", "90"),
+    "gradient_progressive.jpg": ("-quality", "90", "-progressive"),
+    "gradient_arithmetic.jpg": ("-quality", "90", "-arithmetic"),
+    "gradient_arithmetic_444.jpg": ("-quality", "95", "-arithmetic", "-sample", "1x1,1x1,1x1"),
+    "gradient_grey.jpg": ("-quality", "90", "-grayscale"),
+}
 
 
 def bad_marker(jpeg):
@@ -197,6 +273,137 @@ def figure_gltf():
     return json.dumps(gltf, indent=1, sort_keys=True).encode(), b.data
 
 
+# A strip of two quads skinned to a chain of two joints, with nodes left unnamed as exporters
+# leave them: a path names an unnamed node "node<index>". Its animation's keys start at 1.25 s.
+UNNAMED = {
+    # Bottom row on the first joint, the middle and top rows on the second.
+    "positions": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0], [0, 2, 0], [1, 2, 0]],
+    "joints": [[0, 0, 0, 0]] * 2 + [[1, 0, 0, 0]] * 4,
+    "indices": [0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4],
+    "times": [1.25, 2.5],
+    # The tip turns a quarter about z between the keys; the joint moves up by 1.
+    "tipTurn": [[0, 0, 0, 1], [0, 0, 0.7071068, 0.7071068]],
+    "jointMove": [[0, 0, 0], [0, 1, 0]],
+}
+
+
+def unnamed_gltf():
+    b = Buffer()
+    u = UNNAMED
+    count = len(u["positions"])
+    attributes = {
+        "POSITION": b.add("f", flat(u["positions"]), FLOAT, "VEC3", count),
+        "JOINTS_0": b.add("B", flat(u["joints"]), UBYTE, "VEC4", count),
+        "WEIGHTS_0": b.add("f", [1, 0, 0, 0] * count, FLOAT, "VEC4", count),
+    }
+    indices = b.add("H", u["indices"], USHORT, "SCALAR", len(u["indices"]))
+    times = b.add("f", u["times"], FLOAT, "SCALAR", 2)
+    turn = b.add("f", flat(u["tipTurn"]), FLOAT, "VEC4", 2)
+    move = b.add("f", flat(u["jointMove"]), FLOAT, "VEC3", 2)
+    gltf = {
+        "asset": {"version": "2.0", "generator": "asset_source_gen.py"},
+        "scenes": [{"nodes": [0]}],
+        # 0: the model's root, 1: the first joint, 2: the tip (named), 3: the mesh's node.
+        "nodes": [
+            {"children": [1, 3]},
+            {"children": [2]},
+            {"name": "Tip", "translation": [0, 1, 0]},
+            {"mesh": 0, "skin": 0},
+        ],
+        "meshes": [{"primitives": [{"attributes": attributes, "indices": indices}]}],
+        "skins": [{"joints": [1, 2]}],
+        "animations": [{
+            "samplers": [{"input": times, "output": turn}, {"input": times, "output": move, "interpolation": "STEP"}],
+            "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}},
+                         {"sampler": 1, "target": {"node": 1, "path": "translation"}}]}],
+        "buffers": [{"uri": embedded(b.data), "byteLength": len(b.data)}],
+        "bufferViews": b.views,
+        "accessors": b.accessors,
+    }
+    return json.dumps(gltf, indent=1, sort_keys=True).encode()
+
+
+def sparse_accessor(b, count, kind, indices, values, base_view=None):
+    """An accessor of `count` elements whose listed indices take the values; zeros elsewhere
+    unless it has the base buffer view."""
+    while len(b.data) % 4:
+        b.data += b"\x00"
+    index_bytes = struct.pack("<%dH" % len(indices), *indices)
+    b.views.append({"buffer": 0, "byteOffset": len(b.data), "byteLength": len(index_bytes)})
+    b.data += index_bytes
+    while len(b.data) % 4:
+        b.data += b"\x00"
+    value_bytes = struct.pack("<%df" % len(values), *values)
+    b.views.append({"buffer": 0, "byteOffset": len(b.data), "byteLength": len(value_bytes)})
+    b.data += value_bytes
+    accessor = {"componentType": FLOAT, "count": count, "type": kind,
+                "sparse": {"count": len(indices),
+                           "indices": {"bufferView": len(b.views) - 2, "componentType": USHORT},
+                           "values": {"bufferView": len(b.views) - 1}}}
+    if base_view is not None:
+        accessor["bufferView"] = base_view
+    b.accessors.append(accessor)
+    return len(b.accessors) - 1
+
+
+# Morph targets: "Face" (one triangle) with two named targets, the first a sparse accessor
+# without a buffer view, the second moving normals too; an unnamed mesh whose one target has no
+# name, its positions a sparse accessor over a base. "Blink" animates the face's weights.
+MORPH = {
+    "positions": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+    # Per target: the moved vertex and its position delta.
+    "smile": [2, [0.5, 0, 0]],
+    "frown": [1, [0, 0.25, 0]],
+    "frownNormal": [0, 0, 1],
+    # The second mesh's base positions with vertex 1 replaced by the sparse values.
+    "basePositions": [[0, 0, 0], [2, 0, 0], [0, 2, 0]],
+    "sparsePosition": [1, [3, 0, 0]],
+    "times": [0, 1],
+    "weights": [[0, 0], [1, 0.5]],
+}
+
+
+def morph_gltf():
+    b = Buffer()
+    m = MORPH
+    positions = b.add("f", flat(m["positions"]), FLOAT, "VEC3", 3)
+    normals = b.add("f", [0, 0, 1] * 3, FLOAT, "VEC3", 3)
+    smile = sparse_accessor(b, 3, "VEC3", [m["smile"][0]], m["smile"][1])
+    frown_positions = [[0, 0, 0]] * 3
+    frown_positions[m["frown"][0]] = m["frown"][1]
+    frown = b.add("f", flat(frown_positions), FLOAT, "VEC3", 3)
+    frown_normals = [[0, 0, 0]] * 3
+    frown_normals[m["frown"][0]] = m["frownNormal"]
+    frown_normal = b.add("f", flat(frown_normals), FLOAT, "VEC3", 3)
+    base = b.add("f", flat(m["basePositions"]), FLOAT, "VEC3", 3)
+    replaced = sparse_accessor(b, 3, "VEC3", [m["sparsePosition"][0]], m["sparsePosition"][1], base_view=b.accessors[base]["bufferView"])
+    lift = b.add("f", [0, 0, 1] * 3, FLOAT, "VEC3", 3)
+    times = b.add("f", m["times"], FLOAT, "SCALAR", 2)
+    weights = b.add("f", flat(m["weights"]), FLOAT, "SCALAR", 4)
+    gltf = {
+        "asset": {"version": "2.0", "generator": "asset_source_gen.py"},
+        "nodes": [{"name": "Face", "mesh": 0}],
+        "meshes": [
+            {"name": "Face", "extras": {"targetNames": ["Smile", "Frown"]},
+             "primitives": [{"attributes": {"POSITION": positions, "NORMAL": normals},
+                             "targets": [{"POSITION": smile}, {"POSITION": frown, "NORMAL": frown_normal}]}]},
+            {"primitives": [{"attributes": {"POSITION": replaced}, "targets": [{"POSITION": lift}]}]},
+        ],
+        "animations": [{"name": "Blink", "samplers": [{"input": times, "output": weights}],
+                        "channels": [{"sampler": 0, "target": {"node": 0, "path": "weights"}}]}],
+        "buffers": [{"uri": embedded(b.data), "byteLength": len(b.data)}],
+        "bufferViews": b.views,
+        "accessors": b.accessors,
+    }
+    return json.dumps(gltf, indent=1, sort_keys=True).encode()
+
+
+def with_changes(text, change):
+    gltf = json.loads(text)
+    change(gltf)
+    return json.dumps(gltf, indent=1, sort_keys=True).encode()
+
+
 def embedded(data):
     return "data:application/octet-stream;base64," + base64.b64encode(data).decode()
 
@@ -265,6 +472,9 @@ def generate(out_dir):
         "blocks_8x8.png": image_case(8, 8, 6, block_pattern),
     }.items():
         write(name, data, facts)
+    for name, (color_type, bit_depth, gamma, palette) in GAMMA_CASES.items():
+        data, facts = gamma_png(color_type, bit_depth, gamma, palette)
+        write(name, data, facts)
     good = image_case(8, 4, 6, rgba_pattern)[0]
     write("truncated.png", good[:len(good) - 30])
     # Headers that claim far more than their few bytes of image data hold.
@@ -275,6 +485,8 @@ def generate(out_dir):
     write("quadrants_16x16.jpg", jpeg, {"width": 16, "height": 16, "hasAlpha": False,
                                         "rows": [[jpeg_pixel(x, y) + [255] for x in range(16)] for y in range(16)]})
     write("bad_marker.jpg", bad_marker(jpeg))
+    for name, options in JPEG_CODINGS.items():
+        write(name, cjpeg(gradient_ppm(), *options), {"width": 37, "height": 23})
 
     text, data = figure_gltf()
     # The paths of the joints below the model's root, and their CRC-32s, as meshes store them.
@@ -288,6 +500,27 @@ def generate(out_dir):
     # Read as 0, the first would take its indices from the positions and build another triangle.
     write("negative_view_offset.gltf", triangle_gltf(index_view_offset=-36))
     write("negative_accessor_offset.gltf", triangle_gltf(position_offset=-12))
+
+    write("unnamed.gltf", unnamed_gltf(), {"unnamed": UNNAMED, "bonePaths": ["node0/node1", "node0/node1/Tip"]})
+    write("morph.gltf", morph_gltf(), {"morph": MORPH})
+
+    def require_extension(gltf):
+        gltf["extensionsUsed"] = gltf["extensionsRequired"] = ["KHR_draco_mesh_compression"]
+
+    def no_target_node(gltf):
+        del gltf["animations"][0]["channels"][1]["target"]["node"]
+
+    def unnamed_mesh(gltf):
+        del gltf["meshes"][0]["name"]
+
+    def empty_named_root(gltf):
+        gltf["nodes"][0]["name"] = ""
+
+    # A root given the empty name on purpose: it is the object the clip plays on.
+    write("empty_named_root.gltf", with_changes(unnamed_gltf(), empty_named_root), {"bonePaths": ["node1", "node1/Tip"]})
+    write("required_extension.gltf", with_changes(triangle_gltf(), require_extension))
+    write("no_target_node.gltf", with_changes(unnamed_gltf(), no_target_node))
+    write("unnamed_bad_index.gltf", with_changes(triangle_gltf(index_values=(0, 1, 5)), unnamed_mesh))
 
     write("crate.obj", CRATE_OBJ, {"vertices": 5, "subMeshIndexCounts": [6, 3]})
     write("bad_face.obj", BAD_FACE_OBJ)

@@ -136,6 +136,28 @@ def encoded(tool_arguments, source_wav, suffix):
             return f.read()
 
 
+def ogg_pages(data):
+    """(offset, length, granule position) of each page."""
+    pages, at = [], 0
+    while at + 27 <= len(data) and data[at:at + 4] == b"OggS":
+        segments = data[at + 26]
+        length = 27 + segments + sum(data[at + 27:at + 27 + segments])
+        pages.append((at, length, struct.unpack_from("<q", data, at + 6)[0]))
+        at += length
+    return pages
+
+
+def without_a_middle_page(data):
+    """The stream without one page of sound between its first and last: the last page still
+    claims the whole length, the stream holds less (a hole where the page was)."""
+    pages = ogg_pages(data)
+    audio = [i for i, page in enumerate(pages) if page[2] > 0]
+    assert len(audio) >= 3, "too few pages of sound to lose one between the first and the last"
+    dropped = audio[len(audio) // 2]
+    at, length, granule = pages[dropped]
+    return data[:at] + data[at + length:], pages[-1][2], granule - pages[dropped - 1][2]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
@@ -186,6 +208,23 @@ def main():
         frames=long_frames, tolerance=0.02, frame_slack=1152)
     add("sine.ogg", encoded(lambda s, t: [OGGENC, "-Q", "-q", "6", "-o", t, s], source, ".ogg"), kind="sine", channels=1, rate=long_rate,
         frames=long_frames, tolerance=0.01, frame_slack=0)
+
+    # Ogg as shipped files have it: a last page claiming more frames than the stream holds, and
+    # chains (logical streams one after another, as concatenated files are) of one format and of
+    # two. Fixed serials: the same bytes on every run.
+    two_seconds = wav(1, long_rate, 16, quantise(sine(long_rate, 2 * long_rate), 16))
+    vorbis = encoded(lambda s, t: [OGGENC, "-Q", "-q", "10", "-s", "5", "-o", t, s], two_seconds, ".ogg")
+    short, claimed, lost = without_a_middle_page(vorbis)
+    add("short_stream.ogg", short, kind="vorbis_short", channels=1, rate=long_rate, claimed=claimed, lost=lost)
+    half = wav(1, long_rate, 16, quantise(sine(long_rate, long_frames // 2), 16))
+    first = encoded(lambda s, t: [OGGENC, "-Q", "-q", "4", "-s", "6", "-o", t, s], half, ".ogg")
+    second = encoded(lambda s, t: [OGGENC, "-Q", "-q", "4", "-s", "7", "-o", t, s], half, ".ogg")
+    add("chained_same.ogg", first + second, kind="vorbis_chained", channels=1, rate=long_rate, frames=long_frames, links=2)
+    stereo_22050 = []
+    for v in sine(22050, 11025):
+        stereo_22050 += [v, -v]
+    other = encoded(lambda s, t: [OGGENC, "-Q", "-q", "4", "-s", "8", "-o", t, s], wav(2, 22050, 16, quantise(stereo_22050, 16)), ".ogg")
+    add("chained_mixed.ogg", first + other, kind="vorbis_chained", channels=1, rate=long_rate, links=2, link2_channels=2, link2_rate=22050)
 
     add("square.mod", mod_module(), kind="tracker", type=12)
     add("square.xm", xm_module(), kind="tracker", type=21)

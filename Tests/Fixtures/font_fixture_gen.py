@@ -7,7 +7,9 @@ must leave out.
 
 DIR/listing holds Foo.TTF and names that are not font files; DIR/styles holds two regular Foo
 faces styled "Book" (first in path order) and "Regular"; DIR/bolditalic holds a regular and a
-bold-italic Foo face.
+bold-italic Foo face. DIR/astral/Astral.ttf is the family "Astral" whose face also maps a code
+point outside the Basic Multilingual Plane, U+1F600, to the glyph of "@" (through a format-12
+cmap); DIR/collection/Pair.ttc is a collection of two faces, "Pair One" and "Pair Two".
 """
 
 import argparse
@@ -55,6 +57,22 @@ def renamed(family, style, bold=False, italic=False):
     return font
 
 
+ASTRAL = 0x1F600
+
+
+def with_astral(font):
+    """Adds U+1F600, drawn as "@", beside the face's own map in a Windows full-repertoire table."""
+    from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+    cmap = font["cmap"]
+    base = cmap.getBestCmap()
+    full = CmapSubtable.newSubtable(12)
+    full.platformID, full.platEncID, full.language = 3, 10, 0
+    full.cmap = dict(base)
+    full.cmap[ASTRAL] = base[ord("@")]
+    cmap.tables.append(full)
+    return font
+
+
 def write(folder, name, font):
     os.makedirs(folder, exist_ok=True)
     font.save(os.path.join(folder, name))
@@ -75,6 +93,12 @@ def main(argv):
     bold_italic = os.path.join(args.out, "bolditalic")
     write(bold_italic, "Foo.ttf", renamed("Foo", "Regular"))
     write(bold_italic, "FooBI.ttf", renamed("Foo", "Bold Italic", bold=True, italic=True))
+    write(os.path.join(args.out, "astral"), "Astral.ttf", with_astral(renamed("Astral", "Regular")))
+    from fontTools.ttLib.ttCollection import TTCollection
+    collection = TTCollection()
+    collection.fonts = [renamed("Pair One", "Regular"), renamed("Pair Two", "Regular")]
+    os.makedirs(os.path.join(args.out, "collection"), exist_ok=True)
+    collection.save(os.path.join(args.out, "collection", "Pair.ttc"))
     return 0
 
 

@@ -452,6 +452,61 @@ class AssetSourceFixtures(unittest.TestCase):
         self.assertEqual(gltf["accessors"][0]["count"], 2 ** 31)
         self.assertLess(len(buffers[0]), 64)
 
+    def dense_values(self, gltf, buffers, index):
+        """An accessor's float elements as tuples, its sparse values put over its base."""
+        accessor = gltf["accessors"][index]
+        width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}[accessor["type"]]
+        count = accessor["count"]
+
+        def floats(view_index, offset, n):
+            view = gltf["bufferViews"][view_index]
+            return struct.unpack_from("<%df" % n, buffers[view["buffer"]], view.get("byteOffset", 0) + offset)
+
+        if "bufferView" in accessor:
+            flat_values = floats(accessor["bufferView"], accessor.get("byteOffset", 0), count * width)
+        else:
+            flat_values = (0.0,) * (count * width)
+        elements = [tuple(flat_values[i * width:(i + 1) * width]) for i in range(count)]
+        sparse = accessor.get("sparse")
+        if sparse:
+            view = gltf["bufferViews"][sparse["indices"]["bufferView"]]
+            indices = struct.unpack_from("<%dH" % sparse["count"], buffers[view["buffer"]], view.get("byteOffset", 0))
+            values = floats(sparse["values"]["bufferView"], 0, sparse["count"] * width)
+            for n, at in enumerate(indices):
+                elements[at] = tuple(values[n * width:(n + 1) * width])
+        return elements
+
+    def test_exporter_style_gltf_matches_the_manifest(self):
+        gltf = json.loads(self.read("unnamed.gltf"))
+        self.assertEqual([n.get("name") for n in gltf["nodes"]], [None, None, "Tip", None])
+        self.assertNotIn("name", gltf["meshes"][0])
+        self.assertNotIn("name", gltf["animations"][0])
+        unnamed = self.manifest["unnamed.gltf"]["unnamed"]
+        buffers = self.buffers_of(gltf)
+        times = gltf["animations"][0]["samplers"][0]["input"]
+        self.assertEqual([t[0] for t in self.dense_values(gltf, buffers, times)], unnamed["times"])
+
+        gltf = json.loads(self.read("morph.gltf"))
+        buffers = self.buffers_of(gltf)
+        morph = self.manifest["morph.gltf"]["morph"]
+        face = gltf["meshes"][0]["primitives"][0]
+        smile = gltf["accessors"][face["targets"][0]["POSITION"]]
+        self.assertNotIn("bufferView", smile)
+        expected = [(0.0, 0.0, 0.0)] * 3
+        expected[morph["smile"][0]] = tuple(morph["smile"][1])
+        self.assertEqual(self.dense_values(gltf, buffers, face["targets"][0]["POSITION"]), expected)
+        other = gltf["meshes"][1]["primitives"][0]["attributes"]["POSITION"]
+        expected = [tuple(p) for p in morph["basePositions"]]
+        expected[morph["sparsePosition"][0]] = tuple(morph["sparsePosition"][1])
+        self.assertEqual(self.dense_values(gltf, buffers, other), expected)
+        self.assertEqual(gltf["meshes"][0]["extras"]["targetNames"], ["Smile", "Frown"])
+
+        self.assertEqual(json.loads(self.read("required_extension.gltf"))["extensionsRequired"], ["KHR_draco_mesh_compression"])
+        channels = json.loads(self.read("no_target_node.gltf"))["animations"][0]["channels"]
+        self.assertEqual(["node" in c["target"] for c in channels], [True, False])
+        gltf = json.loads(self.read("unnamed_bad_index.gltf"))
+        self.assertNotIn("name", gltf["meshes"][0])
+
 
 if __name__ == "__main__":
     sys.exit(unittest.main())

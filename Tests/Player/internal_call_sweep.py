@@ -3,9 +3,10 @@
 kind of bad argument everywhere a reference goes, in the player of the build (under the
 sanitizers in the test build): the player ends its frames without a crash, every declared call
 was made, and every instance call of an engine object answers a bad instance with a
-NullReferenceException but for the few whose own answer the behaviour lists.
+NullReferenceException but for the few whose own answer the behaviour lists. With --invoke every
+call goes through MethodInfo.Invoke, as a script's reflection reaches it, instead of a compiled call.
 
-    internal_call_sweep.py KIND --build BUILD --source SOURCE    KIND: unbound, destroyed, other, null
+    internal_call_sweep.py KIND [--invoke] --build BUILD --source SOURCE    KIND: unbound, destroyed, other, null
 """
 
 import argparse
@@ -28,6 +29,7 @@ MINIMUM_CALLS = 1800
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("kind", choices=("unbound", "destroyed", "other", "null"))
+    parser.add_argument("--invoke", action="store_true")
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
@@ -47,7 +49,8 @@ def main():
         trace = os.path.join(work, "calls.txt")
         home = os.path.join(work, "data-home")
         os.makedirs(home)
-        env.update({"DUROZ_CALL_SWEEP": args.kind, "DUROZ_CALL_SWEEP_TRACE": trace, "XDG_DATA_HOME": home})
+        env.update({"DUROZ_CALL_SWEEP": args.kind, "DUROZ_CALL_SWEEP_TRACE": trace, "XDG_DATA_HOME": home,
+                    "DUROZ_CALL_SWEEP_INVOKE": "1" if args.invoke else "0"})
         # In a folder of its own: calls given an empty name may write files where the player runs.
         cwd = os.path.join(work, "cwd")
         os.makedirs(cwd)
@@ -80,7 +83,7 @@ def main():
     for failure in failures:
         print("error:", failure)
     if not failures:
-        print("%s: every call ended as it should" % args.kind)
+        print("%s%s: every call ended as it should" % (args.kind, " through MethodInfo.Invoke" if args.invoke else ""))
     return 1 if failures else 0
 
 

@@ -168,8 +168,10 @@ namespace
 
         ~Builder()
         {
-            SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
+            // The objects go while the scripting manager is still the current one: a script lets
+            // its cache go through the manager's map.
             m_Data.reset();
+            SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
             if (!m_Staging.empty())
             {
                 std::error_code ignored;
@@ -406,6 +408,15 @@ namespace
             {
                 entry->localID = entry->file->nextID++;
                 entry->file->builder->Store(entry->localID, *entry->object);
+            }
+            // Then the fonts' textures, in the fonts' order.
+            for (Entry* entry : m_Entries)
+            {
+                std::map<const Entry*, Entry*>::const_iterator made = m_FontTextures.find(entry);
+                if (made == m_FontTextures.end())
+                    continue;
+                made->second->localID = made->second->file->nextID++;
+                made->second->file->builder->Store(made->second->localID, *made->second->object);
             }
             ParseShaders();
             for (Entry* entry : m_Entries)
@@ -987,6 +998,26 @@ namespace
             return entry;
         }
 
+        // A dynamic font's glyph texture "<name> Texture", made with the font's entry so that the
+        // content can name it; the font fills it.
+        void AddFontTexture(SourceFile& source, Entry& font, const std::string& name)
+        {
+            const std::string textureName = name + " Texture";
+            Object* texture = source.output->builder->Create(kClassID_Texture2D, textureName.c_str());
+            if (texture == nullptr)
+                Fail(source.path, font.jsonPath + "/file", "the font's texture cannot be made");
+            m_Owned.push_back(std::unique_ptr<Entry>(new Entry()));
+            Entry& entry = *m_Owned.back();
+            entry.object = texture;
+            entry.file = source.output;
+            entry.source = font.source;
+            entry.jsonPath = font.jsonPath;
+            entry.className = "Texture2D";
+            m_EntrySource[&entry] = &source;
+            source.byName.insert(std::make_pair(textureName, &entry));
+            m_FontTextures[&font] = &entry;
+        }
+
         static std::string ObjectName(const json& value, const std::string& file, const std::string& path)
         {
             json::const_iterator name = value.find("name");
@@ -1149,6 +1180,8 @@ namespace
                 const std::string name = ObjectName(value, source.path, path);
                 Entry& entry = NewEntry(source, value, path + " (" + name + ")", className, name.c_str());
                 source.assets.push_back(&entry);
+                if (classID == kClassID_Font && value.contains("file") && !value.contains("m_Texture"))
+                    AddFontTexture(source, entry, name);
                 if (resource)
                     m_Resources.push_back(std::make_pair(ResourcePath(source.path, name), &entry));
             }
@@ -2317,23 +2350,30 @@ namespace
             Reserve(reserved, { "m_FontData", "m_FontNames", "m_ConvertCase", "m_Ascent", "m_LineSpacing", "m_CharacterRects" });
             const std::string filePath = entry.jsonPath + "/file";
             const std::string extension = LowerExtension(path);
-            if (extension != ".ttf" && extension != ".otf")
-                throw ContentError(filePath, "'" + shown + "' is neither a .ttf nor an .otf file");
+            if (extension != ".ttf" && extension != ".otf" && extension != ".ttc")
+                throw ContentError(filePath, "'" + shown + "' is not a .ttf, .otf or .ttc file");
+            // A collection's face by its index (the first without one).
+            int faceIndex = 0;
+            json::iterator face = fields.find("face");
+            if (face != fields.end())
+            {
+                if (!face->is_number_integer() || face->get<int64_t>() < 0 || face->get<int64_t>() > INT32_MAX)
+                    throw ContentError(entry.jsonPath + "/face", "value '" + face->dump() + "' is not a face index");
+                faceIndex = face->get<int>();
+                fields.erase(face);
+            }
             const std::vector<char> data = ReadBytes(path, shown, filePath);
             Fill(font, fields, className, entry.jsonPath, source.path, entry.file, reserved);
             std::string error;
-            if (!FontSource::MakeDynamicFont(font, data, error))
+            if (!FontSource::MakeDynamicFont(font, data, faceIndex, error))
                 throw ContentError(filePath, "'" + shown + "' is not a font: " + error);
             // A dynamic font renders its glyphs into a texture of its own, stored beside it.
-            if (font.GetTexture().GetInstanceID() == 0)
+            std::map<const Entry*, Entry*>::const_iterator made = m_FontTextures.find(&entry);
+            if (made != m_FontTextures.end())
             {
-                const std::string name = std::string(font.GetName()) + " Texture";
-                Object* texture = entry.file->builder->Create(kClassID_Texture2D, name.c_str());
-                if (texture == nullptr)
-                    throw ContentError(filePath, "the font's texture cannot be made");
-                BuiltinResources::MakeEmptyGlyphTexture(*static_cast<Texture2D*>(texture));
-                entry.file->builder->Store(entry.file->nextID++, *texture);
-                font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
+                Texture2D& texture = *static_cast<Texture2D*>(made->second->object);
+                BuiltinResources::MakeEmptyGlyphTexture(texture);
+                font.SetTexture(PPtr<Texture>::FromInstanceID(texture.GetInstanceID()));
             }
         }
 
@@ -2502,6 +2542,8 @@ namespace
             std::string error;
             if (!SoundSource::Read(data, type, info, error))
                 throw ContentError(filePath, "'" + shown + "' is not a sound the player can read: " + error);
+            if (!info.warning.empty())
+                fprintf(stderr, "warning: %s: %s: '%s' %s\n", source.path.c_str(), filePath.c_str(), shown.c_str(), info.warning.c_str());
             Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
             const int loadMode = fields.contains("m_Stream") ? clip.GetLoadMode() : 0;
             clip.SetAudioData(reinterpret_cast<const uint8_t*>(data.data()), data.size(), info.type, info.format, clip.Get3D(), clip.GetUseHardware(),
@@ -2644,6 +2686,8 @@ namespace
         std::vector<std::unique_ptr<Entry>> m_Owned;
         std::vector<Entry*> m_Entries;
         std::map<const Entry*, SourceFile*> m_EntrySource;
+        // A dynamic font's entry and the entry of the texture made for it.
+        std::map<const Entry*, Entry*> m_FontTextures;
         std::map<std::string, MonoScript*> m_Scripts;
         std::map<const MonoScript*, LocalIdentifierInFileType> m_ScriptIDs;
         std::vector<std::pair<std::string, Entry*>> m_Resources;

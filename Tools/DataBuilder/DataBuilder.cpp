@@ -6,9 +6,19 @@
 #include <cstdlib>
 #include <string>
 #include "Platform/Foundation/ProcessorInfo.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/Main/PlayerProcess.h"
 #include "Tools/DataBuilder/ContentBuilder.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// What the managed runtime allocates for itself and keeps until the process ends is no leak;
+// the engine's own allocations, also those made from managed code, are still reported.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:monoeg_malloc\nleak:monoeg_g_calloc\nleak:monoeg_realloc\nleak:monoeg_try_malloc\n";
+}
+#endif
 
 int main(int argc, char** argv)
 {
@@ -28,7 +38,10 @@ int main(int argc, char** argv)
     options.outputFolder = argv[2];
     options.engineManagedFolder = argv[3];
     std::string error;
-    if (!BuildContent(options, error))
+    const bool built = BuildContent(options, error);
+    // The runtime stops as the player's does, releasing what its objects still hold.
+    CleanupScriptingRuntime();
+    if (!built)
     {
         fprintf(stderr, "error: %s\n", error.c_str());
         return 1;

@@ -460,6 +460,54 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     EXPECT_EQ("Sans Texture", std::string(glyphs->GetName()));
 }
 
+// The texture the builder makes beside a dynamic font is an object a material can name; a font
+// given a texture of its own keeps it, and neither loads with an error.
+TEST_F(DataBuilderAssetsRoundTrip, AFontsGlyphTextureIsNameableAndAGivenOneLoadsWithoutAnError)
+{
+    Font* sans = Find<Font>("Sans");
+    Duroz::Material* lettering = Find<Duroz::Material>("Lettering");
+    ASSERT_TRUE(sans != nullptr && lettering != nullptr);
+    ASSERT_NE(nullptr, sans->GetTexture());
+    EXPECT_EQ((Texture*)sans->GetTexture(), lettering->GetTexture(ShaderLab::FastPropertyName("_MainTex")));
+    Font* own = Find<Font>("Own");
+    Texture2D* glyphs = Find<Texture2D>("Glyphs");
+    ASSERT_TRUE(own != nullptr && glyphs != nullptr);
+    EXPECT_EQ((Texture*)glyphs, (Texture*)own->GetTexture());
+    EXPECT_EQ(nullptr, Find<Texture2D>("Own Texture")) << "no texture is made for a font that has one";
+    EXPECT_EQ(std::string::npos, m_StartLog.find("No Texture memory")) << m_StartLog;
+    // The font draws into the texture it was given.
+    const uint16_t text[2] = { 'O', 'k' };
+    EXPECT_TRUE(own->RequestCharactersInTexture(text, 2, 0, 0, nullptr, 0));
+    EXPECT_EQ(kTexFormatAlpha8, glyphs->GetTextureFormat());
+}
+
+// A collection's first face, or the face the entry names: its family, and the face the player
+// opens from the stored bytes.
+TEST_F(DataBuilderAssetsRoundTrip, FontCollectionsGiveTheirFirstFaceOrTheNamedOne)
+{
+    struct Case
+    {
+        const char* font;
+        const char* family;
+    };
+    for (const Case& c : { Case{ "PairOne", "Pair One" }, Case{ "PairTwo", "Pair Two" } })
+    {
+        Font* font = Find<Font>(c.font);
+        ASSERT_NE(nullptr, font) << c.font;
+        EXPECT_TRUE(font->IsDynamic());
+        ASSERT_FALSE(font->GetFontNames().empty());
+        EXPECT_EQ(c.family, std::string(font->GetFontNames()[0].c_str())) << c.font;
+        EXPECT_EQ(ReadText(FontFixtureFolder() + "/collection/Pair.ttc").size(), font->GetFontData().size()) << "the whole collection";
+        bool opened = false;
+        for (const auto& face : font->GetFaceCache())
+            opened = opened || face.first.name == c.family;
+        EXPECT_TRUE(opened) << c.font << " opens its face from the data";
+        const uint16_t text[2] = { 'O', 'k' };
+        EXPECT_TRUE(font->RequestCharactersInTexture(text, 2, 0, 0, nullptr, 0));
+        EXPECT_GT(font->GetCharacterWidth('O', 0, 0), 0.0f) << c.font;
+    }
+}
+
 // The renderer's bones and root bone are the scene's transforms by name, and the Animation
 // component plays its clip from the level's load on, posing those transforms.
 TEST_F(DataBuilderAssetsRoundTrip, ASkinnedModelHasItsBonesAndItsAnimationPlaysTheClipFromTheLoad)

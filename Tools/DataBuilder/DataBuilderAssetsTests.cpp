@@ -23,7 +23,7 @@ namespace
         }
         void TearDown() override { RemoveTemporaryFolder(m_Root); }
 
-        void ExpectBuilds(const std::string& output, const std::string& sanitizerOptions = "detect_leaks=0", const std::string& environment = std::string())
+        void ExpectBuilds(const std::string& output, const std::string& sanitizerOptions = "detect_leaks=1", const std::string& environment = std::string())
         {
             const BuildResult result = RunBuilder(m_Content, output, sanitizerOptions, environment);
             ASSERT_EQ(0, result.exitCode) << result.output;
@@ -86,6 +86,15 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/7 (Body)/file: 'negative_accessor_offset.gltf': accessor 0 has byteOffset -12; a byte offset is 0 or more" } },
         { "a glTF naming a missing buffer file", "Art/Art.json", Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"missing_buffer.gltf\""),
           { "'missing_buffer.gltf' names the file 'missing.bin', which does not exist" } },
+        { "a glTF requiring an extension the builder does not read", "Art/Art.json",
+          Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"required_extension.gltf\""),
+          { "/objects/7 (Body)/file: 'required_extension.gltf' requires the glTF extension 'KHR_draco_mesh_compression', which the builder does not read" } },
+        { "a glTF animation channel without a target node", "Art/Art.json",
+          Replaced(art, "\"file\": \"figure.gltf\", \"animation\": \"Walk\"", "\"file\": \"no_target_node.gltf\", \"animation\": 0"),
+          { "/objects/9 (Walk)/file: 'no_target_node.gltf': animation 0 channel 1 has no target node" } },
+        { "an unnamed glTF mesh's indices beyond its vertices", "Art/Art.json",
+          Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"unnamed_bad_index.gltf\""),
+          { "/objects/7 (Body)/file: 'unnamed_bad_index.gltf': mesh 0 primitive 0's index 5 exceeds its 3 vertices" } },
         { "a glTF mesh the file lacks", "Art/Art.json", Replaced(art, "\"mesh\": \"Body\"", "\"mesh\": \"Head\""),
           { "/objects/7 (Body)/file: 'figure.gltf': has no mesh named 'Head'" } },
         { "an OBJ face past its positions", "Art/Art.json", Replaced(art, "crate.obj", "bad_face.obj"),
@@ -105,7 +114,11 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
         { "a derived texture field", "Art/Art.json", Replaced(art, "\"m_TextureFormat\": \"RGB565\"", "\"m_Width\": 3"),
           { "/objects/1 (Odd)/m_Width: field 'm_Width' of class Texture2D is set by the builder" } },
         { "a font file of another kind", "Art/Art.json", Replaced(art, "DejaVuSans.ttf", "Base.shader"),
-          { "/objects/10 (Sans)/file: 'Base.shader' is neither a .ttf nor an .otf file" } },
+          { "/objects/10 (Sans)/file: 'Base.shader' is not a .ttf, .otf or .ttc file" } },
+        { "a face a collection lacks", "Art/Art.json", Replaced(art, "\"face\": 1", "\"face\": 2"),
+          { "/objects/21 (PairTwo)/file: 'Pair.ttc' is not a font: it holds 2 faces, not face 2" } },
+        { "a face that is no index", "Art/Art.json", Replaced(art, "\"face\": 1", "\"face\": \"two\""),
+          { "/objects/21 (PairTwo)/face: value '\"two\"' is not a face index" } },
         { "a font file FreeType cannot read", "Art/DejaVuSans.ttf", "not a font",
           { "/objects/10 (Sans)/file: 'DejaVuSans.ttf' is not a font: FreeType cannot read it as a font" } },
         { "a missing image", "Art/Art.json", Replaced(art, "pattern_rgb_5x3.png", "gone.png"), { "/objects/1 (Odd)/file: cannot read 'gone.png'" } },
@@ -222,7 +235,7 @@ TEST_F(DataBuilderAssets, ClaimedSizesAreRefusedBeforeAnythingThatSizeIsAllocate
         const std::string path = m_Content + "/" + bad.file;
         const std::string good = ReadText(path);
         WriteText(path, bad.text);
-        const BuildResult result = RunBuilder(m_Content, m_Root, "detect_leaks=0:max_allocation_size_mb=64:allocator_may_return_null=0");
+        const BuildResult result = RunBuilder(m_Content, m_Root, "detect_leaks=1:max_allocation_size_mb=64:allocator_may_return_null=0");
         WriteText(path, good);
 
         EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
@@ -260,8 +273,8 @@ TEST_F(DataBuilderAssets, TheSampleContentBuildsToTheSameBytesTwice)
 // builds; so do the thread counts: the machine's own, then 16 workers and compressor threads.
 TEST_F(DataBuilderAssets, TwoBuildsOfTheSameSourcesAreByteIdentical)
 {
-    ExpectBuilds(m_Root, "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
-    ExpectBuilds(m_Root + "/Again", "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=255",
+    ExpectBuilds(m_Root, "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
+    ExpectBuilds(m_Root + "/Again", "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=255",
                  "DUROZ_PROCESSOR_COUNT=16 OMP_NUM_THREADS=16");
     const std::map<std::string, std::string> first = FolderContents(m_Data);
     const std::map<std::string, std::string> second = FolderContents(m_Root + "/Again/Data");

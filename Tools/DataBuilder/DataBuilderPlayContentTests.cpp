@@ -81,7 +81,8 @@ namespace
         WriteText(folder + "/Sounds/Sounds.json", kPlaySounds);
         WriteText(folder + "/Physics/Physics.json", kPlayPhysics);
         for (const char* name : { "sine_s8.wav", "sine_s16.wav", "sine_s24.wav", "sine_s32.wav", "sine_f32.wav", "sine_44100.wav", "cut_in_data.wav",
-                                  "data_past_end.wav", "adpcm.wav", "huge_claim.wav", "not_really.ogg", "sine_s16.aiff" })
+                                  "data_past_end.wav", "adpcm.wav", "huge_claim.wav", "not_really.ogg", "sine_s16.aiff", "short_stream.ogg",
+                                  "chained_same.ogg", "chained_mixed.ogg" })
             WriteText(folder + "/Sounds/" + name, ReadText(AudioFixtureFolder() + "/" + name));
         WriteText(folder + "/Sounds/grain.png", ReadText(ImageFixtureFolder() + "/rgba_4x4.png"));
         // A fixed serial: the same bytes on every run.
@@ -144,6 +145,8 @@ TEST_F(DataBuilderPlayContent, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           "/objects/0 (S8)/file: 'adpcm.wav" + damaged + "The data is in an unsupported format." },
         { "an Ogg libvorbisfile refuses", "Sounds/Sounds.json", Replaced(sounds, "sine.ogg", "not_really.ogg"),
           "/objects/5 (Vorbis)/file: 'not_really.ogg" + damaged },
+        { "a chained Ogg whose second stream has another format", "Sounds/Sounds.json", Replaced(sounds, "sine.ogg", "chained_mixed.ogg"),
+          "/objects/5 (Vorbis)/file: 'chained_mixed.ogg" + damaged + "it is a chained Ogg of 2 streams, and stream 2 has 2 channels at 22050 Hz" },
         { "an audio file of another extension", "Sounds/Sounds.json", Replaced(sounds, "sine_s8.wav", "sine_s16.aiff"),
           "/objects/0 (S8)/file: 'sine_s16.aiff' is neither a .wav nor an .ogg file" },
         { "a clip field the builder derives", "Sounds/Sounds.json", Replaced(sounds, "\"m_3D\": false", "\"m_Type\": 20"),
@@ -171,12 +174,46 @@ TEST_F(DataBuilderPlayContent, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
     }
 }
 
+// An Ogg holding fewer frames than its last page claims builds, saying so in one warning line;
+// a chain of one format builds without a word.
+TEST_F(DataBuilderPlayContent, AnOggShortOfItsClaimBuildsWithOneWarningAndAChainOfOneFormatSilently)
+{
+    struct Case
+    {
+        const char* file;
+        const char* warning;
+    };
+    for (const Case& c : { Case{ "short_stream.ogg", "warning: Sounds/Sounds.json: /objects/5 (Vorbis)/file: 'short_stream.ogg' holds " },
+                           Case{ "chained_same.ogg", nullptr } })
+    {
+        SCOPED_TRACE(c.file);
+        const BuildResult result = RunBuilderWithFile(m_Content, m_Root, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine.ogg", c.file));
+        EXPECT_EQ(0, result.exitCode) << result.output;
+        EXPECT_TRUE(ErrorLines(result.output).empty()) << result.output;
+        std::vector<std::string> warnings;
+        std::istringstream lines(result.output);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.compare(0, 9, "warning: ") == 0)
+                warnings.push_back(line);
+        }
+        if (c.warning == nullptr)
+        {
+            EXPECT_TRUE(warnings.empty()) << result.output;
+            continue;
+        }
+        ASSERT_EQ(1u, warnings.size()) << result.output;
+        EXPECT_EQ(0u, warnings[0].find(c.warning)) << warnings[0];
+        EXPECT_NE(std::string::npos, warnings[0].find(" frames of the 88200 its header claims; it is built with the ")) << warnings[0];
+    }
+}
+
 // Under a cap far below the claim: allocating 2^31 frames would end the run in the
 // sanitizer's report instead of the builder's line.
 TEST_F(DataBuilderPlayContent, ASoundClaimingTwoToTheThirtyOneFramesIsRefusedWithoutAllocatingThem)
 {
     const BuildResult result = RunBuilderWithFile(m_Content, m_Root, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine_s8.wav", "huge_claim.wav"),
-                                                  "detect_leaks=0:max_allocation_size_mb=64:allocator_may_return_null=0");
+                                                  "detect_leaks=1:max_allocation_size_mb=64:allocator_may_return_null=0");
     EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
     EXPECT_EQ(1, result.exitCode) << result.output;
     const std::vector<std::string> errors = ErrorLines(result.output);
@@ -189,7 +226,7 @@ TEST_F(DataBuilderPlayContent, TwoBuildsAreByteIdentical)
 {
     for (const char* folder : { "/A", "/B" })
     {
-        const BuildResult result = RunBuilder(m_Content, m_Root + folder, "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=" +
+        const BuildResult result = RunBuilder(m_Content, m_Root + folder, "detect_leaks=1:max_malloc_fill_size=2147483647:malloc_fill_byte=" +
                                                                              std::string(folder[1] == 'A' ? "0" : "255"));
         ASSERT_EQ(0, result.exitCode) << result.output;
     }

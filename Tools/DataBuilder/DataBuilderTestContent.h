@@ -59,10 +59,11 @@ namespace DataBuilderContent
     };
 
     // The sanitizer's options may add limits (an allocation cap) to the run; the environment
-    // ("NAME=value ...") comes before them. The texture compressor's threads sleep when idle
-    // instead of spinning beside the other tests.
+    // ("NAME=value ...") comes before them. Leak detection is on: a run that leaks exits with the
+    // sanitizer's code. The texture compressor's threads sleep when idle instead of spinning
+    // beside the other tests.
     // The output folder is the player's: the data goes to its "Data".
-    inline BuildResult RunBuilder(const std::string& content, const std::string& output, const std::string& sanitizerOptions = "detect_leaks=0",
+    inline BuildResult RunBuilder(const std::string& content, const std::string& output, const std::string& sanitizerOptions = "detect_leaks=1",
                                   const std::string& environment = std::string())
     {
         const std::string command = environment + " OMP_WAIT_POLICY=passive ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() +
@@ -105,7 +106,7 @@ namespace DataBuilderContent
 
     // One build with a file of the content holding text, the file put back after it.
     inline BuildResult RunBuilderWithFile(const std::string& content, const std::string& output, const std::string& file, const std::string& text,
-                                          const std::string& sanitizerOptions = "detect_leaks=0")
+                                          const std::string& sanitizerOptions = "detect_leaks=1")
     {
         const std::string path = content + "/" + file;
         const std::string good = ReadText(path);
@@ -261,7 +262,13 @@ namespace DataBuilderContent
     "m_SplatDatabase": { "m_Splats": [{ "texture": "Pattern", "tileSize": { "x": 4, "y": 4 } }, { "texture": "Odd" }] } },
   { "class": "NavMesh", "name": "Walk", "file": "walk.bytes", "m_Heightmaps": [{ "position": { "x": 1, "y": 2, "z": 3 }, "terrainData": "Ground" }] },
   { "class": "AnimationClip", "name": "Stride", "m_WrapMode": 2,
-    "muscleCurves": { "Left Upper Leg Front-Back": [[0, -0.5], [1, 0.5]], "RootT.y": [[0.5, 1]] } }
+    "muscleCurves": { "Left Upper Leg Front-Back": [[0, -0.5], [1, 0.5]], "RootT.y": [[0.5, 1]] } },
+  { "class": "Material", "name": "Lettering", "m_Shader": "Unlit", "m_SavedProperties": {
+      "m_TexEnvs": { "_MainTex": { "m_Texture": "Sans Texture" } } } },
+  { "class": "Texture2D", "name": "Glyphs", "file": "pattern_rgb_5x3.png" },
+  { "class": "Font", "name": "Own", "file": "DejaVuSans.ttf", "m_Texture": "Glyphs" },
+  { "class": "Font", "name": "PairOne", "file": "Pair.ttc" },
+  { "class": "Font", "name": "PairTwo", "file": "Pair.ttc", "face": 1 }
 ] })";
 
     // The terrain's heights: 33 rows of 33, each (column + 2 row) / 100, so that a swapped axis
@@ -289,6 +296,7 @@ namespace DataBuilderContent
         WriteText(folder + "/Art/Unlit.shader", kUnlitShader);
         WriteText(folder + "/Art/Base.shader", kBaseShader);
         WriteText(folder + "/Art/DejaVuSans.ttf", ReadText(kDejaVuSans));
+        WriteText(folder + "/Art/Pair.ttc", ReadText(FontFixtureFolder() + "/collection/Pair.ttc"));
         WriteText(folder + "/Art/heights_33.txt", TerrainHeightsText());
         WriteText(folder + "/Art/walk.bytes", ReadText(NavigationFixtureFolder() + "/set_2x2.bin"));
         for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(AssetSourceFixtureFolder()))

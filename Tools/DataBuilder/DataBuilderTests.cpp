@@ -222,7 +222,7 @@ TEST_F(DataBuilderTest, ARenamedScriptFieldNamesTheSceneObjectComponentAndField)
 
 TEST(DataBuilderProgram, WrongArgumentsGiveUsage)
 {
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + BinaryFolder() + "/Tools/duroz-data-builder' only-one 2>&1";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=1 '" + BinaryFolder() + "/Tools/duroz-data-builder' only-one 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     char buffer[512] = {};

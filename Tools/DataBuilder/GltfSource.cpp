@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 #include "Runtime/Animation/AnimationClip.h"
@@ -103,9 +104,11 @@ namespace
         return end == std::string::npos ? text : text.substr(0, end);
     }
 
-    // One accessor's elements, checked to lie inside its buffer view and buffer.
+    // One accessor's elements, checked to lie inside its buffer view and buffer. A sparse
+    // accessor's elements are made here and kept with the view.
     struct AccessorView
     {
+        std::shared_ptr<const std::vector<uint8_t>> storage;
         const uint8_t* data = nullptr;
         size_t stride = 0;
         size_t count = 0;
@@ -178,45 +181,75 @@ namespace
         }
     }
 
-    // The loader reads a byteOffset below 0 (or one that is no whole number) as 0, which can
-    // build another mesh than the file describes: the offsets are checked in the file's own JSON.
-    std::string FirstBadByteOffset(const std::string& path, bool binary)
+    // What the loader does not keep, checked in the file's own JSON: it reads a byteOffset below
+    // 0 (or one that is no whole number) as 0, which can build another mesh than the file
+    // describes, and drops a channel whose target has no node.
+    struct GltfJsonFacts
     {
+        std::string badOffset;
+        // Per animation, the first channel whose target names no node; -1 for none.
+        std::vector<int> targetlessChannel;
+        // Per node, whether it has a name in the file (an empty one too).
+        std::vector<bool> nodeNamed;
+    };
+
+    GltfJsonFacts ReadJsonFacts(const std::string& path, bool binary)
+    {
+        GltfJsonFacts facts;
         std::string text;
         if (!ReadSourceFile(path, text))
-            return std::string();
+            return facts;
         if (binary)
         {
             // The JSON chunk follows the 12-byte header: its length, its type "JSON", its bytes.
             uint32_t length = 0, type = 0;
             if (text.size() < 20)
-                return std::string();
+                return facts;
             std::memcpy(&length, text.data() + 12, 4);
             std::memcpy(&type, text.data() + 16, 4);
             if (type != 0x4E4F534Au || length > text.size() - 20)
-                return std::string();
+                return facts;
             text = text.substr(20, length);
         }
         const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
         if (!root.is_object())
-            return std::string();
+            return facts;
         const std::pair<const char*, const char*> lists[2] = { { "bufferViews", "buffer view" }, { "accessors", "accessor" } };
         for (const std::pair<const char*, const char*>& list : lists)
         {
             const nlohmann::json::const_iterator items = root.find(list.first);
             if (items == root.end() || !items->is_array())
                 continue;
-            for (size_t i = 0; i < items->size(); i++)
+            for (size_t i = 0; i < items->size() && facts.badOffset.empty(); i++)
             {
                 const nlohmann::json& item = (*items)[i];
                 if (!item.is_object())
                     continue;
                 const nlohmann::json::const_iterator offset = item.find("byteOffset");
                 if (offset != item.end() && !offset->is_number_unsigned())
-                    return std::string(list.second) + " " + std::to_string(i) + " has byteOffset " + offset->dump() + "; a byte offset is 0 or more";
+                    facts.badOffset = std::string(list.second) + " " + std::to_string(i) + " has byteOffset " + offset->dump() + "; a byte offset is 0 or more";
             }
         }
-        return std::string();
+        const nlohmann::json::const_iterator nodes = root.find("nodes");
+        for (size_t n = 0; nodes != root.end() && nodes->is_array() && n < nodes->size(); n++)
+            facts.nodeNamed.push_back((*nodes)[n].is_object() && (*nodes)[n].contains("name"));
+        const nlohmann::json::const_iterator animations = root.find("animations");
+        if (animations == root.end() || !animations->is_array())
+            return facts;
+        for (const nlohmann::json& animation : *animations)
+        {
+            int targetless = -1;
+            const nlohmann::json::const_iterator channels = animation.is_object() ? animation.find("channels") : animation.end();
+            for (size_t c = 0; channels != animation.end() && channels->is_array() && c < channels->size() && targetless < 0; c++)
+            {
+                const nlohmann::json& channel = (*channels)[c];
+                const nlohmann::json::const_iterator target = channel.is_object() ? channel.find("target") : channel.end();
+                if (target == channel.end() || !target->is_object() || !target->contains("node"))
+                    targetless = (int)c;
+            }
+            facts.targetlessChannel.push_back(targetless);
+        }
+        return facts;
     }
 
     // glTF's own limits: strides of at most 252 bytes, and no count here needs more than 32 bits,
@@ -250,9 +283,15 @@ GltfSource::GltfSource(const std::string& path, const std::string& shown, const 
                                : loader.LoadASCIIFromFile(m_Model.get(), &error, &warning, path);
     if (loaded)
     {
-        const std::string badOffset = FirstBadByteOffset(path, binary);
-        if (!badOffset.empty())
-            throw ContentError(jsonPath, "'" + shown + "': " + badOffset);
+        const GltfJsonFacts facts = ReadJsonFacts(path, binary);
+        if (!facts.badOffset.empty())
+            throw ContentError(jsonPath, "'" + shown + "': " + facts.badOffset);
+        m_TargetlessChannels = facts.targetlessChannel;
+        m_NodeNamed = facts.nodeNamed;
+        // A required extension changes what the file means; the builder reads none.
+        if (!m_Model->extensionsRequired.empty())
+            throw ContentError(jsonPath, "'" + shown + "' requires the glTF extension '" + m_Model->extensionsRequired.front() +
+                                             "', which the builder does not read");
         return;
     }
     if (!access.outside.empty())
@@ -269,8 +308,11 @@ namespace
     class GltfReader
     {
     public:
-        GltfReader(const tinygltf::Model& model, const std::string& shown, const std::string& jsonPath)
+        GltfReader(const tinygltf::Model& model, const std::vector<int>& targetlessChannels, const std::vector<bool>& nodeNamed, const std::string& shown,
+                   const std::string& jsonPath)
             : m_Model(model)
+            , m_TargetlessChannels(targetlessChannels)
+            , m_NodeNamed(nodeNamed)
             , m_Shown(shown)
             , m_JsonPath(jsonPath)
         {
@@ -313,17 +355,59 @@ namespace
             return 0;
         }
 
+        // A node without a name is "node<index>", its index in the file's nodes: exporters leave
+        // many unnamed, and a path of empty names would bind every curve and bone to the root. A
+        // name given as "" is kept: it stands for the object the clip plays on.
+        std::string NodeName(int node) const
+        {
+            const std::string& name = m_Model.nodes[(size_t)node].name;
+            const bool named = (size_t)node < m_NodeNamed.size() && m_NodeNamed[(size_t)node];
+            return name.empty() && !named ? "node" + std::to_string(node) : name;
+        }
+
         // Names from the top-level node down, as a model's transforms are found below its root.
         std::string NodePath(int node) const
         {
             std::string path;
             for (int depth = 0; node >= 0 && depth <= (int)m_Parents.size(); depth++)
             {
-                const std::string& name = m_Model.nodes[(size_t)node].name;
-                path = path.empty() ? name : name + "/" + path;
+                // A node named "" is the object itself: its children are the object's.
+                const std::string name = NodeName(node);
+                if (!name.empty())
+                    path = path.empty() ? name : name + "/" + path;
                 node = m_Parents[(size_t)node];
             }
             return path;
+        }
+
+        // "mesh 'Body'" in messages, "mesh 2" for one without a name.
+        template<class List>
+        static std::string Label(const List& list, int index, const char* what)
+        {
+            const std::string& name = list[(size_t)index].name;
+            return std::string(what) + (name.empty() ? " " + std::to_string(index) : " '" + name + "'");
+        }
+
+        // count elements of elementBytes, stride apart from offset in the buffer view; null for
+        // no elements.
+        const uint8_t* ViewBytes(int viewIndex, uint64_t offset, uint64_t stride, uint64_t count, uint64_t elementBytes,
+                                 const std::string& named) const
+        {
+            if (viewIndex < 0 || (size_t)viewIndex >= m_Model.bufferViews.size())
+                Refuse(named + " has no buffer view");
+            const tinygltf::BufferView& bufferView = m_Model.bufferViews[(size_t)viewIndex];
+            if (bufferView.buffer < 0 || (size_t)bufferView.buffer >= m_Model.buffers.size())
+                Refuse(named + "'s buffer view names buffer " + std::to_string(bufferView.buffer) + ", which does not exist");
+            const tinygltf::Buffer& buffer = m_Model.buffers[(size_t)bufferView.buffer];
+            if ((uint64_t)bufferView.byteOffset + (uint64_t)bufferView.byteLength > (uint64_t)buffer.data.size())
+                Refuse(named + "'s buffer view runs past the end of its buffer");
+            if (offset > (uint64_t)bufferView.byteLength)
+                Refuse(named + " starts past the end of its buffer view");
+            const uint64_t end = count == 0 ? 0 : offset + stride * (count - 1) + elementBytes;
+            if (end > (uint64_t)bufferView.byteLength)
+                Refuse(named + " runs past the end of its buffer view (" + std::to_string(end) + " of " + std::to_string(bufferView.byteLength) +
+                       " bytes)");
+            return buffer.data.data() + bufferView.byteOffset + offset;
         }
 
         AccessorView View(int index, const std::string& what, int type, Components allowed, size_t maximumCount) const
@@ -332,8 +416,6 @@ namespace
                 Refuse(what + " names accessor " + std::to_string(index) + ", which does not exist");
             const tinygltf::Accessor& accessor = m_Model.accessors[(size_t)index];
             const std::string named = what + " (accessor " + std::to_string(index) + ")";
-            if (accessor.sparse.isSparse)
-                Refuse(named + " is sparse; the builder reads plain accessors only");
             if (accessor.type != type)
                 Refuse(named + " is " + TypeName(accessor.type) + ", not " + TypeName(type));
             const int componentType = accessor.componentType;
@@ -349,14 +431,6 @@ namespace
                 Refuse(named + " has component type " + std::to_string(componentType) + ", which it cannot have");
             if (accessor.count > maximumCount)
                 Refuse(named + " has " + std::to_string(accessor.count) + " elements; at most " + std::to_string(maximumCount) + " fit");
-            if (accessor.bufferView < 0 || (size_t)accessor.bufferView >= m_Model.bufferViews.size())
-                Refuse(named + " has no buffer view");
-            const tinygltf::BufferView& bufferView = m_Model.bufferViews[(size_t)accessor.bufferView];
-            if (bufferView.buffer < 0 || (size_t)bufferView.buffer >= m_Model.buffers.size())
-                Refuse(named + "'s buffer view names buffer " + std::to_string(bufferView.buffer) + ", which does not exist");
-            const tinygltf::Buffer& buffer = m_Model.buffers[(size_t)bufferView.buffer];
-            if ((uint64_t)bufferView.byteOffset + (uint64_t)bufferView.byteLength > (uint64_t)buffer.data.size())
-                Refuse(named + "'s buffer view runs past the end of its buffer");
 
             AccessorView view;
             view.componentType = componentType;
@@ -364,18 +438,60 @@ namespace
             view.normalized = accessor.normalized;
             view.count = accessor.count;
             const uint64_t elementBytes = (uint64_t)tinygltf::GetComponentSizeInBytes((uint32_t)componentType) * (uint64_t)view.components;
-            const uint64_t stride = bufferView.byteStride != 0 ? (uint64_t)bufferView.byteStride : elementBytes;
+            uint64_t stride = elementBytes;
+            if (accessor.bufferView >= 0 && (size_t)accessor.bufferView < m_Model.bufferViews.size() &&
+                m_Model.bufferViews[(size_t)accessor.bufferView].byteStride != 0)
+                stride = (uint64_t)m_Model.bufferViews[(size_t)accessor.bufferView].byteStride;
             if (stride < elementBytes || stride > kMaximumStride)
                 Refuse(named + "'s buffer view has a stride of " + std::to_string(stride) + " bytes; it must hold one element and be at most " +
                        std::to_string(kMaximumStride));
-            if ((uint64_t)accessor.byteOffset > (uint64_t)bufferView.byteLength)
-                Refuse(named + " starts past the end of its buffer view");
-            const uint64_t end = accessor.count == 0 ? 0 : (uint64_t)accessor.byteOffset + stride * ((uint64_t)accessor.count - 1) + elementBytes;
-            if (end > (uint64_t)bufferView.byteLength)
-                Refuse(named + " runs past the end of its buffer view (" + std::to_string(end) + " of " +
-                       std::to_string(bufferView.byteLength) + " bytes)");
-            view.data = buffer.data.data() + bufferView.byteOffset + accessor.byteOffset;
-            view.stride = (size_t)stride;
+            if (!accessor.sparse.isSparse)
+            {
+                view.data = ViewBytes(accessor.bufferView, (uint64_t)accessor.byteOffset, stride, accessor.count, elementBytes, named);
+                view.stride = (size_t)stride;
+                return view;
+            }
+
+            // Sparse: the base elements (zeros without a buffer view), then the values at the
+            // listed indices, which rise.
+            std::shared_ptr<std::vector<uint8_t>> dense = std::make_shared<std::vector<uint8_t>>((size_t)(elementBytes * accessor.count), 0);
+            if (accessor.bufferView >= 0 && accessor.count > 0)
+            {
+                const uint8_t* base = ViewBytes(accessor.bufferView, (uint64_t)accessor.byteOffset, stride, accessor.count, elementBytes, named);
+                for (size_t i = 0; i < accessor.count; i++)
+                    memcpy(dense->data() + i * elementBytes, base + i * stride, (size_t)elementBytes);
+            }
+            const auto& sparse = accessor.sparse;
+            const std::string sparseNamed = named + "'s sparse ";
+            if (sparse.count < 1 || (size_t)sparse.count > accessor.count)
+                Refuse(sparseNamed + "count is " + std::to_string(sparse.count) + "; it is 1 to the accessor's " + std::to_string(accessor.count));
+            if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0)
+                Refuse(sparseNamed + "indices or values start before their buffer view");
+            const int indexType = sparse.indices.componentType;
+            if (indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+                Refuse(sparseNamed + "indices have component type " + std::to_string(indexType) + ", which they cannot have");
+            AccessorView indices;
+            indices.componentType = indexType;
+            indices.components = 1;
+            indices.count = (size_t)sparse.count;
+            indices.stride = (size_t)tinygltf::GetComponentSizeInBytes((uint32_t)indexType);
+            indices.data = ViewBytes(sparse.indices.bufferView, (uint64_t)sparse.indices.byteOffset, indices.stride, indices.count, indices.stride,
+                                     sparseNamed + "indices");
+            const uint8_t* values = ViewBytes(sparse.values.bufferView, (uint64_t)sparse.values.byteOffset, elementBytes, (uint64_t)sparse.count,
+                                              elementBytes, sparseNamed + "values");
+            for (size_t i = 0; i < indices.count; i++)
+            {
+                const uint32_t at = indices.Integer(i, 0);
+                if (at >= accessor.count)
+                    Refuse(sparseNamed + "index " + std::to_string(at) + " is not below its " + std::to_string(accessor.count) + " elements");
+                if (i > 0 && at <= indices.Integer(i - 1, 0))
+                    Refuse(sparseNamed + "indices do not rise");
+                memcpy(dense->data() + (size_t)at * elementBytes, values + i * elementBytes, (size_t)elementBytes);
+            }
+            view.data = dense->data();
+            view.stride = (size_t)elementBytes;
+            view.storage = dense;
             return view;
         }
 
@@ -386,10 +502,19 @@ namespace
             const size_t limit = Mesh::kMaxVertexCount;
             bool hasNormals = false, hasTangents = false, hasColors = false, hasUV0 = false, hasUV1 = false, hasSkin = false;
             std::vector<BoneInfluence> influences;
+            const std::string meshLabel = Label(m_Model.meshes, meshIndex, "mesh");
+            // Morph targets become blend shapes; every primitive has the same number of them.
+            const size_t targetCount = mesh.primitives.empty() ? 0 : mesh.primitives[0].targets.size();
+            geometry.blendShapes.assign(targetCount, MeshGeometry::BlendShape());
+            for (size_t t = 0; t < targetCount; t++)
+                geometry.blendShapes[t].name = TargetName(mesh, t);
+            std::vector<bool> targetNormals(targetCount, false), targetTangents(targetCount, false);
             for (size_t p = 0; p < mesh.primitives.size(); p++)
             {
                 const tinygltf::Primitive& primitive = mesh.primitives[p];
-                const std::string where = "mesh '" + mesh.name + "' primitive " + std::to_string(p);
+                const std::string where = meshLabel + " primitive " + std::to_string(p);
+                if (primitive.targets.size() != targetCount)
+                    Refuse(where + " has " + std::to_string(primitive.targets.size()) + " morph targets; primitive 0 has " + std::to_string(targetCount));
                 int topology = kPrimitiveTriangles;
                 size_t perPrimitive = 3;
                 switch (primitive.mode)
@@ -460,6 +585,37 @@ namespace
                     influences.push_back(influence);
                 }
 
+                for (size_t t = 0; t < targetCount; t++)
+                {
+                    const std::map<std::string, int>& target = primitive.targets[t];
+                    MeshGeometry::BlendShape& shape = geometry.blendShapes[t];
+                    auto deltas = [&](const char* name, std::vector<Vector3f>& out, std::vector<bool>* present) {
+                        std::map<std::string, int>::const_iterator found = target.find(name);
+                        AccessorView view;
+                        if (found != target.end())
+                        {
+                            view = View(found->second, where + " target " + std::to_string(t) + " " + name, TINYGLTF_TYPE_VEC3, kFloatOnly, limit);
+                            if (view.count != count)
+                                Refuse(where + " target " + std::to_string(t) + " has " + std::to_string(view.count) + " " + name + " for " +
+                                       std::to_string(count) + " positions");
+                            if (present != nullptr)
+                                (*present)[t] = true;
+                        }
+                        // Filled up to this primitive's start: earlier primitives without it moved nothing.
+                        out.resize(base, Vector3f(0, 0, 0));
+                        for (size_t v = 0; v < count; v++)
+                            out.push_back(view.data != nullptr ? Vector3f(view.Float(v, 0), view.Float(v, 1), view.Float(v, 2)) : Vector3f(0, 0, 0));
+                    };
+                    for (const auto& attribute : target)
+                    {
+                        if (attribute.first != "POSITION" && attribute.first != "NORMAL" && attribute.first != "TANGENT")
+                            Refuse(where + " target " + std::to_string(t) + " moves '" + attribute.first + "'; a blend shape moves POSITION, NORMAL and TANGENT");
+                    }
+                    deltas("POSITION", shape.vertices, nullptr);
+                    deltas("NORMAL", shape.normals, &targetNormals);
+                    deltas("TANGENT", shape.tangents, &targetTangents);
+                }
+
                 MeshGeometry::SubMeshIndices subMesh;
                 subMesh.topology = topology;
                 if (primitive.indices >= 0)
@@ -493,6 +649,13 @@ namespace
                 geometry.uv0.clear();
             if (!hasUV1)
                 geometry.uv1.clear();
+            for (size_t t = 0; t < targetCount; t++)
+            {
+                if (!targetNormals[t])
+                    geometry.blendShapes[t].normals.clear();
+                if (!targetTangents[t])
+                    geometry.blendShapes[t].tangents.clear();
+            }
             if (hasSkin)
                 ReadSkin(meshIndex, influences, geometry);
             geometry.MirrorX();
@@ -507,18 +670,19 @@ namespace
                 if (node.mesh == meshIndex && node.skin >= 0)
                 {
                     if ((size_t)node.skin >= m_Model.skins.size())
-                        Refuse("node '" + node.name + "' names skin " + std::to_string(node.skin) + ", which does not exist");
+                        Refuse("node '" + NodeName((int)(&node - m_Model.nodes.data())) + "' names skin " + std::to_string(node.skin) + ", which does not exist");
                     skin = &m_Model.skins[(size_t)node.skin];
                     break;
                 }
             }
             if (skin == nullptr)
                 return;
+            const std::string skinLabel = Label(m_Model.skins, (int)(skin - m_Model.skins.data()), "skin");
             const size_t bones = skin->joints.size();
             for (int joint : skin->joints)
             {
                 if (joint < 0 || (size_t)joint >= m_Model.nodes.size())
-                    Refuse("skin '" + skin->name + "' names node " + std::to_string(joint) + ", which does not exist");
+                    Refuse(skinLabel + " names node " + std::to_string(joint) + ", which does not exist");
             }
             for (BoneInfluence& influence : influences)
             {
@@ -526,7 +690,7 @@ namespace
                 for (int i = 0; i < 4; i++)
                 {
                     if (influence.weight[i] > 0.0f && (size_t)influence.boneIndex[i] >= bones)
-                        Refuse("a vertex is weighted to joint " + std::to_string(influence.boneIndex[i]) + " of skin '" + skin->name + "', which has " +
+                        Refuse("a vertex is weighted to joint " + std::to_string(influence.boneIndex[i]) + " of " + skinLabel + ", which has " +
                                std::to_string(bones));
                     if (!(influence.weight[i] > 0.0f))
                     {
@@ -550,9 +714,9 @@ namespace
             geometry.bindPoses.assign(bones, Matrix4x4f(Matrix4x4f::kIdentity));
             if (skin->inverseBindMatrices >= 0)
             {
-                const AccessorView matrices = View(skin->inverseBindMatrices, "skin '" + skin->name + "' inverse bind matrices", TINYGLTF_TYPE_MAT4, kFloatOnly, bones);
+                const AccessorView matrices = View(skin->inverseBindMatrices, skinLabel + " inverse bind matrices", TINYGLTF_TYPE_MAT4, kFloatOnly, bones);
                 if (matrices.count != bones)
-                    Refuse("skin '" + skin->name + "' has " + std::to_string(matrices.count) + " inverse bind matrices for " + std::to_string(bones) + " joints");
+                    Refuse(skinLabel + " has " + std::to_string(matrices.count) + " inverse bind matrices for " + std::to_string(bones) + " joints");
                 // Both store columns first.
                 for (size_t b = 0; b < bones; b++)
                 {
@@ -566,16 +730,33 @@ namespace
             geometry.rootBoneNameHash = root >= 0 ? BonePathHash(NodePath(root)) : 0;
         }
 
+        // A morph target's blend shape: the mesh's extras.targetNames where the file gives them.
+        static std::string TargetName(const tinygltf::Mesh& mesh, size_t target)
+        {
+            if (mesh.extras.IsObject() && mesh.extras.Has("targetNames"))
+            {
+                const tinygltf::Value& names = mesh.extras.Get("targetNames");
+                if (names.IsArray() && target < names.ArrayLen() && names.Get((int)target).IsString() &&
+                    !names.Get((int)target).Get<std::string>().empty())
+                    return names.Get((int)target).Get<std::string>();
+            }
+            return "target" + std::to_string(target);
+        }
+
         void ReadClip(const GltfSelector& selector, AnimationClip& clip) const
         {
-            const tinygltf::Animation& animation = m_Model.animations[(size_t)Pick(m_Model.animations, selector, "animation")];
-            const std::string named = "animation '" + animation.name + "'";
+            const int animationIndex = Pick(m_Model.animations, selector, "animation");
+            const tinygltf::Animation& animation = m_Model.animations[(size_t)animationIndex];
+            const std::string named = Label(m_Model.animations, animationIndex, "animation");
+            // The loader left such a channel out; its place in the file is what names it.
+            if ((size_t)animationIndex < m_TargetlessChannels.size() && m_TargetlessChannels[(size_t)animationIndex] >= 0)
+                Refuse(named + " channel " + std::to_string(m_TargetlessChannels[(size_t)animationIndex]) + " has no target node");
             for (size_t c = 0; c < animation.channels.size(); c++)
             {
                 const tinygltf::AnimationChannel& channel = animation.channels[c];
                 const std::string where = named + " channel " + std::to_string(c);
                 if (channel.target_node < 0)
-                    continue;
+                    Refuse(where + " has no target node");
                 if ((size_t)channel.target_node >= m_Model.nodes.size())
                     Refuse(where + " targets node " + std::to_string(channel.target_node) + ", which does not exist");
                 if (channel.sampler < 0 || (size_t)channel.sampler >= animation.samplers.size())
@@ -585,97 +766,165 @@ namespace
                 const bool step = sampler.interpolation == "STEP";
                 if (!cubic && !step && sampler.interpolation != "LINEAR")
                     Refuse(where + " interpolates by '" + sampler.interpolation + "'");
+                // Values a key has per curve, and curves: a weights channel has one of each morph
+                // target of the node's mesh, one value a key.
                 int components = 3;
+                size_t curves = 1;
+                const bool weights = channel.target_path == "weights";
+                const tinygltf::Mesh* targetMesh = nullptr;
                 if (channel.target_path == "rotation")
                     components = 4;
+                else if (weights)
+                {
+                    const int meshIndex = m_Model.nodes[(size_t)channel.target_node].mesh;
+                    if (meshIndex < 0 || (size_t)meshIndex >= m_Model.meshes.size())
+                        Refuse(where + " animates the weights of node '" + NodeName(channel.target_node) + "', which shows no mesh");
+                    targetMesh = &m_Model.meshes[(size_t)meshIndex];
+                    curves = targetMesh->primitives.empty() ? 0 : targetMesh->primitives[0].targets.size();
+                    if (curves == 0)
+                        Refuse(where + " animates the weights of " + Label(m_Model.meshes, meshIndex, "mesh") + ", which has no morph targets");
+                    components = 1;
+                }
                 else if (channel.target_path != "translation" && channel.target_path != "scale")
-                    Refuse(where + " animates '" + channel.target_path + "'; the builder reads translation, rotation and scale");
+                    Refuse(where + " animates '" + channel.target_path + "'; the builder reads translation, rotation, scale and weights");
 
                 const AccessorView times = View(sampler.input, where + " input", TINYGLTF_TYPE_SCALAR, kFloatOnly, kMaximumElements);
                 const size_t keys = times.count;
-                const AccessorView values = View(sampler.output, where + " output", components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
-                                                 components == 4 ? kFloatOrNormalized : kFloatOnly, kMaximumElements);
-                if (values.count != keys * (cubic ? 3 : 1))
-                    Refuse(where + " has " + std::to_string(values.count) + " values for " + std::to_string(keys) + " key times");
+                const int valueType = weights ? TINYGLTF_TYPE_SCALAR : components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3;
+                const AccessorView values = View(sampler.output, where + " output", valueType, components == 3 ? kFloatOnly : kFloatOrNormalized, kMaximumElements);
+                if (values.count / curves != keys * (cubic ? 3 : 1) || values.count % curves != 0)
+                    Refuse(where + " has " + std::to_string(values.count) + " values for " + std::to_string(keys) + " key times" +
+                           (weights ? " and " + std::to_string(curves) + " morph targets" : std::string()));
+                std::vector<float> keyTimes(keys);
                 for (size_t k = 0; k < keys; k++)
                 {
-                    const float time = times.Float(k, 0);
-                    if (!std::isfinite(time) || (k > 0 && time <= times.Float(k - 1, 0)))
+                    keyTimes[k] = times.Float(k, 0);
+                    if (!std::isfinite(keyTimes[k]) || (k > 0 && keyTimes[k] <= keyTimes[k - 1]))
                         Refuse(where + "'s key times do not rise");
                 }
-                // Mirrored on x: translations negate x, rotations their y and z.
+                // The animation's time starts at 0: a curve whose keys start later rests at its
+                // first value until then.
+                const bool rests = keys > 0 && keyTimes[0] > 0.0f;
+                if (rests)
+                    keyTimes.insert(keyTimes.begin(), 0.0f);
+                // Mirrored on x: translations negate x, rotations their y and z. Weights run 0
+                // to the blend shape's full weight.
                 const float signs[4] = { channel.target_path == "translation" ? -1.0f : 1.0f, components == 4 ? -1.0f : 1.0f,
                                          components == 4 ? -1.0f : 1.0f, 1.0f };
-                auto value = [&](size_t element, int component) { return values.Float(element, component) * signs[component]; };
-                std::vector<float> keyValues(keys * components), inSlopes(keys * components), outSlopes(keys * components);
-                for (size_t k = 0; k < keys; k++)
+                const float scale = weights ? kBlendShapeFullWeight : 1.0f;
+                for (size_t q = 0; q < curves; q++)
                 {
-                    for (int i = 0; i < components; i++)
-                    {
-                        const size_t at = k * components + i;
-                        if (cubic)
-                        {
-                            inSlopes[at] = value(k * 3, i);
-                            keyValues[at] = value(k * 3 + 1, i);
-                            outSlopes[at] = value(k * 3 + 2, i);
-                        }
-                        else
-                            keyValues[at] = value(k, i);
-                    }
-                }
-                if (!cubic)
-                {
+                    // The element of a key's value (part 1) or tangent (0 in, 2 out) for this curve.
+                    auto value = [&](size_t key, int part, int component) {
+                        const size_t element = (cubic ? key * 3 + (size_t)part : key) * curves + q;
+                        return values.Float(element, component) * signs[component] * scale;
+                    };
+                    std::vector<float> keyValues(keys * components), inSlopes(keys * components), outSlopes(keys * components);
                     for (size_t k = 0; k < keys; k++)
                     {
                         for (int i = 0; i < components; i++)
                         {
                             const size_t at = k * components + i;
-                            const float before = k > 0 ? (keyValues[at] - keyValues[at - components]) / (times.Float(k, 0) - times.Float(k - 1, 0)) : 0.0f;
-                            const float after = k + 1 < keys ? (keyValues[at + components] - keyValues[at]) / (times.Float(k + 1, 0) - times.Float(k, 0)) : 0.0f;
-                            inSlopes[at] = step ? INFINITY : (k > 0 ? before : after);
-                            outSlopes[at] = step ? INFINITY : (k + 1 < keys ? after : before);
+                            keyValues[at] = value(k, 1, i);
+                            if (cubic)
+                            {
+                                inSlopes[at] = value(k, 0, i);
+                                outSlopes[at] = value(k, 2, i);
+                            }
                         }
                     }
-                }
-                const std::string path = NodePath(channel.target_node);
-                if (components == 4)
-                {
-                    QuaternionCurve curve;
-                    curve.path = path.c_str();
-                    for (size_t k = 0; k < keys; k++)
+                    if (!cubic)
                     {
-                        KeyframeTpl<Quaternionf> key;
-                        key.time = times.Float(k, 0);
-                        const float* v = &keyValues[k * 4];
-                        const float* in = &inSlopes[k * 4];
-                        const float* out = &outSlopes[k * 4];
-                        key.value = Quaternionf(v[0], v[1], v[2], v[3]);
-                        key.inSlope = Quaternionf(in[0], in[1], in[2], in[3]);
-                        key.outSlope = Quaternionf(out[0], out[1], out[2], out[3]);
-                        curve.curve.GetKeys().push_back(key);
+                        const float* time = keyTimes.data() + (rests ? 1 : 0);
+                        for (size_t k = 0; k < keys; k++)
+                        {
+                            for (int i = 0; i < components; i++)
+                            {
+                                const size_t at = k * components + i;
+                                const float before = k > 0 ? (keyValues[at] - keyValues[at - components]) / (time[k] - time[k - 1]) : 0.0f;
+                                const float after = k + 1 < keys ? (keyValues[at + components] - keyValues[at]) / (time[k + 1] - time[k]) : 0.0f;
+                                inSlopes[at] = step ? INFINITY : (k > 0 ? before : after);
+                                outSlopes[at] = step ? INFINITY : (k + 1 < keys ? after : before);
+                            }
+                        }
                     }
-                    curve.curve.InvalidateCache();
-                    clip.GetRotationCurves().push_back(curve);
-                    continue;
+                    if (rests)
+                    {
+                        // Flat from 0 to the first key.
+                        keyValues.insert(keyValues.begin(), keyValues.begin(), keyValues.begin() + components);
+                        inSlopes.insert(inSlopes.begin(), (size_t)components, 0.0f);
+                        outSlopes.insert(outSlopes.begin(), (size_t)components, step ? INFINITY : 0.0f);
+                        if (!step)
+                            std::fill(inSlopes.begin() + components, inSlopes.begin() + 2 * components, 0.0f);
+                    }
+                    AddCurve(clip, channel, keyTimes, keyValues, inSlopes, outSlopes, targetMesh != nullptr ? TargetName(*targetMesh, q) : std::string());
                 }
-                Vector3Curve curve;
+            }
+        }
+
+        void AddCurve(AnimationClip& clip, const tinygltf::AnimationChannel& channel, const std::vector<float>& times, const std::vector<float>& values,
+                      const std::vector<float>& inSlopes, const std::vector<float>& outSlopes, const std::string& blendShape) const
+        {
+            const std::string path = NodePath(channel.target_node);
+            const size_t keys = times.size();
+            if (channel.target_path == "weights")
+            {
+                FloatCurve curve;
                 curve.path = path.c_str();
+                curve.attribute = ("blendShape." + blendShape).c_str();
+                curve.classID = kClassID_SkinnedMeshRenderer;
                 for (size_t k = 0; k < keys; k++)
                 {
-                    KeyframeTpl<Vector3f> key;
-                    key.time = times.Float(k, 0);
-                    key.value = Vector3f(keyValues[k * 3], keyValues[k * 3 + 1], keyValues[k * 3 + 2]);
-                    key.inSlope = Vector3f(inSlopes[k * 3], inSlopes[k * 3 + 1], inSlopes[k * 3 + 2]);
-                    key.outSlope = Vector3f(outSlopes[k * 3], outSlopes[k * 3 + 1], outSlopes[k * 3 + 2]);
+                    Keyframe key;
+                    key.time = times[k];
+                    key.value = values[k];
+                    key.inSlope = inSlopes[k];
+                    key.outSlope = outSlopes[k];
                     curve.curve.GetKeys().push_back(key);
                 }
                 curve.curve.InvalidateCache();
-                (channel.target_path == "translation" ? clip.GetPositionCurves() : clip.GetScaleCurves()).push_back(curve);
+                clip.GetFloatCurves().push_back(curve);
+                return;
             }
+            if (channel.target_path == "rotation")
+            {
+                QuaternionCurve curve;
+                curve.path = path.c_str();
+                for (size_t k = 0; k < keys; k++)
+                {
+                    KeyframeTpl<Quaternionf> key;
+                    key.time = times[k];
+                    const float* v = &values[k * 4];
+                    const float* in = &inSlopes[k * 4];
+                    const float* out = &outSlopes[k * 4];
+                    key.value = Quaternionf(v[0], v[1], v[2], v[3]);
+                    key.inSlope = Quaternionf(in[0], in[1], in[2], in[3]);
+                    key.outSlope = Quaternionf(out[0], out[1], out[2], out[3]);
+                    curve.curve.GetKeys().push_back(key);
+                }
+                curve.curve.InvalidateCache();
+                clip.GetRotationCurves().push_back(curve);
+                return;
+            }
+            Vector3Curve curve;
+            curve.path = path.c_str();
+            for (size_t k = 0; k < keys; k++)
+            {
+                KeyframeTpl<Vector3f> key;
+                key.time = times[k];
+                key.value = Vector3f(values[k * 3], values[k * 3 + 1], values[k * 3 + 2]);
+                key.inSlope = Vector3f(inSlopes[k * 3], inSlopes[k * 3 + 1], inSlopes[k * 3 + 2]);
+                key.outSlope = Vector3f(outSlopes[k * 3], outSlopes[k * 3 + 1], outSlopes[k * 3 + 2]);
+                curve.curve.GetKeys().push_back(key);
+            }
+            curve.curve.InvalidateCache();
+            (channel.target_path == "translation" ? clip.GetPositionCurves() : clip.GetScaleCurves()).push_back(curve);
         }
 
     private:
         const tinygltf::Model& m_Model;
+        const std::vector<int>& m_TargetlessChannels;
+        const std::vector<bool>& m_NodeNamed;
         const std::string& m_Shown;
         const std::string& m_JsonPath;
         std::vector<int> m_Parents;
@@ -684,10 +933,10 @@ namespace
 
 void GltfSource::ReadMesh(const GltfSelector& selector, MeshGeometry& geometry)
 {
-    GltfReader(*m_Model, m_Shown, m_JsonPath).ReadMesh(selector, geometry);
+    GltfReader(*m_Model, m_TargetlessChannels, m_NodeNamed, m_Shown, m_JsonPath).ReadMesh(selector, geometry);
 }
 
 void GltfSource::ReadClip(const GltfSelector& selector, AnimationClip& clip)
 {
-    GltfReader(*m_Model, m_Shown, m_JsonPath).ReadClip(selector, clip);
+    GltfReader(*m_Model, m_TargetlessChannels, m_NodeNamed, m_Shown, m_JsonPath).ReadClip(selector, clip);
 }

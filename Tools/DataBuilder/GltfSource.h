@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class AnimationClip;
 struct MeshGeometry;
@@ -34,9 +35,11 @@ public:
     GltfSource(const std::string& path, const std::string& shown, const std::string& contentFolder, const std::string& jsonPath);
     ~GltfSource();
 
-    // Every primitive becomes a sub-mesh; the skin is the one a node gives the mesh.
+    // Every primitive becomes a sub-mesh, every morph target a blend shape; the skin is the one a
+    // node gives the mesh.
     void ReadMesh(const GltfSelector& selector, MeshGeometry& geometry);
-    // Translation, rotation and scale channels as curves on the nodes' paths below the root.
+    // Translation, rotation and scale channels as curves on the nodes' paths below the root,
+    // weights channels as curves of the blend-shape weights on the node's renderer.
     void ReadClip(const GltfSelector& selector, AnimationClip& clip);
 
 private:
@@ -44,6 +47,10 @@ private:
     GltfSource& operator=(const GltfSource&) = delete;
 
     std::unique_ptr<tinygltf::Model> m_Model;
+    // Per animation, the first channel without a target node (the loader drops those); -1 for none.
+    std::vector<int> m_TargetlessChannels;
+    // Per node, whether the file gives it a name (an empty one too).
+    std::vector<bool> m_NodeNamed;
     std::string m_Shown;
     std::string m_JsonPath;
 };

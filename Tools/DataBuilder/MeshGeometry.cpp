@@ -16,6 +16,14 @@ void MeshGeometry::MirrorX()
         position.x = -position.x;
     for (Vector3f& normal : normals)
         normal.x = -normal.x;
+    for (BlendShape& shape : blendShapes)
+    {
+        for (std::vector<Vector3f>* deltas : { &shape.vertices, &shape.normals, &shape.tangents })
+        {
+            for (Vector3f& delta : *deltas)
+                delta.x = -delta.x;
+        }
+    }
     // The mirror turns the bitangent's side: w flips with x.
     for (Vector4f& tangent : tangents)
     {
@@ -80,5 +88,42 @@ void MeshGeometry::Store(Mesh& mesh, const std::string& jsonPath) const
     mesh.SetBindposes(bindPoses.data(), (uint32_t)bindPoses.size());
     mesh.SetBoneNameHashes(boneNameHashes.data(), (uint32_t)boneNameHashes.size());
     mesh.SetRootBoneNameHash(rootBoneNameHash);
+    if (!blendShapes.empty())
+    {
+        // Each shape one frame of the vertices it moves.
+        BlendShapeData data;
+        for (size_t b = 0; b < blendShapes.size(); b++)
+        {
+            const BlendShape& shape = blendShapes[b];
+            if (shape.vertices.size() != count || (!shape.normals.empty() && shape.normals.size() != count) ||
+                (!shape.tangents.empty() && shape.tangents.size() != count))
+                throw ContentError(jsonPath, "blend shape '" + shape.name + "' does not have one delta per vertex");
+            MeshBlendShape frame;
+            frame.firstVertex = (uint32_t)data.vertices.size();
+            frame.hasNormals = !shape.normals.empty();
+            frame.hasTangents = !shape.tangents.empty();
+            const Vector3f zero(0, 0, 0);
+            for (size_t v = 0; v < count; v++)
+            {
+                BlendShapeVertex moved;
+                moved.vertex = shape.vertices[v];
+                moved.normal = frame.hasNormals ? shape.normals[v] : zero;
+                moved.tangent = frame.hasTangents ? shape.tangents[v] : zero;
+                moved.index = (uint32_t)v;
+                if (moved.vertex != zero || moved.normal != zero || moved.tangent != zero)
+                    data.vertices.push_back(moved);
+            }
+            frame.vertexCount = (uint32_t)data.vertices.size() - frame.firstVertex;
+            data.shapes.push_back(frame);
+            data.fullWeights.push_back(kBlendShapeFullWeight);
+            MeshBlendShapeChannel channel;
+            channel.name = shape.name.c_str();
+            channel.nameHash = BonePathHash(shape.name);
+            channel.frameIndex = (int32_t)b;
+            channel.frameCount = 1;
+            data.channels.push_back(channel);
+        }
+        mesh.SetBlendShapeData(data);
+    }
     mesh.RecalculateBounds();
 }

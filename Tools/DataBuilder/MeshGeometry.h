@@ -32,12 +32,23 @@ struct MeshGeometry
     std::vector<Vector2f> uv1;
     std::vector<SubMeshIndices> subMeshes;
 
+    // A morph target: deltas per vertex (normals and tangents may be absent), one frame at full
+    // weight.
+    struct BlendShape
+    {
+        std::string name;
+        std::vector<Vector3f> vertices;
+        std::vector<Vector3f> normals;
+        std::vector<Vector3f> tangents;
+    };
+    std::vector<BlendShape> blendShapes;
+
     std::vector<BoneInfluence> skin;
     std::vector<Matrix4x4f> bindPoses;
     std::vector<uint32_t> boneNameHashes;
     uint32_t rootBoneNameHash = 0;
 
-    // x mirrored on every channel and bind pose; triangles wound the other way.
+    // x mirrored on every channel, blend shape and bind pose; triangles wound the other way.
     void MirrorX();
     // Throws ContentError at jsonPath when the mesh cannot hold the geometry.
     void Store(Mesh& mesh, const std::string& jsonPath) const;
@@ -45,3 +56,5 @@ struct MeshGeometry
 
 // A transform's path below the model's root ("Armature/Hips"): what clips and bone hashes name.
 uint32_t BonePathHash(const std::string& path);
+// What a blend shape's stored frame weighs at full strength: curves of its weight run 0 to this.
+const float kBlendShapeFullWeight = 100.0f;

@@ -53,15 +53,17 @@ SerializedFileBuilder::SerializedFileBuilder()
 
 SerializedFileBuilder::~SerializedFileBuilder()
 {
-    // Game objects go with their hierarchies, then whatever is left.
+    // Game objects go with their hierarchies, then whatever is left, the last made first: a
+    // script goes before the scripting manager it was made under, whose map of script caches
+    // holds a reference to each until the script lets its cache go.
     for (int instanceID : m_Objects)
     {
         Object* object = FindObjectByInstanceIDLocked(instanceID);
         if (object != nullptr && object->IsDerivedFrom(kClassID_GameObject))
             DestroyGameObjectHierarchy(*static_cast<Duroz::GameObject*>(object));
     }
-    for (int instanceID : m_Objects)
-        DestroySingleObject(FindObjectByInstanceIDLocked(instanceID));
+    for (std::vector<int>::const_reverse_iterator it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        DestroySingleObject(FindObjectByInstanceIDLocked(*it));
 }
 
 Object* SerializedFileBuilder::Create(int classID, const char* name)
@@ -174,7 +176,7 @@ void PlayerDataBuilder::MakeDefaultFont(Font& font, Object* texture)
     std::vector<char> data;
     ReadSourceFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", data);
     std::string error;
-    if (!FontSource::MakeDynamicFont(font, data, error))
+    if (!FontSource::MakeDynamicFont(font, data, 0, error))
         font.SetConvertCase(Font::kDynamicFont);
     Font::FontNames names;
     names.push_back("Arial");

@@ -1,7 +1,46 @@
 #include "Tools/DataBuilder/SoundSource.h"
 
+#include <cstring>
+
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitDecoders.h"
+
+namespace
+{
+    // A logical stream of an Ogg file and the format its identification header gives.
+    struct OggLink
+    {
+        int channels;
+        uint32_t rate;
+    };
+
+    // The Vorbis streams an Ogg file holds one after another (a chained file, as concatenating
+    // files makes), read from their first pages; stops at the first malformed page.
+    std::vector<OggLink> OggLinks(const std::vector<char>& bytes)
+    {
+        std::vector<OggLink> links;
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        size_t at = 0;
+        while (bytes.size() - at >= 27 && std::memcmp(data + at, "OggS", 4) == 0)
+        {
+            const size_t segments = data[at + 26];
+            if (bytes.size() - at - 27 < segments)
+                break;
+            size_t body = 0;
+            for (size_t s = 0; s < segments; s++)
+                body += data[at + 27 + s];
+            const uint8_t* packet = data + at + 27 + segments;
+            if (bytes.size() - at - 27 - segments < body)
+                break;
+            // The first page of a stream starts with its identification header.
+            const bool first = (data[at + 5] & 0x02) != 0;
+            if (first && body >= 16 && packet[0] == 1 && std::memcmp(packet + 1, "vorbis", 6) == 0)
+                links.push_back({ packet[11], (uint32_t)packet[12] | (uint32_t)packet[13] << 8 | (uint32_t)packet[14] << 16 | (uint32_t)packet[15] << 24 });
+            at += 27 + segments + body;
+        }
+        return links;
+    }
+}
 
 namespace SoundSource
 {
@@ -17,6 +56,22 @@ namespace SoundSource
     bool Read(const std::vector<char>& bytes, int type, Info& info, std::string& error)
     {
         info = Info();
+        // The player decodes a chain in its first link's format: a link of another would play
+        // as noise.
+        if (type == AudioKit::kSoundTypeOggVorbis)
+        {
+            const std::vector<OggLink> links = OggLinks(bytes);
+            for (size_t l = 1; l < links.size(); l++)
+            {
+                if (links[l].channels != links[0].channels || links[l].rate != links[0].rate)
+                {
+                    error = "it is a chained Ogg of " + std::to_string(links.size()) + " streams, and stream " + std::to_string(l + 1) + " has " +
+                        std::to_string(links[l].channels) + " channels at " + std::to_string(links[l].rate) + " Hz where the first has " +
+                        std::to_string(links[0].channels) + " at " + std::to_string(links[0].rate) + " Hz; the player reads a chain of one format";
+                    return false;
+                }
+            }
+        }
         // Borrowed: the decoder reads the builder's copy of the file and nothing else.
         AudioKit::ByteSource* source = AudioKit::CreateMemorySource(bytes.data(), bytes.size(), false);
         if (source == nullptr)
@@ -60,15 +115,22 @@ namespace SoundSource
             }
         }
         AudioKit::KitDelete(decoder);
-        if (claimed != 0 && frames != claimed)
-        {
-            error = "it holds " + std::to_string(frames) + " frames of the " + std::to_string(claimed) + " its header claims";
-            return false;
-        }
         if (frames == 0)
         {
             error = "it holds no sound";
             return false;
+        }
+        // An Ogg's length is what its last page claims; shipped files claim more than their
+        // stream holds, and the player plays what it holds.
+        if (claimed != 0 && frames != claimed)
+        {
+            const std::string counted = "holds " + std::to_string(frames) + " frames of the " + std::to_string(claimed) + " its header claims";
+            if (type != AudioKit::kSoundTypeOggVorbis)
+            {
+                error = "it " + counted;
+                return false;
+            }
+            info.warning = counted + "; it is built with the " + std::to_string(frames) + " it holds";
         }
         info.frames = frames;
         return true;

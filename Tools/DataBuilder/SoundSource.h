@@ -16,10 +16,14 @@ namespace SoundSource
         int channels = 0;
         int bits = 0;
         uint64_t frames = 0;
+        // Said of a sound that is built all the same, after its file's name (an Ogg holding fewer
+        // frames than its header claims: "holds ..."); empty for none.
+        std::string warning;
     };
 
     // The kit's sound type of a file name's extension (".wav", ".ogg"); 0 for others.
     int TypeOfExtension(const std::string& lowerExtension);
-    // False, with the reason, when the bytes are not a whole sound of the type.
+    // False, with the reason, when the bytes are not a sound of the type the player decodes whole
+    // (a chained Ogg's links must share one format).
     bool Read(const std::vector<char>& bytes, int type, Info& info, std::string& error);
 }

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include <squish.h>
+#include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Image/ImageMipMap.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -154,6 +155,9 @@ namespace
         }
         png_set_user_limits(png, Texture2D::kMaxTextureSide, Texture2D::kMaxTextureSide);
         png_read_info(png, info);
+        // The run-time decoder's gamma rule, so that a file built and the same file loaded at
+        // run time give the same pixels.
+        SetPNGDisplayGamma(png, info);
         png_set_expand(png);
         png_set_strip_16(png);
         png_set_gray_to_rgb(png);
@@ -222,19 +226,12 @@ namespace
         return arithmetic ? 0 : ((width + 7) / 8) * ((height + 7) / 8) / 8;
     }
 
-    // Out of line: nothing of it is live across the decoder's setjmp.
-    void AppendRGBAFromRGB(std::vector<uint8_t>& rows, const JSAMPLE* row, uint32_t width)
-    {
-        for (uint32_t x = 0; x < width; x++)
-        {
-            const uint8_t pixel[4] = { row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 0xFF };
-            rows.insert(rows.end(), pixel, pixel + 4);
-        }
-    }
-
-    // The decoded rows are appended as they come, so a short file never makes the whole image.
-    bool DecodeJPEGRows(const std::vector<uint8_t>& file, std::vector<uint8_t>& rows, uint32_t& width, uint32_t& height, bool& arithmetic,
-                        char* message, size_t messageSize)
+    // Rows are decoded as RGBA straight into the image, bottom row first as textures store it.
+    // A Huffman-coded file has passed its floor of bytes for its size, so the whole image is made
+    // at once; arithmetic coding has no such floor, so its image grows by the rows decoded and
+    // a short file never makes the whole image. Nothing owning is live across the setjmp but
+    // the caller's image.
+    bool DecodeJPEGRows(const std::vector<uint8_t>& file, DecodedImage& image, bool& arithmetic, char* message, size_t messageSize)
     {
         jpeg_decompress_struct info;
         JPEGError error;
@@ -242,63 +239,73 @@ namespace
         info.err = jpeg_std_error(&error.manager);
         error.manager.error_exit = &JPEGErrorExit;
         error.manager.emit_message = &JPEGEmit;
-        JSAMPLE* volatile row = nullptr;
         if (setjmp(error.recovery))
         {
             snprintf(message, messageSize, "%s", error.message);
-            free(row);
             jpeg_destroy_decompress(&info);
             return false;
         }
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
         jpeg_read_header(&info, TRUE);
-        width = info.image_width;
-        height = info.image_height;
+        image.width = (int)info.image_width;
+        image.height = (int)info.image_height;
         arithmetic = info.arith_code != 0;
+        const uint32_t width = info.image_width, height = info.image_height;
         if (width == 0 || height == 0 || width > Texture2D::kMaxTextureSide || height > Texture2D::kMaxTextureSide ||
             file.size() < SmallestJPEGBytes(width, height, arithmetic))
         {
             jpeg_destroy_decompress(&info);
             return true;
         }
-        info.out_color_space = JCS_RGB;
+        info.out_color_space = JCS_EXT_RGBA;
         jpeg_start_decompress(&info);
-        row = static_cast<JSAMPLE*>(malloc((size_t)width * 3));
-        if (row == nullptr)
-            ERREXIT(&info, JERR_OUT_OF_MEMORY);
+        const size_t rowBytes = (size_t)width * 4;
+        if (!arithmetic)
+            image.pixels.resize(rowBytes * height);
+        const uint32_t kRowsAtOnce = 16;
         while (info.output_scanline < info.output_height)
         {
-            JSAMPROW rowPointer = row;
-            if (jpeg_read_scanlines(&info, &rowPointer, 1) != 1)
+            const uint32_t first = info.output_scanline;
+            const uint32_t rows = std::min(kRowsAtOnce, height - first);
+            // Grown rows go after the ones decoded, top first; they are turned over at the end.
+            if (arithmetic && image.pixels.size() < rowBytes * (first + rows))
+                image.pixels.resize(rowBytes * std::min<size_t>(height, std::max<size_t>(2 * (size_t)first, (size_t)first + rows)));
+            JSAMPROW pointers[kRowsAtOnce];
+            for (uint32_t r = 0; r < rows; r++)
+                pointers[r] = image.pixels.data() + rowBytes * (arithmetic ? first + r : height - 1 - (first + r));
+            if (jpeg_read_scanlines(&info, pointers, rows) == 0)
                 ERREXIT(&info, JERR_INPUT_EOF);
-            AppendRGBAFromRGB(rows, row, width);
         }
         jpeg_finish_decompress(&info);
-        free(row);
         jpeg_destroy_decompress(&info);
+        if (arithmetic)
+        {
+            std::vector<uint8_t> swap(rowBytes);
+            for (uint32_t y = 0; y < height / 2; y++)
+            {
+                uint8_t* top = image.pixels.data() + rowBytes * y;
+                uint8_t* bottom = image.pixels.data() + rowBytes * (height - 1 - y);
+                memcpy(swap.data(), top, rowBytes);
+                memcpy(top, bottom, rowBytes);
+                memcpy(bottom, swap.data(), rowBytes);
+            }
+        }
         return true;
     }
 
     void DecodeJPEG(const std::vector<uint8_t>& file, const std::string& shown, const std::string& jsonPath, DecodedImage& image)
     {
-        std::vector<uint8_t> rows;
-        uint32_t width = 0, height = 0;
         bool arithmetic = false;
         char message[JMSG_LENGTH_MAX] = "";
-        if (!DecodeJPEGRows(file, rows, width, height, arithmetic, message, sizeof(message)))
+        image = DecodedImage();
+        if (!DecodeJPEGRows(file, image, arithmetic, message, sizeof(message)))
             Refuse(jsonPath, "'" + shown + "' is not a readable JPEG: " + message);
-        CheckSides(width, height, shown, jsonPath);
-        if (file.size() < SmallestJPEGBytes(width, height, arithmetic))
+        CheckSides((uint64_t)image.width, (uint64_t)image.height, shown, jsonPath);
+        if (file.size() < SmallestJPEGBytes((uint64_t)image.width, (uint64_t)image.height, arithmetic))
             Refuse(jsonPath, "'" + shown + "' is a truncated JPEG (" + std::to_string(file.size()) + " bytes cannot hold " +
-                       std::to_string(width) + " x " + std::to_string(height) + " pixels)");
-        image.width = (int)width;
-        image.height = (int)height;
+                       std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels)");
         image.hasAlpha = false;
-        image.pixels.resize(rows.size());
-        const size_t rowBytes = (size_t)width * 4;
-        for (uint32_t y = 0; y < height; y++)
-            memcpy(&image.pixels[(size_t)(height - 1 - y) * rowBytes], &rows[(size_t)y * rowBytes], rowBytes);
     }
 }
 
@@ -338,8 +345,7 @@ namespace TextureSource
         std::vector<uint8_t> file;
         if (!ReadSourceFile(path, file))
             Refuse(jsonPath, "cannot read '" + shown + "'");
-        static const uint8_t kPNGSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-        if (file.size() >= 8 && memcmp(file.data(), kPNGSignature, 8) == 0)
+        if (HasPNGSignature(file.data(), file.size()))
             DecodePNG(file, shown, jsonPath, image);
         else if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8)
             DecodeJPEG(file, shown, jsonPath, image);

@@ -8,6 +8,7 @@
 #include <set>
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
+#include <mono/metadata/attrdefs.h>
 #include <mono/metadata/loader.h>
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/row-indexes.h>
@@ -219,6 +220,62 @@ namespace
         faults.push_back(ScriptingCallFault{ kind, call, text });
     }
 
+    // A struct's class, null for anything else (enums included).
+    MonoClass* StructClass(MonoType* type)
+    {
+        const int kind = mono_type_get_type(type);
+        if (mono_type_is_byref(type) || (kind != MONO_TYPE_VALUETYPE && kind != MONO_TYPE_GENERICINST))
+            return nullptr;
+        MonoClass* klass = mono_class_from_mono_type(type);
+        return klass != nullptr && mono_class_is_valuetype(klass) && !mono_class_is_enum(klass) ? klass : nullptr;
+    }
+
+    bool HasFloatField(MonoClass* klass)
+    {
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+        {
+            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
+                continue;
+            MonoType* type = mono_field_get_type(field);
+            const int kind = mono_type_get_type(type);
+            if (kind == MONO_TYPE_R4 || kind == MONO_TYPE_R8)
+                return true;
+            MonoClass* inner = StructClass(type);
+            if (inner != nullptr && inner != klass && HasFloatField(inner))
+                return true;
+        }
+        return false;
+    }
+
+    // The runtime's invoke calls an internal call's wrapper as C calls it, though the wrapper
+    // takes its own convention: a struct result of 9 to 16 bytes comes back through a hidden
+    // address in one and in registers in the other, and a struct of up to 16 bytes with a float
+    // field goes in integer registers in one and in float ones in the other.
+    void CheckInvokedValues(ScriptingCallFaults& faults, MonoMethod* method, const core::string& name)
+    {
+        MonoMethodSignature* signature = mono_method_signature(method);
+        if (signature == nullptr)
+            return;
+        if (MonoClass* result = StructClass(mono_signature_get_return_type(signature)))
+        {
+            const int size = mono_class_value_size(result, nullptr);
+            if (size > 8 && size <= 16)
+                Add(faults, kCallValueInvokedApart, name,
+                    Format("%s returns a struct of %d bytes, which MethodInfo.Invoke would take back otherwise than a call does: return it through a last out parameter (ScriptingResultOut)",
+                           name.c_str(), size));
+        }
+        void* iterator = nullptr;
+        while (MonoType* parameter = mono_signature_get_params(signature, &iterator))
+        {
+            MonoClass* argument = StructClass(parameter);
+            if (argument == nullptr || mono_class_value_size(argument, nullptr) > 16 || !HasFloatField(argument))
+                continue;
+            Add(faults, kCallValueInvokedApart, name,
+                Format("%s takes a %s by value, which MethodInfo.Invoke would pass otherwise than a call does: pass it by ref", name.c_str(), mono_class_get_name(argument)));
+        }
+    }
+
     core::string ClassPath(MonoClass* klass)
     {
         core::string name = mono_class_get_name(klass);
@@ -241,6 +298,7 @@ namespace
     {
         core::string name = GetScriptingInternalCallName(method);
         state.declared.insert(name);
+        CheckInvokedValues(state.faults, method, name);
         NameIndex::const_iterator found = state.registeredByName.find(name);
         const bool pending = state.pending.count(name) != 0;
         if (found == state.registeredByName.end())
@@ -302,9 +360,11 @@ namespace
                 continue;
             MonoMethod* method = mono_get_method(image, MONO_TOKEN_METHOD_DEF | (member >> MONO_MEMBERFORWD_BITS), nullptr);
             const char* entry = mono_metadata_string_heap(image, columns[MONO_IMPLMAP_NAME]);
+            core::string name = method != nullptr ? GetScriptingInternalCallName(method) : core::string(entry);
+            if (method != nullptr)
+                CheckInvokedValues(state.faults, method, name);
             if (dlsym(RTLD_DEFAULT, entry) != nullptr)
                 continue;
-            core::string name = method != nullptr ? GetScriptingInternalCallName(method) : core::string(entry);
             Add(state.faults, kCallImportNotExported, name, name + " imports \"" + entry + "\" from __Internal, which the player does not export");
         }
     }

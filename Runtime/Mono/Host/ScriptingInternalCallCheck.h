@@ -16,6 +16,9 @@ enum ScriptingCallFaultKind
     kCallRegisteredTwice,
     kCallNotResolvedByRuntime,
     kCallSignatureDiffers,
+    // A struct result or argument that the runtime's invoke (MethodInfo.Invoke) passes otherwise
+    // than its own call (ScriptingInternalCalls.h says why).
+    kCallValueInvokedApart,
     kCallImportNotExported,
     kCallPendingButRegistered,
     kCallPendingButNotDeclared,

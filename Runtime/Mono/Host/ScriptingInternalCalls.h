@@ -122,6 +122,39 @@ enum ScriptingCallEntry : uint8_t
     kScriptingCallRaw
 };
 
+// The runtime enters an internal call through a wrapper that it compiles in its managed
+// convention, where a struct result of 9 to 16 bytes comes back through a hidden address and a
+// struct argument of up to 16 bytes with a float field arrives in integer registers; the wrapper
+// calls the native function as C does. Its invoke (MethodInfo.Invoke, Delegate.DynamicInvoke,
+// mono_runtime_invoke) builds the caller of that wrapper from the method's signature, which the
+// runtime marks native for an internal call, so it calls the wrapper as C is called: without the
+// hidden address, every argument one place off, and such an argument in float registers. That
+// caller serves every method of the same shape in the assembly, so a managed method of the shape
+// invoked afterwards goes wrong too. Such a result is therefore declared as a last `out`
+// parameter, and the native function that returns it registered as ScriptingResultOut<&Function>,
+// which writes it there; such an argument goes by ref. The registration check reports both.
+template<class T>
+constexpr bool ScriptingValueResultNeedsPointer()
+{
+    if constexpr (std::is_class_v<T>)
+        return sizeof(T) > 8 && sizeof(T) <= 16;
+    else
+        return false;
+}
+
+template<auto Native>
+struct ScriptingResultThroughPointer;
+
+template<class R, class... A, R (*Native)(A...)>
+struct ScriptingResultThroughPointer<Native>
+{
+    static_assert(ScriptingValueResultNeedsPointer<R>(), "only a struct result of 9 to 16 bytes goes through a pointer");
+    static void Call(A... arguments, R* result) { *result = Native(arguments...); }
+};
+
+template<auto Native>
+constexpr auto ScriptingResultOut = &ScriptingResultThroughPointer<Native>::Call;
+
 // One registration: { "RivizAdudiv.Transform::INTERNAL_get_position", &Transform_INTERNAL_get_position },
 // or with kScriptingCallRaw after the function.
 struct ScriptingInternalCall
@@ -133,6 +166,8 @@ struct ScriptingInternalCall
         , signature(&ScriptingNativeSignatureOf<R, A...>::kSignature)
         , entry(callEntry)
     {
+        static_assert(!ScriptingValueResultNeedsPointer<R>(),
+                      "a struct result of 9 to 16 bytes goes through a last `out` parameter: register ScriptingResultOut<&Function>");
     }
 
     const char* name;

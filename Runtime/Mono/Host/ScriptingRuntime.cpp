@@ -12,6 +12,7 @@
 #include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Serialization/PreloadManager.h"
 
 const char* const kScriptingRootDomainName = "Duroz Root Domain";
@@ -132,8 +133,10 @@ void CleanupScriptingRuntime()
         return;
     SetLogPreprocessCallback(nullptr);
 
-    // What finalisers queued last is released while the runtime still runs.
+    // What finalisers queued last is released while the runtime still runs, and so are the
+    // engine values of wrappers still alive, whose finalizers will not run.
     DrainScriptingReleaseQueue();
+    ReleaseScriptEngineValuesAtShutdown();
     RemoveScriptingObjectHooks();
     SetPreloadThreadScriptingHooks(nullptr);
 

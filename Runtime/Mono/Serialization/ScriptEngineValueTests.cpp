@@ -129,3 +129,41 @@ TEST_F(ScriptEngineValueTest, ArrayElementsOfEngineValuesAreCreatedForEveryNullS
     const std::string written = Hex(WriteFields(target));
     EXPECT_EQ(Hex(StoredBytes().Int(2).Int(0).Int(0).Int(0).Int(0).Int(5).Int(6).Int(7).Int(8)), written.substr(written.size() - 72));
 }
+
+namespace
+{
+    // Releases every engine value the process holds: a process of its own.
+    class ScriptEngineValueShutdownOwnProcess : public ScriptEngineValueTest
+    {
+    protected:
+        static void* NativeOf(MonoObject* wrapper)
+        {
+            MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(wrapper), "m_Ptr");
+            return *(void**)((char*)wrapper + mono_field_get_offset(field));
+        }
+    };
+}
+
+// The runtime runs no finalizer of an object still held when it stops (a skin's styles): their
+// values are released then, once; a value its finalizer released is not released again.
+TEST_F(ScriptEngineValueShutdownOwnProcess, ValuesOfWrappersStillHeldAreReleasedWhenTheRuntimeStops)
+{
+    MonoObject* style = NewEngineValue(Common().guiStyle);
+    MonoObject* curve = NewEngineValue(Common().animationCurve);
+    MonoObject* offset = NewEngineValue(Common().rectOffset);
+    MonoObject* finalized = NewEngineValue(Common().guiStyle);
+    const uint32_t handles[4] = { CreateScriptingGCHandle(style), CreateScriptingGCHandle(curve), CreateScriptingGCHandle(offset),
+                                  CreateScriptingGCHandle(finalized) };
+    GetScriptEngineValue<GUIStyle>(style)->name = "Held";
+    ReleaseNative(finalized);
+    ASSERT_EQ(nullptr, NativeOf(finalized));
+    for (MonoObject* held : { style, curve, offset })
+        ASSERT_NE(nullptr, NativeOf(held));
+
+    ReleaseScriptEngineValuesAtShutdown();
+    for (MonoObject* held : { style, curve, offset, finalized })
+        EXPECT_EQ(nullptr, NativeOf(held));
+    ReleaseScriptEngineValuesAtShutdown();
+    for (uint32_t handle : handles)
+        FreeScriptingGCHandle(handle);
+}

@@ -1,9 +1,12 @@
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 
+#include <algorithm>
 #include <utility>
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/IMGUI/Style/GUIStyle.h"
 #include "Runtime/IMGUI/Style/RectOffset.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -129,12 +132,89 @@ namespace
     };
 }
 
+namespace
+{
+    // The wrappers given a native value, each by a weak handle that follows the object until it
+    // is collected, so that what no finalizer released is released when the runtime stops
+    // (the runtime runs no finalizer of an object still held then: a skin's styles).
+    struct HeldEngineValue
+    {
+        uint32_t handle;
+        void (*release)(void* value);
+    };
+
+    Mutex& HeldEngineValuesLock()
+    {
+        static Mutex lock;
+        return lock;
+    }
+
+    dynamic_array<HeldEngineValue>& HeldEngineValues()
+    {
+        static dynamic_array<HeldEngineValue> held(kMemMono);
+        return held;
+    }
+
+    // Entries whose wrappers are gone are dropped whenever the list has doubled since.
+    size_t gHeldEngineValuesPruneAt = 64;
+
+    template<class T>
+    void ReleaseEngineValue(void* value)
+    {
+        DUROZ_DELETE(static_cast<T*>(value), kMemScriptManager);
+    }
+
+    void HoldEngineValue(MonoObject* wrapper, void (*release)(void*))
+    {
+        Mutex::AutoLock lock(HeldEngineValuesLock());
+        dynamic_array<HeldEngineValue>& held = HeldEngineValues();
+        if (held.size() >= gHeldEngineValuesPruneAt)
+        {
+            size_t kept = 0;
+            for (const HeldEngineValue& entry : held)
+            {
+                if (mono_gchandle_get_target(entry.handle) != nullptr)
+                    held[kept++] = entry;
+                else
+                    mono_gchandle_free(entry.handle);
+            }
+            held.resize_uninitialized(kept);
+            gHeldEngineValuesPruneAt = std::max<size_t>(64, 2 * kept);
+        }
+        held.push_back(HeldEngineValue{ mono_gchandle_new_weakref(wrapper, true), release });
+    }
+}
+
 template<class T>
 void InitScriptEngineValue(MonoObject* self)
 {
     void** slot = NativeSlot(self);
     if (slot != nullptr && *slot == nullptr)
+    {
         *slot = DUROZ_NEW(T, kMemScriptManager)();
+        HoldEngineValue(self, &ReleaseEngineValue<T>);
+    }
+}
+
+void ReleaseScriptEngineValuesAtShutdown()
+{
+    Mutex::AutoLock lock(HeldEngineValuesLock());
+    for (const HeldEngineValue& entry : HeldEngineValues())
+    {
+        // A finalizer that ran cleared the slot; a collected wrapper answers no target.
+        if (MonoObject* wrapper = mono_gchandle_get_target(entry.handle))
+        {
+            void** slot = NativeSlot(wrapper);
+            if (slot != nullptr && *slot != nullptr)
+            {
+                entry.release(*slot);
+                *slot = nullptr;
+            }
+        }
+        mono_gchandle_free(entry.handle);
+    }
+    HeldEngineValues().clear();
+    gHeldEngineValuesPruneAt = 64;
 }
 
 // A finalizer's release of a plain value: nothing else refers to it.

@@ -19,3 +19,6 @@ template<class T>
 void InitScriptEngineValue(MonoObject* wrapper);
 template<class T>
 void CleanupScriptEngineValue(MonoObject* wrapper);
+// Releases the native values of wrappers still alive, whose finalizers the runtime will not run;
+// called while the runtime still runs, as it stops.
+void ReleaseScriptEngineValuesAtShutdown();

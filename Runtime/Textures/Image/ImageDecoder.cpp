@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
@@ -14,16 +15,40 @@ namespace
 {
     // --- JPEG ---
 
+    // The libraries' messages go to the engine's log, one line each, never to the console
+    // streams: the error that stops a decode, and a JPEG's first warning.
     struct ImageDecodingJPGError
     {
         jpeg_error_mgr manager;
         jmp_buf recovery;
     };
 
+    void ImageDecodingLogLibraryMessage(const char* message)
+    {
+        if (message != nullptr && message[0] != '\0')
+            WarningString(message);
+    }
+
     void ImageDecodingJPGErrorExit(j_common_ptr info)
     {
-        (*info->err->output_message)(info);
+        char message[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, message);
+        ImageDecodingLogLibraryMessage(message);
         std::longjmp(reinterpret_cast<ImageDecodingJPGError*>(info->err)->recovery, 1);
+    }
+
+    // Warnings (level -1) as the library's own routine shows them: the first of a decode only;
+    // trace messages not at all.
+    void ImageDecodingJPGEmit(j_common_ptr info, int level)
+    {
+        if (level >= 0)
+            return;
+        if (info->err->num_warnings++ == 0)
+        {
+            char message[JMSG_LENGTH_MAX];
+            (*info->err->format_message)(info, message);
+            ImageDecodingLogLibraryMessage(message);
+        }
     }
 
     struct ImageDecodingJPGSource
@@ -98,6 +123,14 @@ namespace
 
     void ImageDecodingPNGWarning(png_structp, png_const_charp) {}
 
+    [[noreturn]] void ImageDecodingPNGError(png_structp png, png_const_charp message)
+    {
+        ImageDecodingLogLibraryMessage(message);
+        png_longjmp(png, 1);
+    }
+
+    const uint8_t kImageDecodingPNGSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+
     const png_uint_32 kImageDecodingMaxPNGRows = 0x3FFFFFFF;
 
     bool ImageDecoderIntoBuffer(void* context, int width, int height, int format, PixelImage& view)
@@ -118,6 +151,7 @@ bool DecodeJPGImage(const uint8_t* data, size_t size, DecodedImageDestination de
     ImageDecodingJPGError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = &ImageDecodingJPGErrorExit;
+    error.manager.emit_message = &ImageDecodingJPGEmit;
     if (setjmp(error.recovery))
     {
         jpeg_destroy_decompress(&info);
@@ -164,7 +198,7 @@ bool DecodePNGImage(const uint8_t* data, size_t size, DecodedImageDestination de
 {
     if (data == nullptr || size < 8 || png_sig_cmp(const_cast<png_bytep>(data), 0, 8) != 0)
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &ImageDecodingPNGWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &ImageDecodingPNGError, &ImageDecodingPNGWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -201,9 +235,7 @@ bool DecodePNGImage(const uint8_t* data, size_t size, DecodedImageDestination de
         png_set_gray_to_rgb(png);
     png_set_swap_alpha(png);
     png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
-    double fileGamma = 0.0;
-    if (png_get_gAMA(png, info, &fileGamma))
-        png_set_gamma(png, 2.0, fileGamma);
+    SetPNGDisplayGamma(png, info);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
@@ -226,7 +258,26 @@ bool DecodePNGImage(const uint8_t* data, size_t size, DecodedImageDestination de
     return true;
 }
 
+void SetPNGDisplayGamma(png_struct_def* png, png_info_def* info)
+{
+    double fileGamma = 0.0;
+    if (png_get_gAMA(png, info, &fileGamma))
+        png_set_gamma(png, kDecodePNGScreenGamma, fileGamma);
+}
+
+bool HasPNGSignature(const uint8_t* data, size_t size)
+{
+    return data != nullptr && size >= 8 && std::memcmp(data, kImageDecodingPNGSignature, 8) == 0;
+}
+
+bool HasJPEGSignature(const uint8_t* data, size_t size)
+{
+    return data != nullptr && size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
 bool DecodeImage(const uint8_t* data, size_t size, PixelImageBuffer& image)
 {
-    return DecodeJPGImage(data, size, &ImageDecoderIntoBuffer, &image) || DecodePNGImage(data, size, &ImageDecoderIntoBuffer, &image);
+    if (HasPNGSignature(data, size))
+        return DecodePNGImage(data, size, &ImageDecoderIntoBuffer, &image);
+    return HasJPEGSignature(data, size) && DecodeJPGImage(data, size, &ImageDecoderIntoBuffer, &image);
 }

@@ -9,7 +9,7 @@ namespace DurozTests
     {
         delegate void PushCall(ref Rect screenRect, ref Vector2 scrollOffset, ref Vector2 renderOffset, bool resetOffset);
         delegate void Plain();
-        delegate Rect RectGet();
+        delegate void RectOut(out Rect value);
         delegate bool BoolGet();
         delegate Matrix4x4 MatrixGet();
         delegate void MatrixIn(ref Matrix4x4 m);
@@ -24,6 +24,13 @@ namespace DurozTests
         {
             MethodInfo method = type.GetMethod(name, BindingFlags.NonPublic | BindingFlags.Public | BindingFlags.Static);
             return Delegate.CreateDelegate(typeof(T), method) as T;
+        }
+
+        static Rect Out(Type type, string name)
+        {
+            Rect value;
+            Bound<RectOut>(type, name)(out value);
+            return value;
         }
 
         static string R(Rect r)
@@ -50,8 +57,8 @@ namespace DurozTests
             Bound<RectRef>(s_Clip, "INTERNAL_CALL_Unclip_Rect")(ref rect);
             Rect rectBack = rect;
             Bound<RectRef>(s_Clip, "INTERNAL_CALL_Internal_Clip_Rect")(ref rectBack);
-            string text = R(Bound<RectGet>(s_Clip, "GetTopRect")()) + "|" + R(Bound<RectGet>(s_Clip, "get_topmostRect")()) + "|" +
-                          R(Bound<RectGet>(s_Clip, "get_visibleRect")()) + "|" + P(point) + "|" + P(back) + "|" + R(rect) + "|" + R(rectBack) + "|" +
+            string text = R(Out(s_Clip, "GetTopRect")) + "|" + R(Out(s_Clip, "INTERNAL_get_topmostRect")) + "|" +
+                          R(Out(s_Clip, "INTERNAL_get_visibleRect")) + "|" + P(point) + "|" + P(back) + "|" + R(rect) + "|" + R(rectBack) + "|" +
                           Bound<BoolGet>(s_Clip, "get_enabled")();
             Bound<Plain>(s_Clip, "Pop")();
             return text;

@@ -22,9 +22,8 @@ namespace DurozTests
             }
         }
 
-        // Calls with references go through delegates: the runtime's reflection invoke does not hand
-        // an internal call the address of a boxed value type.
-        delegate Rect OffsetRectCall(RectOffset self, ref Rect rect);
+        // Calls with references go through typed delegates, as compiled code makes them.
+        delegate void OffsetRectCall(RectOffset self, ref Rect rect, out Rect value);
         delegate void ColorOut(out Color value);
         delegate void ColorIn(ref Color value);
         delegate void VectorOut(out Vector2 value);
@@ -68,8 +67,9 @@ namespace DurozTests
             offset.top = 3;
             offset.bottom = 4;
             Rect rect = new Rect(10, 10, 100, 100);
-            Rect added = Bound<OffsetRectCall>(typeof(RectOffset), null, "INTERNAL_CALL_Add")(offset, ref rect);
-            Rect removed = Bound<OffsetRectCall>(typeof(RectOffset), null, "INTERNAL_CALL_Remove")(offset, ref added);
+            Rect added, removed;
+            Bound<OffsetRectCall>(typeof(RectOffset), null, "INTERNAL_CALL_Add")(offset, ref rect, out added);
+            Bound<OffsetRectCall>(typeof(RectOffset), null, "INTERNAL_CALL_Remove")(offset, ref added, out removed);
             return R(added) + "|" + R(removed) + "|" + offset.horizontal + "," + offset.vertical;
         }
 
@@ -86,7 +86,7 @@ namespace DurozTests
             Color color;
             Action[] calls = new Action[] {
                 () => unused = offset.horizontal, () => unused = offset.left, () => offset.bottom = 1,
-                () => { Rect r = new Rect(); Bound<OffsetRectCall>(typeof(RectOffset), null, "INTERNAL_CALL_Add")(offset, ref r); },
+                () => { Rect r = new Rect(), added; Bound<OffsetRectCall>(typeof(RectOffset), null, "INTERNAL_CALL_Add")(offset, ref r, out added); },
                 () => Call(typeof(GUIStyleState), state, "SetBackgroundInternal", new object[] { null }),
                 () => Bound<ColorOut>(typeof(GUIStyleState), state, "INTERNAL_get_textColor")(out color),
                 () => unused = style.name, () => style.wordWrap = true, () => unused = style.fixedWidth,

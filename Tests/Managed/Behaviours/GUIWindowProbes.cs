@@ -9,12 +9,12 @@ namespace DurozTests
     // The window, GUI and GUIUtility internal calls, bound by name (most are the engine's own).
     public static class GUIWindowCalls
     {
-        delegate Rect DoWindowCall(int id, ref Rect clientRect, GUI.WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin, bool forceRect);
-        delegate Rect DoModalWindowCall(int id, ref Rect clientRect, GUI.WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin);
+        delegate void DoWindowCall(int id, ref Rect clientRect, GUI.WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin, bool forceRect, out Rect value);
+        delegate void DoModalWindowCall(int id, ref Rect clientRect, GUI.WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin, out Rect value);
         delegate void RectRef(ref Rect rect);
         delegate void IntRectRef(int id, ref Rect rect);
-        delegate Rect IntToRect(int id);
-        delegate Rect RectGet();
+        delegate void IntToRect(int id, out Rect value);
+        delegate void RectOut(out Rect value);
         delegate void Plain();
         delegate int IntGet();
         delegate void IntSet(int value);
@@ -31,9 +31,12 @@ namespace DurozTests
 
         public static Rect Declare(int id, Rect rect, GUI.WindowFunction function, bool modal)
         {
+            Rect value;
             if (modal)
-                return Bound<DoModalWindowCall>(typeof(GUI), "INTERNAL_CALL_DoModalWindow")(id, ref rect, function, new GUIContent(), null, null);
-            return Bound<DoWindowCall>(typeof(GUI), "INTERNAL_CALL_DoWindow")(id, ref rect, function, new GUIContent(), null, null, false);
+                Bound<DoModalWindowCall>(typeof(GUI), "INTERNAL_CALL_DoModalWindow")(id, ref rect, function, new GUIContent(), null, null, out value);
+            else
+                Bound<DoWindowCall>(typeof(GUI), "INTERNAL_CALL_DoWindow")(id, ref rect, function, new GUIContent(), null, null, false, out value);
+            return value;
         }
 
         // A window declared without its function, then one through reflection whose arguments
@@ -80,7 +83,9 @@ namespace DurozTests
 
         static Rect WindowRectOrNone(int id)
         {
-            return Bound<IntToRect>(typeof(GUILayoutUtility), "Internal_GetWindowRect")(id);
+            Rect value;
+            Bound<IntToRect>(typeof(GUILayoutUtility), "Internal_GetWindowRect")(id, out value);
+            return value;
         }
 
         public static void DragWindow(Rect rect)
@@ -115,7 +120,7 @@ namespace DurozTests
 
         public static string WindowRect(int id)
         {
-            return R(Bound<IntToRect>(typeof(GUILayoutUtility), "Internal_GetWindowRect")(id));
+            return R(WindowRectOrNone(id));
         }
 
         public static void MoveWindow(int id, float x, float y, float w, float h)
@@ -126,7 +131,9 @@ namespace DurozTests
 
         public static string WindowsBounds()
         {
-            return R(Bound<RectGet>(typeof(GUILayoutUtility), "GetWindowsBounds")());
+            Rect value;
+            Bound<RectOut>(typeof(GUILayoutUtility), "GetWindowsBounds")(out value);
+            return R(value);
         }
 
         public static string HasModalWindow()

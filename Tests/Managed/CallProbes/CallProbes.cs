@@ -15,8 +15,23 @@ namespace DurozProbes
                                            string text, object any, int[] numbers, Type type, IntPtr pointer, ref Vector3 position,
                                            out int count, out GameObject found, ref IntPtr handle, SendMessageOptions option);
 
+        // A struct result of 9 to 16 bytes through a last out parameter, and results of other sizes.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Vector3 ReturnsAValue(ref Quaternion rotation);
+        public static extern void ReturnsAValue(ref Quaternion rotation, out Vector3 value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Vector2 ReturnsASmallValue(ref Quaternion rotation);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Matrix4x4 ReturnsALargeValue(ProbeValue value, Bounds bounds);
+
+        // Values that MethodInfo.Invoke would pass otherwise than a call: listed as pending, so
+        // only that is reported.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Quaternion ReturnsAMiddleValue();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void TakesAFloatValue(int index, Color color);
 
         // Registered raw, once rightly and once with a native type unlike the managed one.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -10,7 +10,8 @@ using RivizAdudiv;
 namespace DurozCallSweep
 {
     // Calls every internal call of the engine assembly, found through reflection and reached as a
-    // script or a plugin may reach it, with one kind of bad argument everywhere a reference goes
+    // script or a plugin may reach it (compiled, or through MethodInfo.Invoke with
+    // DUROZ_CALL_SWEEP_INVOKE=1), with one kind of bad argument everywhere a reference goes
     // (DUROZ_CALL_SWEEP):
     //   unbound    wrappers made without a native object (and zero native addresses),
     //   destroyed  wrappers of objects destroyed before the call,
@@ -164,11 +165,7 @@ namespace DurozCallSweep
 
         delegate object Invoker(object target, object[] arguments);
 
-        // The call compiled as behaviour code compiles it, a direct call from IL: the runtime's
-        // MethodInfo.Invoke (and Delegate.DynamicInvoke) enters an internal call that returns a
-        // struct of more than eight bytes with a hidden result address before the arguments,
-        // which the natives do not take, so through them such a call reads its arguments shifted
-        // by one (the behaviour code's calls and typed delegates pass them as declared).
+        // The call compiled as behaviour code compiles it, a direct call from IL.
         static Invoker Compile(MethodInfo method)
         {
             DynamicMethod dynamic = new DynamicMethod("Sweep_" + method.Name, typeof(object), new Type[] { typeof(object), typeof(object[]) }, typeof(Sweep).Module, true);
@@ -216,8 +213,8 @@ namespace DurozCallSweep
             return (Invoker)dynamic.CreateDelegate(typeof(Invoker));
         }
 
-        // DUROZ_CALL_SWEEP_INVOKE=1 calls through MethodInfo.Invoke instead, to see what that
-        // path does (the struct results above).
+        // DUROZ_CALL_SWEEP_INVOKE=1 calls through MethodInfo.Invoke instead, which the runtime
+        // enters by a caller of its own for each shape of call.
         static readonly bool sThroughInvoke = Environment.GetEnvironmentVariable("DUROZ_CALL_SWEEP_INVOKE") == "1";
 
         static string Call(MethodInfo method, object target, object[] arguments)
