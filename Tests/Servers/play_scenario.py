@@ -14,7 +14,8 @@ with the reply its golden scenario uses:
   of the command. Where a reply must echo the request (the gacha drawn, the mini game played,
   the player visited), those fields are filled from the request (ECHOES).
 The login (command 1) is the new player's login of the tutorial's run, or its returning
-player's when the account (below) holds a registered name.
+player's when the account (below) holds a registered name, with the records of other runs'
+logins that the town's screens need (LOGIN_RECORDS: the quests).
 
 Times: ${NOW+S} of a golden scenario is the server's clock when the reply goes (in the
 client's seconds), so a play on the wall clock gets replies of its own time.
@@ -66,6 +67,9 @@ TUTORIAL_DONE = 7
 # stage 2) with the name registered in the first part.
 LOGIN_SOURCE = "TutorialPlayed"
 PROFILE = 83
+# Records of other golden runs' logins that the town's screens need and the tutorial's login
+# lacks: the quests the quest screen lists.
+LOGIN_RECORDS = {"Quests": [19]}
 
 # Fields of a reply filled from the request: command -> [(path into the records, parameter)];
 # "*" stands for every element of a list.
@@ -170,7 +174,11 @@ def make_scenario(port, bundles):
         for command in sorted(c for c in commands if c is not None):
             if command != LOGIN and command not in answers:
                 answers[command] = replies_of(scenario, command)[0]
-    logins = replies_of(sources[SOURCES.index(LOGIN_SOURCE)], LOGIN)
+    logins = [copy.deepcopy(login) for login in replies_of(sources[SOURCES.index(LOGIN_SOURCE)], LOGIN)[:2]]
+    for name, codes in LOGIN_RECORDS.items():
+        records = [r for r in replies_of(sources[SOURCES.index(name)], LOGIN)[0].get("records", []) if r and r[0] in codes]
+        for login in logins:
+            login.setdefault("records", []).extend(copy.deepcopy(records))
     scenario = {
         "settings": next(s["settings"] for s in sources if "settings" in s),
         "master_data": merge_master_data(sources),

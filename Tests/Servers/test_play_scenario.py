@@ -108,6 +108,9 @@ class PlayScenario(unittest.TestCase):
         login = state.reply_for(play.LOGIN, {})
         self.assertEqual(first_reply("TutorialPlayed", 1)["records"][0], login["records"][0])
         self.assertEqual("", login["records"][0][2])
+        # The quests of the quest screen's run come with both logins.
+        quests = [r for r in first_reply("Quests", 1)["records"] if r[0] == 19]
+        self.assertEqual(state.filled(quests), [r for r in login["records"] if r[0] == 19])
         state.reply_for(play.NAME_ENTRY, {"text_value": "Noor", "extra_text": ""})
         for _ in range(3):
             state.reply_for(play.TUTORIAL_STEP, {})
@@ -115,6 +118,7 @@ class PlayScenario(unittest.TestCase):
         again = self.state(self.account).reply_for(play.LOGIN, {})
         records = {record[0]: record for record in again["records"]}
         self.assertEqual(("Noor", 1, 3), (records[1][2], records[12][1], records[12][2]))
+        self.assertEqual(state.filled(quests)[0], records[19])
         # Without the account (a fresh data folder) the player is new again.
         self.assertEqual("", self.state().reply_for(play.LOGIN, {})["records"][0][2])
 
