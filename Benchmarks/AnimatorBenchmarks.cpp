@@ -34,6 +34,7 @@
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/StartEngineOnce.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Tests/Support/ControllerBuilder.h"
@@ -1300,7 +1301,8 @@ BENCHMARK(HumanTwistAndIK_PlainLoop);
 // ---------------------------------------------------------------------------------------------
 // The animator update: 200 generic animators, each moving one child along a dense clip, through
 // Animator::UpdateAnimators (both phases, no workers) against a loop that calls the same
-// evaluation functions directly on one thread.
+// evaluation functions directly on one thread and does the rest of the frame's work for such an
+// animator the plain way.
 
 namespace
 {
@@ -1393,8 +1395,14 @@ namespace
         benchmark::ClobberMemory();
     }
 
-    // The same steps per animator: state machines and controller, transform values and their
-    // notification.
+    // The same steps per animator in one loop, each the plain way: the delta time by the
+    // animator's speed; state machines and controller; the events step (none of the clips has
+    // events); the root motion step as the update takes it for an animator without root motion
+    // whose object has no OnAnimatorMove handler (the root's own curves written, then its position
+    // and rotation read back as the avatar's root, which the next evaluation starts from);
+    // transform values and their notification; generic and object reference curves. Without
+    // the events, root motion and generic steps the loop would leave out work the update is
+    // asked to do every frame for every animator.
     void UpdateAnimators_DirectCalls(benchmark::State& state)
     {
         UpdateScene scene;
@@ -1405,11 +1413,23 @@ namespace
             for (Animator* animator : scene.animators)
             {
                 const AnimatorEvaluationData& data = animator->GetEvaluationData();
-                data.input->m_DeltaTime = 1.0f / 30.0f;
+                data.input->m_DeltaTime = 1.0f / 30.0f * animator->GetSpeed();
                 EvaluateAnimatorController(data);
-                Transform& root = *animator->GetGameObject()->QueryComponentExact<Transform>();
-                WriteTransformCurves(*data.clipBindings, *data.output->m_DynamicValues, root);
+                GameObject& owner = *animator->GetGameObject();
+                Transform& root = *owner.QueryComponentExact<Transform>();
+                const vavizav::ValueArray& values = *data.output->m_DynamicValues;
+                benchmark::DoNotOptimize(data.clipsHaveEvents); // the events step: no clip has events
+                if (!owner.WillHandleMessage(kOnAnimatorMove) && HasRootTransformCurve(*data.clipBindings))
+                    WriteRootTransform(*data.clipBindings, values, root);
+                Vector3f position;
+                Quaternionf rotation;
+                root.GetPositionAndRotation(position, rotation);
+                data.memory->m_AvatarX.t = math::float4(position.x, position.y, position.z, 0.0f);
+                data.memory->m_AvatarX.q = math::float4(rotation.x, rotation.y, rotation.z, rotation.w);
+                WriteTransformCurves(*data.clipBindings, values, root);
                 SendTransformChanges(root, *data.clipBindings, nullptr, true);
+                WriteGenericCurves(*data.clipBindings, values);
+                WriteObjectReferenceCurves(*data.clipBindings, values);
             }
         }
         benchmark::ClobberMemory();

@@ -269,7 +269,7 @@ COMPARISONS = [
      "HumanTwistAndIK_Vavizav", "HumanTwistAndIK_PlainLoop", 1.3),
     ("a two-layer generic controller of 40 float values (each layer one 40-curve streamed clip, the second an override at 0.5) evaluated over 2 s at 60 steps a second vs a plain loop sampling the same cubics and lerping them",
      "EvaluateController_Vavizav", "EvaluateController_PlainLoop", 3.0),
-    ("UpdateAnimators over 200 generic animators, no workers, vs the same evaluation calls in one loop",
+    ("UpdateAnimators over 200 generic animators, no workers, vs the same evaluation calls and the frame's other steps in one loop",
      "UpdateAnimators_Animator", "UpdateAnimators_DirectCalls", 1.3),
     ("one UpdateAnimators frame over 1,000 generic animators vs ten frames over 100 (time per animator; no heap allocation a frame after the warm-up)",
      "AnimatorsPerFrame_Generic1000", "AnimatorsPerFrame_Generic100", 1.2),

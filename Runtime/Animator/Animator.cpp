@@ -171,23 +171,76 @@ namespace AnimatorComponentDetail
         UpdateLists* m_Lists;
     };
 
+    // Over a frame of many animators, what a pass reads of the next ones is far from the cache
+    // when it reaches them (the data of a thousand human animators and their transforms is
+    // larger than the cache): before working on the i-th animator of a pass (at(i) of count),
+    // the pass asks for the animators ahead, each level of the pointer chain two animators later
+    // than the one before, so each level has arrived when the next is read. A pass takes the
+    // animators only, the skeleton transforms it writes, or those and their children lists
+    // where it walks the hierarchy.
+    enum PrefetchLevels
+    {
+        kPrefetchAnimator = 2,
+        kPrefetchTransforms = 4,
+        kPrefetchChildLists = 5
+    };
+
+    template<int Stage, class At>
+    void PrefetchStage(At& at, size_t count, size_t ahead)
+    {
+        if (ahead < count)
+            at(ahead)->template PrefetchSkeletonTransforms<Stage>();
+    }
+
+    template<class At>
+    void PrefetchAhead(At&& at, size_t count, size_t i, PrefetchLevels levels)
+    {
+        const size_t n = size_t(levels);
+        PrefetchStage<0>(at, count, i + 2 * n);
+        PrefetchStage<1>(at, count, i + 2 * (n - 1));
+        if (levels == kPrefetchAnimator)
+            return;
+        PrefetchStage<2>(at, count, i + 2 * (n - 2));
+        PrefetchStage<3>(at, count, i + 2 * (n - 3));
+        if (levels == kPrefetchChildLists)
+            PrefetchStage<4>(at, count, i + 2);
+    }
+
+    // The order a job pass takes. A job reads and writes only its own animator's data (jobs of
+    // a pass may run in parallel), so the order changes no result; what it changes is the cache:
+    // a pass that starts with the animators the step before it ended with finds their data still
+    // there, where over many animators a pass in the same order finds the first ones evicted.
+    enum JobOrder
+    {
+        kListOrder,
+        kReverseOrder
+    };
+
     // Runs a job per animator in one group, or on this thread without a scheduler.
-    void RunJobs(const std::vector<Animator*>& animators, JobScheduler::JobFunction job)
+    // On this thread, the pass asks for the animators ahead (and their skeleton transforms,
+    // where it writes those).
+    void RunJobs(const std::vector<Animator*>& animators, JobScheduler::JobFunction job, JobOrder order = kListOrder,
+                 PrefetchLevels prefetch = kPrefetchAnimator)
     {
         if (animators.empty())
             return;
+        const size_t count = animators.size();
+        auto at = [&](size_t i) { return animators[order == kListOrder ? i : count - 1 - i]; };
         JobScheduler* scheduler = GetJobScheduler();
-        const int group = scheduler != nullptr ? scheduler->BeginGroup((int)animators.size()) : -1;
+        const int group = scheduler != nullptr ? scheduler->BeginGroup((int)count) : -1;
         if (group < 0)
         {
-            for (Animator* animator : animators)
-                job(animator);
+            for (size_t i = 0; i < count; i++)
+            {
+                PrefetchAhead(at, count, i, prefetch);
+                job(at(i));
+            }
             return;
         }
-        for (Animator* animator : animators)
+        for (size_t i = 0; i < count; i++)
         {
-            if (!scheduler->SubmitJob(group, job, animator, nullptr))
-                job(animator);
+            if (!scheduler->SubmitJob(group, job, at(i), nullptr))
+                job(at(i));
         }
         scheduler->WaitForGroup(group);
     }
@@ -968,9 +1021,14 @@ void Animator::MatchTarget()
     }
 }
 
+bool Animator::WillFireEvents() const
+{
+    return m_FireEvents && HasControllerMemory() && m_EvaluationData.clipsHaveEvents;
+}
+
 void Animator::FireEvents()
 {
-    if (!m_FireEvents || !HasControllerMemory() || !m_EvaluationData.clipsHaveEvents)
+    if (!WillFireEvents())
         return;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
@@ -996,12 +1054,11 @@ void Animator::FireEvents()
     }
 }
 
-void Animator::WriteRootTransformValues()
+void Animator::WriteRootTransformValues(Transform& transform)
 {
-    Transform* transform = TransformOf(*this);
     const AnimatorEvaluationData& data = m_EvaluationData;
-    if (transform != nullptr && data.clipBindings != nullptr && data.output->m_DynamicValues != nullptr && HasRootTransformCurve(*data.clipBindings))
-        WriteRootTransform(*data.clipBindings, *data.output->m_DynamicValues, *transform);
+    if (data.clipBindings != nullptr && data.output->m_DynamicValues != nullptr && HasRootTransformCurve(*data.clipBindings))
+        WriteRootTransform(*data.clipBindings, *data.output->m_DynamicValues, transform);
 }
 
 void Animator::ApplyRootMotion()
@@ -1017,9 +1074,12 @@ void Animator::ApplyRootMotion()
         if (m_ApplyRootMotion && !noSource)
             transform->SetPositionAndRotation(ToVector(memory.m_AvatarX.t), ToNormalizedQuaternion(memory.m_AvatarX.q));
         else
-            WriteRootTransformValues();
+            WriteRootTransformValues(*transform);
         return;
     }
+    // Whether a handler ran that may have changed the object; writing the root's curves runs
+    // none (destruction is deferred during the update, and only transform-change handlers hear).
+    bool handled = true;
     if (gameObject->WillHandleMessage(kOnAnimatorMove))
     {
         MessageData none;
@@ -1028,9 +1088,12 @@ void Animator::ApplyRootMotion()
     else if (m_ApplyRootMotion && !noSource)
         ApplyBuiltinRootMotion();
     else
-        WriteRootTransformValues();
+    {
+        WriteRootTransformValues(*transform);
+        handled = false;
+    }
     // The script may have destroyed the data or the transform.
-    if (!HasControllerMemory() || (transform = TransformOf(*this)) == nullptr)
+    if (!HasControllerMemory() || (handled && (transform = TransformOf(*this)) == nullptr))
         return;
     Vector3f position;
     Quaternionf rotation;
@@ -1082,6 +1145,13 @@ int Animator::IKJob(void* userData)
     animation::ApplyHumanIK(data.avatarConstant, *data.output, *data.memory, *data.workspace);
     animation::HumanPoseToSkeleton(data.avatarConstant, *data.output, *data.memory, *data.workspace);
     return 0;
+}
+
+int Animator::HumanPoseJob(void* userData)
+{
+    RetargetJob(userData);
+    IKJob(userData);
+    return EvaluatePoseJob(userData);
 }
 
 int Animator::EvaluatePoseJob(void* userData)
@@ -1143,6 +1213,70 @@ void Animator::WriteBack()
     {
         WriteGenericCurves(*data.clipBindings, *data.output->m_DynamicValues);
         WriteObjectReferenceCurves(*data.clipBindings, *data.output->m_DynamicValues);
+    }
+}
+
+namespace
+{
+    void PrefetchBytes(const void* start, size_t size)
+    {
+        const char* bytes = static_cast<const char*>(start);
+        for (size_t offset = 0; bytes != nullptr && offset < size; offset += 64)
+            __builtin_prefetch(bytes + offset);
+    }
+}
+
+template<int Stage>
+void Animator::PrefetchSkeletonTransforms() const
+{
+    // Only references already resolved are followed: asking changes nothing.
+    const Duroz::GameObject* gameObject = Stage > 0 ? GetGameObjectIfResolved() : nullptr;
+    const AnimatorSkeletonTransforms* skeleton = Stage > 0 ? m_EvaluationData.avatarBindings : nullptr;
+    if (Stage == 0)
+    {
+        // The animator itself: every pass reads some of it.
+        PrefetchBytes(this, sizeof(Animator));
+        return;
+    }
+    if (Stage == 1)
+    {
+        // What the readiness checks, the avatar tests, the root and the skeleton steps read first.
+        PrefetchBytes(m_EvaluationData.memory, 64);
+        PrefetchBytes(m_EvaluationData.avatarConstant, sizeof(animation::AvatarConstant));
+        PrefetchBytes(gameObject, sizeof(Duroz::GameObject));
+        PrefetchBytes(skeleton, sizeof(AnimatorSkeletonTransforms));
+        return;
+    }
+    if (Stage == 2)
+    {
+        if (gameObject != nullptr)
+            PrefetchBytes(gameObject->GetComponentContainer().data(), 64);
+        if (skeleton != nullptr)
+            PrefetchBytes(skeleton->nodes.data(), skeleton->nodes.size() * sizeof(Transform*));
+        return;
+    }
+    if (Stage == 3)
+    {
+        // The root transform is the first component.
+        if (gameObject != nullptr && gameObject->GetComponentCount() > 0)
+        {
+            const PPtr<Component>& root = gameObject->GetComponentContainer()[0].component;
+            if (root.IsResolved())
+                PrefetchBytes(reinterpret_cast<const void*>(root.GetWord()), sizeof(Transform));
+        }
+        for (size_t i = 0; skeleton != nullptr && i < skeleton->nodes.size(); i++)
+            PrefetchBytes(skeleton->nodes[i], sizeof(Transform));
+        return;
+    }
+    if (skeleton != nullptr)
+    {
+        // The children lists (a walk reads each before it can go on): the first child of each
+        // read here, where the loads of all the nodes overlap instead of following each other.
+        for (const Transform* transform : skeleton->nodes)
+        {
+            if (transform != nullptr && transform->GetChildCount() > 0)
+                transform->GetChild(0);
+        }
     }
 }
 
@@ -1237,20 +1371,32 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
     std::vector<Animator*>& ready = lists.ready;
     if (runPhase1)
     {
+        // Readiness and the delta time in one pass: each touches only its own animator. Whether
+        // any animator fires events is known here: the controller step changes none of what
+        // decides it, and without events the events step runs no callback.
+        bool events = false;
         for (int i = 0; i < count; i++)
         {
-            if (animators[i]->IsReady())
-                ready.push_back(animators[i]);
-        }
-        for (Animator* animator : ready)
+            Animator* animator = animators[i];
+            if (!animator->IsReady())
+                continue;
+            ready.push_back(animator);
             animator->PrepareDeltaTime(deltaOf(*animator));
-        RunJobs(ready, &Animator::UpdateControllerJob);
+            events = events || animator->WillFireEvents();
+        }
+        // The passes over the animators alternate their direction where the order is free (job
+        // passes; callbacks keep the list order): the controllers backwards after the last frame's
+        // write-back, the poses backwards after the root motion step.
+        RunJobs(ready, &Animator::UpdateControllerJob, kReverseOrder);
         {
             DeferDestruction defer;
-            for (Animator* animator : ready)
-                animator->FireEvents();
-            for (Animator* animator : ready)
-                animator->ApplyRootMotion();
+            for (size_t i = 0; events && i < ready.size(); i++)
+                ready[i]->FireEvents();
+            for (size_t i = 0; i < ready.size(); i++)
+            {
+                PrefetchAhead([&ready](size_t k) { return ready[k]; }, ready.size(), i, kPrefetchChildLists);
+                ready[i]->ApplyRootMotion();
+            }
         }
     }
     if (!runPhase2)
@@ -1275,9 +1421,9 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
         const uint32_t own = animator->m_EvaluationData.controllerConstant->m_LayerCount;
         layers = own > layers ? own : layers;
     }
-    RunJobs(ik, &Animator::RetargetJob);
-    RunJobs(ik, &Animator::IKJob);
-    RunJobs(ik, &Animator::EvaluatePoseJob);
+    // The three steps in one job: each reads only its animator's data (they run in parallel), so
+    // an animator's pose goes through them while its data is still in the cache.
+    RunJobs(ik, &Animator::HumanPoseJob, kReverseOrder, kPrefetchTransforms);
     if (!ik.empty())
     {
         for (uint32_t layer = 0; layer < layers; layer++)
@@ -1307,15 +1453,18 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, float delt
             RunJobs(still, &Animator::EvaluatePoseJob);
         }
     }
-    std::vector<Animator*>& remaining = lists.remaining;
-    for (Animator* animator : visible)
+    // Without human animators no step ran since the visible ones were listed: all of them remain.
+    std::vector<Animator*>& remaining = ik.empty() ? visible : lists.remaining;
+    for (size_t i = 0; !ik.empty() && i < visible.size(); i++)
     {
-        if (animator->HasControllerMemory() && animator->m_PhaseEvaluate)
-            remaining.push_back(animator);
+        if (visible[i]->HasControllerMemory() && visible[i]->m_PhaseEvaluate)
+            remaining.push_back(visible[i]);
     }
-    RunJobs(remaining, &Animator::EvaluatePoseJob);
-    for (Animator* animator : visible)
+    RunJobs(remaining, &Animator::EvaluatePoseJob, kReverseOrder);
+    for (size_t i = 0; i < visible.size(); i++)
     {
+        PrefetchAhead([&visible](size_t k) { return visible[k]; }, visible.size(), i, kPrefetchChildLists);
+        Animator* animator = visible[i];
         Duroz::GameObject* gameObject = animator->GetGameObject();
         if (gameObject == nullptr || !gameObject->IsActive() || !animator->HasControllerMemory())
             continue;

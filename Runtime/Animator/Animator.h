@@ -17,6 +17,7 @@ class AnimationClip;
 class Avatar;
 class Renderer;
 class RuntimeAnimatorController;
+class Transform;
 struct AnimationSetBindings;
 struct AnimatorAvatarRecord;
 struct AnimatorBindings;
@@ -123,6 +124,12 @@ public:
     static void UpdateAnimators(Animator* const* animators, int count, float deltaTime, bool runPhase1, bool runPhase2, float unscaledDeltaTime);
 
     const AnimatorEvaluationData& GetEvaluationData() const { return m_EvaluationData; }
+    // Asks the memory for one level of what the update's passes read of this animator: 0 the
+    // animator, 1 its skeleton bindings, 2 their node list, 3 the node transforms, 4 their
+    // children lists. A pass runs the stages on the animators ahead of the one it works on; each
+    // stage reads only what the stage before it asked for.
+    template<int Stage>
+    void PrefetchSkeletonTransforms() const;
     const vavizav::animation::AvatarConstant* GetAvatarConstant();
     // Null unless the last evaluation filled it.
     const vavizav::animation::AnimatorOutput* GetSkeletonPoseOutput() const;
@@ -224,14 +231,18 @@ private:
     void PrepareDeltaTime(float deltaTime);
     static int UpdateControllerJob(void* animator);
     void MatchTarget();
+    // Whether the events step has anything to do for this animator.
+    bool WillFireEvents() const;
     void FireEvents();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
-    void WriteRootTransformValues();
+    void WriteRootTransformValues(Transform& transform);
     void SendOnAnimatorIK(int layer);
     static int RetargetJob(void* animator);
     static int IKJob(void* animator);
     static int EvaluatePoseJob(void* animator);
+    // Retarget, IK and pose of one human animator.
+    static int HumanPoseJob(void* animator);
     void WriteBack();
     void RecordFrame(float deltaTime);
 

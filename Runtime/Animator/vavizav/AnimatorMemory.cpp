@@ -160,6 +160,7 @@ namespace statemachine
             scratch.m_ChildWeights = b.Records<float>(nodes);
             scratch.m_NeighborIndices = b.Records<int32_t>(nodes);
             scratch.m_WorkVectors = b.Records<Vector2f>(nodes);
+            scratch.m_CutNeighbors = b.Records<uint32_t>(nodes);
         }
         return Finish(b, workspace, DestroyStateMachineWorkspace);
     }
@@ -171,6 +172,7 @@ namespace statemachine
         for (uint32_t m = 0; workspace->m_Workspaces != nullptr && m < workspace->m_MotionSetCount; m++)
         {
             blendtree::BlendTreeWorkspace& scratch = workspace->m_Workspaces[m];
+            allocator.Deallocate(scratch.m_CutNeighbors);
             allocator.Deallocate(scratch.m_WorkVectors);
             allocator.Deallocate(scratch.m_NeighborIndices);
             allocator.Deallocate(scratch.m_ChildWeights);

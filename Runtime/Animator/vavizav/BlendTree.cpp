@@ -174,23 +174,30 @@ namespace blendtree
             void Prepare()
             {
                 const float r = Length2(q);
+                if (!directional)
+                {
+                    for (uint32_t i = 0; i < n; i++)
+                        work[i] = Vector2f(q.x - positions[i].x, q.y - positions[i].y);
+                    return;
+                }
+                // The cosines in a loop of their own, which calls nothing, so that their divisions
+                // overlap instead of each waiting for the arc cosine before it; then the angles.
                 for (uint32_t i = 0; i < n; i++)
                 {
-                    const Vector2f& p = positions[i];
-                    if (!directional)
-                    {
-                        work[i] = Vector2f(q.x - p.x, q.y - p.y);
-                        continue;
-                    }
+                    const float length = magnitudes[i] * r;
+                    work[i] = Vector2f(length != 0.0f ? Dot2(positions[i], q) / length : 0.0f, r - magnitudes[i]);
+                }
+                for (uint32_t i = 0; i < n; i++)
+                {
                     float angle = 0.0f;
                     if (r != 0.0f && !ChildAtOrigin(i))
                     {
-                        const float cosine = Dot2(p, q) / (magnitudes[i] * r);
-                        angle = std::acos(std::min(std::max(cosine, -1.0f), 1.0f));
+                        const Vector2f& p = positions[i];
+                        angle = std::acos(std::min(std::max(work[i].x, -1.0f), 1.0f));
                         if (p.x * q.y - p.y * q.x < 0.0f)
                             angle = -angle;
                     }
-                    work[i] = Vector2f(angle, r - magnitudes[i]);
+                    work[i].x = angle;
                 }
             }
 
@@ -226,60 +233,86 @@ namespace blendtree
         };
 
         // One child's weight: its cap lowered by every neighbour's band, 0 once a band reaches 0
-        // (below 0 for cartesian). Written per kind so the inner loop carries no kind test.
+        // (below 0 for cartesian). Written per kind so the inner loop carries no kind test. The
+        // weight is the same in any order of the neighbours (0 when any band cuts it, else the
+        // smallest band), so the one that cut it last (at place *cut in the list) goes first and
+        // a child out of reach usually costs one band instead of several.
         template<bool Directional>
-        float FreeformChildWeight(const FreeformBands& bands, const MotionNeighborList& list, uint32_t i)
+        float FreeformChildWeight(const FreeformBands& bands, const MotionNeighborList& list, uint32_t i, uint32_t* cut)
         {
             const uint32_t n = bands.n;
-            const Vector2f* work = bands.work;
-            const uint32_t* neighbors = list.m_NeighborArray.Get();
+            const Vector2f* const work = bands.work;
+            const Vector2f* const pairs = bands.pairs;
+            const float* const factors = bands.factors;
+            const uint32_t* const neighbors = list.m_NeighborArray.Get();
+            const uint32_t count = list.m_Count;
             const bool childAtOrigin = bands.ChildAtOrigin(i);
             const bool inputAtOrigin = AtOrigin(bands.q);
+            const float ai = work[i].x, di = work[i].y;
             float weight = bands.Cap(i);
-            for (uint32_t k = 0; k < list.m_Count; k++)
-            {
+            // False when neighbour k cuts the weight to 0.
+            auto lower = [&](uint32_t k) {
                 const uint32_t j = neighbors[k];
                 if (j == i)
-                    continue;
-                const Vector2f& v = bands.pairs[i + j * n];
-                const float f = bands.factors[i + j * n];
+                    return true;
+                const Vector2f& v = pairs[i + j * n];
+                const float f = factors[i + j * n];
                 float band;
                 if (Directional)
                 {
                     float g = v.x;
                     const float h = v.y;
-                    float a = work[i].x;
+                    float a = ai;
                     if (childAtOrigin)
                         g = work[j].x;
                     else if (bands.ChildAtOrigin(j))
-                        g = work[i].x;
-                    else if (g == 0.0f || inputAtOrigin)
-                        a = g;
-                    band = 1.0f - (a * g + work[i].y * f * h) / (g * g + h * h);
+                        g = ai;
+                    else
+                        a = g == 0.0f || inputAtOrigin ? g : ai;
+                    band = 1.0f - (a * g + di * f * h) / (g * g + h * h);
                     if (band <= 0.0f)
-                        return 0.0f;
+                        return false;
                 }
                 else
                 {
                     band = 1.0f - f * Dot2(work[i], v);
                     if (band < 0.0f)
-                        return 0.0f;
+                        return false;
                 }
                 weight = std::min(weight, band);
+                return true;
+            };
+            const uint32_t first = cut != nullptr && *cut < count ? *cut : count;
+            if (first < count && !lower(first))
+                return 0.0f;
+            for (uint32_t k = 0; k < count; k++)
+            {
+                if (k != first && !lower(k))
+                {
+                    if (cut != nullptr)
+                        *cut = k;
+                    return 0.0f;
+                }
             }
             return weight;
         }
 
-        void WeightsFreeform(const Blend2dDataConstant& data, BlendTreeWorkspace& workspace, float* w, float x, float y, bool directional)
+        void WeightsFreeform(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* w, float x, float y, bool directional)
         {
+            const Blend2dDataConstant& data = *node.m_Blend2dData;
             const uint32_t n = data.m_ChildCount;
             FreeformBands bands(data, directional, x, y, workspace.m_WorkVectors);
             bands.Prepare();
             const MotionNeighborList* lists = data.m_ChildNeighborListArray.Get();
+            const uint32_t* children = node.m_ChildIndices.Get();
+            uint32_t* const cuts = workspace.m_CutNeighbors;
             float sum = 0.0f;
             for (uint32_t i = 0; i < n; i++)
             {
-                w[i] = directional ? FreeformChildWeight<true>(bands, lists[i], i) : FreeformChildWeight<false>(bands, lists[i], i);
+                // Children are nodes of the tree, which the workspace is sized for.
+                uint32_t* cut = cuts != nullptr && children != nullptr && i < node.m_ChildCount && children[i] < workspace.m_Capacity ? &cuts[children[i]]
+                                                                                                                                      : nullptr;
+                w[i] = directional ? FreeformChildWeight<true>(bands, lists[i], i, cut) : FreeformChildWeight<false>(bands, lists[i], i, cut);
                 sum += w[i];
             }
             if (sum > 0.0f)
@@ -315,8 +348,8 @@ namespace blendtree
         {
             case kBlend1D: Weights1D(*node.m_Blend1dData, childWeights, x); break;
             case kBlendSimpleDirectional2D: WeightsSimpleDirectional(*node.m_Blend2dData, childWeights, x, y); break;
-            case kBlendFreeformDirectional2D: WeightsFreeform(*node.m_Blend2dData, workspace, childWeights, x, y, true); break;
-            case kBlendFreeformCartesian2D: WeightsFreeform(*node.m_Blend2dData, workspace, childWeights, x, y, false); break;
+            case kBlendFreeformDirectional2D: WeightsFreeform(node, workspace, childWeights, x, y, true); break;
+            case kBlendFreeformCartesian2D: WeightsFreeform(node, workspace, childWeights, x, y, false); break;
             default: break;
         }
     }
@@ -356,12 +389,18 @@ namespace blendtree
     uint32_t EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output, BlendTreeWorkspace& workspace,
                                const animation::ClipSet* clipSet, uint32_t leafIndexOffset)
     {
-        for (uint32_t e = 0; e < output.m_Capacity; e++)
-            output.m_Leaves[e].m_ID = 0xFFFFFFFFu;
-        output.m_Duration = 0.0f;
+        // Arrays held in locals: the leaves' byte fields may alias anything, so fields read
+        // through the records would be read again after every leaf.
+        const uint32_t capacity = output.m_Capacity;
+        BlendTreeLeaf* const leaves = output.m_Leaves;
+        for (uint32_t e = 0; e < capacity; e++)
+            leaves[e].m_ID = 0xFFFFFFFFu;
+        float duration = 0.0f;
         uint32_t count = 0;
         const uint32_t nodes = std::min(tree.m_NodeCount, workspace.m_Capacity);
-        float* weights = workspace.m_NodeWeights;
+        const OffsetPtr<BlendTreeNodeConstant>* const nodeArray = tree.m_NodeArray.Get();
+        float* const weights = workspace.m_NodeWeights;
+        float* const childWeights = workspace.m_ChildWeights;
         // Nodes no parent reaches stay at 0.
         for (uint32_t i = 0; i < nodes; i++)
             weights[i] = 0.0f;
@@ -370,19 +409,20 @@ namespace blendtree
         uint32_t leaf = 0;
         for (uint32_t i = 0; i < nodes; i++)
         {
-            const BlendTreeNodeConstant& node = *tree.m_NodeArray[i];
+            const BlendTreeNodeConstant& node = *nodeArray[i];
             if (node.IsLeaf())
             {
-                if (weights[i] > 0.0f && count < output.m_Capacity)
+                const float weight = weights[i];
+                if (weight > 0.0f && count < capacity)
                 {
-                    const float length = animation::GetClipSetLeafLength(clipSet, leafIndexOffset + leaf);
-                    BlendTreeLeaf& entry = output.m_Leaves[count++];
-                    entry.m_Weight = weights[i];
+                    const float length = clipSet != nullptr ? animation::GetClipSetLeafLength(clipSet, leafIndexOffset + leaf) : 0.0f;
+                    BlendTreeLeaf& entry = leaves[count++];
+                    entry.m_Weight = weight;
                     entry.m_ID = node.m_ClipID;
                     entry.m_Reverse = length * node.m_Duration < 0.0f;
                     entry.m_Mirror = node.m_Mirror;
                     entry.m_CycleOffset = node.m_CycleOffset;
-                    output.m_Duration += std::fabs(length * node.m_Duration) * weights[i];
+                    duration += std::fabs(length * node.m_Duration) * weight;
                 }
                 leaf++;
                 continue;
@@ -394,12 +434,12 @@ namespace blendtree
             const bool twoD = node.m_BlendType != kBlend1D;
             if (!FloatParameter(input, node.m_BlendEventID, x) || (twoD && !FloatParameter(input, node.m_BlendEventYID, y)))
                 continue;
-            ComputeChildWeights(node, workspace, workspace.m_ChildWeights, x, y);
+            ComputeChildWeights(node, workspace, childWeights, x, y);
+            const uint32_t* const children = node.m_ChildIndices.Get();
             for (uint32_t c = 0; c < node.m_ChildCount; c++)
-                weights[node.m_ChildIndices[c]] = workspace.m_ChildWeights[c] * weights[i];
+                weights[children[c]] = childWeights[c] * weights[i];
         }
-        if (count == 0)
-            output.m_Duration = 1.0f;
+        output.m_Duration = count == 0 ? 1.0f : duration;
         return count;
     }
 }

@@ -44,6 +44,11 @@ namespace blendtree
         float* m_ChildWeights = nullptr;
         int32_t* m_NeighborIndices = nullptr;
         Vector2f* m_WorkVectors = nullptr;
+        // Per node, as a child of a freeform node: the place in its neighbour list of the
+        // neighbour whose band last cut its weight to 0. That neighbour is tried first: from one
+        // frame to the next the same one usually cuts it again, and the weight does not depend
+        // on the order. Null: neighbours in list order.
+        uint32_t* m_CutNeighbors = nullptr;
     };
 
     // Fills the output with the leaves that get weight and the weighted duration (1 when none

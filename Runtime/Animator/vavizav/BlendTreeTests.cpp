@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include "Runtime/Animator/vavizav/ClipSet.h"
 #include "Runtime/Animator/vavizav/BlendTree.h"
@@ -154,6 +156,47 @@ TEST_F(BlendTreeTest, FreeformWeightsArePartitionsOfOneAndExactAtTheChildren)
     std::vector<int32_t> neighbors(3, 9);
     ComputeChildNeighbors(*three, m_Workspace, neighbors.data(), 1.0f, 0.0f);
     EXPECT_EQ((std::vector<int32_t>{ -1, 0, -1 }), neighbors);
+}
+
+TEST_F(BlendTreeTest, FreeformWeightsDoNotDependOnTheNeighbourTriedFirst)
+{
+    // A workspace keeps, per child, the neighbour that last cut its weight and tries it first;
+    // over a walk of inputs its weights must be those of a workspace without that memory, bit
+    // for bit, also where the neighbour lists are not in child order and where what is kept
+    // points past a list.
+    std::vector<Vector2f> positions = { Vector2f(0, 0) };
+    for (int i = 0; i < 8; i++)
+        positions.push_back(Vector2f((i & 1 ? 2.0f : 1.0f) * std::cos(0.785398163f * float(i)), (i & 1 ? 2.0f : 1.0f) * std::sin(0.785398163f * float(i))));
+    std::vector<uint32_t> cuts(16);
+    for (size_t i = 0; i < cuts.size(); i++)
+        cuts[i] = uint32_t(i * 37 % 11);
+    std::vector<float> nodeWeights(16), childWeights(16);
+    std::vector<int32_t> neighbors(16);
+    std::vector<Vector2f> work(16);
+    BlendTreeWorkspace remembering = { 16, nodeWeights.data(), childWeights.data(), neighbors.data(), work.data(), cuts.data() };
+    for (uint32_t type : { uint32_t(kBlendFreeformCartesian2D), uint32_t(kBlendFreeformDirectional2D) })
+    {
+        for (bool reversed : { false, true })
+        {
+            SCOPED_TRACE(::testing::Message() << type << (reversed ? " reversed lists" : ""));
+            const BlendTreeNodeConstant* node = cb::Node2D(type, kTreeX, kTreeY, { 1, 2, 3, 4, 5, 6, 7, 8, 9 }, positions, m_Allocator);
+            const MotionNeighborList* lists = node->m_Blend2dData->m_ChildNeighborListArray.Get();
+            for (uint32_t c = 0; reversed && c < node->m_ChildCount; c++)
+                std::reverse(lists[c].m_NeighborArray.Get(), lists[c].m_NeighborArray.Get() + lists[c].m_Count);
+            const std::vector<uint32_t> before = cuts;
+            for (int step = 0; step < 60; step++)
+            {
+                const float angle = 0.37f * float(step), radius = step % 7 == 0 ? 0.0f : 0.05f * float(step % 50);
+                const float x = radius * std::cos(angle), y = radius * std::sin(angle);
+                std::vector<float> kept(node->m_ChildCount, -7.0f);
+                ComputeChildWeights(*node, remembering, kept.data(), x, y);
+                const std::vector<float> plain = Weights(node, x, y);
+                for (uint32_t c = 0; c < node->m_ChildCount; c++)
+                    EXPECT_EQ(0, std::memcmp(&plain[c], &kept[c], sizeof(float))) << "step " << step << " child " << c << ": " << plain[c] << " " << kept[c];
+            }
+            EXPECT_NE(before, cuts) << "the cutting neighbours were kept";
+        }
+    }
 }
 
 TEST_F(BlendTreeTest, TheWalkListsWeightedLeavesWithTheirSlotsAndDuration)

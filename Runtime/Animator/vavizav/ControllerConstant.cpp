@@ -411,14 +411,6 @@ namespace statemachine
         }
         return nullptr;
     }
-
-    const blendtree::BlendTreeConstant* GetBlendTreeConstant(const StateConstant* state, uint32_t motionSetIndex)
-    {
-        if (motionSetIndex >= state->m_BlendTreeConstantIndexCount)
-            return nullptr;
-        const int32_t index = state->m_BlendTreeConstantIndexArray[motionSetIndex];
-        return index >= 0 ? state->m_BlendTreeConstantArray[index].Get() : nullptr;
-    }
 }
 
 namespace animation

@@ -339,8 +339,14 @@ namespace statemachine
     // Ids below 20000: the state's own transitions; 20000 to 29999: the any-state ones; null
     // for every other id and for an index past its array.
     const TransitionConstant* GetTransitionConstant(const StateMachineConstant* machine, const StateConstant* state, uint32_t id);
-    // Null where the state has no motion in the set.
-    const blendtree::BlendTreeConstant* GetBlendTreeConstant(const StateConstant* state, uint32_t motionSetIndex);
+    // Null where the state has no motion in the set. Inline: every state step asks it per set.
+    inline const blendtree::BlendTreeConstant* GetBlendTreeConstant(const StateConstant* state, uint32_t motionSetIndex)
+    {
+        if (motionSetIndex >= state->m_BlendTreeConstantIndexCount)
+            return nullptr;
+        const int32_t index = state->m_BlendTreeConstantIndexArray[motionSetIndex];
+        return index >= 0 ? state->m_BlendTreeConstantArray[index].Get() : nullptr;
+    }
 }
 
 namespace animation

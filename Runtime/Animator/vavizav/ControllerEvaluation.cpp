@@ -1,7 +1,9 @@
 #include "Runtime/Animator/vavizav/ControllerEvaluation.h"
 
+#include <emmintrin.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include "Runtime/Animator/vavizav/NameID.h"
 
@@ -418,12 +420,54 @@ namespace animation
         }
     }
 
+    namespace
+    {
+        // The float section's slots where four in a row name four curves in a row (the common
+        // case: a clip's curves in the order of the values they drive), each group copied whole;
+        // any other slot by the element rule. Answers nothing done without a table.
+        bool BindFloatRuns(const uint16_t* table, uint32_t count, const float* curves, uint32_t curveCount, const float* defaults, float* values,
+                           bool* mask)
+        {
+            if (table == nullptr || curveCount < 1)
+                return false;
+            const uint32_t limit = curveCount - 1;
+            uint32_t slot = 0;
+            for (; slot + 4 <= count; slot += 4)
+            {
+                const uint32_t first = table[slot];
+                if (first + 3 < 0xFFFFu && first + 3 <= limit && table[slot + 1] == first + 1 && table[slot + 2] == first + 2 && table[slot + 3] == first + 3)
+                {
+                    std::memcpy(values + slot, curves + first, 4 * sizeof(float));
+                    std::memset(mask + slot, 1, 4);
+                    continue;
+                }
+                for (uint32_t k = slot; k < slot + 4; k++)
+                {
+                    const uint32_t curve = table[k];
+                    const bool has = curve != 0xFFFFu && curve <= limit;
+                    values[k] = has ? curves[curve] : (defaults != nullptr ? defaults[k] : 0.0f);
+                    mask[k] = has;
+                }
+            }
+            for (; slot < count; slot++)
+            {
+                const uint32_t curve = table[slot];
+                const bool has = curve != 0xFFFFu && curve <= limit;
+                values[slot] = has ? curves[curve] : (defaults != nullptr ? defaults[slot] : 0.0f);
+                mask[slot] = has;
+            }
+            return true;
+        }
+    }
+
     void BindClipValues(const ClipSetClip& clip, const float* curves, uint32_t curveCount, const ValueArray* defaults, ValueArray& values,
                         ValueArrayMask& mask)
     {
         const bool d = defaults != nullptr;
-        BindSection<float>(clip.m_FloatIndices, values.m_FloatCount, 1, curves, curveCount, d ? defaults->m_FloatValues.Get() : nullptr, 0.0f,
-                           values.m_FloatValues.Get(), mask.m_FloatValues.Get(), [](const float* c) { return c[0]; });
+        if (!BindFloatRuns(clip.m_FloatIndices, values.m_FloatCount, curves, curveCount, d ? defaults->m_FloatValues.Get() : nullptr,
+                           values.m_FloatValues.Get(), mask.m_FloatValues.Get()))
+            BindSection<float>(clip.m_FloatIndices, values.m_FloatCount, 1, curves, curveCount, d ? defaults->m_FloatValues.Get() : nullptr, 0.0f,
+                               values.m_FloatValues.Get(), mask.m_FloatValues.Get(), [](const float* c) { return c[0]; });
         BindSection<int32_t>(clip.m_ReferenceIndices, values.m_IntCount, 1, curves, curveCount, d ? defaults->m_IntValues.Get() : nullptr, 0,
                              values.m_IntValues.Get(), mask.m_IntValues.Get(), [](const float* c) { return int32_t(c[0]); });
         BindSection<math::float4>(clip.m_PositionIndices, values.m_PositionCount, 3, curves, curveCount, d ? defaults->m_PositionValues.Get() : nullptr,

@@ -693,3 +693,63 @@ TEST(FeetPivotTest, WeightLeansToTheStillerFootAndTheStepIsFlat)
             EXPECT_NEAR(row.expected[lane], motion.m_DX.t[lane], 1e-5f) << lane;
     }
 }
+
+TEST(BindClipValuesTest, FloatsTakeTheirCurveOrTheDefaultWhateverRunsTheTableHolds)
+{
+    // Tables of runs (four slots naming four curves in a row), holes, curves past the evaluated
+    // ones and runs broken at their third slot, against the rule written out per slot.
+    memory::ChainedAllocator allocator;
+    const uint16_t kNone = 0xFFFF;
+    const struct
+    {
+        std::vector<uint16_t> table;
+        uint32_t curveCount;
+    } rows[] = {
+        { { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, 9 },
+        { { 2, 3, 4, 5, kNone, 7, 8, 9, 10, 11 }, 12 },
+        { { 0, 1, 2, 3, 4, 5, 6, 7 }, 6 },
+        { { 0, 1, 2, 3, 4, 5, 6, 7 }, 7 },
+        { { 1, 2, 3, 4 }, 4 },
+        { { 5, 6, 8, 9, 0, 1, 2, 3, 1, 2, 3, 4, 3 }, 7 },
+        { { kNone, kNone, kNone, kNone, 0 }, 1 },
+        { { 65532, 65533, 65534, 65535, 1 }, 3 },
+        { { 3, 2, 1, 0 }, 4 },
+        { { 0, 1, 2, 3 }, 0 },
+    };
+    std::vector<float> curves(16);
+    for (size_t c = 0; c < curves.size(); c++)
+        curves[c] = 10.0f + float(c);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::PrintToString(row.table) + " over " + std::to_string(row.curveCount) + " curves");
+        const uint32_t count = uint32_t(row.table.size());
+        std::vector<uint32_t> kinds(count, vavizav::kFloatType);
+        const vavizav::ValueArrayConstant* constant = vavizav::CreateValueArrayConstant(kinds.data(), count, allocator);
+        vavizav::ValueArray* defaults = vavizav::CreateValueArray(constant, allocator);
+        for (uint32_t i = 0; i < count; i++)
+            defaults->m_FloatValues[i] = -1.0f - float(i);
+        std::vector<uint16_t> table = row.table;
+        animation::ClipSetClip clip;
+        clip.m_FloatIndices = table.data();
+        for (const vavizav::ValueArray* fallback : { static_cast<const vavizav::ValueArray*>(defaults), static_cast<const vavizav::ValueArray*>(nullptr) })
+        {
+            vavizav::ValueArray* values = vavizav::CreateValueArray(constant, allocator);
+            vavizav::ValueArrayMask* mask = vavizav::CreateValueArrayMask(constant, allocator);
+            for (uint32_t i = 0; i < count; i++)
+            {
+                values->m_FloatValues[i] = 99.0f;
+                mask->m_FloatValues[i] = i % 2 == 0;
+            }
+            animation::BindClipValues(clip, curves.data(), row.curveCount, fallback, *values, *mask);
+            for (uint32_t i = 0; i < count; i++)
+            {
+                SCOPED_TRACE(i);
+                const uint32_t curve = row.table[i];
+                const bool has = curve != kNone && curve < row.curveCount;
+                const float other = fallback != nullptr ? fallback->m_FloatValues[i] : 0.0f;
+                EXPECT_EQ(has ? curves[curve] : other, values->m_FloatValues[i]);
+                EXPECT_EQ(has, mask->m_FloatValues[i]);
+            }
+        }
+    }
+}

@@ -157,26 +157,41 @@ namespace statemachine
             treeInput.m_ValuesConstant = values;
             treeInput.m_Values = input.m_Values;
             blendtree::BlendTreeOutput& treeOutput = workspace.m_Outputs[k];
-            blendtree::EvaluateBlendTree(*tree, treeInput, treeOutput, workspace.m_Workspaces[k], clipSet, info.m_IndexOffset);
+            // The listed leaves are the first ones, up to the end mark.
+            const uint32_t leaves = blendtree::EvaluateBlendTree(*tree, treeInput, treeOutput, workspace.m_Workspaces[k], clipSet, info.m_IndexOffset);
 
+            // Fields held in locals: the list's byte arrays may alias anything, so fields read
+            // through the records would be read again after every entry.
             MotionList& list = output.m_Motions[k];
+            const blendtree::BlendTreeLeaf* const leafArray = treeOutput.m_Leaves;
+            const uint32_t* const ids = info.m_IDArray.Get();
+            const uint32_t idCount = info.m_Count, indexOffset = info.m_IndexOffset, capacity = list.m_Capacity;
+            uint32_t* const motionIndex = list.m_MotionIndex;
+            float* const weights = list.m_Weight;
+            bool* const reverse = list.m_Reverse;
+            bool* const mirror = list.m_Mirror;
+            float* const cycleOffsets = list.m_CycleOffset;
+            const bool stateReverse = state.m_Speed < 0.0f, stateMirror = state.m_Mirror;
+            const float stateCycleOffset = state.m_CycleOffset;
+            uint32_t listed = list.m_Count;
             uint32_t scan = 0;
-            for (uint32_t e = 0; e < treeOutput.m_Capacity && treeOutput.m_Leaves[e].m_ID != 0xFFFFFFFFu; e++)
+            for (uint32_t e = 0; e < leaves; e++)
             {
-                const blendtree::BlendTreeLeaf& leaf = treeOutput.m_Leaves[e];
+                const blendtree::BlendTreeLeaf& leaf = leafArray[e];
                 uint32_t i = scan;
-                while (i < info.m_Count && info.m_IDArray[i] != leaf.m_ID)
+                while (i < idCount && ids[i] != leaf.m_ID)
                     i++;
-                if (i == info.m_Count || list.m_Count >= list.m_Capacity)
+                if (i == idCount || listed >= capacity)
                     continue;
                 scan = i;
-                const uint32_t p = list.m_Count++;
-                list.m_MotionIndex[p] = info.m_IndexOffset + i;
-                list.m_Weight[p] = weight * leaf.m_Weight;
-                list.m_Reverse[p] = leaf.m_Reverse != (state.m_Speed < 0.0f);
-                list.m_Mirror[p] = state.m_Mirror != leaf.m_Mirror;
-                list.m_CycleOffset[p] = leaf.m_CycleOffset + state.m_CycleOffset;
+                const uint32_t p = listed++;
+                motionIndex[p] = indexOffset + i;
+                weights[p] = weight * leaf.m_Weight;
+                reverse[p] = leaf.m_Reverse != stateReverse;
+                mirror[p] = stateMirror != leaf.m_Mirror;
+                cycleOffsets[p] = leaf.m_CycleOffset + stateCycleOffset;
             }
+            list.m_Count = listed;
         }
         // Later motion sets override earlier ones in proportion to their weights.
         float sum = 0.0f;

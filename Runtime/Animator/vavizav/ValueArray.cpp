@@ -1,5 +1,6 @@
 #include "Runtime/Animator/vavizav/ValueArray.h"
 
+#include <emmintrin.h>
 #include <cmath>
 #include <cstring>
 
@@ -91,6 +92,40 @@ namespace vavizav
             const uint32_t count = Min(sourceCount, destinationCount);
             if (count > 0)
                 memcpy(static_cast<void*>(destination.Get()), source.Get(), sizeof(T) * count);
+        }
+
+        // Float sections four elements at a time, where every section read holds the elements:
+        // each flag (0 or 1) becomes a lane mask and the masked rule becomes a select, so a
+        // lane's result is the element rule's and lanes it leaves keep their value.
+        __m128 FlagLanes(const bool* flags)
+        {
+            int32_t word;
+            std::memcpy(&word, flags, sizeof(word));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+            return _mm_castsi128_ps(_mm_cmpgt_epi32(lanes, zero));
+        }
+
+        __m128 Select(__m128 mask, __m128 chosen, __m128 other) { return _mm_or_ps(_mm_and_ps(mask, chosen), _mm_andnot_ps(mask, other)); }
+
+        // The four pending flags stay set only where the mask's are clear.
+        void ClearFourFlags(bool* pending, const bool* mask)
+        {
+            uint32_t p, m;
+            std::memcpy(&p, pending, sizeof(p));
+            std::memcpy(&m, mask, sizeof(m));
+            p &= ~m;
+            std::memcpy(pending, &p, sizeof(p));
+        }
+
+        // destination[i] = source[i] where flags[i], for the whole groups of four; answers the
+        // elements done.
+        uint32_t MaskCopyFloats(const float* source, uint32_t count, float* destination, const bool* flags)
+        {
+            uint32_t i = 0;
+            for (; i + 4 <= count; i += 4)
+                _mm_storeu_ps(destination + i, Select(FlagLanes(flags + i), _mm_loadu_ps(source + i), _mm_loadu_ps(destination + i)));
+            return i;
         }
 
         template<class T>
@@ -245,16 +280,6 @@ namespace vavizav
             FreeSections(mask, allocator);
     }
 
-    int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
-    {
-        for (uint32_t i = 0; constant != nullptr && i < constant->m_Count; i++)
-        {
-            if (constant->m_ValueArray[i].m_ID == id)
-                return static_cast<int32_t>(i);
-        }
-        return -1;
-    }
-
     void SetValueArrayMask(ValueArrayMask* mask, bool value)
     {
         ForEachMaskSection(mask, nullptr, [value](uint32_t count, bool* flags, const bool*) {
@@ -309,7 +334,18 @@ namespace vavizav
     {
         MaskCopySection(source->m_BoolValues, Min(destination->m_BoolCount, mask->m_BoolCount), destination->m_BoolValues, mask->m_BoolValues);
         MaskCopySection(source->m_IntValues, destination->m_IntCount, destination->m_IntValues, mask->m_IntValues);
-        MaskCopySection(source->m_FloatValues, destination->m_FloatCount, destination->m_FloatValues, mask->m_FloatValues);
+        {
+            const uint32_t count = destination->m_FloatCount;
+            const float* from = source->m_FloatValues.Get();
+            float* to = destination->m_FloatValues.Get();
+            const bool* flags = mask->m_FloatValues.Get();
+            const uint32_t done = source->m_FloatCount >= count && mask->m_FloatCount >= count ? MaskCopyFloats(from, count, to, flags) : 0;
+            for (uint32_t i = done; i < count; i++)
+            {
+                if (flags[i])
+                    to[i] = from[i];
+            }
+        }
         MaskCopySection(source->m_PositionValues, destination->m_PositionCount, destination->m_PositionValues, mask->m_PositionValues);
         MaskCopySection(source->m_QuaternionValues, destination->m_QuaternionCount, destination->m_QuaternionValues, mask->m_QuaternionValues);
         MaskCopySection(source->m_ScaleValues, destination->m_ScaleCount, destination->m_ScaleValues, mask->m_ScaleValues);
@@ -417,104 +453,137 @@ namespace vavizav
     void ValueArrayLayerBlend(const ValueArray* defaults, const ValueArray* layer, const ValueArrayMask* layerMask, float weight, bool additive,
                               ValueArray* output, ValueArrayMask* pending)
     {
-        // Raw section pointers: the offset pointers are not re-read on every element.
-        auto* const dFloat = defaults->m_FloatValues.Get();
-        auto* const dInt = defaults->m_IntValues.Get();
-        auto* const dPosition = defaults->m_PositionValues.Get();
-        auto* const dQuaternion = defaults->m_QuaternionValues.Get();
-        auto* const dScale = defaults->m_ScaleValues.Get();
-        auto* const lFloat = layer->m_FloatValues.Get();
-        auto* const lInt = layer->m_IntValues.Get();
-        auto* const lPosition = layer->m_PositionValues.Get();
-        auto* const lQuaternion = layer->m_QuaternionValues.Get();
-        auto* const lScale = layer->m_ScaleValues.Get();
-        auto* const mFloat = layerMask->m_FloatValues.Get();
-        auto* const mInt = layerMask->m_IntValues.Get();
-        auto* const mPosition = layerMask->m_PositionValues.Get();
-        auto* const mQuaternion = layerMask->m_QuaternionValues.Get();
-        auto* const mScale = layerMask->m_ScaleValues.Get();
-        auto* const oFloat = output->m_FloatValues.Get();
-        auto* const oInt = output->m_IntValues.Get();
-        auto* const oPosition = output->m_PositionValues.Get();
-        auto* const oQuaternion = output->m_QuaternionValues.Get();
-        auto* const oScale = output->m_ScaleValues.Get();
-        auto* const pFloat = pending->m_FloatValues.Get();
-        auto* const pInt = pending->m_IntValues.Get();
-        auto* const pPosition = pending->m_PositionValues.Get();
-        auto* const pQuaternion = pending->m_QuaternionValues.Get();
-        auto* const pScale = pending->m_ScaleValues.Get();
         const bool full = !additive && weight >= 1.0f;
-        for (uint32_t i = 0; i < output->m_IntCount; i++)
+        // Raw section pointers, taken only for sections that hold values: the offset pointers
+        // are not re-read on every element.
+        if (output->m_IntCount > 0)
         {
-            if (!mInt[i])
-                continue;
-            const int32_t base = pInt[i] ? dInt[i] : oInt[i];
-            oInt[i] = weight > 0.5f ? lInt[i] : base;
-            pInt[i] = false;
+            auto* const dInt = defaults->m_IntValues.Get();
+            auto* const lInt = layer->m_IntValues.Get();
+            auto* const mInt = layerMask->m_IntValues.Get();
+            auto* const oInt = output->m_IntValues.Get();
+            auto* const pInt = pending->m_IntValues.Get();
+            for (uint32_t i = 0; i < output->m_IntCount; i++)
+            {
+                if (!mInt[i])
+                    continue;
+                const int32_t base = pInt[i] ? dInt[i] : oInt[i];
+                oInt[i] = weight > 0.5f ? lInt[i] : base;
+                pInt[i] = false;
+            }
         }
-        // The common cases get loops of their own; the element rule is the same.
-        const uint32_t floats = output->m_FloatCount;
-        if (full)
+        if (output->m_FloatCount > 0)
         {
-            for (uint32_t i = 0; i < floats; i++)
-                if (mFloat[i])
+            auto* const dFloat = defaults->m_FloatValues.Get();
+            auto* const lFloat = layer->m_FloatValues.Get();
+            auto* const mFloat = layerMask->m_FloatValues.Get();
+            auto* const oFloat = output->m_FloatValues.Get();
+            auto* const pFloat = pending->m_FloatValues.Get();
+            // The common cases get loops of their own; the element rule is the same.
+            const uint32_t floats = output->m_FloatCount;
+            uint32_t done = 0;
+            if (defaults->m_FloatCount >= floats && layer->m_FloatCount >= floats && layerMask->m_FloatCount >= floats && pending->m_FloatCount >= floats)
+            {
+                const __m128 w = _mm_set1_ps(weight), rest = _mm_set1_ps(1.0f - weight);
+                for (; done + 4 <= floats; done += 4)
                 {
-                    oFloat[i] = lFloat[i];
+                    const __m128 v = _mm_loadu_ps(lFloat + done), o = _mm_loadu_ps(oFloat + done);
+                    __m128 r = v;
+                    if (!full)
+                    {
+                        const __m128 base = Select(FlagLanes(pFloat + done), _mm_loadu_ps(dFloat + done), o);
+                        r = additive ? _mm_add_ps(_mm_mul_ps(w, v), base) : _mm_add_ps(_mm_mul_ps(w, v), _mm_mul_ps(rest, base));
+                    }
+                    _mm_storeu_ps(oFloat + done, Select(FlagLanes(mFloat + done), r, o));
+                    ClearFourFlags(pFloat + done, mFloat + done);
+                }
+            }
+            if (full)
+            {
+                for (uint32_t i = done; i < floats; i++)
+                    if (mFloat[i])
+                    {
+                        oFloat[i] = lFloat[i];
+                        pFloat[i] = false;
+                    }
+            }
+            else
+            {
+                for (uint32_t i = done; i < floats; i++)
+                {
+                    if (!mFloat[i])
+                        continue;
+                    const float base = pFloat[i] ? dFloat[i] : oFloat[i];
+                    const float v = lFloat[i];
+                    oFloat[i] = additive ? weight * v + base : weight * v + (1.0f - weight) * base;
                     pFloat[i] = false;
                 }
+            }
         }
-        else
+        if (output->m_PositionCount > 0)
         {
-            for (uint32_t i = 0; i < floats; i++)
+            auto* const dPosition = defaults->m_PositionValues.Get();
+            auto* const lPosition = layer->m_PositionValues.Get();
+            auto* const mPosition = layerMask->m_PositionValues.Get();
+            auto* const oPosition = output->m_PositionValues.Get();
+            auto* const pPosition = pending->m_PositionValues.Get();
+            for (uint32_t i = 0; i < output->m_PositionCount; i++)
             {
-                if (!mFloat[i])
+                if (!mPosition[i])
                     continue;
-                const float base = pFloat[i] ? dFloat[i] : oFloat[i];
-                const float v = lFloat[i];
-                oFloat[i] = additive ? weight * v + base : weight * v + (1.0f - weight) * base;
-                pFloat[i] = false;
+                const float4 base = pPosition[i] ? dPosition[i] : oPosition[i];
+                const float4& v = lPosition[i];
+                oPosition[i] = additive ? v * weight + base : (full ? v : base + (v - base) * weight);
+                pPosition[i] = false;
             }
         }
-        for (uint32_t i = 0; i < output->m_PositionCount; i++)
+        if (output->m_QuaternionCount > 0)
         {
-            if (!mPosition[i])
-                continue;
-            const float4 base = pPosition[i] ? dPosition[i] : oPosition[i];
-            const float4& v = lPosition[i];
-            oPosition[i] = additive ? v * weight + base : (full ? v : base + (v - base) * weight);
-            pPosition[i] = false;
-        }
-        for (uint32_t i = 0; i < output->m_QuaternionCount; i++)
-        {
-            if (!mQuaternion[i])
-                continue;
-            const float4 base = pQuaternion[i] ? dQuaternion[i] : oQuaternion[i];
-            float4 v = lQuaternion[i];
-            if (additive)
-                oQuaternion[i] = math::quatMul(base, math::quatWeight(v, weight));
-            else if (full)
-                oQuaternion[i] = v;
-            else
+            auto* const dQuaternion = defaults->m_QuaternionValues.Get();
+            auto* const lQuaternion = layer->m_QuaternionValues.Get();
+            auto* const mQuaternion = layerMask->m_QuaternionValues.Get();
+            auto* const oQuaternion = output->m_QuaternionValues.Get();
+            auto* const pQuaternion = pending->m_QuaternionValues.Get();
+            for (uint32_t i = 0; i < output->m_QuaternionCount; i++)
             {
-                if (math::dot(v, base) < 0.0f)
-                    v = -v;
-                oQuaternion[i] = math::normalize(base + (v - base) * weight);
+                if (!mQuaternion[i])
+                    continue;
+                const float4 base = pQuaternion[i] ? dQuaternion[i] : oQuaternion[i];
+                float4 v = lQuaternion[i];
+                if (additive)
+                    oQuaternion[i] = math::quatMul(base, math::quatWeight(v, weight));
+                else if (full)
+                    oQuaternion[i] = v;
+                else
+                {
+                    if (math::dot(v, base) < 0.0f)
+                        v = -v;
+                    oQuaternion[i] = math::normalize(base + (v - base) * weight);
+                }
+                pQuaternion[i] = false;
             }
-            pQuaternion[i] = false;
         }
-        for (uint32_t i = 0; i < output->m_ScaleCount; i++)
+        if (output->m_ScaleCount > 0)
         {
-            if (!mScale[i])
-                continue;
-            const float4 base = pScale[i] ? dScale[i] : oScale[i];
-            const float4& v = lScale[i];
-            if (additive)
-                oScale[i] = base * math::signedPow(v, weight);
-            else if (full)
-                oScale[i] = v;
-            else
-                oScale[i] = math::copySign(math::pow(math::abs(base), 1.0f - weight) * math::pow(math::abs(v), weight), weight > 0.5f ? v : base);
-            pScale[i] = false;
+            auto* const dScale = defaults->m_ScaleValues.Get();
+            auto* const lScale = layer->m_ScaleValues.Get();
+            auto* const mScale = layerMask->m_ScaleValues.Get();
+            auto* const oScale = output->m_ScaleValues.Get();
+            auto* const pScale = pending->m_ScaleValues.Get();
+            for (uint32_t i = 0; i < output->m_ScaleCount; i++)
+            {
+                if (!mScale[i])
+                    continue;
+                const float4 base = pScale[i] ? dScale[i] : oScale[i];
+                const float4& v = lScale[i];
+                if (additive)
+                    oScale[i] = base * math::signedPow(v, weight);
+                else if (full)
+                    oScale[i] = v;
+                else
+                    oScale[i] = math::copySign(math::pow(math::abs(base), 1.0f - weight) * math::pow(math::abs(v), weight), weight > 0.5f ? v : base);
+                pScale[i] = false;
+            }
         }
     }
 

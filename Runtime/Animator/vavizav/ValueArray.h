@@ -105,7 +105,19 @@ namespace vavizav
     void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
     ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory::Allocator& allocator);
     void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator);
-    int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
+    // The entry of the id; -1 when none. Inline: blend trees and conditions ask it every step.
+    inline int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
+    {
+        if (constant == nullptr)
+            return -1;
+        const ValueConstant* entries = constant->m_ValueArray.Get();
+        for (uint32_t i = 0; i < constant->m_Count; i++)
+        {
+            if (entries[i].m_ID == id)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
 
     // Over the five masked sections, counts from the first argument.
     void SetValueArrayMask(ValueArrayMask* mask, bool value);

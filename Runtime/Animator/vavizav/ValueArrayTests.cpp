@@ -338,3 +338,62 @@ TEST_F(ValueArrayTest, SubAndAddMakeAndApplyDeltas)
     EXPECT_NEAR(2.0f, p.z, 1e-5f);
     EXPECT_FALSE(std::signbit(p.w));
 }
+
+TEST_F(ValueArrayTest, FloatSectionsFollowTheElementRuleInGroupsOfFourAndInTheRest)
+{
+    // Float sections long enough for whole groups of four and a rest, with mixed layer masks and
+    // pending flags, against the rules written out per element.
+    for (uint32_t count : { 4u, 5u, 7u, 8u, 11u })
+    {
+        SCOPED_TRACE(count);
+        const ValueArrayConstant* constant = Kinds(std::vector<uint32_t>(count, kFloatType));
+        ValueArray* defaults = Values(constant);
+        ValueArray* layer = Values(constant);
+        ValueArrayMask* layerMask = CreateValueArrayMask(constant, m_Allocator);
+        for (uint32_t i = 0; i < count; i++)
+        {
+            defaults->m_FloatValues[i] = 0.5f * float(i) - 1.0f;
+            layer->m_FloatValues[i] = 3.0f - 0.25f * float(i * i);
+            layerMask->m_FloatValues[i] = (i * 7 + 3) % 5 < 3;
+        }
+        const struct
+        {
+            float weight;
+            bool additive;
+        } blends[] = { { 0.0f, false }, { 0.3f, false }, { 1.0f, false }, { 1.5f, false }, { 0.4f, true }, { 1.0f, true } };
+        for (const auto& blend : blends)
+        {
+            SCOPED_TRACE(::testing::Message() << blend.weight << (blend.additive ? " additive" : ""));
+            ValueArray* out = Values(constant);
+            ValueArrayMask* pending = CreateValueArrayMask(constant, m_Allocator);
+            std::vector<float> expected(count);
+            std::vector<bool> stillPending(count);
+            for (uint32_t i = 0; i < count; i++)
+            {
+                out->m_FloatValues[i] = 7.0f + float(i);
+                pending->m_FloatValues[i] = i % 3 != 1;
+                const float base = pending->m_FloatValues[i] ? defaults->m_FloatValues[i] : out->m_FloatValues[i];
+                const float v = layer->m_FloatValues[i], w = blend.weight;
+                const bool full = !blend.additive && w >= 1.0f;
+                const bool masked = layerMask->m_FloatValues[i];
+                expected[i] = !masked ? out->m_FloatValues[i] : full ? v : blend.additive ? w * v + base : w * v + (1.0f - w) * base;
+                stillPending[i] = pending->m_FloatValues[i] && !masked;
+            }
+            ValueArrayLayerBlend(defaults, layer, layerMask, blend.weight, blend.additive, out, pending);
+            for (uint32_t i = 0; i < count; i++)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(expected[i], out->m_FloatValues[i]);
+                EXPECT_EQ(stillPending[i], pending->m_FloatValues[i]);
+            }
+        }
+
+        // The masked copy: only flagged elements take the source's value.
+        ValueArray* destination = Values(constant);
+        for (uint32_t i = 0; i < count; i++)
+            destination->m_FloatValues[i] = -5.0f;
+        ValueArrayMaskCopy(layer, destination, layerMask);
+        for (uint32_t i = 0; i < count; i++)
+            EXPECT_EQ(layerMask->m_FloatValues[i] ? layer->m_FloatValues[i] : -5.0f, destination->m_FloatValues[i]) << i;
+    }
+}
