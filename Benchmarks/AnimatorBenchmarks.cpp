@@ -5,6 +5,12 @@
 // generic animators against the same evaluation calls made directly; and the skinned-mesh
 // bone-matrix job against a loop of SetTRS calls; and the heap allocations of a frame over 1, 100
 // and 1,000 generic and human animators, with the time per animator of 1,000 against 100.
+//
+// The sections, in order: the evaluation runtime against plain loops (SkeletonPoseLocalToGlobal,
+// ValueArrayBlend, StateMachineStep, StreamedClipPlay, EvaluateController; registered after the
+// controller), human twist and IK (HumanTwistAndIK); the animator update (UpdateAnimators); the
+// bone-matrix job (BoneMatrices); the heap allocations and the time per animator of a frame
+// (FrameAllocations, AnimatorsPerFrame).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <algorithm>
@@ -15,7 +21,7 @@
 #include <vector>
 #include <cstring>
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/AnimatorParameters.h"

@@ -14,11 +14,16 @@
 // A 64-point star with two holes decomposed into convex pieces for a polygon collider
 // (tessellation, merging into pieces of at most 8 points, welding and the polygon check) against
 // the sprite mesh's triangulation of the same paths.
+//
+// Physics2D.RaycastNonAlloc over a row of 1000 2D boxes from a managed loop, against the same
+// 2D query in a C++ loop.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <cmath>
+#include <limits>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/ManagedBenchHost.h"
 #include "Benchmarks/StartEngineOnce.h"
 #include "Runtime/Core/Math/ContourTessellator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -32,6 +37,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonMath2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -372,4 +378,110 @@ namespace
             state.SkipWithError("the star did not triangulate");
     }
     BENCHMARK(DecomposeStar_TriangulateOutline);
+}
+
+// Physics2D.RaycastNonAlloc from behaviour code, through the runtime and the benchmarks' own
+// assembly.
+namespace
+{
+    using GameObject = Duroz::GameObject;
+
+    const char* const kAssembly = "BenchBehaviours.dll";
+
+    // The runtime with the engine assembly and the benchmark's own; null when something is missing.
+    MonoImage* StartRuntimeOnce()
+    {
+        const std::vector<MonoImage*> images = StartManagedBenchRuntimeOnce({ std::string("fixtures/bench/Managed/") + kAssembly });
+        return images.empty() ? nullptr : images[0];
+    }
+
+    // 1000 static 2D boxes in a row at x = 0, 1, ...; each of the 1000 rays hits the one below it.
+    enum
+    {
+        kRaycastBoxes2D = 1000
+    };
+
+    struct RaycastBoxes2D
+    {
+        bool ready = false;
+        MonoMethod* loop = nullptr;
+        std::vector<GameObject*> gameObjects;
+
+        RaycastBoxes2D()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "Physics2DLoops") : nullptr;
+            loop = loops != nullptr ? mono_class_get_method_from_name(loops, "RaycastNonAlloc", 1) : nullptr;
+            InitializePhysics2DModule();
+            if (loop == nullptr || GetPhysics2DManager() == nullptr)
+                return;
+            for (int i = 0; i < kRaycastBoxes2D; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                gameObject->Activate();
+                gameObject->QueryComponentExact<Transform>()->SetPosition(Vector3f((float)i, 0.0f, 0.0f));
+                BoxCollider2D* box = static_cast<BoxCollider2D*>(AddComponent(*gameObject, kClassID_BoxCollider2D, nullptr));
+                if (box != nullptr)
+                    box->SetSize(Vector2f(0.5f, 0.5f));
+                gameObjects.push_back(gameObject);
+            }
+            ready = CastNatively() == kRaycastBoxes2D;
+        }
+        ~RaycastBoxes2D() { DestroyGameObjects(gameObjects); }
+
+        // The managed call's own query: unlimited distance, the default layers, every depth.
+        static int CastNatively()
+        {
+            static dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+            Physics2DManager& manager = *GetPhysics2DManager();
+            const float infinity = std::numeric_limits<float>::infinity();
+            int count = 0;
+            for (int i = 0; i < kRaycastBoxes2D; i++)
+            {
+                hits.clear();
+                count += manager.Raycast(Vector2f(i + 0.25f, 10.0f), Vector2f(0.0f, -1.0f), infinity, ~4, -infinity, infinity, hits);
+            }
+            return count;
+        }
+    };
+
+    void RaycastNonAlloc_ManagedLoop(benchmark::State& state)
+    {
+        RaycastBoxes2D boxes;
+        if (!boxes.ready)
+        {
+            state.SkipWithError("the 2D boxes could not be made");
+            return;
+        }
+        int count = kRaycastBoxes2D;
+        void* arguments[1] = { &count };
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* hits = mono_runtime_invoke(boxes.loop, nullptr, arguments, &raised);
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(hits) != kRaycastBoxes2D)
+            {
+                state.SkipWithError("the managed loop found other hits than the native query");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * kRaycastBoxes2D);
+    }
+    BENCHMARK(RaycastNonAlloc_ManagedLoop);
+
+    void RaycastNonAlloc_Physics2DManager(benchmark::State& state)
+    {
+        RaycastBoxes2D boxes;
+        if (!boxes.ready)
+        {
+            state.SkipWithError("the 2D boxes could not be made");
+            return;
+        }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(RaycastBoxes2D::CastNatively());
+        state.SetItemsProcessed(state.iterations() * kRaycastBoxes2D);
+    }
+    BENCHMARK(RaycastNonAlloc_Physics2DManager);
+
 }

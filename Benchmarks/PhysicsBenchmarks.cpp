@@ -20,6 +20,16 @@
 // A mesh collider built on a 10000-triangle mesh (extraction, welding, cooking into a stream,
 // the kit mesh and the shape) against welding the same arrays with a hash map and building
 // Bullet's triangle-mesh tree from them.
+//
+// 10000 Physics.Raycast calls from a managed loop over a grid of 1000 boxes, against the same
+// native query in a C++ loop; and the same loop through the overload chain, reading the hit's
+// point and collider, against the loop calling the internal call directly.
+//
+// The sections, in order (each benchmark registered after it): the kit's step against Bullet's
+// (StepBoxes, DropBoxes, PileStep); the engine's fixed step (StepBodies); mesh colliders
+// (CreateMeshCollider); scene queries (ClosestRays, SegmentBatch); the character controller
+// (ControllerMoves); joints (HingeChainStep); cloth (ClothStep); ray casts from behaviour code,
+// which host the scripting runtime (Raycasts, RaycastOverloads).
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
@@ -36,7 +46,9 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
+#include "Benchmarks/ManagedBenchHost.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManager.h"
@@ -51,6 +63,9 @@
 #include "Runtime/Renderers/Mesh.h"
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/RaycastHit.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Physics/PhysicsStep.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SceneQueries.h"
@@ -1336,4 +1351,175 @@ namespace
             state.SkipWithError("the flag did not hang");
     }
     BENCHMARK(ClothStep_BulletSoftBody);
+}
+
+// Physics.Raycast from behaviour code, through the runtime and the benchmarks' own assembly.
+namespace
+{
+    using GameObject = Duroz::GameObject;
+
+    const char* const kAssembly = "BenchBehaviours.dll";
+
+    // The runtime with the engine assembly and the benchmark's own; null when something is missing.
+    MonoImage* StartRuntimeOnce()
+    {
+        const std::vector<MonoImage*> images = StartManagedBenchRuntimeOnce({ std::string("fixtures/bench/Managed/") + kAssembly });
+        return images.empty() ? nullptr : images[0];
+    }
+
+    // A grid of 1000 unit boxes and 10000 rays from well outside towards points of it, half of
+    // them missing; the managed loops cast the same rays.
+    struct RaycastScene
+    {
+        enum
+        {
+            kSide = 10,
+            kRays = 10000
+        };
+        static constexpr float kSpacing = 3.0f;
+        static constexpr float kLength = 100.0f;
+
+        bool ready = false;
+        std::vector<GameObject*> gameObjects;
+        std::vector<Ray> rays;
+        uint32_t handle = 0;
+        MonoMethod* throughOverloads = nullptr;
+        MonoMethod* throughInternalCall = nullptr;
+        int nativeHits = 0;
+
+        static RaycastScene& Get()
+        {
+            static RaycastScene scene;
+            return scene;
+        }
+
+        RaycastScene()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            // Bound before the loop that calls it is first compiled.
+            const ScriptingInternalCall* real = FindPhysicsInternalCall("RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast");
+            if (image == nullptr || real == nullptr || GetDynamicsScene() == nullptr)
+                return;
+            ScriptingInternalCall direct = *real;
+            direct.name = "DurozBenchmarks.RaycastLoops::DirectRaycast";
+            BindScriptingInternalCalls(&direct, 1);
+            MonoClass* loops = mono_class_from_name(image, "DurozBenchmarks", "RaycastLoops");
+            MonoClass* rayClass = GetEngineScriptingClass("Ray", true);
+            if (loops == nullptr || rayClass == nullptr || mono_class_value_size(rayClass, nullptr) != (int)sizeof(Ray))
+                return;
+            throughOverloads = mono_class_get_method_from_name(loops, "ThroughOverloads", 2);
+            throughInternalCall = mono_class_get_method_from_name(loops, "ThroughInternalCall", 2);
+
+            for (int i = 0; i < kSide * kSide * kSide; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                gameObject->Activate();
+                gameObject->QueryComponentExact<Transform>()->SetPosition(
+                    Vector3f((i % kSide) * kSpacing, (i / kSide % kSide) * kSpacing, (i / (kSide * kSide)) * kSpacing));
+                AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+                gameObjects.push_back(gameObject);
+            }
+            for (int i = 0; i < 10; i++)
+                PhysicsKit::Simulate(GetDynamicsScene(), 0.0f);
+
+            uint32_t seed = 12345;
+            auto next = [&seed]() {
+                seed = seed * 1664525u + 1013904223u;
+                return (seed >> 8) * (1.0f / 16777216.0f);
+            };
+            const float side = (kSide - 1) * kSpacing;
+            const Vector3f middle(0.5f * side, 0.5f * side, 0.5f * side);
+            for (int i = 0; i < kRays; i++)
+            {
+                // Within the unit ball, not too short, so the origins sit all around the grid.
+                Vector3f away;
+                do
+                    away = Vector3f(2.0f * next() - 1.0f, 2.0f * next() - 1.0f, 2.0f * next() - 1.0f);
+                while (SqrMagnitude(away) > 1.0f || SqrMagnitude(away) < 0.01f);
+                away = Normalize(away);
+                const Vector3f origin = middle + away * 40.0f;
+                const Vector3f target(side * next(), side * next(), side * next());
+                rays.push_back(Ray(origin, Normalize(target - origin)));
+            }
+            MonoArray* array = mono_array_new(mono_domain_get(), rayClass, kRays);
+            std::memcpy(mono_array_addr_with_size(array, sizeof(Ray), 0), rays.data(), rays.size() * sizeof(Ray));
+            handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+            nativeHits = CastNatively();
+            ready = nativeHits > kRays / 10 && nativeHits < kRays;
+        }
+
+        int CastNatively() const
+        {
+            int hits = 0;
+            RaycastHit hit;
+            for (const Ray& ray : rays)
+                hits += SceneQueries::Raycast(ray, hit, kLength, ~0u) && hit.collider != nullptr ? 1 : 0;
+            return hits;
+        }
+
+        void RunManaged(benchmark::State& state, MonoMethod* loop) const
+        {
+            if (!ready || loop == nullptr)
+            {
+                state.SkipWithError("the ray-cast scene could not be made");
+                return;
+            }
+            float length = kLength;
+            void* arguments[2] = { mono_gchandle_get_target(handle), &length };
+            for (auto _ : state)
+            {
+                MonoObject* raised = nullptr;
+                MonoObject* hits = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+                if (raised != nullptr || *(int32_t*)mono_object_unbox(hits) != nativeHits)
+                {
+                    state.SkipWithError("the managed loop found other hits than the native query");
+                    return;
+                }
+            }
+            state.SetItemsProcessed(state.iterations() * kRays);
+        }
+    };
+
+    void Raycasts_ManagedPhysicsRaycast(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        scene.RunManaged(state, scene.throughOverloads);
+    }
+    BENCHMARK(Raycasts_ManagedPhysicsRaycast);
+
+    void Raycasts_NativeSceneQuery(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        if (!scene.ready)
+        {
+            state.SkipWithError("the ray-cast scene could not be made");
+            return;
+        }
+        for (auto _ : state)
+        {
+            const int hits = scene.CastNatively();
+            if (hits != scene.nativeHits)
+            {
+                state.SkipWithError("the native query changed its answer");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * RaycastScene::kRays);
+    }
+    BENCHMARK(Raycasts_NativeSceneQuery);
+
+    void RaycastOverloads_OverloadChain(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        scene.RunManaged(state, scene.throughOverloads);
+    }
+    BENCHMARK(RaycastOverloads_OverloadChain);
+
+    void RaycastOverloads_DirectInternalCall(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        scene.RunManaged(state, scene.throughInternalCall);
+    }
+    BENCHMARK(RaycastOverloads_DirectInternalCall);
 }

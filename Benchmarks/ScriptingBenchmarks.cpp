@@ -18,11 +18,20 @@
 // loop, against internal calls that take the native pointer; foreach over children, against a
 // GetChild loop. foreach over animation states, against a GetStateAtIndex loop. A behaviour's
 // sample reader pulled by the audio kit while a clip is made, against the same reader called
-// from a C++ loop. Physics2D.RaycastNonAlloc over a row of
-// 1000 2D boxes from a managed loop, against the same 2D query in a C++ loop.
+// from a C++ loop.
+//
+// The sections, in order (each an unnamed namespace, the registrations at the end): behaviour
+// updates (BehaviourUpdate); the binding frame (StringToText, CompareWithNull); the math value
+// types and component lookups (VectorIntegration, RotateVectors, AngleAxis, TransformPoints,
+// ClosestPowerOfTwo, ComponentLookup); Random.value and Time.deltaTime (RandomValue, DeltaTime);
+// coroutines, Invoke and transforms (CoroutinePass, InvokeByName, MoveTransforms,
+// VisitChildren); input (KeyDown, GetTouch); Debug.Log (DebugLog); events (EventInvoke); GL
+// vertices (GLVertices); animation states (VisitAnimationStates); the audio reader
+// (PullSamples); mesh vertices (MeshVertices); position conversion (WorldToScreen); texture
+// pixels (PixelTransfer); particles (ScriptParticles, LegacyParticles); material colours
+// (MaterialColor).
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
@@ -31,7 +40,6 @@
 #include "Classes/DeviceBindingShell.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/iPhoneInput.h"
-#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/AudioKit/AudioKitTestControl.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Runtime/Animation/Animation.h"
@@ -40,7 +48,6 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -59,13 +66,6 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/RaycastHit.h"
-#include "Runtime/Physics/SceneQueries.h"
-#include "Runtime/Physics2D/BoxCollider2D.h"
-#include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Physics2D/Physics2DModule.h"
-#include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
@@ -1514,248 +1514,6 @@ namespace
     }
 }
 
-namespace
-{
-    // A grid of 1000 unit boxes and 10000 rays from well outside towards points of it, half of
-    // them missing; the managed loops cast the same rays.
-    struct RaycastScene
-    {
-        enum
-        {
-            kSide = 10,
-            kRays = 10000
-        };
-        static constexpr float kSpacing = 3.0f;
-        static constexpr float kLength = 100.0f;
-
-        bool ready = false;
-        std::vector<GameObject*> gameObjects;
-        std::vector<Ray> rays;
-        uint32_t handle = 0;
-        MonoMethod* throughOverloads = nullptr;
-        MonoMethod* throughInternalCall = nullptr;
-        int nativeHits = 0;
-
-        static RaycastScene& Get()
-        {
-            static RaycastScene scene;
-            return scene;
-        }
-
-        RaycastScene()
-        {
-            MonoImage* image = StartRuntimeOnce();
-            // Bound before the loop that calls it is first compiled.
-            const ScriptingInternalCall* real = FindPhysicsInternalCall("RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast");
-            if (image == nullptr || real == nullptr || GetDynamicsScene() == nullptr)
-                return;
-            ScriptingInternalCall direct = *real;
-            direct.name = "DurozBenchmarks.RaycastLoops::DirectRaycast";
-            BindScriptingInternalCalls(&direct, 1);
-            MonoClass* loops = mono_class_from_name(image, "DurozBenchmarks", "RaycastLoops");
-            MonoClass* rayClass = GetEngineScriptingClass("Ray", true);
-            if (loops == nullptr || rayClass == nullptr || mono_class_value_size(rayClass, nullptr) != (int)sizeof(Ray))
-                return;
-            throughOverloads = mono_class_get_method_from_name(loops, "ThroughOverloads", 2);
-            throughInternalCall = mono_class_get_method_from_name(loops, "ThroughInternalCall", 2);
-
-            for (int i = 0; i < kSide * kSide * kSide; i++)
-            {
-                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
-                AddComponent(*gameObject, kClassID_Transform, nullptr);
-                gameObject->Activate();
-                gameObject->QueryComponentExact<Transform>()->SetPosition(
-                    Vector3f((i % kSide) * kSpacing, (i / kSide % kSide) * kSpacing, (i / (kSide * kSide)) * kSpacing));
-                AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
-                gameObjects.push_back(gameObject);
-            }
-            for (int i = 0; i < 10; i++)
-                PhysicsKit::Simulate(GetDynamicsScene(), 0.0f);
-
-            uint32_t seed = 12345;
-            auto next = [&seed]() {
-                seed = seed * 1664525u + 1013904223u;
-                return (seed >> 8) * (1.0f / 16777216.0f);
-            };
-            const float side = (kSide - 1) * kSpacing;
-            const Vector3f middle(0.5f * side, 0.5f * side, 0.5f * side);
-            for (int i = 0; i < kRays; i++)
-            {
-                // Within the unit ball, not too short, so the origins sit all around the grid.
-                Vector3f away;
-                do
-                    away = Vector3f(2.0f * next() - 1.0f, 2.0f * next() - 1.0f, 2.0f * next() - 1.0f);
-                while (SqrMagnitude(away) > 1.0f || SqrMagnitude(away) < 0.01f);
-                away = Normalize(away);
-                const Vector3f origin = middle + away * 40.0f;
-                const Vector3f target(side * next(), side * next(), side * next());
-                rays.push_back(Ray(origin, Normalize(target - origin)));
-            }
-            MonoArray* array = mono_array_new(mono_domain_get(), rayClass, kRays);
-            std::memcpy(mono_array_addr_with_size(array, sizeof(Ray), 0), rays.data(), rays.size() * sizeof(Ray));
-            handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
-            nativeHits = CastNatively();
-            ready = nativeHits > kRays / 10 && nativeHits < kRays;
-        }
-
-        int CastNatively() const
-        {
-            int hits = 0;
-            RaycastHit hit;
-            for (const Ray& ray : rays)
-                hits += SceneQueries::Raycast(ray, hit, kLength, ~0u) && hit.collider != nullptr ? 1 : 0;
-            return hits;
-        }
-
-        void RunManaged(benchmark::State& state, MonoMethod* loop) const
-        {
-            if (!ready || loop == nullptr)
-            {
-                state.SkipWithError("the ray-cast scene could not be made");
-                return;
-            }
-            float length = kLength;
-            void* arguments[2] = { mono_gchandle_get_target(handle), &length };
-            for (auto _ : state)
-            {
-                MonoObject* raised = nullptr;
-                MonoObject* hits = mono_runtime_invoke(loop, nullptr, arguments, &raised);
-                if (raised != nullptr || *(int32_t*)mono_object_unbox(hits) != nativeHits)
-                {
-                    state.SkipWithError("the managed loop found other hits than the native query");
-                    return;
-                }
-            }
-            state.SetItemsProcessed(state.iterations() * kRays);
-        }
-    };
-
-    // 1000 static 2D boxes in a row at x = 0, 1, ...; each of the 1000 rays hits the one below it.
-    enum
-    {
-        kRaycastBoxes2D = 1000
-    };
-
-    struct RaycastBoxes2D
-    {
-        bool ready = false;
-        MonoMethod* loop = nullptr;
-        std::vector<GameObject*> gameObjects;
-
-        RaycastBoxes2D()
-        {
-            MonoImage* image = StartRuntimeOnce();
-            MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "Physics2DLoops") : nullptr;
-            loop = loops != nullptr ? mono_class_get_method_from_name(loops, "RaycastNonAlloc", 1) : nullptr;
-            InitializePhysics2DModule();
-            if (loop == nullptr || GetPhysics2DManager() == nullptr)
-                return;
-            for (int i = 0; i < kRaycastBoxes2D; i++)
-            {
-                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
-                AddComponent(*gameObject, kClassID_Transform, nullptr);
-                gameObject->Activate();
-                gameObject->QueryComponentExact<Transform>()->SetPosition(Vector3f((float)i, 0.0f, 0.0f));
-                BoxCollider2D* box = static_cast<BoxCollider2D*>(AddComponent(*gameObject, kClassID_BoxCollider2D, nullptr));
-                if (box != nullptr)
-                    box->SetSize(Vector2f(0.5f, 0.5f));
-                gameObjects.push_back(gameObject);
-            }
-            ready = CastNatively() == kRaycastBoxes2D;
-        }
-        ~RaycastBoxes2D() { DestroyGameObjects(gameObjects); }
-
-        // The managed call's own query: unlimited distance, the default layers, every depth.
-        static int CastNatively()
-        {
-            static dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-            Physics2DManager& manager = *GetPhysics2DManager();
-            const float infinity = std::numeric_limits<float>::infinity();
-            int count = 0;
-            for (int i = 0; i < kRaycastBoxes2D; i++)
-            {
-                hits.clear();
-                count += manager.Raycast(Vector2f(i + 0.25f, 10.0f), Vector2f(0.0f, -1.0f), infinity, ~4, -infinity, infinity, hits);
-            }
-            return count;
-        }
-    };
-
-    void RaycastNonAlloc_ManagedLoop(benchmark::State& state)
-    {
-        RaycastBoxes2D boxes;
-        if (!boxes.ready)
-        {
-            state.SkipWithError("the 2D boxes could not be made");
-            return;
-        }
-        int count = kRaycastBoxes2D;
-        void* arguments[1] = { &count };
-        for (auto _ : state)
-        {
-            MonoObject* raised = nullptr;
-            MonoObject* hits = mono_runtime_invoke(boxes.loop, nullptr, arguments, &raised);
-            if (raised != nullptr || *(int32_t*)mono_object_unbox(hits) != kRaycastBoxes2D)
-            {
-                state.SkipWithError("the managed loop found other hits than the native query");
-                return;
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * kRaycastBoxes2D);
-    }
-
-    void RaycastNonAlloc_Physics2DManager(benchmark::State& state)
-    {
-        RaycastBoxes2D boxes;
-        if (!boxes.ready)
-        {
-            state.SkipWithError("the 2D boxes could not be made");
-            return;
-        }
-        for (auto _ : state)
-            benchmark::DoNotOptimize(RaycastBoxes2D::CastNatively());
-        state.SetItemsProcessed(state.iterations() * kRaycastBoxes2D);
-    }
-
-    void Raycasts_ManagedPhysicsRaycast(benchmark::State& state)
-    {
-        const RaycastScene& scene = RaycastScene::Get();
-        scene.RunManaged(state, scene.throughOverloads);
-    }
-
-    void Raycasts_NativeSceneQuery(benchmark::State& state)
-    {
-        const RaycastScene& scene = RaycastScene::Get();
-        if (!scene.ready)
-        {
-            state.SkipWithError("the ray-cast scene could not be made");
-            return;
-        }
-        for (auto _ : state)
-        {
-            const int hits = scene.CastNatively();
-            if (hits != scene.nativeHits)
-            {
-                state.SkipWithError("the native query changed its answer");
-                return;
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * RaycastScene::kRays);
-    }
-
-    void RaycastOverloads_OverloadChain(benchmark::State& state)
-    {
-        const RaycastScene& scene = RaycastScene::Get();
-        scene.RunManaged(state, scene.throughOverloads);
-    }
-
-    void RaycastOverloads_DirectInternalCall(benchmark::State& state)
-    {
-        const RaycastScene& scene = RaycastScene::Get();
-        scene.RunManaged(state, scene.throughInternalCall);
-    }
-}
-
 // Per-draw material changes: 10,000 Material.SetColor(int, Color) from a managed loop, against
 // the same 10,000 Material::SetColor calls from C++.
 namespace
@@ -1884,11 +1642,5 @@ BENCHMARK(ScriptParticles_ManagedGetAndSet);
 BENCHMARK(ScriptParticles_StoreCopiesFromCpp);
 BENCHMARK(LegacyParticles_ManagedRead);
 BENCHMARK(LegacyParticles_ConvertFromCpp);
-BENCHMARK(Raycasts_ManagedPhysicsRaycast);
-BENCHMARK(Raycasts_NativeSceneQuery);
-BENCHMARK(RaycastNonAlloc_ManagedLoop);
-BENCHMARK(RaycastNonAlloc_Physics2DManager);
-BENCHMARK(RaycastOverloads_OverloadChain);
-BENCHMARK(RaycastOverloads_DirectInternalCall);
 BENCHMARK(MaterialColor_ManagedSetColor);
 BENCHMARK(MaterialColor_NativeSetColor);

@@ -402,6 +402,23 @@ TEST_F(AppControllerTest, SigtermRunsWillTerminateAndTheApplicationExitsZero)
 
 namespace
 {
+    // The player's command line: these arguments after the program's name.
+    bool ParseArguments(const std::vector<const char*>& arguments, PlayerRunOptions& options, std::string& error)
+    {
+        std::vector<const char*> argv = { "duroz-player" };
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error);
+    }
+
+    // The arguments as a failed check names them.
+    std::string Shown(const std::vector<const char*>& arguments)
+    {
+        std::string shown = arguments.empty() ? std::string("(none)") : std::string();
+        for (const char* argument : arguments)
+            shown += std::string(argument) + " ";
+        return shown;
+    }
+
     // The command line's frame count and screenshot file over the recording engine. A frame
     // records the screenshot asked of it, then lets the null device fail the capture, which
     // clears the request.
@@ -428,11 +445,9 @@ namespace
         }
         void Run(const std::vector<const char*>& arguments)
         {
-            std::vector<const char*> argv = { "duroz-player" };
-            argv.insert(argv.end(), arguments.begin(), arguments.end());
             PlayerRunOptions options;
             std::string error;
-            ASSERT_TRUE(ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << error;
+            ASSERT_TRUE(ParseArguments(arguments, options, error)) << error;
             SetPlayerRunOptions(options);
             testing::internal::CaptureStdout();
             Start();
@@ -568,14 +583,10 @@ TEST(PlayerRunOptions, ParsesFramesScreenshotWindowAndClockAndRefusesMalformedVa
     };
     for (const auto& c : cases)
     {
-        std::vector<const char*> argv = { "duroz-player" };
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         PlayerRunOptions options;
         std::string error;
-        std::string shown = c.arguments.empty() ? std::string("(none)") : std::string();
-        for (const char* argument : c.arguments)
-            shown += std::string(argument) + " ";
-        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << shown << ": " << error;
+        const std::string shown = Shown(c.arguments);
+        ASSERT_EQ(c.parsed, ParseArguments(c.arguments, options, error)) << shown << ": " << error;
         if (!c.parsed)
         {
             EXPECT_NE(std::string::npos, error.find(c.error)) << error;
@@ -619,14 +630,10 @@ TEST(PlayerRunOptions, TheScreenAndTheRandomSeedTakeTheirFormsOrEndTheStart)
     };
     for (const Case& c : cases)
     {
-        std::vector<const char*> argv = { "duroz-player" };
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string shown;
-        for (const char* argument : c.arguments)
-            shown += std::string(argument) + " ";
+        const std::string shown = Shown(c.arguments);
         PlayerRunOptions options;
         std::string error;
-        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << shown << ": " << error;
+        ASSERT_EQ(c.parsed, ParseArguments(c.arguments, options, error)) << shown << ": " << error;
         if (!c.parsed)
         {
             EXPECT_EQ(0u, error.find(c.arguments[0])) << shown << ": " << error;
@@ -660,11 +667,9 @@ TEST(PlayerRunOptions, TheAudioOutputIsDroppedByDefaultOrGoesToTheDeviceOrAWAVFi
     const PlayerRunOptions saved = GetPlayerRunOptions();
     for (const Case& c : cases)
     {
-        std::vector<const char*> argv = { "duroz-player" };
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         PlayerRunOptions options;
         std::string error;
-        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << error;
+        ASSERT_EQ(c.parsed, ParseArguments(c.arguments, options, error)) << error;
         if (!c.parsed)
         {
             EXPECT_EQ(0u, error.find("--audio-output needs null, device or the name of a .wav file to write")) << error;
@@ -718,14 +723,10 @@ TEST(PlayerRunOptions, HelpTheDataFolderAndArgumentsNoOneKnowsShapeOrEndTheStart
     };
     for (const Case& c : cases)
     {
-        std::vector<const char*> argv = { "duroz-player" };
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string shown;
-        for (const char* argument : c.arguments)
-            shown += std::string(argument) + " ";
+        const std::string shown = Shown(c.arguments);
         PlayerRunOptions options;
         std::string error;
-        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << shown << ": " << error;
+        ASSERT_EQ(c.parsed, ParseArguments(c.arguments, options, error)) << shown << ": " << error;
         EXPECT_EQ(c.error, error) << shown;
         EXPECT_EQ(c.help, options.help) << shown;
         EXPECT_EQ(c.dataFolder, options.dataFolder) << shown;

@@ -34,12 +34,12 @@ namespace DurozBenchmarks
             return s.ToString(0, length);
         }
 
-        // Prints once to take the quads the plain side appends, and checks both sides fill the
-        // same buffers and that the broken text holds every character.
-        public static bool Setup()
+        // A block font of size 10 on its own object: letters a to z, 8 x 10 with an advance
+        // of 10, on a 256 x 64 texture.
+        internal static UIBitmapFont BlockFont(string name)
         {
-            font = new GameObject("TextBench").AddComponent<UIBitmapFont>();
-            BMFontInfo data = font.GetFontData();
+            UIBitmapFont blocks = new GameObject(name).AddComponent<UIBitmapFont>();
+            BMFontInfo data = blocks.GetFontData();
             data.Size = 10;
             data.TextureWidth = 256;
             data.TextureHeight = 64;
@@ -52,7 +52,15 @@ namespace DurozBenchmarks
                 g.height = 10;
                 g.advance = 10;
             }
-            data.GetGlyph(' ', true).advance = 4;
+            return blocks;
+        }
+
+        // Prints once to take the quads the plain side appends, and checks both sides fill the
+        // same buffers and that the broken text holds every character.
+        public static bool Setup()
+        {
+            font = BlockFont("TextBench");
+            font.GetFontData().GetGlyph(' ', true).advance = 4;
             printed = Words(PrintLength);
             broken = Words(BreakLength);
             Print();
@@ -169,20 +177,7 @@ namespace DurozBenchmarks
 
         public static bool Setup()
         {
-            UIBitmapFont font = new GameObject("TypingFont").AddComponent<UIBitmapFont>();
-            BMFontInfo data = font.GetFontData();
-            data.Size = 10;
-            data.TextureWidth = 256;
-            data.TextureHeight = 64;
-            for (int i = 0; i < 26; i++)
-            {
-                BMGlyph g = data.GetGlyph('a' + i, true);
-                g.x = (i % 25) * 10;
-                g.y = (i / 25) * 12;
-                g.width = 8;
-                g.height = 10;
-                g.advance = 10;
-            }
+            UIBitmapFont font = TextBench.BlockFont("TypingFont");
             GameObject root = new GameObject("TypingBench");
             GameObject go = new GameObject("Entry");
             go.transform.parent = root.transform;

@@ -41,7 +41,9 @@ VIEW_WIDTH = 568
 VIEW_HEIGHT = 320
 # In front of the town camera, halfway between its clip planes, as the grid's middle row.
 PROP_DEPTH = 1000
-# The town layout of area 1: blocked cells (kind 1), special ground (2) and spawn cells (3).
+# The town layouts of the home area (0) and area 1: blocked cells (kind 1), special ground (2)
+# and spawn cells (3).
+AREA0_LAYOUT = [(98, 101, 1), (98, 102, 1), (102, 99, 2), (95, 95, 3), (105, 105, 3)]
 AREA1_LAYOUT = [(99, 98, 1), (99, 99, 1), (101, 102, 2), (96, 96, 3), (104, 104, 3)]
 
 
@@ -157,9 +159,12 @@ def town_scene(names):
     return {"gameObjects": [{
         # The town's root is named like its scene.
         "name": names.get("objects", "TownRoot"),
-        "components": [transform()],
+        "components": [transform(), behaviour("ConnectionGuard")],
         "children": [
-            {"name": names.get("objects", "TownMap"), "layer": map_layer, "components": [transform(), town_icon_spawner(names)]},
+            # The grid builds the area's map; the scene controller brings the town up and watches
+            # the session.
+            {"name": names.get("objects", "TownMap"), "layer": map_layer,
+             "components": [transform(), town_icon_spawner(names), behaviour("MapManager")]},
             # On the town plane: the grid measures screen distances from cells at z 0, and its
             # objects lie between the camera's clip planes in front of it.
             {"name": names.get("objects", "TownCamera"),
@@ -421,9 +426,9 @@ def town_props(names):
     return {"objects": [white_material("LampMaterial")], "gameObjects": [lamp]}
 
 
-def town_layout_area1(names):
-    """Area 1's layout prefab, which the grid instantiates under its map and reads its cells from."""
-    cells = [{"x": x, "y": y, "kind": kind} for x, y, kind in AREA1_LAYOUT]
+def town_layout(names, layout):
+    """An area's layout prefab, which the grid instantiates under its map and reads its cells from."""
+    cells = [{"x": x, "y": y, "kind": kind} for x, y, kind in layout]
     return {"gameObjects": [{
         "name": names.get("objects", "TownLayout"),
         "components": [transform(), {"class": "MonoBehaviour", "script": "TownLayout", "m_Enabled": True, "cells": cells}],
@@ -725,15 +730,20 @@ def resource_file(names, key, stem, root):
     return "Assets/Resources/%s/%s.json" % (folder, stem)
 
 
-# The director stands 500 in front of the town camera, behind the town's touch panel: the window's
-# tap area reaches from its plane to in front of the panel, so that the panel does not take its taps.
+# The director stands 500 behind the interface's plane (the hub puts it there): the window's tap
+# area reaches from its plane to in front of the screens' blockers, so that an open screen does
+# not take its taps.
 TUTORIAL_TAP_DEPTH = 496
 
 
-# The director places the window's root at its own origin and an arrow's root on its target, so
-# the prefabs hold their parts apart from those points: the text low in the town camera's view
-# (320 units high at its first zoom), the arrow's shape above the point it shows (turned with its
-# root), so that neither covers the other.
+# The window and the arrows belong to the interface: its camera never moves, so they stay where
+# the player reads them while the town camera pans. The director places the window's root at its
+# own origin, the interface's top left, and an arrow's root on its target, so the prefabs hold
+# their parts apart from those points: the window's parts about the middle of the screen at twice
+# the interface's scale (as the town camera's first zoom shows the map), its text low in the view;
+# the arrow's shape above the point it shows (turned with its root), so that neither covers the
+# other. On the map an arrow is on the town's layer and grows with the map.
+TUTORIAL_WINDOW_SCALE = 2
 TUTORIAL_TEXT_Y = -110
 TUTORIAL_ARROW_RISE = 56
 
@@ -742,16 +752,19 @@ def tutorial_parts(names):
     """The tutorial's arrow and its message window (the window's tap goes to whoever set its
     text; its collider is on only while a tap is awaited)."""
     o = lambda key: names.get("objects", key)
+    ui = names.get("layers", UI_LAYER_KEY)
     shape = quad(names, "TutorialArrowShape", "TutorialParts#TutorialArrowMaterial", (24, 40))
     shape["components"][0] = transform(0, TUTORIAL_ARROW_RISE, 0, (24, 40, 1))
-    arrow = {"name": o("TutorialArrow"), "components": [transform()], "children": [shape]}
-    window = {"name": o("TutorialWindow"), "components": [
-        transform(0, 0, -50), {"class": "BoxCollider", "m_Center": {"x": 0, "y": TUTORIAL_TEXT_Y, "z": -TUTORIAL_TAP_DEPTH / 2},
-                               "m_Size": {"x": 960, "y": 80, "z": TUTORIAL_TAP_DEPTH}},
+    arrow = on_layer({"name": o("TutorialArrow"), "components": [transform()], "children": [shape]}, ui)
+    x, y = VIEW_WIDTH / TUTORIAL_WINDOW_SCALE, -VIEW_HEIGHT / TUTORIAL_WINDOW_SCALE + TUTORIAL_TEXT_Y
+    window = on_layer({"name": o("TutorialWindow"), "components": [
+        transform(0, 0, 0, (TUTORIAL_WINDOW_SCALE, TUTORIAL_WINDOW_SCALE, 1)),
+        {"class": "BoxCollider", "m_Center": {"x": x, "y": y, "z": -TUTORIAL_TAP_DEPTH / 2},
+         "m_Size": {"x": 960, "y": 80, "z": TUTORIAL_TAP_DEPTH}},
         behaviour("TutorialMessage", label=o("TutorialWindowText"), tapSender=o("TutorialWindow")), behaviour("ButtonMessageSender"),
-        # Its own panel on its layer, which the town camera draws: the menu it is made under is on the interface's.
+        # Its own panel: the window is made under the menu's.
         behaviour("UIBatchPanel")],
-        "children": [{"name": o("TutorialWindowText"), "components": [transform(0, TUTORIAL_TEXT_Y, 0), behaviour("SysFontLabel", pivot=4)]}]}
+        "children": [{"name": o("TutorialWindowText"), "components": [transform(x, y, 0), behaviour("SysFontLabel", pivot=4)]}]}, ui)
     return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
 
 
@@ -4010,8 +4023,10 @@ def mode_screen(names, key, script, fields, children, finish=True):
 
 def mode_speed_up_screens(names):
     o = lambda k: names.get("objects", k)
+    # The tutorial points at the finish-now button.
     build = mode_screen(names, "ModeConstruction", "TownModeB", dict(
-        ProgressBar=o("ModeBar"), NameLabel=o("ModeName"), TimeLabel=o("ModeTime"), PriceLabel=o("ModePrice"), Picture=o("ModePicture")), [
+        ProgressBar=o("ModeBar"), NameLabel=o("ModeName"), TimeLabel=o("ModeTime"), PriceLabel=o("ModePrice"), Picture=o("ModePicture"),
+        TutorialAnchor=o("ModeFinishNow")), [
         quest_label(names, "ModeName", 300, 200), quest_label(names, "ModeTime", 300, -120), quest_label(names, "ModePrice", 360, -160),
         mode_bar(names, 300, -90), mode_picture(names, "ModePicture", 300, 80, 96)])
     product = mode_screen(names, "ModeProduction", "TownModeD", dict(
@@ -4598,7 +4613,8 @@ def main():
             "Assets/Resources/%s.json" % names.get("resources", "NoticeBoard"): notice_board(names),
             "Bundles/TownProps.json": town_props(names),
             "Bundles/PackagedModels.json": packaged_models(names),
-            "Bundles/TownLayoutArea1.json": town_layout_area1(names),
+            "Bundles/TownLayoutArea0.json": town_layout(names, AREA0_LAYOUT),
+            "Bundles/TownLayoutArea1.json": town_layout(names, AREA1_LAYOUT),
             "Scenes/%s.json" % names.get("scenes", "Startup"): startup_scene(names),
             "Scenes/%s.json" % names.get("scenes", "Entry"): entry_scene(names),
             "Assets/StartupTexts.json": startup_texts(),

@@ -117,6 +117,7 @@ public class LumRequestManager : MonoBehaviour
         }
         target.Add(new ReqInfo(request, sequence_counter, flag));
         sequence_counter++;
+        MirrorQueue();
     }
 
     void Dispatch()
@@ -148,6 +149,7 @@ public class LumRequestManager : MonoBehaviour
         if (succeeded && background)
             unreadable = () => ShelveFailed(entry);
         entry.request.OnResponse(connection, () => busy = false, unreadable);
+        MirrorQueue();
     }
 
     // A failed background request waits in the pending list, with the background ones behind
@@ -287,6 +289,19 @@ public class LumRequestManager : MonoBehaviour
             if (temporary != null)
                 DeleteQuietly(temporary);
         }
+    }
+
+    // While saving is on, the file follows the waiting background requests from the moment one
+    // is queued until its reply is in, so that a process killed outright (no pause, no quit)
+    // loses none of them; with none waiting there is no file.
+    void MirrorQueue()
+    {
+        if (!save_enabled)
+            return;
+        if (pending_queue.Count > 0 || main_queue.Exists(e => !e.request.GetRouteFlag()))
+            SaveQueue();
+        else
+            DeleteSavedQueue(false);
     }
 
     // The whole file is read before anything changes: a file that does not read is logged and

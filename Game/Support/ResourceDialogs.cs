@@ -182,9 +182,37 @@ public static class ResourceDialogs
         Transform place = made.transform;
         Vector3 p = place.localPosition;
         place.localPosition = new Vector3(p.x, p.y, p.z + StackStep * OpenCount);
+        PlaceInFront(place);
         Object.DontDestroyOnLoad(made);
         dialog.PlainFont = plainFont;
         return dialog;
+    }
+
+    // A prefab is laid out about the middle of the screen. It goes to the camera that takes the
+    // screen's presses first and is drawn last: on a layer that camera draws, moved by where it
+    // looks. Left where its prefab puts it, a dialog in the town would lie at the top left of
+    // the interface's view, or on a layer the map's camera draws, behind the screens in front
+    // (which then take its presses) and left behind whenever the map's camera moves.
+    static void PlaceInFront(Transform place)
+    {
+        Camera front = UICamera.GetDispatcherView();
+        if (front == null)
+            return;
+        int mask = front.cullingMask;
+        if ((mask & (1 << place.gameObject.layer)) == 0)
+        {
+            for (int layer = 0; layer < 32; layer++)
+            {
+                if ((mask & (1 << layer)) != 0)
+                {
+                    GameObjectUtil.SetLayerRecursive(place, layer);
+                    break;
+                }
+            }
+        }
+        Vector3 at = front.transform.position;
+        Vector3 p = place.position;
+        place.position = new Vector3(p.x + at.x, p.y + at.y, p.z);
     }
 
     static T Opened<T>(T dialog) where T : ModalDialog

@@ -327,6 +327,7 @@ namespace ScreenFurnitureTests
             {
                 Probe("DialogProbe", "Reset");
                 Probe("DialogProbe", "DropPictureAtlas");
+                Probe("DialogProbe", "DropCameras");
             }
             ScreenFurnitureTest::TearDown();
         }
@@ -372,6 +373,46 @@ TEST_F(ResourceDialogsTest, DialogsStackAlongZSurviveALevelLoadAndUnstackWhenAns
     Frame(0.02);
     EXPECT_EQ(0, Int("CountAlive")) << "each answered dialog destroyed itself";
     EXPECT_EQ("Choice(Clone) at 0,0,0 text 'third' choices 'left' 'right'", Show("choice", "third"));
+}
+
+// A dialog is laid out about the middle of the screen: it opens where the camera that takes
+// the presses first looks, on a layer that camera draws (the town's interface camera has the
+// screen's top left at the origin and draws the interface's layer only; the map's camera under
+// it may be anywhere).
+TEST_F(ResourceDialogsTest, ADialogOpensWhereTheFrontCameraLooksOnALayerItDraws)
+{
+    struct View
+    {
+        float depth, x, y, z;
+        int mask;
+    };
+    const View everything = { 0.0f, 0.0f, 0.0f, -1000.0f, -1 };
+    const View map = { 0.0f, -544.0f, -160.0f, 0.0f, 1 << 9 | 1 };
+    const View ui = { 1.0f, 568.0f, -320.0f, -1000.0f, 1 << 5 };
+    const struct
+    {
+        const char* scene;
+        std::vector<View> cameras;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        { "one camera for all", { everything }, "0,0,0 on 0", "0,0,3 on 0" },
+        { "the town's interface over its map", { map, ui }, "568,-320,0 on 5", "568,-320,3 on 5" },
+        { "no camera", {}, "0,0,0 on 0", "0,0,3 on 0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        Probe("DialogProbe", "Reset");
+        Probe("DialogProbe", "DropCameras");
+        for (View v : c.cameras)
+            Probe("DialogProbe", "Camera", { &v.depth, &v.x, &v.y, &v.z, &v.mask });
+        Frame(0.02);
+        Show("confirm", "first");
+        EXPECT_EQ(c.first, ProbeText("DialogProbe", "PlaceOfLatest"));
+        Show("message", "second");
+        EXPECT_EQ(c.second, ProbeText("DialogProbe", "PlaceOfLatest"));
+    }
 }
 
 TEST_F(ResourceDialogsTest, APressRunsItsCallbackOnceAndRestoresTheInputSwitch)

@@ -1,7 +1,8 @@
 using RivizAdudiv;
 
 // Presses on the town map: a short tap runs the nearest object's tap, a press held past 0.7 s
-// picks the object up for moving. Drags belong to the camera.
+// picks the object up for moving. Drags belong to the camera. The presses come through the
+// handler's own collider, which it keeps over whatever the town camera shows.
 public class TownTapHandler : MonoBehaviour
 {
     // The menu hub's object in the town scene.
@@ -16,6 +17,9 @@ public class TownTapHandler : MonoBehaviour
     int pressState;
     float pressTime;
     bool handling;
+    BoxCollider panel;
+    // How far in front of the town camera the panel lies, as the scene places it.
+    float panelDepth;
 
     public bool Active { get { return handling; } set { handling = value; } }
     public int PressState { get { return pressState; } }
@@ -32,6 +36,34 @@ public class TownTapHandler : MonoBehaviour
         UICamera ui = UICamera.FindForLayer(MapManager.TownLayer);
         townCamera = ui != null ? ui.GetCachedCamera() : null;
         menuObject = GameObject.Find(MenuObjectName);
+        panel = GetComponent<BoxCollider>();
+        if (townCamera != null)
+            panelDepth = townCamera.transform.InverseTransformPoint(transform.position).z;
+        CoverView();
+    }
+
+    // After the frame's camera moves (drags, glides, the tutorial's and the screens' steps).
+    void LateUpdate()
+    {
+        CoverView();
+    }
+
+    // The panel stands square to the town camera at its depth and as large as the view there,
+    // so a press anywhere on the screen reaches it however the camera has moved or zoomed.
+    void CoverView()
+    {
+        if (panel == null || townCamera == null)
+            return;
+        Transform view = townCamera.transform;
+        transform.position = view.TransformPoint(new Vector3(0f, 0f, panelDepth));
+        transform.rotation = view.rotation;
+        // The town camera is orthographic: its view is as high as twice its size at any depth.
+        float height = 2f * townCamera.orthographicSize;
+        Vector3 scale = transform.lossyScale;
+        if (scale.x == 0f || scale.y == 0f)
+            return;
+        panel.center = Vector3.zero;
+        panel.size = new Vector3(Mathf.Abs(height * townCamera.aspect / scale.x), Mathf.Abs(height / scale.y), panel.size.z);
     }
 
     void OnDestroy()

@@ -174,6 +174,32 @@ TEST_F(TownCameraTest, ADragPastTheThresholdKeepsTheWorldPointUnderTheFingerThen
     EXPECT_EQ(stopped, View()) << "a stopped view stays";
 }
 
+// The tap handler's panel is the town's full-screen collider: wherever the camera goes and
+// however far it zooms out, a press anywhere on the view reaches it.
+TEST_F(TownCameraTest, ThePanelOfTheTapHandlerCoversTheViewWhereverTheCameraLooks)
+{
+    float panelW = 568.0f, panelH = 320.0f;
+    Touch("TouchPanel", { &panelW, &panelH });
+    const struct
+    {
+        float x, y, size;
+    } views[] = { { 0.0f, 0.0f, 320.0f }, { -544.0f, -160.0f, 320.0f }, { 3000.0f, -2000.0f, 320.0f }, { 3000.0f, -2000.0f, 1000.0f } };
+    const float points[][2] = { { 1.0f, 1.0f }, { 1135.0f, 1.0f }, { 568.0f, 320.0f }, { 1.0f, 639.0f }, { 1135.0f, 639.0f } };
+    for (const auto& view : views)
+    {
+        float x = view.x, y = view.y, size = view.size;
+        Touch("MoveCamera", { &x, &y });
+        Touch("SetSize", { &size });
+        Frame();
+        for (const auto& point : points)
+        {
+            float px = point[0], py = point[1];
+            EXPECT_EQ("panel", TouchText("PanelUnder", { &px, &py }))
+                << "camera at " << view.x << "," << view.y << " size " << view.size << ", press at " << px << "," << py;
+        }
+    }
+}
+
 TEST_F(TownCameraTest, ASecondFingerEndsTheDragAndTheNextFramePinches)
 {
     With({ Finger(3, 568.0f, 320.0f, kBegan) });
@@ -471,6 +497,8 @@ TEST_F(PlacementTest, APurchaseChargesPlacesAndSendsByItsPrice)
         { -5, 0, 1, "39 40 1:64,60 0 0", false, "900 40 5" },
         { 0, -3, 1, "40 40 1:65,60 0 0", false, "900 40 5" },
         { -5, -3, 1, "40 40 1:66,60 0 0", false, "900 40 5" },
+        // A price in both currencies charges both; the second currency names the command.
+        { 100, 5, 1, "40 40 1:67,60 0 0", false, "800 35 5" },
     };
     int x = 60;
     for (const Case& c : cases)
@@ -488,9 +516,9 @@ TEST_F(PlacementTest, APurchaseChargesPlacesAndSendsByItsPrice)
         Frame();
         x++;
     }
-    EXPECT_EQ("40@60,60:0 40@61,60:0 40@62,60:0 40@63,60:0 40@64,60:0 40@65,60:0 40@66,60:0", Objects());
-    EXPECT_EQ("money -100", Text("Displays")) << "only a charged price floats";
-    EXPECT_EQ(6, Occurrences(Menus(), "MenuState")) << "the unlimited free kind stayed: " << Menus();
+    EXPECT_EQ("40@60,60:0 40@61,60:0 40@62,60:0 40@63,60:0 40@64,60:0 40@65,60:0 40@66,60:0 40@67,60:0", Objects());
+    EXPECT_EQ("money -100 | money -100", Text("Displays")) << "only a charged price floats";
+    EXPECT_EQ(7, Occurrences(Menus(), "MenuState")) << "the unlimited free kind stayed: " << Menus();
 }
 
 TEST_F(PlacementTest, MissingMoneyAsksOrSaysSoAndPlacesNothing)

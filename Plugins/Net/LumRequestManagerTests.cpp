@@ -341,10 +341,11 @@ TEST_F(LumRequestQueueTest, InTheEventSceneAForegroundFailureKeepsTheSceneAndThe
     EXPECT_EQ("load failed=True response=False", TakeCallbacks());
     EXPECT_EQ(" input=True saving=True", Scenes());
     EXPECT_EQ("main= pending=42 busy=False", Queue());
-    EXPECT_EQ("<none>", SavedCommands());
+    EXPECT_EQ("[42]", SavedCommands()) << "a waiting report is in the file while saving is on";
     // The interval has passed: the first free frame merges the kept list and the report goes.
     EXPECT_EQ("complete failed=False response=True code=3", Callbacks(1));
     EXPECT_EQ("42", ReceivedCommands());
+    EXPECT_EQ("<none>", SavedCommands()) << "its reply is in";
     Send("again", kLoad13);
     EXPECT_EQ("again failed=False response=True code=3", Callbacks(1));
     EXPECT_EQ("13", ReceivedCommands());

@@ -78,6 +78,21 @@ namespace StartFlowTests
         {
             return FramesUntil([&]() { return Settings().rfind("busy=False", 0) == 0; });
         }
+        // The commands of the saved queue file, in its order; "<none>" without a file.
+        std::string SavedCommands()
+        {
+            const std::string saved = ProbeText("StartFlowProbe", "SavedQueue");
+            if (saved == "<none>")
+                return saved;
+            const LoopbackProtocolServer::Reply decoded = m_Game.Control("decode_queue", nlohmann::json({ { "base64", saved } }).dump());
+            EXPECT_EQ(200, decoded.status) << decoded.body;
+            // Held here: a loop over a member of the parsed temporary would outlive it.
+            const nlohmann::json queue = nlohmann::json::parse(decoded.body);
+            std::string commands;
+            for (const nlohmann::json& request : queue.at("requests"))
+                commands += (commands.empty() ? "" : ",") + std::to_string(request["command"].get<int>());
+            return commands;
+        }
         std::string WaitForLog()
         {
             std::string log;
@@ -186,6 +201,43 @@ TEST_F(LumStartFlowTest, APauseSavesTheBackgroundRequestsAndTheNextStartRestores
     EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Queue") == "main= pending= busy=False"; }));
     EXPECT_EQ("42,52", ReceivedCommands());
     EXPECT_EQ("", ProbeText("QueueProbe", "TakeCallbacks"));
+    m_Game.ExpectNoViolations();
+}
+
+// No pause and no quit come before a process is killed: while saving is on, a background
+// request is in the file from the moment it is queued until its reply is in.
+TEST_F(LumStartFlowTest, WhileSavingIsOnTheFileFollowsTheWaitingRequestsSoAKillLosesNone)
+{
+    Scenario({ { { "command", kStartLoad13 }, { "fault", { { "kind", "stall" }, { "seconds", 3 } } } } });
+    Probe("StartFlowProbe", "Download");
+    ASSERT_TRUE(DownloadDone());
+    Probe("QueueProbe", "SetSaveEnabled", { &kStartYes });
+    Send("load", kStartLoad13);
+    ASSERT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Queue") == "main=13 pending= busy=True"; }));
+    EXPECT_EQ("<none>", SavedCommands()) << "a foreground request is not kept";
+    Send("complete", kStartComplete);
+    EXPECT_EQ("42", SavedCommands());
+    Send("collect", kStartCollect);
+    EXPECT_EQ("42,52", SavedCommands());
+
+    // Killed here: the manager goes without its pause or quit; the next start restores both.
+    Probe("QueueProbe", "CloseConnections");
+    StopRoutinesAndDestroy({ "LumRequestManager" });
+    AddGameBehaviour("LumRequestManager", "LumRequestManager");
+    Frame();
+    Probe("QueueProbe", "TakeCallbacks");
+    Probe("QueueProbe", "SetSaveEnabled", { &kStartYes });
+    EXPECT_EQ("True", ProbeText("StartFlowProbe", "LoadSavedQueue"));
+    EXPECT_EQ("42#0/1000/u0,52#1/1000/u0", ProbeText("StartFlowProbe", "Pending"));
+
+    // Sent, each leaves the file with its reply; with none waiting there is no file.
+    ReceivedCommands();
+    Probe("QueueProbe", "SignIn");
+    int64_t zero = 0;
+    Probe("QueueProbe", "SetLastStamp", { &zero });
+    EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Queue") == "main= pending= busy=False"; }));
+    EXPECT_EQ("42,52", ReceivedCommands());
+    EXPECT_EQ("<none>", SavedCommands());
     m_Game.ExpectNoViolations();
 }
 

@@ -66,14 +66,20 @@ namespace NetworkViewTests
         return message;
     }
 
-    // A state message as a server writes it: delta against previous when given.
-    netkit::BitStream EncodeState(int id, const NetworkViewID& viewID, TransformState state, netkit::ByteBuffer* recorded, const netkit::ByteBuffer* previous)
+    // What every state message starts with: the time stamp, its identifier and the view's ID.
+    void WriteStateHeader(netkit::BitStream& stream, int id, const NetworkViewID& viewID)
     {
-        netkit::BitStream stream;
         stream.WriteUInt8(netkit::kIdTimestamp);
         stream.WriteUInt64(netkit::GetTime());
         stream.WriteUInt8(uint8_t(id));
         WriteViewID(viewID, stream);
+    }
+
+    // A state message as a server writes it: delta against previous when given.
+    netkit::BitStream EncodeState(int id, const NetworkViewID& viewID, TransformState state, netkit::ByteBuffer* recorded, const netkit::ByteBuffer* previous)
+    {
+        netkit::BitStream stream;
+        WriteStateHeader(stream, id, viewID);
         if (recorded != nullptr)
         {
             ValueSerializer serializer(stream, *recorded, previous != nullptr ? previous->data() : nullptr, previous != nullptr ? previous->size() : 0, false);
@@ -121,6 +127,13 @@ namespace NetworkViewTests
             return Until({ &client }, [&]() { return client.Find(kIdPlayerWelcome) != nullptr; });
         }
 
+        // Joins as Join does, recording every destroy the server sends the player.
+        bool JoinHearingDestroys(KitPeer& player, std::vector<ReceivedCall>& destroys, uint16_t port)
+        {
+            Listen(player, destroys, { "__RPCNetworkDestroy" });
+            return Join(player, port);
+        }
+
         // The manager connects to the bare server and is welcomed as player 1.
         bool JoinAsPlayerOne(KitPeer& server, netkit::SystemAddress& client)
         {
@@ -134,6 +147,14 @@ namespace NetworkViewTests
                 welcome.WriteInt32(word);
             server.Send(welcome, client);
             return Until({ &server }, [&]() { return m_Manager->IsClient(); });
+        }
+
+        // A view as a scene holds it: its ID is the scene's, known to every peer.
+        NetworkView* AddSceneView(const char* name, int sceneID, int mode = NetworkView::kReliableDeltaCompressed)
+        {
+            NetworkView* view = AddView(name, mode);
+            view->SetViewIDField(NetworkViewID::SceneID(sceneID));
+            return view;
         }
 
         std::vector<const netkit::Packet*> States(const KitPeer& peer) const
@@ -223,10 +244,8 @@ TEST_F(NetworkViewTest, AClientAppliesTheServersStateOnlyAfterTheInitialStateInD
     netkit::SystemAddress client;
     ASSERT_TRUE(JoinAsPlayerOne(server, client));
 
-    NetworkView* delta = AddView("delta");
-    delta->SetViewIDField(NetworkViewID::SceneID(1));
-    NetworkView* plain = AddView("plain", NetworkView::kUnreliableBruteForce);
-    plain->SetViewIDField(NetworkViewID::SceneID(2));
+    NetworkView* delta = AddSceneView("delta", 1);
+    NetworkView* plain = AddSceneView("plain", 2, NetworkView::kUnreliableBruteForce);
     const TransformState moved = { Vector3f(4.0f, 5.0f, 6.0f), Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f) };
 
     {
@@ -593,12 +612,9 @@ TEST_F(NetworkViewTest, DestroyFindsTheViewOrSaysWhy)
     const uint16_t port = StartServer();
     std::vector<ReceivedCall> atA, atB;
     KitPeer a(1), b(1);
-    Listen(a, atA, { "__RPCNetworkDestroy" });
-    Listen(b, atB, { "__RPCNetworkDestroy" });
-    ASSERT_TRUE(Join(a, port));
-    ASSERT_TRUE(Join(b, port));
-    NetworkView* scene = AddView("scene");
-    scene->SetViewIDField(NetworkViewID::SceneID(4));
+    ASSERT_TRUE(JoinHearingDestroys(a, atA, port));
+    ASSERT_TRUE(JoinHearingDestroys(b, atB, port));
+    AddSceneView("scene", 4);
     NetworkView* own = AddView("own");
     own->SetViewID(m_Manager->AllocateViewID());
     NetworkView* theirs = AddView("theirs");
@@ -628,8 +644,7 @@ TEST_F(NetworkViewTest, AClientDestroysOnlyItsOwnPlayerObjects)
     ASSERT_EQ(1, m_Manager->GetPlayerID());
     NetworkView* own = AddView("own");
     own->SetViewID(m_Manager->AllocateViewID());
-    NetworkView* remote = AddView("remote");
-    remote->SetViewIDField(NetworkViewID::SceneID(3));
+    NetworkView* remote = AddSceneView("remote", 3);
     const int ownObject = own->GetGameObject()->GetInstanceID();
     const int remoteObject = remote->GetGameObject()->GetInstanceID();
     {
@@ -743,13 +758,10 @@ TEST_F(NetworkViewTest, AServerTakesFromAClientOnlyWhatConcernsItsOwnViews)
     const uint16_t port = StartServer();
     std::vector<ReceivedCall> atA, atB;
     KitPeer a(1), b(1);
-    Listen(a, atA, { "__RPCNetworkDestroy" });
-    Listen(b, atB, { "__RPCNetworkDestroy" });
-    ASSERT_TRUE(Join(a, port));
-    ASSERT_TRUE(Join(b, port));
+    ASSERT_TRUE(JoinHearingDestroys(a, atA, port));
+    ASSERT_TRUE(JoinHearingDestroys(b, atB, port));
     const netkit::SystemAddress server = a.Find(kIdPlayerWelcome)->sender;
-    NetworkView* scene = AddView("scene");
-    scene->SetViewIDField(NetworkViewID::SceneID(4));
+    NetworkView* scene = AddSceneView("scene", 4);
     NetworkView* own = AddView("server's");
     own->SetViewID(m_Manager->AllocateViewID());
     NetworkView* mine = AddView("a's");
@@ -848,10 +860,8 @@ TEST_F(NetworkViewTest, AStateCutShortOrNotFiniteLeavesTheViewAsItWas)
     KitPeer server(4, 4);
     netkit::SystemAddress client;
     ASSERT_TRUE(JoinAsPlayerOne(server, client));
-    NetworkView* delta = AddView("delta");
-    delta->SetViewIDField(NetworkViewID::SceneID(1));
-    NetworkView* plain = AddView("plain", NetworkView::kUnreliableBruteForce);
-    plain->SetViewIDField(NetworkViewID::SceneID(2));
+    NetworkView* delta = AddSceneView("delta", 1);
+    NetworkView* plain = AddSceneView("plain", 2, NetworkView::kUnreliableBruteForce);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::string error = "Received state update for view ID %s that is cut short or holds values that are not finite. Ignoring message.\n";
     auto errorFor = [&](NetworkView* view) {
@@ -862,10 +872,7 @@ TEST_F(NetworkViewTest, AStateCutShortOrNotFiniteLeavesTheViewAsItWas)
     // A message cut after the first float of its state.
     auto cut = [&](int id, const NetworkViewID& viewID, bool withChangeBit) {
         netkit::BitStream stream;
-        stream.WriteUInt8(netkit::kIdTimestamp);
-        stream.WriteUInt64(netkit::GetTime());
-        stream.WriteUInt8(uint8_t(id));
-        WriteViewID(viewID, stream);
+        WriteStateHeader(stream, id, viewID);
         if (withChangeBit)
             stream.WriteBit(true);
         stream.WriteFloat(9.0f);

@@ -97,7 +97,7 @@ DelayedCallManager::Position DelayedCallManager::Next(Position position)
     const SlotVector& slots = position.bucket->second.slots;
     for (size_t i = position.index + 1; i < slots.size(); i++)
     {
-        if (slots[i].live)
+        if (slots[i].Live())
             return Position{ position.bucket, i };
     }
     Container::iterator next = position.bucket;
@@ -113,6 +113,9 @@ DelayedCallManager::Position DelayedCallManager::LowerBound(float time)
 
 void DelayedCallManager::Insert(const DelayedCall& call)
 {
+    // A call without a callback would be a dead slot.
+    if (call.callback == nullptr)
+        return;
     // Calls come mostly at the time of the calls made just before them: the bucket of the last
     // insertion takes them without a walk down the tree.
     Container::iterator bucket = m_LastInserted;
@@ -121,12 +124,20 @@ void DelayedCallManager::Insert(const DelayedCall& call)
         bucket = m_Calls.lower_bound(call.time);
         if (bucket == m_Calls.end() || bucket->first != call.time)
         {
-            bucket = m_Calls.emplace_hint(bucket, call.time, Bucket{ SlotVector(), 0, 0 });
+            bucket = m_Calls.emplace_hint(bucket, call.time, Bucket{ SlotVector(), 0, 0, 0, 0 });
             bucket->second.slots.swap(m_SpareSlots);
         }
         m_LastInserted = bucket;
     }
-    bucket->second.slots.push_back(Slot{ call, true });
+    Bucket& into = bucket->second;
+    if (call.timeStamp != m_UpdateCounter)
+        into.passStamp = 0;
+    else if (into.passStamp != m_UpdateCounter)
+    {
+        into.passStamp = m_UpdateCounter;
+        into.passEnd = into.slots.size();
+    }
+    into.slots.push_back(Slot{ call });
     bucket->second.live++;
     m_CallCount++;
 }
@@ -134,7 +145,7 @@ void DelayedCallManager::Insert(const DelayedCall& call)
 void DelayedCallManager::Erase(const Position& position)
 {
     Bucket& bucket = position.bucket->second;
-    bucket.slots[position.index].live = false;
+    bucket.slots[position.index].call.callback = nullptr;
     bucket.live--;
     m_CallCount--;
     if (bucket.live == 0)
@@ -154,7 +165,7 @@ void DelayedCallManager::Erase(const Position& position)
     m_DeadSlots++;
     if (position.index == bucket.first)
     {
-        while (!bucket.slots[bucket.first].live)
+        while (!bucket.slots[bucket.first].Live())
             bucket.first++;
     }
 }
@@ -167,11 +178,12 @@ void DelayedCallManager::Compact()
         size_t kept = 0;
         for (size_t j = 0; j < slots.size(); j++)
         {
-            if (slots[j].live)
+            if (slots[j].Live())
                 slots[kept++] = slots[j];
         }
         slots.resize(kept);
         i->second.first = 0;
+        i->second.passStamp = 0;
     }
     m_DeadSlots = 0;
 }
@@ -218,7 +230,7 @@ bool DelayedCallManager::Has(int objectInstanceID, DelayedCallCallback* callback
     {
         for (const Slot& slot : i->second.slots)
         {
-            if (slot.live && Matches(slot.call, objectInstanceID, callback, match, userData))
+            if (slot.Live() && Matches(slot.call, objectInstanceID, callback, match, userData))
                 return true;
         }
     }
@@ -261,6 +273,14 @@ void DelayedCallManager::Update(int modeMask)
     Position i = Begin();
     while (i != End() && i.bucket->first <= now)
     {
+        // What this pass's calls added waits for the next pass: the bucket's rest is not walked.
+        const Bucket& bucket = i.bucket->second;
+        if (bucket.passStamp == m_UpdateCounter && i.index >= bucket.passEnd)
+        {
+            Container::iterator following = std::next(i.bucket);
+            i = Position{ following, following != m_Calls.end() ? following->second.first : 0 };
+            continue;
+        }
         m_NextInUpdate = Next(i);
         DelayedCall& call = CallAt(i);
         if ((call.mode & modeMask) == 0 || call.timeStamp == m_UpdateCounter || call.frame > frame)
@@ -276,7 +296,7 @@ void DelayedCallManager::Update(int modeMask)
             Erase(i);
             RunCleanup(removed);
         }
-        else if (!call.repeat)
+        else if (call.repeatRate == 0.0f)
         {
             const DelayedCall removed = call;
             Erase(i);
@@ -339,7 +359,6 @@ bool CallDelayed(DelayedCallCallback* callback, PPtr<Object> object, float delay
     call.time = (float)(currentTime + (delay == 0.0f ? -1.0 : (double)delay));
     call.frame = (mode & kWaitForNextFrame) ? frameCount + 1 : -1;
     call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;

@@ -82,25 +82,25 @@ class DelayedCallManager : public GlobalGameManager
 {
     DUROZ_DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager)
 public:
+    // Numbers first, then pointers: 48 bytes, so that a pass walks fewer cache lines.
     struct DelayedCall
     {
         float time;
         int frame;
-        float repeatRate;
-        bool repeat;
-        void* userData;
-        DelayedCallCallback* callback;
-        DelayedCallCleanup* cleanup;
+        float repeatRate; // not 0: the call repeats
         int object;
         int mode;
         int timeStamp;
+        void* userData;
+        DelayedCallCallback* callback;
+        DelayedCallCleanup* cleanup;
     };
-    // The calls of one time, in insertion order; a cancelled or run call leaves a dead slot,
-    // so that positions stay valid until the pass is over.
+    // The calls of one time, in insertion order; a cancelled or run call leaves a dead slot (no
+    // callback, which a live call always has), so that positions stay valid until the pass is over.
     struct Slot
     {
         DelayedCall call;
-        bool live;
+        bool Live() const { return call.callback != nullptr; }
     };
     using SlotVector = std::vector<Slot, stl_allocator<Slot, kMemPoolAlloc>>;
     struct Bucket
@@ -108,6 +108,10 @@ public:
         SlotVector slots;
         size_t first; // the first live slot
         size_t live;
+        // While passStamp is the update counter, the slots from passEnd on were added by calls
+        // made in that pass, which it skips; 0 when a repeat, which may run again, was added.
+        int passStamp;
+        size_t passEnd;
     };
     using Entry = std::pair<const float, Bucket>;
     // One bucket per distinct time, none empty: the calls of a frame mostly share their time,

@@ -269,6 +269,24 @@ TEST_F(DelayedCallTest, RepeatThatDoesNotMoveForwardRunsOncePerPass)
     EXPECT_EQ(1u, m_Calls->GetCallCount());
 }
 
+// A pass skips what its own calls added to a time's calls, but not a repeat that lands among
+// them: it still catches up in the same pass.
+TEST_F(DelayedCallTest, ARepeatLandingAmongCallsAddedInThePassStillCatchesUp)
+{
+    Probe& first = MakeProbe("first");
+    Probe& repeat = MakeProbe("repeat");
+    Probe& added = MakeProbe("added");
+    At(0.0, 1);
+    first.action = [&]() { Call(added, -0.5f, 3); };
+    Call(first, 0.25f, 3);
+    Call(repeat, 0.25f, 3, 0.25f);
+    At(1.0, 2);
+    EXPECT_EQ(Names({ "first", "repeat", "repeat", "repeat", "repeat" }), Pass(2));
+    At(1.0, 3);
+    EXPECT_EQ(Names({ "added" }), Pass(2));
+    EXPECT_EQ(1u, m_Calls->GetCallCount());
+}
+
 TEST_F(DelayedCallTest, CancelMatchesObjectCallbackAndUserData)
 {
     Probe& a = MakeProbe("a");

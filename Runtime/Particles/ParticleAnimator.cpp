@@ -1,6 +1,7 @@
 #include "Runtime/Particles/ParticleAnimator.h"
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"

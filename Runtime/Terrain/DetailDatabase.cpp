@@ -459,9 +459,19 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
     dynamic_array<Vector2f> uvs(kMemTempAlloc), uvs2(kMemTempAlloc);
     dynamic_array<Vector4f> tangents(kMemTempAlloc);
     dynamic_array<uint16_t> indices(kMemTempAlloc);
-    positions.reserve(V), normals.reserve(V), colors.reserve(V), uvs.reserve(V), uvs2.reserve(V), indices.reserve(I);
-    if (mode == kDetailBillboard)
-        tangents.reserve(V);
+    // Sized once and written through pointers: a push per value costs as much as the value.
+    if (!positions.resize_uninitialized(V) || !normals.resize_uninitialized(V) || !colors.resize_uninitialized(V) ||
+        !uvs.resize_uninitialized(V) || !uvs2.resize_uninitialized(V) || !indices.resize_uninitialized(I) ||
+        (mode == kDetailBillboard && !tangents.resize_uninitialized(V)))
+        return nullptr;
+    Vector3f* const outPositions = positions.data();
+    Vector3f* const outNormals = normals.data();
+    ColorRGBA32* const outColors = colors.data();
+    Vector2f* const outUVs = uvs.data();
+    Vector2f* const outUVs2 = uvs2.data();
+    Vector4f* const outTangents = tangents.data();
+    uint16_t* const outIndices = indices.data();
+    uint32_t vertexCount = 0, indexCount = 0;
     MinMaxBox box;
     const Heightmap& heightmap = m_TerrainData->GetHeightmap();
     const float P = (float)m_PatchCount, D = (float)(m_PatchCount * s);
@@ -480,11 +490,11 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
                 const int c = patch.numberOfObjects[cell];
                 if (c == 0)
                     continue;
-                const int capped = std::min<int>(c, (int)((kDetailPatchVertexBudget - positions.size()) / v));
+                const int capped = std::min<int>(c, (int)((kDetailPatchVertexBudget - vertexCount) / v));
                 DetailPlacement placement((uint32_t)((m_PatchCount * x + y) * 1013) + (uint32_t)cell);
                 // Never past what the size pass allotted to the slot, nor past the arrays' sizes.
                 const int count = std::min(DitheredCount(capped, density, xs, ys), remaining);
-                for (int instance = 0; instance < count && positions.size() + v <= V && indices.size() + prototype->triangles.size() <= I; ++instance)
+                for (int instance = 0; instance < count && vertexCount + v <= V && indexCount + prototype->triangles.size() <= I; ++instance)
                 {
                     const float rx = placement.Fraction();
                     const float rz = placement.Fraction();
@@ -496,7 +506,7 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
                     const ColorRGBAf& dry = prototype->dryColor;
                     const ColorRGBA32 color(ToByte(healthy.r * nz + dry.r * (1.0f - nz)), ToByte(healthy.g * nz + dry.g * (1.0f - nz)),
                                             ToByte(healthy.b * nz + dry.b * (1.0f - nz)), ToByte(healthy.a * nz + dry.a * (1.0f - nz)));
-                    const uint32_t first = (uint32_t)positions.size();
+                    const uint32_t first = vertexCount;
                     if (mode == kDetailBillboard)
                     {
                         const float hb = prototype->minHeight + (prototype->maxHeight - prototype->minHeight) * nz;
@@ -507,9 +517,9 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
                         const Vector3f normal = heightmap.GetInterpolatedNormal(u, w);
                         for (uint32_t j = 0; j < v; ++j)
                         {
-                            positions.push_back(position);
-                            tangents.push_back(corners[j]);
-                            normals.push_back(normal);
+                            outPositions[first + j] = position;
+                            outTangents[first + j] = corners[j];
+                            outNormals[first + j] = normal;
                         }
                     }
                     else
@@ -524,34 +534,35 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
                         const Vector3f groundNormal = heightmap.GetInterpolatedNormal(u, w);
                         for (uint32_t j = 0; j < v; ++j)
                         {
-                            positions.push_back(matrix.MultiplyPoint3(prototype->vertices[j]));
-                            normals.push_back(mode == kDetailGrass ? groundNormal : RotateVectorByQuat(rotation, prototype->normals[j]));
+                            outPositions[first + j] = matrix.MultiplyPoint3(prototype->vertices[j]);
+                            outNormals[first + j] = mode == kDetailGrass ? groundNormal : RotateVectorByQuat(rotation, prototype->normals[j]);
                         }
                     }
                     for (uint32_t j = 0; j < v; ++j)
                     {
-                        uvs.push_back(prototype->uvs[j]);
-                        uvs2.push_back(Vector2f(u, w));
-                        colors.push_back(ModulateColor(prototype->colors[j], color));
+                        outUVs[first + j] = prototype->uvs[j];
+                        outUVs2[first + j] = Vector2f(u, w);
+                        outColors[first + j] = ModulateColor(prototype->colors[j], color);
                     }
                     for (uint32_t j = first; j < first + v; ++j)
                     {
-                        const Vector3f& point = positions[j];
+                        const Vector3f& point = outPositions[j];
                         box.m_Min = Vector3f(std::min(box.m_Min.x, point.x), std::min(box.m_Min.y, point.y), std::min(box.m_Min.z, point.z));
                         box.m_Max = Vector3f(std::max(box.m_Max.x, point.x), std::max(box.m_Max.y, point.y), std::max(box.m_Max.z, point.z));
                     }
                     for (uint16_t index : prototype->triangles)
-                        indices.push_back((uint16_t)(index + first));
+                        outIndices[indexCount++] = (uint16_t)(index + first);
+                    vertexCount += v;
                     --remaining;
                 }
             }
     }
-    if (positions.empty() || indices.empty())
+    if (vertexCount == 0 || indexCount == 0)
         return nullptr;
 
     Mesh* mesh = CreateObjectFromCode<Mesh>(kAwakeCreatedByCode, kMemGeometry);
     mesh->SetHideFlags(kDetailHideFlags);
-    const uint32_t count = (uint32_t)positions.size();
+    const uint32_t count = vertexCount;
     // One layout for every channel first, so that no setter lays the vertices out again.
     uint32_t channels = (1u << kChannelVertex) | (1u << kChannelNormal) | (1u << kChannelColor) | (1u << kChannelTexCoord0) | (1u << kChannelTexCoord1);
     if (mode == kDetailBillboard)
@@ -574,6 +585,6 @@ Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, DetailR
         bounds.m_Extent.z += std::max(largestHalfWidth, largestHeight);
     }
     mesh->SetBounds(bounds);
-    mesh->SetIndices(indices.data(), (uint32_t)indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit | Mesh::kIndicesWholeMeshRange);
+    mesh->SetIndices(indices.data(), indexCount, 0, kPrimitiveTriangles, Mesh::kIndices16Bit | Mesh::kIndicesWholeMeshRange);
     return mesh;
 }

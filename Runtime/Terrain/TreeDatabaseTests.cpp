@@ -30,6 +30,16 @@ namespace
             return terrain;
         }
 
+        // The heard terrain with one prototype, a box oak, set before anything is heard.
+        TerrainData* HeardTerrainWithAnOak()
+        {
+            TerrainData* terrain = HeardTerrain();
+            Duroz::GameObject* prefab = Prefab("Oak", BoxMesh(), { TreeMaterial("", true) });
+            const TreePrototype prototype = Tree(prefab);
+            terrain->GetTreeDatabase().SetTreePrototypes(&prototype, 1);
+            Heard();
+            return terrain;
+        }
     };
 }
 
@@ -168,12 +178,8 @@ TEST_F(TreeDatabaseTest, InstancesAreAddedOnTheGroundClampedRemovedAndValidated)
 // Trees whose position or scale is not finite are dropped with one error, the rest kept in order.
 TEST_F(TreeDatabaseTest, TreesThatAreNotFiniteAreRemovedWithOneError)
 {
-    TerrainData* terrain = HeardTerrain();
+    TerrainData* terrain = HeardTerrainWithAnOak();
     TreeDatabase& trees = terrain->GetTreeDatabase();
-    Duroz::GameObject* prefab = Prefab("Oak", BoxMesh(), { TreeMaterial("", true) });
-    const TreePrototype prototype = Tree(prefab);
-    trees.SetTreePrototypes(&prototype, 1);
-    Heard();
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     trees.GetInstances().clear();
     trees.GetInstances().push_back(At(0.1f, 0.5f, 0));
@@ -205,12 +211,8 @@ TEST_F(TreeDatabaseTest, TreesThatAreNotFiniteAreRemovedWithOneError)
 
 TEST_F(TreeDatabaseTest, ReplacedInstancesAreValidatedAndNewHeightsReseatTheTrees)
 {
-    TerrainData* terrain = HeardTerrain();
+    TerrainData* terrain = HeardTerrainWithAnOak();
     TreeDatabase& trees = terrain->GetTreeDatabase();
-    Duroz::GameObject* prefab = Prefab("Oak", BoxMesh(), { TreeMaterial("", true) });
-    const TreePrototype prototype = Tree(prefab);
-    trees.SetTreePrototypes(&prototype, 1);
-    Heard();
     trees.GetInstances().clear();
     trees.GetInstances().push_back(At(-0.5f, 0.5f, 0));
     trees.GetInstances().push_back(At(0.5f, 0.5f, 4));

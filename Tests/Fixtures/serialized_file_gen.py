@@ -9,6 +9,14 @@ The bytes are laid out here field by field, on purpose without the engine's writ
 a misreading of the format in the engine cannot pass its own tests.
 
     /usr/bin/python3 serialized_file_gen.py --out DIR [--case NAME ...] [--list]
+
+The sections, in order: the texts the reader logs and the format's constants; field encoding
+(the encoder, then the fields of every class the cases hold: game objects, transforms, cameras,
+renderers, fonts, meshes, clips, materials, lights, sprites); the file layout (metadata and
+whole files for each version and byte order); shared object sets; the cases (version 9
+little-endian files by class, each case's own builders beside it, then other versions, byte
+orders and offsets, then damaged headers, spans, tables and object data); the manifest's schema
+and the command line.
 """
 
 import argparse

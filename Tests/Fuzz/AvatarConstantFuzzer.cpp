@@ -11,8 +11,7 @@
 #include "Runtime/Animator/vavizav/AvatarConstant.h"
 #include "Runtime/Animator/vavizav/AvatarEvaluation.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Serialization/BinaryReadTransfer.h"
-#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Tests/Fuzz/FuzzReadConstant.h"
 
 namespace
 {
@@ -104,13 +103,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
     memory::ChainedAllocator constants;
-    const animation::AvatarConstant* avatar = animation::ReadAvatarConstant(transfer, constants);
+    const animation::AvatarConstant* avatar = FuzzReadConstant(data, size, constants, animation::ReadAvatarConstant);
     if (avatar == nullptr)
         return 0;
 

@@ -6,8 +6,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animator/vavizav/ClipEvaluation.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Serialization/BinaryReadTransfer.h"
-#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Tests/Fuzz/FuzzReadConstant.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -17,13 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace vavizav;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
     memory::ChainedAllocator constants;
-    const animation::ClipMuscleConstant* muscle = animation::ReadClipMuscleConstant(transfer, constants);
+    const animation::ClipMuscleConstant* muscle = FuzzReadConstant(data, size, constants, animation::ReadClipMuscleConstant);
     if (muscle == nullptr)
         return 0;
 

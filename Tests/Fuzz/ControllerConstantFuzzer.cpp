@@ -8,8 +8,7 @@
 #include "Runtime/Animator/vavizav/AnimatorMemory.h"
 #include "Runtime/Animator/vavizav/ControllerConstant.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Serialization/BinaryReadTransfer.h"
-#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Tests/Fuzz/FuzzReadConstant.h"
 
 namespace
 {
@@ -34,13 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace vavizav;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
     memory::ChainedAllocator constants;
-    animation::ControllerConstant* controller = animation::ReadControllerConstant(transfer, constants);
+    animation::ControllerConstant* controller = FuzzReadConstant(data, size, constants, animation::ReadControllerConstant);
     if (controller == nullptr)
         return 0;
 

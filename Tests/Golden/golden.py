@@ -34,7 +34,8 @@ DUROZ_RUN_PART=1 and must end killed by SIGKILL, which the content's own script 
 chooses; the second, "FrameN.restart", starts the player again with DUROZ_RUN_PART=2 on the same
 data folder against the same server, whose traffic goes on, the game clock where the server's
 stands; their lines are checked together) (its "screenshot" step takes the frame, "screenshot NAME" a frame compared with the
-folder's NAME.png; a run file needs no FrameN.png), with "run.json" ("screen", "capture_framerate"
+folder's NAME.png, or checked by its NAME.probes, one of which it must have; a run file needs no
+FrameN.png), with "run.json" ("screen", "capture_framerate"
 (30), "random_seed", "clock" in Unix seconds) and "server.json", the scenario of the loopback
 protocol server that the run talks to: its "${PORT}", "${NOW}", "${NOW+S}" and "${NOW-S}" (the
 clock in game seconds, Unix - 32,400) are filled in, bundle set files named by "path" are read
@@ -652,25 +653,39 @@ def traffic_lines(traffic):
     return lines + sorted(run)
 
 
-def commands_match(written, expected_path, name):
-    """True when the run's traffic equals FrameN.commands, a field written "key=~REGEX" (or
-    "~REGEX") there matching by the pattern."""
+def same_traffic(actual, wanted):
+    """True when a traffic line is the wanted one, a field written "key=~REGEX" (or "~REGEX")
+    there matching by the pattern."""
     import re
-    with open(expected_path) as f:
-        expected = [line.rstrip("\n") for line in f if line.strip()]
-
-    def same(actual, wanted):
-        a, w = actual.split(" "), wanted.split(" ")
-        if len(a) != len(w):
-            return False
-        for x, y in zip(a, w):
-            key, _, pattern = y.partition("=~") if "=~" in y else ("", "", y[1:] if y.startswith("~") else None)
-            if pattern is None:
-                if x != y:
-                    return False
-            elif not re.fullmatch(pattern, x[len(key) + 1:] if key else x):
+    a, w = actual.split(" "), wanted.split(" ")
+    if len(a) != len(w):
+        return False
+    for x, y in zip(a, w):
+        key, _, pattern = y.partition("=~") if "=~" in y else ("", "", y[1:] if y.startswith("~") else None)
+        if pattern is None:
+            if x != y:
                 return False
-        return True
+        elif not re.fullmatch(pattern, x[len(key) + 1:] if key else x):
+            return False
+    return True
+
+
+def read_commands(path):
+    with open(path) as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
+def written_commands(traffic, expected_path):
+    """The traffic as FrameN.commands is to hold it: a line that a patterned line of the file
+    before matches keeps that line, so a write does not lose the patterns."""
+    patterned = [line for line in read_commands(expected_path) if "~" in line] if os.path.exists(expected_path) else []
+    return [next((wanted for wanted in patterned if same_traffic(line, wanted)), line) for line in traffic]
+
+
+def commands_match(written, expected_path, name):
+    """True when the run's traffic equals FrameN.commands, by same_traffic line for line."""
+    expected = read_commands(expected_path)
+    same = same_traffic
     for number, (actual, wanted) in enumerate(zip(written, expected), 1):
         if not same(actual, wanted):
             print("%s: traffic line %d is\n  %s\nnot\n  %s" % (name, number, actual, wanted))
@@ -834,6 +849,9 @@ def command_content(args):
                     write_png(named, shrink(image, image.width // 2, image.height // 2))
                 elif os.path.exists(named):
                     named_match = check(os.path.join(work, written), named, args.out, name + "." + written[:-4]) and named_match
+                elif not os.path.exists(named_probes):
+                    print("%s: no reference %s; make it with --write" % (name, named))
+                    named_match = False
         traffic_match = traffic is None or (not os.path.exists(commands) and not args.write) or args.write or commands_match(traffic, commands, name)
         # What a run's "platform NAME" steps wrote, against the folder's NAME.
         platform_match = True
@@ -850,8 +868,9 @@ def command_content(args):
         named_match = named_match and platform_match
         if args.write:
             if traffic is not None:
+                lines = written_commands(traffic, commands)
                 with open(commands, "w") as f:
-                    f.write("".join(line + "\n" for line in traffic))
+                    f.write("".join(line + "\n" for line in lines))
                 print("wrote", commands)
             if has_frame:
                 image = read_png(frame)
@@ -1098,6 +1117,19 @@ def command_self_test(args):
         expected = [tuple(row[x * channels:x * channels + 3]) for row in rows for x in range(width)]
         if read_png(path).pixels != expected:
             failures.append("rows under the five filters read back otherwise")
+    # A write keeps the patterned lines the run's traffic still matches, wherever they stood.
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        path = os.path.join(work, "Frame1.commands")
+        with open(path, "w") as f:
+            f.write('command 4 A id=~"[0-9a-f]{4}"\ncommand 1 B id=~"[0-9a-f]{4}" n=1\n')
+        traffic = ['GET x', 'command 1 B id="00ff" n=1', 'command 4 A id="beef"', 'command 4 A id="beefy"', 'command 1 B id="00ff" n=2']
+        kept = written_commands(traffic, path)
+        if kept != ['GET x', 'command 1 B id=~"[0-9a-f]{4}" n=1', 'command 4 A id=~"[0-9a-f]{4}"', 'command 4 A id="beefy"', 'command 1 B id="00ff" n=2']:
+            failures.append("a write keeps %s" % kept)
+        # Without a file before, the traffic is written as it came.
+        fresh = written_commands(traffic, os.path.join(work, "Frame2.commands"))
+        if fresh != traffic:
+            failures.append("a first write keeps %s" % fresh)
     try:
         shrink(Image(3, 4, [(0, 0, 0)] * 12), 2, 2)
         failures.append("a 3 x 4 frame shrank to 2 x 2")

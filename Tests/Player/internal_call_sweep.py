@@ -40,7 +40,12 @@ def main():
         app = os.path.join(work, "App")
         os.makedirs(app)
         shutil.copy2(os.path.join(args.build, "duroz-player"), os.path.join(app, "duroz-player"))
-        built = subprocess.run([os.path.join(args.build, "Tools", "duroz-data-builder"), os.path.join(args.source, "Tests", "Player", "InternalCallSweep"),
+        # The content with the compiled call the managed tests share beside its scripts: the
+        # data builder reads sources inside the content folder only.
+        content = os.path.join(work, "InternalCallSweep")
+        shutil.copytree(os.path.join(args.source, "Tests", "Player", "InternalCallSweep"), content)
+        shutil.copy2(os.path.join(args.source, "Tests", "Support", "Managed", "Calls", "CompiledCall.cs"), os.path.join(content, "Scripts"))
+        built = subprocess.run([os.path.join(args.build, "Tools", "duroz-data-builder"), content,
                                 app, os.path.join(args.build, "Data", "Managed")], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if built.returncode != 0:
             sys.stdout.write(built.stdout.decode("utf-8", "replace"))

@@ -65,11 +65,11 @@ def find_window(lib, display, window, title):
     return found
 
 
-def main():
-    player = sys.argv[1]
-    env = gl_environment(2)
-    env.update({"LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
-    process = subprocess.Popen([player, "--window"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+def start_player(command, env):
+    """The player started with its output gathered line by line: the process, the lines so far,
+    the reader thread and fail(message), which ends the player, prints its output and the
+    message, and answers the exit status 1."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     lines = []
     reader = threading.Thread(target=lambda: lines.extend(l.decode("utf-8", "replace").rstrip("\n") for l in process.stdout))
     reader.start()
@@ -81,6 +81,32 @@ def main():
         print("\n".join(lines))
         print("error:", message)
         return 1
+
+    return process, lines, reader, fail
+
+
+def close_window(lib, display, window, process):
+    """What a window manager's close button sends, WM_DELETE_WINDOW in a WM_PROTOCOLS message;
+    then the player's exit status, or None where it went on for a minute."""
+    event = Event()
+    event.client.type = 33  # ClientMessage
+    event.client.window = window
+    event.client.message_type = lib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.client.format = 32
+    event.client.data[0] = lib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    lib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    lib.XFlush(display)
+    try:
+        return process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def main():
+    player = sys.argv[1]
+    env = gl_environment(2)
+    env.update({"LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+    process, lines, reader, fail = start_player([player, "--window"], env)
 
     lib = x11()
     display = lib.XOpenDisplay(None)
@@ -100,17 +126,8 @@ def main():
     if process.poll() is not None:
         return fail("the player ended (status %d) before its window was closed" % process.returncode)
 
-    event = Event()
-    event.client.type = 33  # ClientMessage
-    event.client.window = window
-    event.client.message_type = lib.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.client.format = 32
-    event.client.data[0] = lib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    lib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    lib.XFlush(display)
-    try:
-        status = process.wait(timeout=60)
-    except subprocess.TimeoutExpired:
+    status = close_window(lib, display, window, process)
+    if status is None:
         return fail("the player went on after its window was closed")
     reader.join()
     print("\n".join(lines))

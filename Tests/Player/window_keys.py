@@ -16,14 +16,13 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support"))
 from gl_environment import gl_environment  # noqa: E402
-from window_close import Event, find_window, x11  # noqa: E402
+from window_close import close_window, find_window, start_player, x11  # noqa: E402
 
 KEYSYMS = {"UpArrow": 0xFF52, "DownArrow": 0xFF54, "LeftArrow": 0xFF51, "RightArrow": 0xFF53, "Space": 0x20, "LeftShift": 0xFFE1}
 WINDOW = (320, 480)
@@ -52,18 +51,7 @@ def main():
 
 
 def play(player, data, env):
-    process = subprocess.Popen([player, "--data", data, "--window"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    lines = []
-    reader = threading.Thread(target=lambda: lines.extend(l.decode("utf-8", "replace").rstrip("\n") for l in process.stdout))
-    reader.start()
-
-    def fail(message):
-        if process.poll() is None:
-            process.kill()
-        reader.join()
-        print("\n".join(lines))
-        print("error:", message)
-        return 1
+    process, lines, reader, fail = start_player([player, "--data", data, "--window"], env)
 
     def wait_for(condition, what, seconds=120):
         deadline = time.time() + seconds
@@ -148,17 +136,8 @@ def play(player, data, env):
             if problem:
                 return fail(problem)
 
-    event = Event()
-    event.client.type = 33  # ClientMessage
-    event.client.window = window
-    event.client.message_type = lib.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.client.format = 32
-    event.client.data[0] = lib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    lib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    lib.XFlush(display)
-    try:
-        status = process.wait(timeout=60)
-    except subprocess.TimeoutExpired:
+    status = close_window(lib, display, window, process)
+    if status is None:
         return fail("the player went on after its window was closed")
     reader.join()
     print("\n".join(line for line in lines if line.startswith("Keys:")))

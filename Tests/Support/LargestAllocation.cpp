@@ -1,16 +1,13 @@
 #include "Tests/Support/LargestAllocation.h"
 #include <atomic>
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's own entry point; g++ ships no header that declares it.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, size_t), void (*onFree)(const volatile void*));
-#endif
+#include <cstddef>
+#include "Tests/Support/SanitizerAllocationHook.h"
 
 namespace LargestAllocationDetail
 {
     std::atomic<bool> gArmed(false);
     std::atomic<size_t> gLargest(0);
 
-#if defined(__SANITIZE_ADDRESS__)
     void OnAllocate(const volatile void*, size_t size)
     {
         if (!gArmed.load(std::memory_order_relaxed))
@@ -21,20 +18,11 @@ namespace LargestAllocationDetail
         }
     }
 
-    void OnFree(const volatile void*) {}
-
-    // The sanitizer keeps a handful of hooks and has no way to remove one: installed once.
     bool Install()
     {
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) != 0;
+        static const bool installed = SanitizerAllocationHook::Install(&OnAllocate);
         return installed;
     }
-#else
-    bool Install()
-    {
-        return false;
-    }
-#endif
 }
 
 LargestAllocationScope::LargestAllocationScope()

@@ -98,7 +98,7 @@ namespace DurozTests
             // The instance, also handed to a static call's parameter of its class.
             object live = Live(method.DeclaringType, made);
             object target = method.IsStatic ? null : live;
-            string direct = Answer(method, target, live, Compiled(method), shapes);
+            string direct = Answer(method, target, live, CompiledCall.Compile(method), shapes);
             string invoked = Answer(method, target, live, (self, arguments) => method.Invoke(self, arguments), null);
             if (direct != invoked)
                 Mismatch(report, name, "MethodInfo.Invoke", direct, invoked);
@@ -119,74 +119,6 @@ namespace DurozTests
             Console.WriteLine("ReflectedCalls: " + line);
             Console.Out.Flush();
             report.Append(line).Append('\n');
-        }
-
-        delegate object Caller(object target, object[] arguments);
-
-        // The call as compiled code makes it; ref and out values are written back to the array.
-        static Caller Compiled(MethodInfo method)
-        {
-            DynamicMethod dynamic = new DynamicMethod("Direct_" + method.Name, typeof(object), new Type[] { typeof(object), typeof(object[]) }, typeof(ReflectedCalls).Module, true);
-            ILGenerator il = dynamic.GetILGenerator();
-            ParameterInfo[] parameters = method.GetParameters();
-            LocalBuilder[] byRef = new LocalBuilder[parameters.Length];
-            for (int i = 0; i < parameters.Length; i++)
-            {
-                Type type = parameters[i].ParameterType;
-                if (!type.IsByRef)
-                    continue;
-                byRef[i] = il.DeclareLocal(type.GetElementType());
-                il.Emit(OpCodes.Ldarg_1);
-                il.Emit(OpCodes.Ldc_I4, i);
-                il.Emit(OpCodes.Ldelem_Ref);
-                il.Emit(OpCodes.Unbox_Any, type.GetElementType());
-                il.Emit(OpCodes.Stloc, byRef[i]);
-            }
-            if (!method.IsStatic)
-            {
-                il.Emit(OpCodes.Ldarg_0);
-                il.Emit(OpCodes.Castclass, method.DeclaringType);
-            }
-            for (int i = 0; i < parameters.Length; i++)
-            {
-                if (byRef[i] != null)
-                {
-                    il.Emit(OpCodes.Ldloca, byRef[i]);
-                    continue;
-                }
-                il.Emit(OpCodes.Ldarg_1);
-                il.Emit(OpCodes.Ldc_I4, i);
-                il.Emit(OpCodes.Ldelem_Ref);
-                il.Emit(OpCodes.Unbox_Any, parameters[i].ParameterType);
-            }
-            il.Emit(OpCodes.Call, method);
-            LocalBuilder result = null;
-            if (method.ReturnType != typeof(void))
-            {
-                result = il.DeclareLocal(method.ReturnType);
-                il.Emit(OpCodes.Stloc, result);
-            }
-            for (int i = 0; i < parameters.Length; i++)
-            {
-                if (byRef[i] == null)
-                    continue;
-                il.Emit(OpCodes.Ldarg_1);
-                il.Emit(OpCodes.Ldc_I4, i);
-                il.Emit(OpCodes.Ldloc, byRef[i]);
-                il.Emit(OpCodes.Box, byRef[i].LocalType);
-                il.Emit(OpCodes.Stelem_Ref);
-            }
-            if (result == null)
-                il.Emit(OpCodes.Ldnull);
-            else
-            {
-                il.Emit(OpCodes.Ldloc, result);
-                if (method.ReturnType.IsValueType)
-                    il.Emit(OpCodes.Box, method.ReturnType);
-            }
-            il.Emit(OpCodes.Ret);
-            Caller caller = (Caller)dynamic.CreateDelegate(typeof(Caller));
-            return caller;
         }
 
         // A Func or Action of the static call's types, or null (ref and out parameters).
@@ -213,7 +145,7 @@ namespace DurozTests
 
         // The call on fresh arguments and the engine's random state set to one seed; what it
         // answered as text, and the size and field kinds of the values it handed back.
-        static string Answer(MethodInfo method, object target, object live, Caller caller, SortedDictionary<string, int> shapes)
+        static string Answer(MethodInfo method, object target, object live, CompiledCall.Caller caller, SortedDictionary<string, int> shapes)
         {
             object[] arguments = Arguments(method, live);
             RivizAdudiv.Random.seed = kSeed;

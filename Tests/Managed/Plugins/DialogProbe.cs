@@ -239,6 +239,46 @@ namespace DurozTests
                 Object.DestroyImmediate(atlas);
         }
 
+        static readonly List<GameObject> s_Cameras = new List<GameObject>();
+
+        // A toolkit camera as a scene sets one up: depth, where it stands, the layers it draws.
+        public static void Camera(float depth, float x, float y, float z, int mask)
+        {
+            GameObject holder = new GameObject("camera " + F(depth));
+            holder.SetActive(false);
+            Camera view = holder.AddComponent<Camera>();
+            view.orthographic = true;
+            view.orthographicSize = 320f;
+            view.farClipPlane = 2000f;
+            view.depth = depth;
+            view.cullingMask = mask;
+            holder.transform.position = new Vector3(x, y, z);
+            holder.AddComponent<UICamera>();
+            holder.SetActive(true);
+            s_Cameras.Add(holder);
+        }
+
+        public static void DropCameras()
+        {
+            foreach (GameObject holder in s_Cameras)
+                if (holder != null)
+                    Object.DestroyImmediate(holder);
+            s_Cameras.Clear();
+        }
+
+        // "x,y,z on L" of the newest dialog's world place, and "mixed" when a part of it lies on
+        // another layer than its root.
+        public static string PlaceOfLatest()
+        {
+            ModalDialog dialog = ResourceDialogs.LatestOpen();
+            Vector3 p = dialog.transform.position;
+            int layer = dialog.gameObject.layer;
+            foreach (Transform part in dialog.GetComponentsInChildren<Transform>(true))
+                if (part.gameObject.layer != layer)
+                    return "mixed";
+            return F(p.x) + "," + F(p.y) + "," + F(p.z) + " on " + layer.ToString(CultureInfo.InvariantCulture);
+        }
+
         public static void RunSample(string which)
         {
             GameObject holder = new GameObject("DialogSample");

@@ -436,6 +436,30 @@ namespace DurozTests
             s_Tap = Make("tap handler").AddComponent<TownTapHandler>();
         }
 
+        // The tap handler on the town scene's kind of touch panel: a w x h collider on the
+        // town's layer at the map's origin, 10 in front of the camera's plane.
+        public static void TouchPanel(float w, float h)
+        {
+            GameObject panel = Make("touch panel");
+            panel.layer = MapManager.TownLayer;
+            panel.transform.position = new Vector3(0f, 0f, 10f);
+            panel.AddComponent<BoxCollider>().size = new Vector3(w, h, 1f);
+            s_Tap = panel.AddComponent<TownTapHandler>();
+        }
+
+        // Whether the town camera's ray through the screen point crosses the panel's box: the
+        // point of the ray at the panel's depth, in the box's own space.
+        public static string PanelUnder(float x, float y)
+        {
+            Camera view = MapManager.TownCamera;
+            Transform panel = s_Tap.transform;
+            BoxCollider box = panel.GetComponent<BoxCollider>();
+            float depth = view.transform.InverseTransformPoint(panel.position).z;
+            Vector3 local = panel.InverseTransformPoint(view.ScreenToWorldPoint(new Vector3(x, y, depth))) - box.center;
+            bool inside = Mathf.Abs(local.x) <= box.size.x / 2f && Mathf.Abs(local.y) <= box.size.y / 2f && Mathf.Abs(local.z) <= box.size.z / 2f;
+            return inside ? "panel" : "beside the panel";
+        }
+
         // The cell under the screen point of a map point, with the map's root moved by (dx, dy).
         public static string TouchedCell(float mapX, float mapY, float dx, float dy)
         {

@@ -13,9 +13,6 @@ namespace DurozAreaChange
     public class AreaChangeBoot : MonoBehaviour
     {
         const string Prefix = "AreaChange: ";
-        const int UiLayer = 5;
-        // The interface's origin is the screen's top left corner.
-        static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
         string shown = "";
         ModalDialog shownDialog;
 
@@ -76,18 +73,10 @@ namespace DurozAreaChange
 
         void LateUpdate()
         {
-            // The game's dialogs come up on the default layer at the interface's origin, the
-            // screen's top left corner in the town; the run centres them for the interface camera.
             ModalDialog dialog = ResourceDialogs.LatestOpen();
             if (!ReferenceEquals(dialog, shownDialog))
             {
                 shownDialog = dialog;
-                if (dialog != null && Application.loadedLevelName == GameNames.Scenes.Town)
-                {
-                    GameObjectUtil.SetLayerRecursive(dialog.transform, UiLayer);
-                    Vector3 p = dialog.transform.position;
-                    dialog.transform.position = new Vector3(p.x + ScreenCentre.x, p.y + ScreenCentre.y, p.z);
-                }
                 if (dialog != null)
                     Console.WriteLine(Prefix + "question: " + (dialog.Label != null ? dialog.Label.GetText() : ""));
             }

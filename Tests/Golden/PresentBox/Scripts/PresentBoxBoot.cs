@@ -10,9 +10,6 @@ namespace DurozPresentBox
     // view and rows, the dialogs, the player's counters, the log, a placement begun for a present.
     public class PresentBoxBoot : DurozTownGrid.TownGridBoot
     {
-        const int UiLayer = 5;
-        // The interface's origin is the screen's top left corner.
-        static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
         string shownBox = "";
         string shownCounts = "";
         string shownScene = "";
@@ -82,18 +79,10 @@ namespace DurozPresentBox
                 shownBox = box;
                 Say(box);
             }
-            // The game's dialogs come up on the default layer at the interface's origin, the
-            // screen's top left corner in the town; the run centres them for the interface camera.
             ModalDialog dialog = ResourceDialogs.LatestOpen();
             if (!ReferenceEquals(dialog, shownDialog))
             {
                 shownDialog = dialog;
-                if (dialog != null && Application.loadedLevelName == GameNames.Scenes.Town)
-                {
-                    GameObjectUtil.SetLayerRecursive(dialog.transform, UiLayer);
-                    Vector3 p = dialog.transform.position;
-                    dialog.transform.position = new Vector3(p.x + ScreenCentre.x, p.y + ScreenCentre.y, p.z);
-                }
                 if (dialog != null)
                     Say("dialog: " + (dialog.Label != null ? dialog.Label.GetText().TrimEnd('\n').Replace("\n", " | ") : ""));
             }

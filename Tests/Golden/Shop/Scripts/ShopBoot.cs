@@ -8,9 +8,6 @@ namespace DurozShop
     // time it changes: the scene, the built category, the balances and whether input is on.
     public class ShopBoot : DurozTownGrid.TownGridBoot
     {
-        const int UiLayer = 5;
-        // The interface's origin is the screen's top left corner.
-        static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
         string shown = "";
         ModalDialog shownDialog;
 
@@ -31,18 +28,10 @@ namespace DurozShop
         protected override void LateUpdate()
         {
             base.LateUpdate();
-            // The game's dialogs come up on the default layer at the interface's origin, the
-            // screen's top left corner in the town; the run centres them for the interface camera.
             ModalDialog dialog = ResourceDialogs.LatestOpen();
             if (!ReferenceEquals(dialog, shownDialog))
             {
                 shownDialog = dialog;
-                if (dialog != null && Application.loadedLevelName == GameNames.Scenes.Town)
-                {
-                    GameObjectUtil.SetLayerRecursive(dialog.transform, UiLayer);
-                    Vector3 p = dialog.transform.position;
-                    dialog.transform.position = new Vector3(p.x + ScreenCentre.x, p.y + ScreenCentre.y, p.z);
-                }
                 if (dialog != null)
                     Say("question: " + (dialog.Label != null ? dialog.Label.GetText() : ""));
             }

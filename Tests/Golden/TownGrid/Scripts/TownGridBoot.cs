@@ -102,14 +102,31 @@ namespace DurozTownGrid
             OnTownBuilt();
         }
 
-        // The scene brings its cameras, the camera's controller and the tap handler; the town's
-        // controller that owns the grid and switches the taps on comes later, so the run does that.
+        // The scene brings its cameras, the camera's controller, the tap handler and the grid; the
+        // run switches the taps on and builds the map itself.
         protected void AddTownParts()
         {
             string town = GameNames.Objects.TownRoot + "/";
             TownTapHandler.Instance.Active = true;
-            GameObject.Find(town + GameNames.Objects.TownMap).AddComponent<MapManager>();
+            GameObject map = GameObject.Find(town + GameNames.Objects.TownMap);
+            if (map.GetComponent<MapManager>() == null)
+                map.AddComponent<MapManager>();
             OnTownScene(GameObject.Find(GameNames.Objects.TownRoot));
+        }
+
+        // The scene also brings the town's controller, which would load the map once the hub lets
+        // it and cover the screen until then. The grid's runs build the town themselves, as they did
+        // before the scene had one, so it goes before it starts, and its cover with it; a run that
+        // wants the controller adds its own.
+        protected virtual void OnLevelWasLoaded(int level)
+        {
+            if (Application.loadedLevelName != GameNames.Scenes.Town)
+                return;
+            ConnectionGuard guard = ConnectionGuard.Instance;
+            if (guard == null)
+                return;
+            DestroyImmediate(guard);
+            ScreenFader.Instance.FadeIn(0f, null);
         }
 
         // The controller's first view is clamped into the bounds held before any map was built,

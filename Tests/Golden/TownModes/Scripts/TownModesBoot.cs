@@ -9,9 +9,6 @@ namespace DurozTownModes
     // opened or closed is a line, and so is each question asked.
     public class TownModesBoot : DurozTownGrid.TownGridBoot
     {
-        const int UiLayer = 5;
-        // The interface's origin is the screen's top left corner.
-        static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
         TownModeBase shownMode;
         readonly System.Collections.Generic.Dictionary<MapObject, long> looks = new System.Collections.Generic.Dictionary<MapObject, long>();
         ModalDialog shownDialog;
@@ -67,19 +64,12 @@ namespace DurozTownModes
                     Say(Describe(o) + " now kind " + Number(o.KindId) + ", design " + Number(o.PutItem.ValueB));
                 looks[o] = look;
             }
-            // The game's dialogs come up on the default layer at the interface's origin, the
-            // screen's top left corner here; the run centres them for the interface camera.
             ModalDialog dialog = ResourceDialogs.LatestOpen();
             if (!ReferenceEquals(dialog, shownDialog))
             {
                 shownDialog = dialog;
                 if (dialog != null)
-                {
-                    GameObjectUtil.SetLayerRecursive(dialog.transform, UiLayer);
-                    Vector3 p = dialog.transform.position;
-                    dialog.transform.position = new Vector3(p.x + ScreenCentre.x, p.y + ScreenCentre.y, p.z);
                     Say("question: " + (dialog.Label != null ? dialog.Label.GetText() : ""));
-                }
             }
         }
     }

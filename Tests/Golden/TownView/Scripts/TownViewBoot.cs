@@ -34,9 +34,6 @@ namespace DurozTownView
             return shown + " icon at " + Number((long)anchor.transform.localPosition.y);
         }
 
-        const int UiLayer = 5;
-        // The interface's origin is the screen's top left corner.
-        static readonly Vector3 ScreenCentre = new Vector3(568f, -320f, 0f);
         ModalDialog shownDialog;
 
         // The game content's reward numbers and half-time marker, handed to the grid the run adds.
@@ -131,9 +128,8 @@ namespace DurozTownView
             }
         }
 
-        // The game's question comes up on the default layer at the interface's origin: the run
-        // moves it where the interface camera sees and hits it.
-        void CentreNewDialog()
+        // A line for each question the game opens.
+        void TellNewDialog()
         {
             ModalDialog dialog = ResourceDialogs.LatestOpen();
             if (ReferenceEquals(dialog, shownDialog))
@@ -141,8 +137,6 @@ namespace DurozTownView
             shownDialog = dialog;
             if (dialog == null)
                 return;
-            GameObjectUtil.SetLayerRecursive(dialog.transform, UiLayer);
-            dialog.transform.position += ScreenCentre;
             Say("question: " + (dialog.Label != null ? dialog.Label.GetText() : ""));
         }
 
@@ -171,7 +165,7 @@ namespace DurozTownView
         {
             base.LateUpdate();
             RaiseWhenVisualsAreIn();
-            CentreNewDialog();
+            TellNewDialog();
             ReportNewNumbers();
             PlayEffectAfterCollecting();
             List<MapObject> objects = new List<MapObject>(shownStates.Keys);

@@ -27,8 +27,9 @@ namespace DurozTutorial
             townLoads++;
         }
 
-        void OnLevelWasLoaded(int level)
+        protected override void OnLevelWasLoaded(int level)
         {
+            base.OnLevelWasLoaded(level);
             if (Application.loadedLevelName == GameNames.Scenes.Scenario)
                 Tell("story " + GameNames.Objects.TutorialOpening + ", stage " + Number(UserData.TutorialStage));
             if (Application.loadedLevelName != GameNames.Scenes.Town || townLoads == 0)

@@ -3,12 +3,10 @@ using RivizAdudiv;
 
 namespace DurozTutorialPlayed
 {
-    // Loads the game's own boot scene at once and stays across the scenes: the game then runs
-    // as it does on a device, from the boot through the title into the town. The content's town
-    // scene has no grid and no town controller yet, and nothing places the view on arrival (every
-    // town run adds them): when the town scene comes, the watcher adds those two and centres the
-    // view once the town is built, nothing else. Each scene reached and each change of what the
-    // tutorial's director shows is a line.
+    // Loads the game's own boot scene at once and stays across the scenes, changing nothing: the
+    // game then runs as it does on a device, from the boot through the title into the town. Each
+    // scene reached and each change of what the tutorial's director shows is a line; in the first
+    // part of the resume run it kills the process.
     public class TutorialWatch : MonoBehaviour
     {
         string shown = "";
@@ -34,28 +32,8 @@ namespace DurozTutorialPlayed
         {
             string scene = Application.loadedLevelName;
             Tell("scene " + scene + ", tutorial stage " + Number(UserData.TutorialStage));
-            if (scene != GameNames.Scenes.Town)
-                return;
-            GameObject town = GameObject.Find(GameNames.Objects.TownRoot);
-            GameObject map = GameObject.Find(GameNames.Objects.TownRoot + "/" + GameNames.Objects.TownMap);
-            if (map != null && map.GetComponent<MapManager>() == null)
-                map.AddComponent<MapManager>();
-            if (town != null && town.GetComponent<ConnectionGuard>() == null)
-                town.AddComponent<ConnectionGuard>().Ready += CentreView;
-        }
-
-        // The camera's first view is clamped into the bounds held before any map was built;
-        // nothing of the game places the view on arrival yet, so the watcher brings it back over
-        // the town's centre once the controller has built the map, as every town run does.
-        static void CentreView()
-        {
-            CameraController view = CameraController.Instance;
-            if (view == null)
-                return;
-            Vector3 p = view.transform.localPosition;
-            view.transform.localPosition = new Vector3(0f, 0f, p.z);
-            view.ApplyView(Vector3.zero);
-            Tell("the town holds " + Number(MapManager.Objects.Count) + " objects");
+            if (scene == GameNames.Scenes.Town && MapManager.Instance != null && ConnectionGuard.Instance != null)
+                ConnectionGuard.Instance.Ready += () => Tell("the town holds " + Number(MapManager.Objects.Count) + " objects");
         }
 
         static string Arrows()

@@ -2,7 +2,6 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Reflection;
-using System.Reflection.Emit;
 using System.Runtime.CompilerServices;
 using System.Runtime.Serialization;
 using RivizAdudiv;
@@ -163,56 +162,6 @@ namespace DurozCallSweep
             return string.Join(",", names);
         }
 
-        delegate object Invoker(object target, object[] arguments);
-
-        // The call compiled as behaviour code compiles it, a direct call from IL.
-        static Invoker Compile(MethodInfo method)
-        {
-            DynamicMethod dynamic = new DynamicMethod("Sweep_" + method.Name, typeof(object), new Type[] { typeof(object), typeof(object[]) }, typeof(Sweep).Module, true);
-            ILGenerator il = dynamic.GetILGenerator();
-            ParameterInfo[] parameters = method.GetParameters();
-            LocalBuilder[] byRef = new LocalBuilder[parameters.Length];
-            for (int i = 0; i < parameters.Length; i++)
-            {
-                Type type = parameters[i].ParameterType;
-                if (!type.IsByRef)
-                    continue;
-                byRef[i] = il.DeclareLocal(type.GetElementType());
-                il.Emit(OpCodes.Ldarg_1);
-                il.Emit(OpCodes.Ldc_I4, i);
-                il.Emit(OpCodes.Ldelem_Ref);
-                il.Emit(OpCodes.Unbox_Any, type.GetElementType());
-                il.Emit(OpCodes.Stloc, byRef[i]);
-            }
-            if (!method.IsStatic)
-            {
-                il.Emit(OpCodes.Ldarg_0);
-                if (method.DeclaringType.IsValueType)
-                    il.Emit(OpCodes.Unbox, method.DeclaringType);
-                else
-                    il.Emit(OpCodes.Castclass, method.DeclaringType);
-            }
-            for (int i = 0; i < parameters.Length; i++)
-            {
-                if (byRef[i] != null)
-                {
-                    il.Emit(OpCodes.Ldloca, byRef[i]);
-                    continue;
-                }
-                il.Emit(OpCodes.Ldarg_1);
-                il.Emit(OpCodes.Ldc_I4, i);
-                il.Emit(OpCodes.Ldelem_Ref);
-                il.Emit(OpCodes.Unbox_Any, parameters[i].ParameterType);
-            }
-            il.Emit(OpCodes.Call, method);
-            if (method.ReturnType == typeof(void))
-                il.Emit(OpCodes.Ldnull);
-            else if (method.ReturnType.IsValueType)
-                il.Emit(OpCodes.Box, method.ReturnType);
-            il.Emit(OpCodes.Ret);
-            return (Invoker)dynamic.CreateDelegate(typeof(Invoker));
-        }
-
         // DUROZ_CALL_SWEEP_INVOKE=1 calls through MethodInfo.Invoke instead, which the runtime
         // enters by a caller of its own for each shape of call.
         static readonly bool sThroughInvoke = Environment.GetEnvironmentVariable("DUROZ_CALL_SWEEP_INVOKE") == "1";
@@ -235,10 +184,10 @@ namespace DurozCallSweep
                     return "refused " + refused.GetType().Name;
                 }
             }
-            Invoker invoker;
+            DurozTests.CompiledCall.Caller invoker;
             try
             {
-                invoker = Compile(method);
+                invoker = DurozTests.CompiledCall.Compile(method);
             }
             catch (Exception refused)
             {

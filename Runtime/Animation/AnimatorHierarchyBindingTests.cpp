@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationSetTestClips.h"
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorHierarchyBinding.h"
 
 #include <cmath>
 #include <string>
