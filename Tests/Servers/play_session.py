@@ -12,7 +12,7 @@ window's keys do not reach the system keyboard the name is typed on). In a windo
 the wall clock keeps time; headless, the run is as the golden runs are (the screen 1136x640@2,
 the capture clock of 30 frames a second, random seed 11, the game clock and the server's fixed
 at 1700000000 Unix seconds, TZ=UTC) unless an option says otherwise, and lasts three frames
-unless --frames or --run says how long.
+unless --frames or --run says how long. The folder of the --screenshot file is made first.
 
 The server ends when the player ends, however it ends: its status, a signal (Ctrl-C), a closed
 window, a crash; and, since the server's standard input is this process's pipe and the player
@@ -182,6 +182,10 @@ def main(argv):
     else:
         data = tempfile.mkdtemp(prefix="duroz-play-")
     app = os.path.abspath(options["app"])
+    # The player writes its screenshots (and a run's named ones) beside the --screenshot file;
+    # it makes no folder, so its folder is made here.
+    if "--screenshot" in rest and rest.index("--screenshot") + 1 < len(rest):
+        os.makedirs(os.path.dirname(os.path.abspath(rest[rest.index("--screenshot") + 1])), exist_ok=True)
     clock = None if window else CLOCK
     account = os.path.join(data, ACCOUNT)
     if options["name"] is not None:

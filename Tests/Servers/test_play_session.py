@@ -143,6 +143,15 @@ class PlaySession(unittest.TestCase):
         self.assertNotIn("--capture-framerate", argv)
         self.assertNotIn("DUROZ_GAME_CLOCK", env)
 
+    def test_the_screenshots_folder_is_made_before_the_player_writes_there(self):
+        # A run's named screenshots go beside the --screenshot file, which need not exist yet.
+        for frame in (os.path.join(self.root, "frames", "a", "last.png"), "last.png"):
+            with self.subTest(frame=frame):
+                code, lines = self.play("exit:0", "--run", "x.run", "--screenshot", frame)
+                self.assertEqual(0, code, lines)
+                self.assertTrue(os.path.isdir(os.path.dirname(os.path.abspath(frame))))
+        self.assertFalse(os.path.exists(os.path.join(self.root, "frames", "a", "last.png")), "the play wrote a frame itself")
+
     def test_a_kept_folder_is_the_data_folder_and_stays(self):
         kept = os.path.join(self.root, "kept")
         code, lines = self.play("exit:0", "--keep", kept)
