@@ -6,7 +6,8 @@ loopback_server_base says. It checks every request strictly against the protocol
 table of protocol_schema.py, the literals of protocol_literals.json) and answers from the
 scenario a test gives it. A request that breaks the protocol is a violation: it is recorded
 and answered 400. The server exits with status 1 when violations were recorded that nobody
-fetched.
+fetched. As a program, --violations FILE also writes each violation to FILE as it happens,
+--clock fixes the clock, and --play serves the play scenario (play_scenario.py) for scripts/play.
 
 Routes:
   POST /__control/scenario          the scenario (JSON, below); replaces the previous one
@@ -568,6 +569,8 @@ class ProtocolState:
         self.seed = None
         self.served_users = set()
         self.clock = None
+        # Where each violation is written as it happens, a JSON line each (None: nowhere).
+        self.violation_log = None
         self.set_scenario({})
 
     def set_scenario(self, scenario):
@@ -584,7 +587,11 @@ class ProtocolState:
 
     def violate(self, request, command, what):
         with self.lock:
-            self.violations.append({"request": request, "command": command, "what": what})
+            violation = {"request": request, "command": command, "what": what}
+            self.violations.append(violation)
+            if self.violation_log is not None:
+                with open(self.violation_log, "a", encoding="utf-8") as log:
+                    log.write(json.dumps(violation) + "\n")
 
     def fetch_violations(self):
         with self.lock:
@@ -594,6 +601,10 @@ class ProtocolState:
     def exit_status(self):
         with self.lock:
             return 1 if len(self.violations) > self.fetched else 0
+
+    def reply_for(self, command, values):
+        """The reply to a checked request of the command with these values."""
+        return self.next_reply(command)
 
     def next_reply(self, command):
         with self.lock:
@@ -733,7 +744,7 @@ class Handler(base.RecordingHandler):
             with state.lock:
                 state.requests.append({"command": command, "name": schema.COMMANDS[command].name, "values": values})
                 state.traffic.append(state.requests[-1])
-            self.answer(command, state.next_reply(command))
+            self.answer(command, state.reply_for(command, values))
         finally:
             self.land()
 
@@ -961,8 +972,26 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
     parser.add_argument("--settings-address", help="the settings address the client is given, in place of the literal one")
+    parser.add_argument("--violations", metavar="FILE",
+                        help="each violation is also written to FILE as it happens, a JSON line each")
+    parser.add_argument("--clock", type=int, metavar="UNIX", help="the clock fixed at these Unix seconds")
+    parser.add_argument("--play", metavar="BUNDLES",
+                        help="serves the play scenario (play_scenario.py), its bundle sets read from the data "
+                             "builder's Bundles folder BUNDLES; the settings address is the server's own")
+    parser.add_argument("--account", metavar="FILE",
+                        help="with --play: the player's account (name, tutorial stage), read at the start "
+                             "and written as it changes, so that a kept data folder plays a returning player")
     args = parser.parse_args()
-    server = make_protocol_server(args.log, Literals(settings_address=args.settings_address))
+    if args.play:
+        import play_scenario
+        server = play_scenario.make_play_server(args.log, args.play, args.account, args.clock)
+    else:
+        server = make_protocol_server(args.log, Literals(settings_address=args.settings_address))
+    if args.violations:
+        open(args.violations, "w").close()
+        server.state.violation_log = args.violations
+    if args.clock is not None:
+        server.state.clock = args.clock
     base.serve(server, server.state.exit_status)
 
 
