@@ -3,8 +3,8 @@
 import os
 
 from .shared import (
-    MAP_LAYER_KEY, QUEST_ATLAS_SIZE, QUEST_CELL, VIEW_HEIGHT, VIEW_WIDTH, animated_quad, animation_gltf,
-    behaviour, camera, cell_atlas, flat_material, flat_png_rows, full_screen_collider, label,
+    MAP_LAYER_KEY, QUEST_ATLAS_SIZE, QUEST_CELL, UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH, animated_quad, animation_gltf,
+    behaviour, camera, cell_atlas, flat_material, flat_png_rows, full_screen_collider, label, on_layer,
     picture_material, quad, quest_atlas, quest_label, scaled_shape, town_figures, transform, white_material,
     write_json, write_png,
 )
@@ -185,6 +185,10 @@ def friend_town_assets(names):
                 transform(0, 85, -2), behaviour("UIGridLayout", flow=1, rowHeight=70), behaviour("ScrollListLayout")]}]},
             label(names, "FriendActivityEmpty", 0, 0, "friend_activity_empty"),
             friend_button(names, "FriendActivityClose", 240, 130, (64, 48), "OnCloseButton", "FriendActivity")]}
+    # The hub opens it over the town: on the interface's layer and at the view's centre, as the
+    # shop, so its close button is on the screen.
+    on_layer(activity, names.get("layers", UI_LAYER_KEY))
+    activity["components"][0] = transform(VIEW_WIDTH, -VIEW_HEIGHT, FRIEND_SCREEN_Z)
     return {"Assets/Friends/FriendTapMarker.json": {"objects": [clip, white_material("FriendTapFace")], "gameObjects": [marker]},
             "Assets/Friends/FriendShopRows.json": {"gameObjects": [shop_row("A"), shop_row("B")]},
             "Assets/Friends/FriendShop.json": {"gameObjects": [shop]},
