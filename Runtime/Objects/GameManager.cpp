@@ -198,7 +198,7 @@ void PlayerLoadGlobalManagers(core::string& error, const core::string& path)
 void ValidateGlobalManagers(core::string& text)
 {
     dynamic_array<Object*> managers(kMemTempAlloc);
-    FindObjectsOfType(kClassID_GameManager, &managers, false);
+    FindGameManagers(&managers);
     for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
     {
         gManagerContext.m_Managers[slot] = nullptr;
@@ -231,7 +231,7 @@ void CollectLevelGameManagers(LoadAwakeQueue& queue)
     queue.ClearQueue(0);
 
     dynamic_array<Object*> managers(kMemTempAlloc);
-    FindObjectsOfType(kClassID_GameManager, &managers, false);
+    FindGameManagers(&managers);
     dynamic_array<ManagerByClass> byClass(kMemTempAlloc);
     byClass.reserve(managers.size());
     for (uint32_t i = 0; i < managers.size(); i++)

@@ -25,6 +25,9 @@ namespace
     // Created by a static initialiser and destroyed at exit, after the registered clean-ups.
     Mutex gObjectCreationLock;
     InstanceIDToObjectMap* gInstanceIDMap = nullptr;
+    // The game managers among the map's objects, with the map, under its lock: a level's load
+    // finds them among as many objects as the level has.
+    dynamic_array<Object*>* gGameManagers = nullptr;
     int gLowestInstanceID = -10;
     PersistentObjectSource* gPersistentSource = nullptr;
     bool gDisableImmediateDestruction = false;
@@ -91,7 +94,22 @@ namespace
         if (gInstanceIDMap == nullptr)
             return;
         OtherThreadChange change;
-        gInstanceIDMap->insert(std::make_pair((int32_t)object->GetInstanceID(), object));
+        if (gInstanceIDMap->insert(std::make_pair((int32_t)object->GetInstanceID(), object)).second && object->IsDerivedFrom(kClassID_GameManager))
+            gGameManagers->push_back(object);
+    }
+
+    void RemoveGameManager(Object* object)
+    {
+        dynamic_array<Object*>& managers = *gGameManagers;
+        for (uint32_t i = 0; i < managers.size(); i++)
+        {
+            if (managers[i] == object)
+            {
+                managers[i] = managers[managers.size() - 1];
+                managers.pop_back();
+                return;
+            }
+        }
     }
 
     // Inlined into the reference resolution, whose cost is this lookup.
@@ -187,6 +205,7 @@ void CreateInstanceIDMap()
     gInstanceIDMap = DUROZ_NEW(InstanceIDToObjectMap, kMemBaseObject)(kInstanceIDMapExpectedSize, kMemSTL);
     gInstanceIDMap->SetEmptyKey(kEmptyInstanceID, nullptr);
     gInstanceIDMap->SetDeletedKey(kDeletedInstanceID, nullptr);
+    gGameManagers = DUROZ_NEW(dynamic_array<Object*>, kMemBaseObject)(kMemBaseObject);
     EnableLookupsWithoutLock();
 }
 
@@ -195,6 +214,8 @@ void DestroyInstanceIDMap()
     AutoLockObjectCreation lock;
     DUROZ_DELETE(gInstanceIDMap, kMemBaseObject);
     gInstanceIDMap = nullptr;
+    DUROZ_DELETE(gGameManagers, kMemBaseObject);
+    gGameManagers = nullptr;
 }
 
 InstanceIDToObjectMap* GetInstanceIDMap()
@@ -270,6 +291,8 @@ void Object::UnregisterFromIDMap()
             {
                 OtherThreadChange change;
                 gInstanceIDMap->erase(m_InstanceID);
+                if (IsDerivedFrom(kClassID_GameManager))
+                    RemoveGameManager(this);
             }
         }
     }
@@ -522,6 +545,16 @@ int Object::FindAllDerivedObjects(int classID, dynamic_array<int>* instanceIDs, 
 int FindObjectIDsOfType(int classID, dynamic_array<int>* instanceIDs, bool sorted)
 {
     return Object::FindAllDerivedObjects(classID, instanceIDs, sorted);
+}
+
+int FindGameManagers(dynamic_array<Object*>* objects)
+{
+    AutoLockObjectCreation lock;
+    if (gGameManagers == nullptr)
+        return 0;
+    if (objects != nullptr)
+        objects->insert(objects->end(), gGameManagers->begin(), gGameManagers->end());
+    return (int)gGameManagers->size();
 }
 
 int FindObjectsOfType(int classID, dynamic_array<Object*>* objects, bool sorted)

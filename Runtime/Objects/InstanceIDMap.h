@@ -103,3 +103,6 @@ void DeleteObjectNoUnregister(Object* object);
 // Every live object of the class or a derived one (class 0: every object); the count.
 int FindObjectsOfType(int classID, dynamic_array<Object*>* objects, bool sorted);
 int FindObjectIDsOfType(int classID, dynamic_array<int>* instanceIDs, bool sorted);
+// Every live game manager, in no order: kept beside the map, so that finding the few managers
+// does not walk every object of a large level.
+int FindGameManagers(dynamic_array<Object*>* objects);

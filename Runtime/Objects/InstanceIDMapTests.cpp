@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
+#include <vector>
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -217,6 +219,43 @@ TEST_F(InstanceIDMapTest, FindObjectsOfTypeWalksTheMap)
     EXPECT_EQ(gameObject, objects[1]);
     EXPECT_EQ(renderer, objects[2]);
     EXPECT_EQ(transform, objects[3]);
+}
+
+// The live game managers, kept beside the map, are the map's own: the same objects as a walk
+// over every object finds, through creation, refused IDs and destruction.
+TEST_F(InstanceIDMapTest, TheLiveGameManagersAreThoseOfTheMap)
+{
+    auto walked = []() {
+        dynamic_array<Object*> objects;
+        FindObjectsOfType(kClassID_GameManager, &objects, false);
+        std::sort(objects.begin(), objects.end());
+        return std::vector<Object*>(objects.begin(), objects.end());
+    };
+    auto kept = []() {
+        dynamic_array<Object*> objects;
+        FindGameManagers(&objects);
+        std::sort(objects.begin(), objects.end());
+        return std::vector<Object*>(objects.begin(), objects.end());
+    };
+    const std::vector<Object*> before = walked();
+    EXPECT_EQ(before, kept());
+
+    Object* time = CreateObjectFromClassID(kClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* render = CreateObjectFromClassID(kClassID_RenderSettings, 900, kMemBaseObject, kCreateObjectDefault);
+    Object* refused = CreateObjectFromClassID(kClassID_RenderSettings, 900, kMemBaseObject, kCreateObjectDefault);
+    Object* unmapped = CreateObjectFromClassID(kClassID_TagManager, 904, kMemBaseObject, kCreateObjectFromNonMainThread);
+    CreateObjectFromClassID(kClassID_Transform, 902, kMemBaseObject, kCreateObjectDefault);
+    EXPECT_EQ(before.size() + 2, walked().size());
+    EXPECT_EQ(walked(), kept());
+
+    DestroySingleObject(refused);
+    EXPECT_EQ(render, FindObjectByInstanceIDLocked(900));
+    EXPECT_EQ(walked(), kept());
+    DestroySingleObject(render);
+    DestroySingleObject(time);
+    DeleteObjectNoUnregister(unmapped);
+    EXPECT_EQ(before, walked());
+    EXPECT_EQ(before, kept());
 }
 
 TEST_F(InstanceIDMapTest, ImmediateDestructionFlag)

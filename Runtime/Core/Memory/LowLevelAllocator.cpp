@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DUROZ_ASAN 1
@@ -177,6 +178,12 @@ namespace
         tCache.bytes += bytes;
         return true;
     }
+
+    // The C heap merges each small block freed with its free neighbours at once, rather than
+    // holding it on a side list until a large free merges all that waited: a level's
+    // destruction frees tens of thousands of small blocks, and that later merge walked all of
+    // them again after they had left the processor's caches.
+    [[maybe_unused]] const int gSmallBlocksMergedAtOnce = mallopt(M_MXFAST, 0);
 }
 
 void* LowLevelAllocator::Malloc(size_t size)
