@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include "Platform/Application/ExternalURL.h"
 #include "Tests/Support/GameQueueTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -262,6 +263,31 @@ TEST_F(LumRequestQueueTest, WithoutAServerAddressSendShowsTheCommunicationErrorA
     Frames(3);
     EXPECT_EQ("TitleScene", Level());
     EXPECT_EQ("", ReceivedCommands());
+}
+
+// The dialog's widgets draw from the game's atlases, whose sprite lists are classes of the
+// toolkit's assembly: read short, an atlas's later fields came from its sprites' bytes and could
+// name one of the main data's managers, a second call manager the next load's unload then freed.
+TEST_F(LumRequestQueueTest, TheCommunicationErrorDialogReadsItsAtlasesWholeAndTheCaseKeepsItsOneCallManager)
+{
+    LogEntryCapture log;
+    Probe("QueueProbe", "SetServer", { nullptr });
+    Send("load", kLoad13);
+    EXPECT_EQ("Message:net_result_key_00001", Dialog());
+    int shortReads = 0;
+    for (const LogEntryCapture::Entry& entry : log.Entries())
+        shortReads += entry.message.find("different serialization layout") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(0, shortReads);
+    dynamic_array<Object*> calls(kMemTempAlloc);
+    FindObjectsOfType(DelayedCallManager::kClassID, &calls, false);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(m_Calls, calls[0]);
+
+    Probe("QueueProbe", "CloseDialog");
+    Frames(3);
+    EXPECT_EQ("TitleScene", Level());
+    EXPECT_EQ(0, log.Count("Multiple managers are loaded of type: DelayedCallManager"));
+    EXPECT_EQ(m_Calls, GetDelayedCallManagerPtr());
 }
 
 TEST_F(LumRequestQueueTest, AForegroundFailureFinishesTheWaitingForegroundRequestsAndLeavesToTheFallbackScene)

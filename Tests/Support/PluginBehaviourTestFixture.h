@@ -1,6 +1,6 @@
-// The hosted runtime with Game.dll and the plugins' test probes (TestPlugins.dll), the player's
-// WWW transport, a loopback server and frames of a chosen game time: a frame turns the main run
-// loop once, then runs the frame's behaviour work.
+// The hosted runtime with Game.UI.dll, Game.dll and the plugins' test probes (TestPlugins.dll),
+// the player's WWW transport, a loopback server and frames of a chosen game time: a frame turns
+// the main run loop once, then runs the frame's behaviour work.
 #pragma once
 
 #include <algorithm>
@@ -44,13 +44,17 @@ class PluginBehaviourTest : public ScriptBehaviourTest
 protected:
     void SetUp() override
     {
+        // The toolkit's assembly too, as the player hosts every assembly of the build: without
+        // it the fields of its classes (an atlas's sprite list) are not read and the rest of
+        // such an object is read from the wrong bytes.
+        AddHostedAssembly(EngineManagedFolder() + "/Game.UI.dll");
         AddHostedAssembly(EngineManagedFolder() + "/Game.dll");
         AddHostedAssembly(FixtureManagedFolder() + "/TestPlugins.dll");
         ScriptBehaviourTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(GameImage() != nullptr && ProbeImage() != nullptr)
-            << "the runtime of this process started before Game.dll and TestPlugins.dll were asked for";
+        ASSERT_TRUE(ToolkitImage() != nullptr && GameImage() != nullptr && ProbeImage() != nullptr)
+            << "the runtime of this process started before Game.UI.dll, Game.dll and TestPlugins.dll were asked for";
         ASSERT_TRUE(m_Server.IsRunning()) << "the loopback server did not start";
         SetWWWCreateFunction(CreateiPhoneWWW);
         // No frame time before the first frame: the clock was only placed.
@@ -91,6 +95,7 @@ protected:
     // By file: a binary whose other cases host the toolkit's assembly loads that one first.
     static MonoImage* ProbeImage() { return HostedImage(FixtureManagedFolder() + "/TestPlugins.dll"); }
     static MonoImage* GameImage() { return HostedImage(EngineManagedFolder() + "/Game.dll"); }
+    static MonoImage* ToolkitImage() { return HostedImage(EngineManagedFolder() + "/Game.UI.dll"); }
     static MonoImage* HostedImage(const std::string& file)
     {
         const HostedRuntime& runtime = TheHostedRuntime();
