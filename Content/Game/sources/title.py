@@ -395,6 +395,7 @@ SETTINGS_TEXTS = [
     ("settings_facebook_unlinked", "The Facebook account is no longer linked."),
     ("settings_twitter_unlinked", "The Twitter account is no longer linked."),
     ("settings_reset_question", "Delete the data on this device and start again?"),
+    ("settings_reset_button", "Start again"),
 ]
 
 
@@ -420,17 +421,23 @@ def settings_scene(names):
     fields = {field: o(key) for key, field, _, _ in SETTINGS_TOGGLES}
     fields.update({field: o(key) for key, field, _ in SETTINGS_LABELS + SETTINGS_CAPTIONS})
     fields["openingAnimation"] = o("SettingsWindow")
+    # The toggles, the close and the reset on the dialogs' faces, the window on the panel frame.
     toggles = [{"name": o(key), "components": [transform(160, y, -3), {"class": "BoxCollider", "m_Size": {"x": 80, "y": 32, "z": 1}},
-                                                behaviour("UIToggleControl", receiver=root, messageName=handler)]}
+                                                behaviour("UIToggleControl", receiver=root, messageName=handler)],
+                "children": [bordered(town_hud_widget(names, "DialogButtonFace", 0, 0, (80, 32), "hud_button", z=1, depth=-2))]}
                for key, _, handler, y in SETTINGS_TOGGLES]
+    close = settings_button(names, "SettingsClose", 230, 140, "OnCloseButton", root)
+    close["children"] = [bordered(town_hud_widget(names, "DialogButtonFace", 0, 0, (120, 36), "hud_button", z=1, depth=-2)),
+                         town_hud_widget(names, "DialogButtonIcon", 0, 0, (28, 28), "hud_no", z=0, depth=-1)]
+    reset = settings_button(names, "SettingsReset", -200, -140, "OnDataResetButton", root)
+    reset["children"] = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (120, 36), "hud_button", z=1, depth=-2)),
+                         dark_label(label(names, "HubButtonCaption", 0, 0, "settings_reset_button"))]
     labels = [quest_label(names, key, 0, y) for key, _, y in SETTINGS_LABELS + SETTINGS_CAPTIONS]
     badges = "BootScreens#"
     window = {"name": o("SettingsWindow"), "components": [
         transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
                       "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
-        "children": toggles + labels + [
-            settings_button(names, "SettingsClose", 230, 140, "OnCloseButton", root),
-            settings_button(names, "SettingsReset", -200, -140, "OnDataResetButton", root),
+        "children": [screen_frame(names)] + toggles + labels + [close, reset,
             {"name": o("SettingsStatusBadge"), "components": [transform(-220, 140, -2), behaviour(
                 "StatusVariantSpawner", defaultPrefab=badges + o("SettingsBadgeDefault"), variantPrefab=badges + o("SettingsBadgeVariant"))]},
             {"name": o("SettingsFrameBadge"), "components": [transform(-220, 110, -2), behaviour(
