@@ -31,7 +31,7 @@ from sources.shared import (  # noqa: E402
 from sources.support import FADER_EFFECTS, dialogs, fader_assets, loading, notice_board  # noqa: E402
 from sources.texts import language_text, startup_texts, text_table_bytes  # noqa: E402
 from sources.title import (  # noqa: E402
-    QUEST_ICON_SPRITES, QUEST_TAB_SPRITES, SCENARIO_COLOURS, SCENARIO_SETS, SET_COLOURS, STORY_SCRIPTS,
+    QUEST_ICONS, QUEST_TAB_SPRITES, SCENARIO_COLOURS, SCENARIO_SETS, SET_COLOURS, STORY_SCRIPTS,
     boot_screen_documents, entry_scene, quest_assets, quest_icons, quest_open_clip_gltf, quest_scene,
     scenario_assets, scenario_clips_gltf, scenario_scene, scenario_set, scroll_list_test, start_scene,
     startup_scene, tutorial_story, write_title_sounds,
@@ -66,7 +66,7 @@ from sources.minigame import (  # noqa: E402
     minigame_result_scene, minigame_scene, minigame_sounds, minigame_top_scene, piece_atlas_rows,
     write_minigame_result_files,
 )
-from sources.presents import PRESENT_ICON_SPRITES, offer_page_scene, present_box, present_rows, web_page_scene  # noqa: E402
+from sources.presents import PRESENT_ICONS, offer_page_scene, present_box, present_rows, web_page_scene  # noqa: E402
 
 
 def main():
@@ -187,11 +187,11 @@ def main():
     for n, colour in enumerate(SET_COLOURS):
         write_png(os.path.join(args.out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
     write_json(os.path.join(args.out, "Models", "QuestOpen.gltf"), quest_open_clip_gltf())
-    for name, sprites in (("QuestIcons", QUEST_ICON_SPRITES), ("QuestTabs", QUEST_TAB_SPRITES)):
+    write_png(os.path.join(args.out, "Textures", "QuestTabs.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+              cell_atlas(QUEST_TAB_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    for name, icons in (("QuestIcons", QUEST_ICONS), ("PresentIcons", PRESENT_ICONS)):
         write_png(os.path.join(args.out, "Textures", name + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-                  cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
-    write_png(os.path.join(args.out, "Textures", "PresentIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(PRESENT_ICON_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+                  interface_icons.icon_atlas(icons, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
     write_shop_textures(args.out)
     write_share_pictures(args.out)
     os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)

@@ -3,9 +3,10 @@
 import os
 
 from .shared import (
-    MAP_LAYER_KEY, QUEST_ATLAS_SIZE, QUEST_CELL, UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH, animated_quad, animation_gltf,
-    behaviour, camera, cell_atlas, flat_material, flat_png_rows, full_screen_collider, label, on_layer,
-    picture_material, quad, quest_atlas, quest_label, scaled_shape, town_figures, transform, white_material,
+    MAP_LAYER_KEY, QUEST_ATLAS_SIZE, QUEST_CELL, UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH, animated_quad,
+    animation_gltf, behaviour, bordered, camera, cell_atlas, flat_material, flat_png_rows,
+    full_screen_collider, label, on_layer, picture_material, quad, quest_atlas, quest_label,
+    scaled_shape, screen_frame, town_figures, town_hud_widget, transform, white_material,
     write_json, write_png,
 )
 from .town import AREA_CHANGE_ASSETS, AREA_MODEL_COLOURS
@@ -64,6 +65,24 @@ def friend_tap_clip_gltf():
                                                       [(1.0, 1.0, 1.0), (1.6, 1.6, 1.0), (0.0, 0.0, 1.0)])])])
 
 
+# The friend screens' buttons on the dialogs' cream face, with an icon where the button has no
+# caption of its own.
+FRIEND_BUTTON_ICONS = {"FriendListImportGameCenter": "hud_friends", "FriendListImportTwitter": "hud_friends",
+                       "FriendListImportFacebook": "hud_friends", "FriendListRandomVisit": "hud_area",
+                       "FriendListInvite": "hud_present", "FriendListBack": "hud_no", "FriendSearchButton": "hud_yes",
+                       "FriendSearchClose": "hud_no"}
+
+
+def faced(names, button, key, size):
+    """The button on its face (cut in nine) and its icon, behind its own children."""
+    faces = [bordered(town_hud_widget(names, "DialogButtonFace", 0, 0, size, "hud_button", z=1, depth=-2))]
+    if key in FRIEND_BUTTON_ICONS:
+        side = min(size[1] - 8, 36)
+        faces.append(town_hud_widget(names, "DialogButtonIcon", 0, 0, (side, side), FRIEND_BUTTON_ICONS[key], z=0, depth=-1))
+    button["children"] = faces + button.get("children", [])
+    return button
+
+
 def friend_list_assets(names):
     """The carousel's row, the two return panels with the list's clips, and the search panel."""
     o = lambda key: names.get("objects", key)
@@ -71,9 +90,11 @@ def friend_list_assets(names):
         transform(), {"class": "BoxCollider", "m_Size": {"x": 360, "y": 240, "z": 1}},
         behaviour("FriendListCell", valueLabel=o("FriendRowValue"), nameLabel=o("FriendRowName"), stateLabel=o("FriendRowState"),
                   actionButtons=[o("FriendRowAction")], newBadge=o("FriendRowBadge"))],
-        "children": [quest_label(names, "FriendRowName", 0, 60), quest_label(names, "FriendRowValue", 0, 20),
+        "children": [screen_frame(names, 0, -10, (320, 230)),
+                     quest_label(names, "FriendRowName", 0, 60), quest_label(names, "FriendRowValue", 0, 20),
                      quest_label(names, "FriendRowState", 0, -20),
-                     friend_button(names, "FriendRowAction", 0, -80, (160, 48), "OnActionClicked", "FriendRow"),
+                     faced(names, friend_button(names, "FriendRowAction", 0, -80, (160, 48), "OnActionClicked", "FriendRow"),
+                           "FriendRowAction", (160, 48)),
                      {"name": o("FriendRowBadge"), "components": [transform(140, 90, -2)], "children": []}]}
     clips = [{"class": "AnimationClip", "name": name, "file": "../../Models/FriendListClips.gltf", "animation": name, "m_WrapMode": 1}
              for name in ("list_open", "list_empty")]
@@ -88,8 +109,10 @@ def friend_search(names):
     o = lambda key: names.get("objects", key)
     return {"name": o("FriendSearch"), "components": [transform(0, -250, 0), behaviour("FriendRequestButton", searchInput=o("FriendSearchInput"))],
             "children": [friend_text_entry(names, "FriendSearchInput", "FriendSearchInputLabel", -80, 0, 300),
-                         friend_button(names, "FriendSearchButton", 140, 0, (120, 40), "OnSearchClicked", "FriendSearch"),
-                         friend_button(names, "FriendSearchClose", 240, 0, (48, 40), "Close", "FriendSearch")]}
+                         faced(names, friend_button(names, "FriendSearchButton", 140, 0, (120, 40), "OnSearchClicked", "FriendSearch"),
+                               "FriendSearchButton", (120, 40)),
+                         faced(names, friend_button(names, "FriendSearchClose", 240, 0, (48, 40), "Close", "FriendSearch"),
+                               "FriendSearchClose", (48, 40))]}
 
 
 def friend_list_scene(names):
@@ -113,11 +136,12 @@ def friend_list_scene(names):
         "children": [panel, label(names, "FriendListEmpty", 0, 20, "friend_list_empty"),
                      quest_label(names, "FriendListCount", 240, 270),
                      {"name": o("FriendListNotice"), "components": [transform(-240, 270, -2)]}]}
-    buttons = [friend_button(names, key, x, -180, (150, 44), message, "FriendListRoot") for key, x, message in (
+    buttons = [faced(names, friend_button(names, key, x, -180, (150, 44), message, "FriendListRoot"), key, (150, 44)) for key, x, message in (
         ("FriendListImportGameCenter", -420, "ImportGameCenterFriends"), ("FriendListImportTwitter", -260, "ImportTwitterFriends"),
         ("FriendListImportFacebook", -100, "ImportFacebookFriends"), ("FriendListRandomVisit", 60, "VisitRandomPlayer"),
         ("FriendListInvite", 220, "SendCommand14"))]
-    buttons.append(friend_button(names, "FriendListBack", -480, 270, (100, 48), "BackToTown", "FriendListRoot"))
+    buttons.append(faced(names, friend_button(names, "FriendListBack", -480, 270, (100, 48), "BackToTown", "FriendListRoot"),
+                         "FriendListBack", (100, 48)))
     return {"gameObjects": [{"name": root, "components": [transform(0, 0, FRIEND_SCREEN_Z), behaviour("UIBatchPanel"), screen], "children": [
         {"name": o("FriendListCamera"), "components": [transform(0, 0, -1000), friend_camera(names), behaviour("UICamera")]},
         window] + buttons + [friend_search(names)]}]}

@@ -1,8 +1,8 @@
 """Makes the present box and its rows, the fallback offer scene and the web page scenes."""
 
 from .shared import (
-    UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH, aimed_button, behaviour, camera, full_screen_collider, label,
-    on_layer, quest_atlas, quest_label, resource_file, transform,
+    QUEST_ATLAS_SIZE, QUEST_CELL, UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH, aimed_button, behaviour, camera,
+    full_screen_collider, interface_icons, label, on_layer, quest_atlas, quest_label, resource_file, screen_frame, transform,
 )
 
 
@@ -24,16 +24,18 @@ PRESENT_TEXTS = [
 ]
 # The box's plane, a little behind the hub's origin.
 PRESENT_BOX_DEPTH = 10
-# The box's tab icons and the log rows' icons.
-PRESENT_ICON_SPRITES = [("icon_log", (200, 170, 120)), ("icon_present", (230, 90, 120)), ("icon_exp", (120, 220, 90)),
-                        ("icon_count_a", (90, 200, 240)), ("icon_count_b", (240, 200, 60)), ("icon_item", (220, 120, 60))]
+# The box's tab icons and the log rows' icons, each drawn as its interface icon: the log a
+# written page, experience a star, the two currencies their gem and coin, an item its shop.
+PRESENT_ICONS = [("icon_log", "quest"), ("icon_present", "present"), ("icon_exp", "star"),
+                 ("icon_count_a", "gem"), ("icon_count_b", "coin"), ("icon_item", "shop")]
 
 
 def present_rows(names):
     """The present row (its text and receive button) and the log row (time, text, icon, the
     visit button), with the icons' atlas."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = quest_atlas("PresentIcons", "../Textures/PresentIcons.png", PRESENT_ICON_SPRITES)
+    objects, atlas = quest_atlas("PresentIcons", "../Textures/PresentIcons.png", [])
+    atlas["entries"] = interface_icons.icon_atlas(PRESENT_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE, rows=False)[1]
     icons = "PresentRows#" + o("PresentIcons")
     # On the interface layer, as the box they fill; their buttons talk to the row.
     ui = names.get("layers", UI_LAYER_KEY)
@@ -79,7 +81,7 @@ def present_box(names):
     collider = full_screen_collider()
     collider["m_Center"] = {"x": VIEW_WIDTH, "y": -VIEW_HEIGHT, "z": PRESENT_BOX_DEPTH}
     window = {"name": o("PresentBoxWindow"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, PRESENT_BOX_DEPTH)], "children": [
-        quest_label(names, "PresentBoxTitle", 0, 140), tab, panel, quest_label(names, "PresentBoxEmpty", 0, 0),
+        screen_frame(names, 0, 2), quest_label(names, "PresentBoxTitle", 0, 140), tab, panel, quest_label(names, "PresentBoxEmpty", 0, 0),
         aimed_button(names, "PresentBoxLink", -200, -135, (120, 36), "OnLinkButton", "PresentBox"),
         aimed_button(names, "PresentBoxOfferWall", 60, -135, (120, 36), "OnOfferWallButton", "PresentBox"),
         aimed_button(names, "PresentBoxOfferBanner", 200, -135, (120, 36), "OnOfferWallButton", "PresentBox"),

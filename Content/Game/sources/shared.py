@@ -173,6 +173,15 @@ def framed_dialog(names, prefab):
     return prefab
 
 
+# A screen's window frame: the HUD's panel cut in nine, nearly the whole view.
+SCREEN_FRAME = (556, 312)
+
+
+def screen_frame(names, x=0, y=0, size=SCREEN_FRAME, z=2):
+    """The frame behind a screen's window, drawn by its panel below every other widget."""
+    return bordered(town_hud_widget(names, "DialogFrame", x, y, size, "hud_panel", z=z, depth=-3))
+
+
 def resource_file(names, key, stem, root):
     """The asset file of the resource of key, named stem: a prefab loads by its folder below
     Resources and its root's name, so the root must bear the resource's last name."""

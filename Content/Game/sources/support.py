@@ -2,7 +2,8 @@
 
 from .names import MissingName
 from .shared import (
-    PROP_DEPTH, behaviour, button, framed_dialog, label, quad, resource_file, transform, white_material,
+    PROP_DEPTH, VIEW_HEIGHT, VIEW_WIDTH, behaviour, button, framed_dialog, label, quad, resource_file, transform,
+    white_material,
 )
 
 
@@ -54,10 +55,12 @@ def dialogs(names):
 
 
 def loading(names):
-    """The loading overlay and the busy icon, in one file."""
+    """The loading overlay and the busy icon, in one file. The overlay covers the screen with
+    the title picture while a scene or a request loads."""
     o = lambda key: names.get("objects", key)
     overlay = {"name": o("LoadingOverlay"), "components": [transform(0, 0, -400)],
-               "children": [{"name": o("LoadingDimmer"), "components": [transform()]}, {"name": o("LoadingSpinner"), "components": [transform()]}]}
+               "children": [quad(names, "LoadingDimmer", "TitleAssets#TitlePicture", (VIEW_WIDTH, VIEW_HEIGHT)),
+                            {"name": o("LoadingSpinner"), "components": [transform()]}]}
     icon = {"name": o("BusyIcon"), "components": [transform()], "children": [{"name": o("BusyIconWheel"), "components": [transform()]}]}
     path = resource_file(names, "LoadingOverlay", "Loading", overlay)
     if resource_file(names, "BusyIcon", "Loading", icon) != path:

@@ -3,9 +3,10 @@
 import os
 
 from .shared import (
-    TEXT_LANGUAGE, VIEW_HEIGHT, VIEW_WIDTH, animation_gltf, behaviour, bordered, button, camera,
-    colour_material, dark_label, framed_dialog, full_screen_collider, label, picture_material, quad,
-    quest_atlas, quest_button, quest_label, town_hud_widget, transform, white_material, write_png, write_tone,
+    QUEST_ATLAS_SIZE, QUEST_CELL, TEXT_LANGUAGE, VIEW_HEIGHT, VIEW_WIDTH, animation_gltf, behaviour, bordered, button, camera,
+    colour_material, dark_label, framed_dialog, full_screen_collider, interface_icons, label, picture_material, quad,
+    quest_atlas, quest_button, quest_label, screen_frame, town_hud_widget, transform, white_material, write_png,
+    write_tone,
 )
 from .support import FADER_EFFECTS, dialog
 from .tutorial import TUTORIAL_OPENING_SCRIPT
@@ -270,8 +271,8 @@ def scroll_list_test(names):
 
 # The reward sprites the rows name, the item icons of the quest table's rewards (item id in six
 # hex digits) and the tabs' normal and selected sprites, by filter in widget order (0, 3, 1, 2).
-QUEST_ICON_SPRITES = [("icon_count_b", (240, 200, 60)), ("icon_count_a", (90, 200, 240)), ("icon_exp", (120, 220, 90)),
-                      ("000101_icon", (220, 120, 60)), ("000102_icon", (180, 90, 200))]
+QUEST_ICONS = [("icon_count_b", "coin"), ("icon_count_a", "gem"), ("icon_exp", "star"),
+               ("000101_icon", "shop"), ("000102_icon", "store")]
 QUEST_TAB_FILTERS = [0, 3, 1, 2]
 QUEST_TAB_SPRITES = [("tab%d_normal" % f, (90, 90, 110)) for f in QUEST_TAB_FILTERS] + \
                     [("tab%d_selected" % f, (230, 230, 250)) for f in QUEST_TAB_FILTERS]
@@ -282,7 +283,8 @@ QUEST_ASSETS = "%s#"
 
 def quest_icons(names):
     """The icon atlas the quest screen loads through the icon loader (set 5)."""
-    objects, atlas = quest_atlas("QuestIcons", "../Textures/QuestIcons.png", QUEST_ICON_SPRITES)
+    objects, atlas = quest_atlas("QuestIcons", "../Textures/QuestIcons.png", [])
+    atlas["entries"] = interface_icons.icon_atlas(QUEST_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE, rows=False)[1]
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "QuestIcons"), "components": [transform(), atlas]}]}
 
 
@@ -355,7 +357,7 @@ def quest_scene(names):
     window = {"name": o("QuestWindow"), "components": [
         transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
                       "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
-        "children": [quest_label(names, "QuestTitle", 0, 145), quest_label(names, "QuestCount", 220, 145),
+        "children": [screen_frame(names, 0, -20, (540, 212)), quest_label(names, "QuestTitle", 0, 145), quest_label(names, "QuestCount", 220, 145),
                      quest_label(names, "QuestCaption", 0, -140),
                      quest_button(names, "QuestCloseButton", 250, 145, (48, 48), "OnCloseButton"), panel] + tabs}
     return {"gameObjects": [{"name": o("QuestRoot"), "components": [transform(), screen], "children": [
@@ -393,6 +395,7 @@ SETTINGS_TEXTS = [
     ("settings_facebook_unlinked", "The Facebook account is no longer linked."),
     ("settings_twitter_unlinked", "The Twitter account is no longer linked."),
     ("settings_reset_question", "Delete the data on this device and start again?"),
+    ("settings_reset_button", "Start again"),
 ]
 
 
@@ -418,17 +421,23 @@ def settings_scene(names):
     fields = {field: o(key) for key, field, _, _ in SETTINGS_TOGGLES}
     fields.update({field: o(key) for key, field, _ in SETTINGS_LABELS + SETTINGS_CAPTIONS})
     fields["openingAnimation"] = o("SettingsWindow")
+    # The toggles, the close and the reset on the dialogs' faces, the window on the panel frame.
     toggles = [{"name": o(key), "components": [transform(160, y, -3), {"class": "BoxCollider", "m_Size": {"x": 80, "y": 32, "z": 1}},
-                                                behaviour("UIToggleControl", receiver=root, messageName=handler)]}
+                                                behaviour("UIToggleControl", receiver=root, messageName=handler)],
+                "children": [bordered(town_hud_widget(names, "DialogButtonFace", 0, 0, (80, 32), "hud_button", z=1, depth=-2))]}
                for key, _, handler, y in SETTINGS_TOGGLES]
+    close = settings_button(names, "SettingsClose", 230, 140, "OnCloseButton", root)
+    close["children"] = [bordered(town_hud_widget(names, "DialogButtonFace", 0, 0, (120, 36), "hud_button", z=1, depth=-2)),
+                         town_hud_widget(names, "DialogButtonIcon", 0, 0, (28, 28), "hud_no", z=0, depth=-1)]
+    reset = settings_button(names, "SettingsReset", -200, -140, "OnDataResetButton", root)
+    reset["children"] = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (120, 36), "hud_button", z=1, depth=-2)),
+                         dark_label(label(names, "HubButtonCaption", 0, 0, "settings_reset_button"))]
     labels = [quest_label(names, key, 0, y) for key, _, y in SETTINGS_LABELS + SETTINGS_CAPTIONS]
     badges = "BootScreens#"
     window = {"name": o("SettingsWindow"), "components": [
         transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
                       "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
-        "children": toggles + labels + [
-            settings_button(names, "SettingsClose", 230, 140, "OnCloseButton", root),
-            settings_button(names, "SettingsReset", -200, -140, "OnDataResetButton", root),
+        "children": [screen_frame(names)] + toggles + labels + [close, reset,
             {"name": o("SettingsStatusBadge"), "components": [transform(-220, 140, -2), behaviour(
                 "StatusVariantSpawner", defaultPrefab=badges + o("SettingsBadgeDefault"), variantPrefab=badges + o("SettingsBadgeVariant"))]},
             {"name": o("SettingsFrameBadge"), "components": [transform(-220, 110, -2), behaviour(
