@@ -65,10 +65,20 @@ def find_window(lib, display, window, title):
     return found
 
 
-def start_player(command, env):
+def xtest():
+    """The XTest extension, for key presses, pointer moves and button presses a window takes as
+    real input."""
+    library = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    library.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    library.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    library.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    return library
+
+
+def start_player(command, env, prefix="error:"):
     """The player started with its output gathered line by line: the process, the lines so far,
     the reader thread and fail(message), which ends the player, prints its output and the
-    message, and answers the exit status 1."""
+    message after prefix, and answers the exit status 1."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     lines = []
     reader = threading.Thread(target=lambda: lines.extend(l.decode("utf-8", "replace").rstrip("\n") for l in process.stdout))
@@ -79,7 +89,7 @@ def start_player(command, env):
             process.kill()
         reader.join()
         print("\n".join(lines))
-        print("error:", message)
+        print(prefix, message)
         return 1
 
     return process, lines, reader, fail

@@ -11,7 +11,6 @@ The keys go through the X library's test extension (libXtst, ctypes, standard li
 """
 
 import ctypes
-import ctypes.util
 import os
 import subprocess
 import sys
@@ -22,16 +21,10 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support"))
 from gl_environment import gl_environment  # noqa: E402
-from window_close import close_window, find_window, start_player, x11  # noqa: E402
+from window_close import close_window, find_window, start_player, x11, xtest  # noqa: E402
 
 KEYSYMS = {"UpArrow": 0xFF52, "DownArrow": 0xFF54, "LeftArrow": 0xFF51, "RightArrow": 0xFF53, "Space": 0x20, "LeftShift": 0xFFE1}
 WINDOW = (320, 480)
-
-
-def xtest():
-    library = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-    library.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-    return library
 
 
 def main():

@@ -16,13 +16,11 @@ buttons are laid out on, scaled to the window's size.
 """
 import argparse
 import ctypes
-import ctypes.util
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -30,7 +28,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "Player"))
 import golden  # noqa: E402
-from window_close import Event, find_window, x11  # noqa: E402
+from window_close import Event, find_window, start_player, x11, xtest  # noqa: E402
 
 NAME = "Play.Window"
 SCREEN = (1136, 640)
@@ -43,13 +41,6 @@ STORY = (568, 320)
 STEP_SECONDS = 600
 # Between two clicks of the same button: long enough for a frame to take the first.
 CLICK_PAUSE = 0.5
-
-
-def xtest():
-    library = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-    library.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-    library.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-    return library
 
 
 def main():
@@ -66,23 +57,10 @@ def main():
         command = ["/usr/bin/python3", "-B", os.path.join(args.source, "Tests/Servers/play_session.py"),
                    "--player", os.path.join(args.build, "duroz-player"), "--app", app, "--logs", logs,
                    "--name", "Mika", "--window"]
-        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        return play(process, logs)
+        return play(*start_player(command, env, NAME + ":"), logs)
 
 
-def play(process, logs):
-    lines = []
-    reader = threading.Thread(target=lambda: lines.extend(l.decode("utf-8", "replace").rstrip("\n") for l in process.stdout))
-    reader.start()
-
-    def fail(message):
-        if process.poll() is None:
-            process.kill()
-        reader.join()
-        print("\n".join(lines))
-        print("%s: %s" % (NAME, message))
-        return 1
-
+def play(process, lines, reader, fail, logs):
     def seen(text, since=0):
         return any(text in line for line in lines[since:])
 
