@@ -317,19 +317,27 @@ def dark_label(value):
     return value
 
 
-def write_tone(path, hz, seconds):
-    """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
-    frames = int(TONE_RATE * seconds)
-    ramp = TONE_RATE // 100
+def faded_tone(hz, frames, ramp):
+    """A sine of frames 16-bit samples, faded in and out over ramp samples."""
     samples = bytearray()
     for i in range(frames):
         gain = min(1.0, i / ramp, (frames - 1 - i) / ramp)
         samples.extend(struct.pack("<h", int(round(0.4 * gain * 32767 * math.sin(2.0 * math.pi * hz * i / TONE_RATE)))))
+    return samples
+
+
+def write_wave(path, samples):
+    """16-bit mono samples as a WAV file at the tone rate."""
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
         out.setframerate(TONE_RATE)
         out.writeframes(bytes(samples))
+
+
+def write_tone(path, hz, seconds):
+    """16-bit mono, faded in and out over 10 ms so that the clip starts and ends silent."""
+    write_wave(path, faded_tone(hz, int(TONE_RATE * seconds), TONE_RATE // 100))
 
 
 def status_bar(names):
@@ -403,18 +411,10 @@ def lb_widget(names, key, x, y, size, sprite, z=-2, atlas=LOGIN_BONUS_PARTS + "L
 
 def write_notes(path, notes, seconds):
     """Notes one after another, each faded in and out."""
-    frames = int(TONE_RATE * seconds)
-    ramp = TONE_RATE // 200
     samples = bytearray()
     for hz in notes:
-        for i in range(frames):
-            gain = min(1.0, i / ramp, (frames - 1 - i) / ramp)
-            samples.extend(struct.pack("<h", int(round(0.4 * gain * 32767 * math.sin(2.0 * math.pi * hz * i / TONE_RATE)))))
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(TONE_RATE)
-        out.writeframes(bytes(samples))
+        samples.extend(faded_tone(hz, int(TONE_RATE * seconds), TONE_RATE // 200))
+    write_wave(path, samples)
 
 
 def write_json(path, value):
