@@ -59,7 +59,7 @@ from sources.friends import (  # noqa: E402
     AREA_WALKERS, area_change_documents, friend_documents, scene_flow_documents, write_area_change_files,
     write_area_icons, write_friend_models,
 )
-from sources.gacha import gacha_documents, write_gacha_files  # noqa: E402
+from sources.gacha import GACHA_ICON_CELLS, gacha_documents, gacha_item_credits, write_gacha_files  # noqa: E402
 from sources.minigame import (  # noqa: E402
     FONT_TEXTURE, MINIGAME_SOUNDS, PIECE_ATLAS_SIZE, clear_clip_gltf, font_texture_rows, minigame_boards,
     minigame_dialogs, minigame_effects, minigame_item_icons, minigame_pieces, minigame_result_parts,
@@ -77,7 +77,8 @@ def main():
     names = Names(args.names)
     # The longest drawings first, side by side.
     art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
-                      [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()],
+                      [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()] +
+                      [(key, size) for _n, key, size in GACHA_ICON_CELLS],
                       range(len(AREA_WALKERS)))
     try:
         # Made and checked whole before a file is written.
@@ -228,7 +229,7 @@ def main():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
             f.write(grid)
     # Last, once every picture is read: each file taken from a package is credited.
-    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()]
+    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + gacha_item_credits()
     art_credits.check_read(town_art.pictures.read_paths() + art_prefetch.READ)
     art_credits.write_credits(args.out)
     return 0

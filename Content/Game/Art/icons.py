@@ -115,6 +115,16 @@ ICONS = {
     "panel": [(box(0.02, 0.02, 0.98, 0.98, 0.3), (235, 200, 120), True), (box(0.14, 0.14, 0.86, 0.86, 0.18), (45, 55, 85), False)],
     "button": [(box(0.02, 0.04, 0.98, 0.96, 0.18), CREAM, True)],
     "strip": [(box(0.0, 0.1, 1.0, 0.9, 0.3), (50, 60, 90), True)],
+    # The gacha screen: experience, an unfilled rarity star, the new machine's burst, the limit
+    # badge and the back arrow.
+    "gacha_exp": [(disc(0.5, 0.5, 0.42), GREEN, True),
+                  (polygon([(0.5, 0.2), (0.77, 0.5), (0.61, 0.5), (0.61, 0.78), (0.39, 0.78), (0.39, 0.5), (0.23, 0.5)]), (255, 255, 255), False)],
+    "gacha_star_empty": [(star(0.5, 0.53, 0.2, 0.45), (95, 90, 110), True)],
+    "gacha_new": [(star(0.5, 0.5, 0.34, 0.48, points=10), RED, True), (star(0.5, 0.52, 0.12, 0.26), (255, 235, 130), False)],
+    "gacha_limit": [(disc(0.5, 0.5, 0.42), (245, 140, 40), True), (box(0.44, 0.22, 0.56, 0.6, 0.04), (255, 255, 255), False),
+                    (disc(0.5, 0.74, 0.07), (255, 255, 255), False)],
+    "gacha_back": [(polygon([(0.1, 0.5), (0.48, 0.14), (0.48, 0.36), (0.88, 0.36), (0.88, 0.64), (0.48, 0.64), (0.48, 0.86)]),
+                    (90, 170, 235), True)],
 }
 
 
