@@ -456,10 +456,11 @@ def spark_rows(size):
 
 
 def pack(pictures, width):
-    """Pictures (name, rows) on shelves left to right, top to bottom, a pixel apart: the atlas's
-    rows, its height (a power of two) and each picture's frame (x, y, w, h)."""
+    """Pictures (name, rows), tallest first, on shelves left to right, top to bottom, two pixels
+    apart: the atlas's rows, its height (a power of two) and each picture's frame (x, y, w, h)."""
     x = y = shelf = 0
     frames = {}
+    pictures = sorted(pictures, key=lambda item: -len(item[1]))
     for name, rows in pictures:
         w, h = len(rows[0]), len(rows)
         if x + w > width:
