@@ -353,6 +353,20 @@ class Texts(unittest.TestCase):
                 self.assertEqual([], prefixes, "key prefixes without any text in " + table_name)
 
 
+class Art(unittest.TestCase):
+    def test_the_reference_runs_take_the_content_s_pictures_from_the_content(self):
+        # A copy would keep showing the old art after the content's changes.
+        content = {}
+        for name, data in files_below(os.path.join(ARGS.source, "Content", "Game", "Textures")).items():
+            content[hashlib.md5(data).hexdigest()] = name
+        copies = []
+        golden = os.path.join(ARGS.source, "Tests", "Golden")
+        for path, data in sorted(files_below(golden).items()):
+            if path.endswith(".png") and hashlib.md5(data).hexdigest() in content:
+                copies.append("%s copies Content/Game/Textures/%s" % (path, content[hashlib.md5(data).hexdigest()]))
+        self.assertEqual([], copies)
+
+
 class Constants(unittest.TestCase):
     def test_the_build_s_constants_hold_the_table(self):
         with open(os.path.join(ARGS.build, "Game", "GameNames.cs"), encoding="utf-8") as f:
