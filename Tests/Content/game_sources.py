@@ -354,6 +354,15 @@ class Texts(unittest.TestCase):
 
 
 class Art(unittest.TestCase):
+    def test_the_town_run_s_own_pictures_are_what_its_script_draws(self):
+        town = os.path.join(ARGS.source, "Tests", "Golden", "Town")
+        with tempfile.TemporaryDirectory() as out:
+            result = subprocess.run([PYTHON, "-B", os.path.join(town, "make_sources.py"), "--out", out], capture_output=True, text=True, timeout=60)
+            self.assertEqual(0, result.returncode, result.stderr)
+            written = files_below(out)
+            self.assertEqual(["Textures/RideCar0.png", "Textures/RideCar1.png"], sorted(written))
+            self.assertEqual(written, {path: data for path, data in files_below(town).items() if path in written})
+
     def test_the_reference_runs_take_the_content_s_pictures_from_the_content(self):
         # A copy would keep showing the old art after the content's changes.
         content = {}
