@@ -48,7 +48,7 @@ from sources.town import (  # noqa: E402
 )
 from sources.figures import (  # noqa: E402
     CHARACTER_CLIPS, SHEET_CELL, SHEET_SIZE, figures, number_sheet_rows, packaged_models, parts_figure_model,
-    town_characters,
+    town_characters, write_skinned_character,
 )
 from sources.menus import (  # noqa: E402
     SHOP_ATLAS_ICONS, levelup_documents, login_bonus_documents, menu_parts, share_sources, shop_icon_sprites,
@@ -167,6 +167,7 @@ def main():
         f.write(gltf)
     with open(os.path.join(args.out, "Models", "PartsFigure.bin"), "wb") as f:
         f.write(buffer)
+    write_skinned_character(args.out)
     os.makedirs(os.path.join(args.out, "Sounds"), exist_ok=True)
     for n in range(FADER_EFFECTS):
         write_tone(os.path.join(args.out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)

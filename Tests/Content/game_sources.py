@@ -353,6 +353,110 @@ class Texts(unittest.TestCase):
                 self.assertEqual([], prefixes, "key prefixes without any text in " + table_name)
 
 
+def read_picture(path):
+    sys.path.insert(0, os.path.join(ARGS.source, "Content", "Game", "Art"))
+    import pictures
+    return pictures.read_png(path)
+
+
+def gltf_primitive_attributes(path, mesh_name):
+    with open(path, encoding="utf-8") as f:
+        document = json.load(f)
+    mesh = next(m for m in document["meshes"] if m["name"] == mesh_name)
+    attributes = mesh["primitives"][0]["attributes"]
+    uvs = None
+    if "TEXCOORD_0" in attributes:
+        accessor = document["accessors"][attributes["TEXCOORD_0"]]
+        view = document["bufferViews"][accessor["bufferView"]]
+        with open(os.path.join(os.path.dirname(path), document["buffers"][view["buffer"]]["uri"]), "rb") as f:
+            data = f.read()
+        flat = struct.unpack_from("<%df" % (2 * accessor["count"]), data, view["byteOffset"])
+        uvs = list(zip(flat[0::2], flat[1::2]))
+    return attributes, uvs
+
+
+class Art(unittest.TestCase):
+    def test_the_skinned_character_s_parts_show_a_drawn_picture_through_their_texture_coordinates(self):
+        # The sorter merges a character's parts into one mesh of positions, texture coordinates
+        # and weights: a vertex colour does not reach the screen, a picture does.
+        bundles = os.path.join(ARGS.source, "Content", "Game", "Bundles")
+        with open(os.path.join(bundles, "SkinnedCharacter.json"), encoding="utf-8") as f:
+            document = json.load(f)
+        objects = {o["name"]: o for o in document["objects"]}
+        pictures = {}
+        for clip in (c for c in document["gameObjects"][0]["children"] if c["name"].startswith("clip")):
+            for part in clip["children"]:
+                renderer = next(c for c in part["components"] if c["class"] == "SkinnedMeshRenderer")
+                with self.subTest(clip=clip["name"], part=part["name"]):
+                    mesh = objects[renderer["m_Mesh"].split("#", 1)[1]]
+                    attributes, uvs = gltf_primitive_attributes(os.path.normpath(os.path.join(bundles, mesh["file"])), mesh["mesh"])
+                    self.assertIn("TEXCOORD_0", attributes)
+                    self.assertTrue(all(0.0 <= c <= 1.0 for uv in uvs for c in uv), uvs)
+                    material = objects[renderer["m_Materials"][0].split("#", 1)[1]]
+                    texture = material["m_SavedProperties"]["m_TexEnvs"]["_MainTex"]["m_Texture"]
+                    self.assertIn(texture, objects, "the material shows %s, not a picture of the character" % texture)
+                    rows = read_picture(os.path.normpath(os.path.join(bundles, objects[texture]["file"])))
+                    opaque = {p for row in rows for p in row if p[3] == 255}
+                    self.assertGreater(len(opaque), 40, "a figure of shaded, outlined clothes, skin and face")
+                    self.assertTrue(any(p[3] == 0 for row in rows for p in row), "the figure stands on a clear ground")
+                    pictures[clip["name"]] = rows
+        # The rest clips face four sides: four different pictures.
+        self.assertEqual(4, len({json.dumps(pictures["clip%02d" % row]) for row in range(4)}))
+
+    def test_a_turned_flip_book_clip_shows_its_row_s_side_as_the_walkers_unturned_clip_does(self):
+        # The animation manager turns a flip-book model's clips half round about the vertical, an
+        # area walker's not: the same figure facing the same side is one sheet's frames mirrored.
+        bundles = os.path.join(ARGS.source, "Content", "Game", "Bundles")
+
+        def clip_pictures(source):
+            with open(os.path.join(bundles, source), encoding="utf-8") as f:
+                document = json.load(f)
+            objects = {o["name"]: o for o in document["objects"]}
+            found = {}
+
+            # A clip's sheet quad is the clip itself or a child of it.
+            def visit(node, clip):
+                clip = node["name"] if node["name"].startswith("clip") else clip
+                for component in node["components"]:
+                    if component.get("script") == "SpriteSheetMesh" and clip is not None:
+                        material = objects[component["materials"][0].split("#", 1)[1]]
+                        texture = objects[material["m_SavedProperties"]["m_TexEnvs"]["_MainTex"]["m_Texture"]]
+                        found[clip] = (read_picture(os.path.normpath(os.path.join(bundles, texture["file"]))), component["frameWidth"])
+                for child in node.get("children", []):
+                    visit(child, clip)
+            for root in document["gameObjects"]:
+                visit(root, None)
+            return found
+        turned, unturned = clip_pictures("FlipBookCharacter.json"), clip_pictures("AreaWalker0.json")
+        self.assertEqual(["clip%02d" % row for row in range(14)], sorted(turned))
+        for clip in sorted(turned):
+            with self.subTest(clip):
+                (rows, cell), (walker, _cell) = turned[clip], unturned[clip]
+                mirrored = [[p for x0 in range(0, len(row), cell) for p in row[x0:x0 + cell][::-1]] for row in walker]
+                self.assertTrue(rows == mirrored, "%s does not show the walker's side, mirrored" % clip)
+
+    def test_the_town_run_s_own_pictures_are_what_its_script_draws(self):
+        town = os.path.join(ARGS.source, "Tests", "Golden", "Town")
+        with tempfile.TemporaryDirectory() as out:
+            result = subprocess.run([PYTHON, "-B", os.path.join(town, "make_sources.py"), "--out", out], capture_output=True, text=True, timeout=60)
+            self.assertEqual(0, result.returncode, result.stderr)
+            written = files_below(out)
+            self.assertEqual(["Textures/RideCar0.png", "Textures/RideCar1.png"], sorted(written))
+            self.assertEqual(written, {path: data for path, data in files_below(town).items() if path in written})
+
+    def test_the_reference_runs_take_the_content_s_pictures_from_the_content(self):
+        # A copy would keep showing the old art after the content's changes.
+        content = {}
+        for name, data in files_below(os.path.join(ARGS.source, "Content", "Game", "Textures")).items():
+            content[hashlib.md5(data).hexdigest()] = name
+        copies = []
+        golden = os.path.join(ARGS.source, "Tests", "Golden")
+        for path, data in sorted(files_below(golden).items()):
+            if path.endswith(".png") and hashlib.md5(data).hexdigest() in content:
+                copies.append("%s copies Content/Game/Textures/%s" % (path, content[hashlib.md5(data).hexdigest()]))
+        self.assertEqual([], copies)
+
+
 class Constants(unittest.TestCase):
     def test_the_build_s_constants_hold_the_table(self):
         with open(os.path.join(ARGS.build, "Game", "GameNames.cs"), encoding="utf-8") as f:

@@ -405,11 +405,42 @@ def build_and_play(build, source_content, work, api, frames, prepare=None, touch
     return frame, play(player, frame, api, frames, touches, fonts if os.path.exists(fonts) else None)
 
 
+def name_files_outside(source_content, content):
+    """In the copy of a content folder, the file an object of one of its sources names outside the
+    folder (a picture of a folder it includes) by its absolute path: from the copy, the relative
+    path would lead elsewhere."""
+    top = os.path.abspath(source_content)
+    for parent, _, files in os.walk(content):
+        original = os.path.normpath(os.path.join(top, os.path.relpath(parent, content)))
+        for name in sorted(files):
+            if not name.endswith(".json") or (parent == content and name == "content.json"):
+                continue
+            path = os.path.join(parent, name)
+            try:
+                with open(path, encoding="utf-8") as f:
+                    document = json.load(f)
+            except ValueError:
+                continue
+            objects = document.get("objects") if isinstance(document, dict) else None
+            changed = False
+            for entry in objects if isinstance(objects, list) else []:
+                named = entry.get("file") if isinstance(entry, dict) else None
+                if isinstance(named, str) and not os.path.isabs(named):
+                    full = os.path.normpath(os.path.join(original, named))
+                    if full != top and not full.startswith(top + os.sep):
+                        entry["file"] = full
+                        changed = True
+            if changed:
+                with open(path, "w", encoding="utf-8") as f:
+                    json.dump(document, f, indent=1)
+
+
 def build_content(build, source_content, work, api, prepare=None):
     """The content folder built by the data builder into the folder of a copy of the player (its
     Data folder, Bundles and copied files); the player's path."""
     content = os.path.join(work, "Content")
     shutil.copytree(source_content, content)
+    name_files_outside(source_content, content)
     description_path = os.path.join(content, "content.json")
     with open(description_path) as f:
         description = json.load(f)

@@ -1,9 +1,11 @@
-"""Makes the figures: the two-part and flip-book figures, their model and sheet, the town characters."""
+"""Makes the figures: the two-part and flip-book figures, their model and sheet, the town characters
+(the skinned one's model and pictures)."""
 
 import json
+import os
 import struct
 
-from .shared import MAP_LAYER_KEY, behaviour, picture_material, transform, white_material
+from .shared import MAP_LAYER_KEY, behaviour, picture_material, town_figures, transform, white_material, write_png
 
 
 def parts_figure(names):
@@ -57,6 +59,13 @@ def character_clip_name(names, row):
     return names.get("objects", "CharacterClip%02d" % row)
 
 
+def flip_book_sheet(row):
+    """The sheet a flip-book clip row shows. The animation manager turns a flip-book model's clips
+    half round about the vertical, which shows their quads mirrored: a row facing right shows the
+    sheet of its left twin (the rows go in right and left pairs)."""
+    return row ^ 1
+
+
 def flip_book_character(names):
     """The flip-book character: the marker on the root, a sheet quad and an Animation per clip."""
     layer = names.get("layers", MAP_LAYER_KEY)
@@ -68,7 +77,7 @@ def flip_book_character(names):
             "name": character_clip_name(names, row),
             "layer": layer,
             "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}, behaviour(
-                "SpriteSheetMesh", materials=["FlipBookCharacter#CharacterSheet%02d" % row], frameWidth=SHEET_CELL,
+                "SpriteSheetMesh", materials=["FlipBookCharacter#CharacterSheet%02d" % flip_book_sheet(row)], frameWidth=SHEET_CELL,
                 frameHeight=SHEET_CELL, pivotX=SHEET_CELL / 2, pivotY=0.0, frameCount=(SHEET_SIZE // SHEET_CELL) ** 2,
                 frameDuration=0.125)],
         } for row in range(CHARACTER_CLIPS)],
@@ -81,19 +90,20 @@ def skinned_character(names):
     layer = names.get("layers", MAP_LAYER_KEY)
     hips, spine, head = (names.get("objects", k) for k in ("FigureHips", "FigureSpine", "FigureHead"))
 
-    def part(key, mesh, bones):
+    def part(key, mesh, material, bones):
         return {"name": names.get("objects", key), "layer": layer, "components": [transform(), {
-            "class": "SkinnedMeshRenderer", "m_Mesh": "SkinnedCharacter#" + mesh, "m_Materials": ["SkinnedCharacter#CharacterParts"],
+            "class": "SkinnedMeshRenderer", "m_Mesh": "SkinnedCharacter#" + mesh, "m_Materials": ["SkinnedCharacter#" + material],
             "m_Bones": bones, "m_RootBone": bones[0], "m_UpdateWhenOffscreen": True}]}
 
     def clip(row):
+        material = skinned_material(row)
         return {
             "name": character_clip_name(names, row),
             "layer": layer,
             "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False},
                            behaviour("SkinnedMeshSorter", layer=layer)],
-            "children": [part("PartsFigureBody", "CharacterBody", [hips, spine]),
-                         part("PartsFigureCoat", "CharacterCoat", [spine, head])],
+            "children": [part("PartsFigureBody", "CharacterBody", material, [hips, spine]),
+                         part("PartsFigureCoat", "CharacterCoat", material, [spine, head])],
         }
 
     skeleton = {"name": hips, "components": [transform(*FIGURE_JOINTS[0][1])], "children": [
@@ -114,11 +124,11 @@ def town_characters(names):
             "gameObjects": [flip_book_character(names)],
         },
         "Bundles/SkinnedCharacter.json": {
+            # Its two parts textured with the character's picture of the clip's side and pose.
             "objects": [
-                {"class": "Mesh", "name": "CharacterBody", "file": "../Models/PartsFigure.gltf", "mesh": "Body"},
-                {"class": "Mesh", "name": "CharacterCoat", "file": "../Models/PartsFigure.gltf", "mesh": "Coat"},
-                white_material("CharacterParts"),
-            ],
+                {"class": "Mesh", "name": "CharacterBody", "file": "../Models/SkinnedCharacter.gltf", "mesh": "Body"},
+                {"class": "Mesh", "name": "CharacterCoat", "file": "../Models/SkinnedCharacter.gltf", "mesh": "Coat"},
+            ] + [entry for pose in SKINNED_POSES for entry in picture_material("CharacterParts" + pose, "SkinnedCharacter" + pose)],
             "gameObjects": [skinned_character(names)],
         },
     }
@@ -220,12 +230,14 @@ def gltf_model(name, meshes, skins):
         inverse = [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0] + [-c for c in FIGURE_JOINTS[j][1]] + [1] for j in joints]
         gltf_skins.append({"joints": list(joints), "skeleton": 0, "inverseBindMatrices": floats(inverse, "MAT4")})
     for mesh_name, mesh, skin in meshes:
-        attributes = {
-            "POSITION": floats(mesh["positions"], "VEC3", True),
-            "COLOR_0": floats(mesh["colors"], "VEC4"),
-            "JOINTS_0": accessor(struct.pack("<%dB" % (4 * len(mesh["joints"])), *[v for j in mesh["joints"] for v in j]), 5121, len(mesh["joints"]), "VEC4"),
-            "WEIGHTS_0": floats([(1.0, 0.0, 0.0, 0.0)] * len(mesh["joints"]), "VEC4"),
-        }
+        attributes = {"POSITION": floats(mesh["positions"], "VEC3", True)}
+        if "colors" in mesh:
+            attributes["COLOR_0"] = floats(mesh["colors"], "VEC4")
+        if "uvs" in mesh:
+            attributes["TEXCOORD_0"] = floats(mesh["uvs"], "VEC2")
+        attributes["JOINTS_0"] = accessor(struct.pack("<%dB" % (4 * len(mesh["joints"])), *[v for j in mesh["joints"] for v in j]),
+                                          5121, len(mesh["joints"]), "VEC4")
+        attributes["WEIGHTS_0"] = floats([(1.0, 0.0, 0.0, 0.0)] * len(mesh["joints"]), "VEC4")
         indices = accessor(struct.pack("<%dH" % len(mesh["indices"]), *mesh["indices"]), 5123, len(mesh["indices"]), "SCALAR")
         gltf_meshes.append({"name": mesh_name, "primitives": [{"attributes": attributes, "indices": indices, "mode": 4}]})
         nodes.append({"name": mesh_name, "mesh": len(gltf_meshes) - 1, "skin": skin})
@@ -249,6 +261,77 @@ def parts_figure_model():
     body = box((-14.0, 0.0, -8.0), (14.0, 56.0, 8.0), (0.85, 0.2, 0.2, 1.0))
     coat = box((-16.0, 40.0, -10.0), (16.0, 80.0, 6.0), (0.2, 0.3, 0.85, 1.0))
     return gltf_model("PartsFigure", [("Body", body, 0), ("Coat", coat, 1)], [[0, 1], [1, 2]])
+
+
+# --- The skinned character's look --------------------------------------------------------
+
+# The walking figure in clothes of its own. Its clips hold a pose (they have no frames to step
+# through), so a clip shows the figure at rest facing its row's side, or waving in the actions.
+SKINNED_PALETTE = {"skin": (226, 176, 136), "hair": (196, 150, 60), "shirt": (70, 150, 90), "trousers": (84, 76, 70),
+                   "shoes": (96, 56, 34)}
+SKINNED_POSES = ["RestRightUp", "RestLeftUp", "RestRight", "RestLeft", "ActionRight", "ActionLeft"]
+# The picture is the figure's frame without its clear margins, a pixel a model unit, as the
+# flip-book sheets are drawn; the parts part at the waist (the body below, the coat above).
+SKINNED_LEFT, SKINNED_TOP = 16, 16
+SKINNED_WIDTH, SKINNED_HEIGHT = 32, 48
+SKINNED_WAIST = 17
+
+
+def skinned_pose(row):
+    """The picture of a clip row: rest and walk rows at rest facing their side, actions waving."""
+    if row < 8:
+        return SKINNED_POSES[row % 4]
+    return SKINNED_POSES[4 + row % 2]
+
+
+def skinned_material(row):
+    return "CharacterParts" + skinned_pose(row)
+
+
+def skinned_picture_rows(pose, cache):
+    """A pose's picture; the left side is the right one mirrored, drawn once."""
+    if pose not in cache:
+        if "Left" in pose:
+            cache[pose] = [row[::-1] for row in skinned_picture_rows(pose.replace("Left", "Right"), cache)]
+        else:
+            action = pose.startswith("Action")
+            frame = town_figures.figure(pose[6:] if action else pose[4:], "action" if action else "rest", 0.0, SKINNED_PALETTE)
+            cache[pose] = [row[SKINNED_LEFT:SKINNED_LEFT + SKINNED_WIDTH] for row in frame[SKINNED_TOP:SKINNED_TOP + SKINNED_HEIGHT]]
+    return cache[pose]
+
+
+def flat_part(bottom, top):
+    """A quad facing the camera from the waist up or down, its texture coordinates the picture's
+    rows at its heights (a glTF picture's rows run from the top). The model is read mirrored and
+    its bones do not turn with the clip, so the picture's left edge is at +x."""
+    half = SKINNED_WIDTH / 2
+    corners = [(-half, bottom), (half, bottom), (half, top), (-half, top)]
+    return {
+        "positions": [(x, y, 0.0) for x, y in corners],
+        "uvs": [((half - x) / SKINNED_WIDTH, (SKINNED_HEIGHT - y) / SKINNED_HEIGHT) for x, y in corners],
+        # The lower edge follows the part's first joint, the upper its second.
+        "joints": [(0 if y == bottom else 1, 0, 0, 0) for _x, y in corners],
+        "indices": [0, 1, 2, 0, 2, 3],
+    }
+
+
+def skinned_character_model():
+    body = flat_part(0.0, float(SKINNED_WAIST))
+    coat = flat_part(float(SKINNED_WAIST), float(SKINNED_HEIGHT))
+    return gltf_model("SkinnedCharacter", [("Body", body, 0), ("Coat", coat, 1)], [[0, 1], [1, 2]])
+
+
+def write_skinned_character(out):
+    """The skinned character's model and the pictures its clips' materials show."""
+    gltf, buffer = skinned_character_model()
+    with open(os.path.join(out, "Models", "SkinnedCharacter.gltf"), "w", encoding="utf-8") as f:
+        f.write(gltf)
+    with open(os.path.join(out, "Models", "SkinnedCharacter.bin"), "wb") as f:
+        f.write(buffer)
+    cache = {}
+    for pose in SKINNED_POSES:
+        write_png(os.path.join(out, "Textures", "SkinnedCharacter%s.png" % pose), SKINNED_WIDTH, SKINNED_HEIGHT,
+                  skinned_picture_rows(pose, cache))
 
 
 SHEET_SIZE = 256
