@@ -18,6 +18,33 @@ def read_png(path):
     """Rows of (r, g, b, a) of an 8-bit, non-interlaced PNG (grey, RGB, palette or with alpha)."""
     if path in _read:
         return _read[path]
+    if path not in _decoded:
+        _decoded[path] = _decode(path)
+    width, height, kind, size, palette, alphas, data = _decoded[path]
+    stride = width * {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[kind] * size
+    opaque = bytes([255]) * width
+    rows = []
+    for i in range(0, stride * height, stride):
+        line = data[i:i + stride]
+        # A 16-bit sample keeps its high byte.
+        samples = line[::size] if size > 1 else line
+        if kind == 6:
+            row = list(zip(samples[0::4], samples[1::4], samples[2::4], samples[3::4]))
+        elif kind == 2:
+            row = list(zip(samples[0::3], samples[1::3], samples[2::3], opaque))
+        elif kind == 3:
+            row = [palette[v] + ((alphas[v] if v < len(alphas) else 255),) for v in samples]
+        elif kind == 4:
+            row = list(zip(samples[0::2], samples[0::2], samples[0::2], samples[1::2]))
+        else:
+            row = list(zip(samples, samples, samples, opaque))
+        rows.append(row)
+    _read[path] = rows
+    return rows
+
+
+def _decode(path):
+    """A PNG file's header, palette and its scanlines unfiltered, end to end."""
     if not os.path.exists(path):
         raise MissingArt("%s is missing: run scripts/install-deps" % path)
     with open(path, "rb") as f:
@@ -45,74 +72,93 @@ def read_png(path):
             break
     if depth not in (8, 16) or (depth == 16 and kind == 3) or interlace:
         raise MissingArt("%s: only 8- and 16-bit non-interlaced pictures are read" % path)
-    # A 16-bit sample keeps its high byte.
     size = depth // 8
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[kind] * size
     raw = zlib.decompress(b"".join(chunks))
     stride = width * channels
-    rows = []
+    lines = []
     previous = bytes(stride)
     i = 0
     for _ in range(height):
-        line = unfilter(raw[i], raw[i + 1:i + 1 + stride], previous, channels)
+        previous = unfilter(raw[i], raw[i + 1:i + 1 + stride], previous, channels)
+        lines.append(previous)
         i += 1 + stride
-        previous = line
-        samples = line[::size] if size > 1 else line
-        if kind == 6:
-            row = list(zip(samples[0::4], samples[1::4], samples[2::4], samples[3::4]))
-        elif kind == 2:
-            row = list(zip(samples[0::3], samples[1::3], samples[2::3], bytes([255]) * width))
-        elif kind == 3:
-            row = [palette[v] + ((alphas[v] if v < len(alphas) else 255),) for v in samples]
-        elif kind == 4:
-            row = list(zip(samples[0::2], samples[0::2], samples[0::2], samples[1::2]))
-        else:
-            row = list(zip(samples, samples, samples, bytes([255]) * width))
-        rows.append(row)
-    _read[path] = rows
-    return rows
+    return width, height, kind, size, palette, alphas, b"".join(lines)
 
 
+# Each package file read: its rows, and its unfiltered scanlines (what the workers hand back).
 _read = {}
+_decoded = {}
 
 
 def read_paths():
     return sorted(_read)
 
 
-def _bytewise_add(a, b):
-    """a + b for each byte, modulo 256, on whole lines at once."""
-    n = len(a)
-    low = int.from_bytes(b"\x7f" * n, "big")
-    x, y = int.from_bytes(a, "big"), int.from_bytes(b, "big")
-    return (((x & low) + (y & low)) ^ ((x ^ y) & ~low & ((1 << (8 * n)) - 1))).to_bytes(n, "big")
+def decoded():
+    return dict(_decoded)
+
+
+def _masks(n):
+    if n not in _mask:
+        _mask[n] = (int.from_bytes(b"\x7f" * n, "big"), int.from_bytes(b"\x80" * n, "big"))
+    return _mask[n]
+
+
+_mask = {}
+
+
+def _add(x, y, low, high):
+    """x + y for each byte of two equally long big-endian numbers, modulo 256."""
+    return ((x & low) + (y & low)) ^ ((x ^ y) & high)
 
 
 def unfilter(kind, line, previous, bpp):
     """A scanline with its PNG filter undone."""
     if kind == 0:
         return bytes(line)
+    n = len(line)
     if kind == 2:
-        return _bytewise_add(line, previous)
-    out = bytearray(line)
-    n = len(out)
+        low, high = _masks(n)
+        return _add(int.from_bytes(line, "big"), int.from_bytes(previous, "big"), low, high).to_bytes(n, "big")
     if kind == 1:
-        for x in range(bpp, n):
-            out[x] = (out[x] + out[x - bpp]) & 255
-    elif kind == 3:
-        for x in range(n):
-            left = out[x - bpp] if x >= bpp else 0
-            out[x] = (out[x] + ((left + previous[x]) >> 1)) & 255
-    elif kind == 4:
-        for x in range(n):
-            if x >= bpp:
-                left, corner = out[x - bpp], previous[x - bpp]
-            else:
-                left = corner = 0
-            up = previous[x]
-            p = left + up - corner
-            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-            out[x] = (out[x] + (left if pa <= pb and pa <= pc else (up if pb <= pc else corner))) & 255
+        # Each byte plus the one bpp before it, carried along the line: sums over doubling spans.
+        low, high = _masks(n)
+        x = int.from_bytes(line, "big")
+        span = bpp
+        while span < n:
+            x = _add(x, x >> (8 * span), low, high)
+            span *= 2
+        return x.to_bytes(n, "big")
+    out = bytearray(n)
+    for c in range(bpp):
+        left = 0
+        done = []
+        keep = done.append
+        if kind == 3:
+            for a, up in zip(line[c::bpp], previous[c::bpp]):
+                left = (a + ((left + up) >> 1)) & 255
+                keep(left)
+        elif kind == 4:
+            corner = 0
+            for a, up in zip(line[c::bpp], previous[c::bpp]):
+                # The Paeth predictor: whichever of left, up and corner is nearest left + up - corner.
+                pa = up - corner if up >= corner else corner - up
+                pb = left - corner if left >= corner else corner - left
+                pc = left + up - corner - corner
+                if pc < 0:
+                    pc = -pc
+                if pa <= pb and pa <= pc:
+                    left = (a + left) & 255
+                elif pb <= pc:
+                    left = (a + up) & 255
+                else:
+                    left = (a + corner) & 255
+                corner = up
+                keep(left)
+        else:
+            raise MissingArt("unknown PNG filter %d" % kind)
+        out[c::bpp] = bytes(done)
     return bytes(out)
 
 
