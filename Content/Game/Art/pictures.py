@@ -228,13 +228,18 @@ def halve(rows):
     for y in range(0, len(rows) - 1, 2):
         top, bottom = rows[y], rows[y + 1]
         row = []
+        keep = row.append
         for x in range(0, len(top) - 1, 2):
-            block = (top[x], top[x + 1], bottom[x], bottom[x + 1])
-            a = block[0][3] + block[1][3] + block[2][3] + block[3][3]
+            p, q, s, t = top[x], top[x + 1], bottom[x], bottom[x + 1]
+            pa, qa, sa, ta = p[3], q[3], s[3], t[3]
+            a = pa + qa + sa + ta
             if a == 0:
-                row.append((0, 0, 0, 0))
+                keep((0, 0, 0, 0))
                 continue
-            row.append(tuple(int(sum(p[c] * p[3] for p in block) / a + 0.5) for c in range(3)) + (int(a / 4.0 + 0.5),))
+            # Whole-number sums, so their order does not matter.
+            keep((int((p[0] * pa + q[0] * qa + s[0] * sa + t[0] * ta) / a + 0.5),
+                  int((p[1] * pa + q[1] * qa + s[1] * sa + t[1] * ta) / a + 0.5),
+                  int((p[2] * pa + q[2] * qa + s[2] * sa + t[2] * ta) / a + 0.5), int(a / 4.0 + 0.5)))
         out.append(row)
     return out
 
