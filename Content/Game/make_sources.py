@@ -77,7 +77,7 @@ def main():
     names = Names(args.names)
     # The files taken from packages, the shop's icons among them (decoded ahead, credited at the end).
     art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()]
-    # The longest drawings first, side by side.
+    # The longest drawings first, side by side, while the documents are made here.
     art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
                       [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()],
                       range(len(AREA_WALKERS)))
@@ -153,8 +153,10 @@ def main():
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
+        art_prefetch.cancel()
         sys.stderr.write("make_sources.py: %s\n" % failure)
         return 1
+    art_prefetch.wait()
     out = args.out
     for folder in ("Textures", "Models", "Sounds", "Texts", os.path.join("Texts", "Scenario"), os.path.join("MiniGame", "Boards")):
         os.makedirs(os.path.join(out, folder), exist_ok=True)

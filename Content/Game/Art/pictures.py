@@ -244,8 +244,9 @@ def halve(rows):
     return out
 
 
-def sample(rows, x, y):
-    """Bilinear sample at a pixel position (centres at .5), clamped at the edges."""
+def sample(rows, x, y, channels=4):
+    """Bilinear sample at a pixel position (centres at .5), clamped at the edges: the first
+    channels values."""
     h, w = len(rows), len(rows[0])
     x -= 0.5
     y -= 0.5
@@ -253,12 +254,10 @@ def sample(rows, x, y):
     y0 = min(max(int(y // 1), 0), h - 1)
     x1, y1 = min(x0 + 1, w - 1), min(y0 + 1, h - 1)
     tx, ty = min(max(x - x0, 0.0), 1.0), min(max(y - y0, 0.0), 1.0)
-    out = []
-    for c in range(4):
-        top = rows[y0][x0][c] * (1 - tx) + rows[y0][x1][c] * tx
-        bottom = rows[y1][x0][c] * (1 - tx) + rows[y1][x1][c] * tx
-        out.append(top * (1 - ty) + bottom * ty)
-    return out
+    sx, sy = 1 - tx, 1 - ty
+    top, bottom = rows[y0], rows[y1]
+    a, b, c, d = top[x0], top[x1], bottom[x0], bottom[x1]
+    return [(a[k] * sx + b[k] * tx) * sy + (c[k] * sx + d[k] * tx) * ty for k in range(channels)]
 
 
 def ground_lattice(tiles, width, height, cells_x, cells_y, cell_w, cell_h, source_w=128, source_h=64):
@@ -291,7 +290,7 @@ def ground_lattice(tiles, width, height, cells_x, cells_y, cell_w, cell_h, sourc
             # A little inside the tile's diamond: its outermost pixels are half transparent.
             sx = source_w / 2 + (wx - cx) * source_w / cell_w * 0.8
             sy = source_h / 2 + (wy - cy) * source_h / cell_h * 0.8
-            r, g, b, _a = sample(tile, sx, sy)
+            r, g, b = sample(tile, sx, sy, 3)
             row.append((min(255, int(r * light + 0.5)), min(255, int(g * light + 0.5)), min(255, int(b * light + 0.5)), 255))
         out.append(row)
     return out

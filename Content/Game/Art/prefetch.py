@@ -66,9 +66,14 @@ def _ground():
     return town.ground_rows(), pictures.read_paths()
 
 
+# The drawings under way: the pool and each job with what to do with its result.
+_warming = []
+
+
 def warm(icon_cells, palettes):
-    """Fills the modules' caches: every credited package picture decoded, then the icons' cells,
-    the figures' frames, the town pictures, the title picture and the ground."""
+    """Starts filling the modules' caches: decodes every credited package picture, then starts
+    drawing the icons' cells, the figures' frames, the town pictures, the title picture and the
+    ground, and returns; wait() has them in the caches."""
     count = workers()
     # The largest files first, so that the last job to end is a short one.
     paths = sorted(set(path for path, _uses in credits.taken_files() if path.endswith(".png") and os.path.exists(path)),
@@ -79,26 +84,46 @@ def warm(icon_cells, palettes):
                 pictures._decoded[path] = decoded
     icon_cells = sorted(set(icon_cells))
     keys = sorted(town.OBJECT_PICTURES)
-    # Forked now, the workers have the decoded pictures.
-    with _pool(count) as pool:
-        title_job = pool.submit(_title)
-        # A sheet's walking clips, then its one-shot actions (they share no frames).
-        figure_jobs = [pool.submit(_figures, p, clips) for p in palettes for clips in (range(8), range(8, 14))]
-        picture_jobs = [pool.submit(_pictures, keys[i::4]) for i in range(4)]
-        ground_job = pool.submit(_ground)
-        icon_jobs = [pool.submit(_icons, icon_cells[i::count]) for i in range(count)]
-        for job in icon_jobs:
-            icons._drawn.update(job.result())
-        for job in figure_jobs:
-            figures.PREDRAWN.update(job.result())
-        for job in picture_jobs:
-            drawn, read = job.result()
-            town._pictures.update(drawn)
-            READ.extend(read)
-        for job, cache in ((title_job, title.PREDRAWN), (ground_job, town.PREDRAWN_GROUND)):
-            rows, read = job.result()
-            cache.append(rows)
-            READ.extend(read)
+    # Forked now, the workers have the decoded pictures. The longest first.
+    pool = _pool(count)
+    jobs = [(pool.submit(_title), _keep(title.PREDRAWN)), (pool.submit(_ground), _keep(town.PREDRAWN_GROUND))]
+    # A sheet's clips in groups that share no frames: resting and walking up, walking across,
+    # and the one-shot actions (drawn once for all their clips).
+    jobs += [(pool.submit(_figures, p, clips), figures.PREDRAWN.update)
+             for p in palettes for clips in (range(6), range(6, 8), range(8, 14))]
+    jobs += [(pool.submit(_pictures, keys[i::4]), _keep_pictures) for i in range(4)]
+    jobs += [(pool.submit(_icons, icon_cells[i::count]), icons._drawn.update) for i in range(count)]
+    _warming[:] = [pool, jobs]
+
+
+def _keep(cache):
+    def keep(result):
+        rows, read = result
+        cache.append(rows)
+        READ.extend(read)
+    return keep
+
+
+def _keep_pictures(result):
+    drawn, read = result
+    town._pictures.update(drawn)
+    READ.extend(read)
+
+
+def wait():
+    """Returns once the drawings warm() started are in the caches."""
+    pool, jobs = _warming
+    _warming[:] = []
+    with pool:
+        for job, keep in jobs:
+            keep(job.result())
+
+
+def cancel():
+    """Drops the drawings warm() started (the run stops)."""
+    if _warming:
+        _warming[0].shutdown(cancel_futures=True)
+        _warming[:] = []
 
 
 # The writers of the run in progress, found by their place in the list by the forked workers.
