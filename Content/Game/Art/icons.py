@@ -268,6 +268,8 @@ def panel_rows(width, height, radius=14.0, rim=5.0, outer=(235, 200, 120), inner
     rows = []
     for y in range(height):
         row = []
+        # A pixel's colour is a function of its depth inside and its row: each depth once a row.
+        made = {}
         for x in range(width):
             px, py = x + 0.5, y + 0.5
             # Distance inside the rounded rectangle (positive inside).
@@ -277,20 +279,25 @@ def panel_rows(width, height, radius=14.0, rim=5.0, outer=(235, 200, 120), inner
                 d = radius - (qx * qx + qy * qy) ** 0.5
             else:
                 d = min(px, py, width - px, height - py) if qx == 0 and qy == 0 else radius - max(qx, qy)
-            if d <= 0:
-                row.append((0, 0, 0, 0))
+            if d in made:
+                row.append(made[d])
                 continue
-            alpha = min(1.0, d)
-            if d < 2.0:
-                c = OUTLINE
-            elif d < 2.0 + rim:
-                k = 1.1 - 0.25 * (d - 2.0) / rim
-                c = tuple(min(255.0, v * k) for v in outer)
-            elif d < 3.0 + rim:
-                c = tuple(v * 0.6 for v in inner)
+            if d <= 0:
+                pixel = (0, 0, 0, 0)
             else:
-                k = 1.15 - 0.3 * py / height
-                c = tuple(min(255.0, v * k) for v in inner)
-            row.append((int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), int(255 * alpha + 0.5)))
+                alpha = min(1.0, d)
+                if d < 2.0:
+                    c = OUTLINE
+                elif d < 2.0 + rim:
+                    k = 1.1 - 0.25 * (d - 2.0) / rim
+                    c = tuple(min(255.0, v * k) for v in outer)
+                elif d < 3.0 + rim:
+                    c = tuple(v * 0.6 for v in inner)
+                else:
+                    k = 1.15 - 0.3 * py / height
+                    c = tuple(min(255.0, v * k) for v in inner)
+                pixel = (int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), int(255 * alpha + 0.5))
+            made[d] = pixel
+            row.append(pixel)
         rows.append(row)
     return rows

@@ -265,31 +265,44 @@ def ground_lattice(tiles, width, height, cells_x, cells_y, cell_w, cell_h, sourc
     grid whose cells are cell_w by cell_h, each diamond filled from the diamond at the top of one
     of the tiles (source_w by source_h), chosen and lit by the diamond's place in the lattice."""
     period_w, period_h = cells_x * cell_w, cells_y * cell_h
+    offsets = ((0.0, 0.0), (cell_w / 2, cell_h / 2))
+
+    def axis(count, period, cell, offset, cells, source):
+        """Along one axis, for each pixel and each of the two lattices: the nearest centre's
+        part of the distance, of the diamond's number and of the place sampled in the tile."""
+        out = []
+        for i in range(count):
+            w = (i + 0.5) * period / count
+            parts = []
+            for o in offset:
+                c = round((w - o) / cell) * cell + o
+                parts.append((abs(w - c) / (cell / 2), (int(round(c * 2 / cell)) % (2 * cells)), source / 2 + (w - c) * source / cell * 0.8))
+            out.append(parts)
+        return out
+
+    columns = axis(width, period_w, cell_w, [o[0] for o in offsets], cells_x, source_w)
+    lines = axis(height, period_h, cell_h, [o[1] for o in offsets], cells_y, source_h)
     out = []
     for j in range(height):
-        wy = (j + 0.5) * period_h / height
         row = []
+        line = lines[j]
         for i in range(width):
-            wx = (i + 0.5) * period_w / width
+            column = columns[i]
             # The nearest diamond centre: on the lattice of cell corners or of cell middles.
-            best = None
-            for ox, oy in ((0.0, 0.0), (cell_w / 2, cell_h / 2)):
-                cx = round((wx - ox) / cell_w) * cell_w + ox
-                cy = round((wy - oy) / cell_h) * cell_h + oy
-                d = abs(wx - cx) / (cell_w / 2) + abs(wy - cy) / (cell_h / 2)
-                if best is None or d < best[0]:
-                    best = (d, cx, cy)
-            d, cx, cy = best
+            (dx, nx, sx), (dy, ny, sy) = column[0], line[0]
+            d = dx + dy
+            dx, mx, tx = column[1]
+            dy, my, ty = line[1]
+            if dx + dy < d:
+                d, nx, ny, sx, sy = dx + dy, mx, my, tx, ty
             # Which diamond of the period, so neighbours differ the same way on every repeat.
-            n = (int(round(cx * 2 / cell_w)) % (2 * cells_x)) * 7 + (int(round(cy * 2 / cell_h)) % (2 * cells_y)) * 13
+            n = nx * 7 + ny * 13
             tile = tiles[n % len(tiles)]
             light = 1.0 + ((n * 37) % 9 - 4) * 0.012
             # A soft seam where the tiles meet.
             if d > 0.94:
                 light *= 0.9 + (1.0 - d) * 1.6
-            # A little inside the tile's diamond: its outermost pixels are half transparent.
-            sx = source_w / 2 + (wx - cx) * source_w / cell_w * 0.8
-            sy = source_h / 2 + (wy - cy) * source_h / cell_h * 0.8
+            # A little inside the tile's diamond (sx, sy): its outermost pixels are half transparent.
             r, g, b = sample(tile, sx, sy, 3)
             row.append((min(255, int(r * light + 0.5)), min(255, int(g * light + 0.5)), min(255, int(b * light + 0.5)), 255))
         out.append(row)
