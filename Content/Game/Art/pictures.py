@@ -207,13 +207,15 @@ def scale(rows, width, height):
                 src = rows[sy]
                 for sx, wx in xs:
                     w = wx * wy
-                    p = src[sx]
-                    pa = p[3] * w
-                    r += p[0] * pa
-                    g += p[1] * pa
-                    b += p[2] * pa
-                    a += pa
                     total += w
+                    p = src[sx]
+                    # A clear pixel would add nothing but its area.
+                    if p[3]:
+                        pa = p[3] * w
+                        r += p[0] * pa
+                        g += p[1] * pa
+                        b += p[2] * pa
+                        a += pa
             if a <= 0:
                 row.append((0, 0, 0, 0))
             else:
