@@ -35,9 +35,10 @@ def box(x0, y0, x1, y1, radius=0.0):
             return False
         if not radius:
             return True
-        dx = max(left - x, 0, x - right)
-        dy = max(top - y, 0, y - bottom)
-        return dx * dx + dy * dy <= r2
+        # How far past the straight sides (only its square counts, so a zero's sign does not).
+        dx = left - x if left - x > x - right else x - right
+        dy = top - y if top - y > y - bottom else y - bottom
+        return (dx * dx if dx > 0 else 0) + (dy * dy if dy > 0 else 0) <= r2
     return _bounded(inside, x0, y0, x1, y1)
 
 
