@@ -75,7 +75,9 @@ def main():
     parser.add_argument("--out", default=HERE)
     args = parser.parse_args()
     names = Names(args.names)
-    # The longest drawings first, side by side.
+    # The files taken from packages, the shop's icons among them (decoded ahead, credited at the end).
+    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + gacha_item_credits()
+    # The longest drawings first, side by side, while the documents are made here.
     art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
                       [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()] +
                       [(key, size) for _n, key, size in GACHA_ICON_CELLS],
@@ -152,87 +154,113 @@ def main():
         for path, document in documents.items():
             names.check_objects(path, document.get("gameObjects", []))
     except MissingName as failure:
+        art_prefetch.cancel()
         sys.stderr.write("make_sources.py: %s\n" % failure)
         return 1
-    for path, document in documents.items():
-        write_json(os.path.join(args.out, path), document)
-    os.makedirs(os.path.join(args.out, "Textures"), exist_ok=True)
-    write_png(os.path.join(args.out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
-    write_area_icons(args.out)
-    write_area_change_files(args.out)
-    write_png(os.path.join(args.out, "Textures", "NumberSheet.png"), SHEET_SIZE, SHEET_SIZE, number_sheet_rows())
-    os.makedirs(os.path.join(args.out, "Models"), exist_ok=True)
-    gltf, buffer = parts_figure_model()
-    with open(os.path.join(args.out, "Models", "PartsFigure.gltf"), "w", encoding="utf-8") as f:
-        f.write(gltf)
-    with open(os.path.join(args.out, "Models", "PartsFigure.bin"), "wb") as f:
-        f.write(buffer)
-    write_skinned_character(args.out)
-    os.makedirs(os.path.join(args.out, "Sounds"), exist_ok=True)
-    for n in range(FADER_EFFECTS):
-        write_tone(os.path.join(args.out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)
-    write_tone(os.path.join(args.out, "Sounds", "loop0.wav"), 220.0, 1.0)
-    write_title_sounds(args.out)
-    os.makedirs(os.path.join(args.out, "Texts"), exist_ok=True)
-    for name, greeting in (("PackagedEnglish", "Welcome (packaged)"), ("DownloadedEnglish", "Welcome (downloaded)")):
-        with open(os.path.join(args.out, "Texts", name + ".bytes"), "wb") as f:
-            f.write(text_table_bytes(greeting))
-    write_png(os.path.join(args.out, "Textures", "MiniGamePieces.png"), PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows())
-    write_png(os.path.join(args.out, "Textures", "MiniGameFont.png"), FONT_TEXTURE[0], FONT_TEXTURE[1], font_texture_rows())
-    for name, hz, seconds in MINIGAME_SOUNDS:
-        write_tone(os.path.join(args.out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
-    write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)
-    write_json(os.path.join(args.out, "Models", "MiniGameClear.gltf"), clear_clip_gltf())
-    write_json(os.path.join(args.out, "Models", "ScenarioClips.gltf"), scenario_clips_gltf())
-    for key, colour in SCENARIO_COLOURS.items():
-        write_png(os.path.join(args.out, "Textures", "Scenario%s.png" % key), 4, 4, flat_png_rows(colour))
-    for n, colour in enumerate(SET_COLOURS):
-        write_png(os.path.join(args.out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
-    write_json(os.path.join(args.out, "Models", "QuestOpen.gltf"), quest_open_clip_gltf())
-    write_png(os.path.join(args.out, "Textures", "QuestTabs.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(QUEST_TAB_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
-    for name, icons in (("QuestIcons", QUEST_ICONS), ("PresentIcons", PRESENT_ICONS)):
-        write_png(os.path.join(args.out, "Textures", name + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-                  interface_icons.icon_atlas(icons, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
-    write_shop_textures(args.out)
-    write_share_pictures(args.out)
-    os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
-    for key, lines in STORY_SCRIPTS.items():
-        with open(os.path.join(args.out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
-    write_friend_models(args.out)
-    write_town_menu_files(args.out)
-    write_minigame_result_files(args.out)
-    write_gacha_files(args.out)
-    write_menu_parts_files(args.out)
-    write_town_visual_textures(args.out)
-    write_png(os.path.join(args.out, "Textures", TOWN_FRAMES + ".png"), TOWN_FRAMES_SIZE, TOWN_FRAMES_SIZE, town_frame_rows())
-    write_png(os.path.join(args.out, "Textures", TOWN_HUD + ".png"), TOWN_HUD_SIZE, TOWN_HUD_SIZE,
-              interface_icons.icon_atlas(TOWN_HUD_SPRITES, TOWN_HUD_CELL, TOWN_HUD_SIZE)[0])
-    figure_frames = {}
-    for row in range(CHARACTER_CLIPS):
-        write_png(os.path.join(args.out, "Textures", "CharacterSheet%02d.png" % row), SHEET_SIZE, SHEET_SIZE,
-                  town_figures.sheet_rows(row, 0, SHEET_SIZE, SHEET_CELL, figure_frames))
-    write_png(os.path.join(args.out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
-    write_json(os.path.join(args.out, "Models", "TownEffect.gltf"), town_effect_clip_gltf())
-    write_town_number_textures(args.out)
-    write_town_icon_textures(args.out)
-    write_mode_atlas_textures(args.out)
-    write_area_popup_textures(args.out)
-    write_login_bonus_files(args.out)
-    write_placement_textures(args.out)
-    write_levelup_files(args.out)
-    write_showcase_textures(args.out)
-    write_png(os.path.join(args.out, "Textures", "ProductIcons.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
-    os.makedirs(os.path.join(args.out, "MiniGame", "Boards"), exist_ok=True)
-    for name, grid in minigame_boards().items():
-        with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
-            f.write(grid)
+    art_prefetch.wait()
+    out = args.out
+    for folder in ("Textures", "Models", "Sounds", "Texts", os.path.join("Texts", "Scenario"), os.path.join("MiniGame", "Boards")):
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
+
+    def write_documents():
+        for path, document in documents.items():
+            write_json(os.path.join(out, path), document)
+
+    def texture(name, width, height, rows):
+        return lambda: write_png(os.path.join(out, "Textures", name + ".png"), width, height, rows())
+
+    def write_parts_figure():
+        gltf, buffer = parts_figure_model()
+        with open(os.path.join(out, "Models", "PartsFigure.gltf"), "w", encoding="utf-8") as f:
+            f.write(gltf)
+        with open(os.path.join(out, "Models", "PartsFigure.bin"), "wb") as f:
+            f.write(buffer)
+
+    def write_sounds():
+        for n in range(FADER_EFFECTS):
+            write_tone(os.path.join(out, "Sounds", "se%d.wav" % n), 440.0 * 2 ** (n / 12.0), 0.15)
+        write_tone(os.path.join(out, "Sounds", "loop0.wav"), 220.0, 1.0)
+        for name, hz, seconds in MINIGAME_SOUNDS:
+            write_tone(os.path.join(out, "Sounds", "minigame_%s.wav" % name.lower()), hz, seconds)
+        write_tone(os.path.join(out, "Sounds", "minigame_music.wav"), 196.0, 2.0)
+
+    def write_texts():
+        for name, greeting in (("PackagedEnglish", "Welcome (packaged)"), ("DownloadedEnglish", "Welcome (downloaded)")):
+            with open(os.path.join(out, "Texts", name + ".bytes"), "wb") as f:
+                f.write(text_table_bytes(greeting))
+        for key, lines in STORY_SCRIPTS.items():
+            with open(os.path.join(out, "Texts", "Scenario", key + ".txt"), "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+        for name, grid in minigame_boards().items():
+            with open(os.path.join(out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
+                f.write(grid)
+
+    def write_clips():
+        write_json(os.path.join(out, "Models", "MiniGameClear.gltf"), clear_clip_gltf())
+        write_json(os.path.join(out, "Models", "ScenarioClips.gltf"), scenario_clips_gltf())
+        write_json(os.path.join(out, "Models", "QuestOpen.gltf"), quest_open_clip_gltf())
+        write_json(os.path.join(out, "Models", "TownEffect.gltf"), town_effect_clip_gltf())
+
+    def write_flat_textures():
+        write_png(os.path.join(out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
+        for key, colour in SCENARIO_COLOURS.items():
+            write_png(os.path.join(out, "Textures", "Scenario%s.png" % key), 4, 4, flat_png_rows(colour))
+        for n, colour in enumerate(SET_COLOURS):
+            write_png(os.path.join(out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
+        write_png(os.path.join(out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
+
+    def write_character_sheets():
+        figure_frames = {}
+        for row in range(CHARACTER_CLIPS):
+            write_png(os.path.join(out, "Textures", "CharacterSheet%02d.png" % row), SHEET_SIZE, SHEET_SIZE,
+                      town_figures.sheet_rows(row, 0, SHEET_SIZE, SHEET_CELL, figure_frames))
+
+    # Every file but the documents, by writers of their own files: they run side by side (the
+    # longest first), each in a process of its own that starts with the caches filled so far. A
+    # writer is a function without arguments; a new one goes in the list.
+    writers = [
+        texture("MiniGamePieces", PIECE_ATLAS_SIZE, PIECE_ATLAS_SIZE, piece_atlas_rows),
+        texture(TOWN_FRAMES, TOWN_FRAMES_SIZE, TOWN_FRAMES_SIZE, town_frame_rows),
+        write_character_sheets,
+        lambda: write_town_visual_textures(out),
+        lambda: write_shop_textures(out),
+        lambda: write_area_change_files(out),
+        lambda: write_gacha_files(out),
+        lambda: write_skinned_character(out),
+        lambda: write_share_pictures(out),
+        lambda: write_area_icons(out),
+        texture("NumberSheet", SHEET_SIZE, SHEET_SIZE, number_sheet_rows),
+        texture("MiniGameFont", FONT_TEXTURE[0], FONT_TEXTURE[1], font_texture_rows),
+        texture("QuestTabs", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, lambda: cell_atlas(QUEST_TAB_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
+        texture("QuestIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, lambda: interface_icons.icon_atlas(QUEST_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
+        texture("PresentIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
+                lambda: interface_icons.icon_atlas(PRESENT_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
+        texture(TOWN_HUD, TOWN_HUD_SIZE, TOWN_HUD_SIZE, lambda: interface_icons.icon_atlas(TOWN_HUD_SPRITES, TOWN_HUD_CELL, TOWN_HUD_SIZE)[0]),
+        texture("ProductIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, lambda: cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
+        write_parts_figure,
+        write_sounds,
+        lambda: write_title_sounds(out),
+        write_texts,
+        write_clips,
+        write_flat_textures,
+        lambda: write_friend_models(out),
+        lambda: write_town_menu_files(out),
+        lambda: write_minigame_result_files(out),
+        lambda: write_menu_parts_files(out),
+        lambda: write_town_number_textures(out),
+        lambda: write_town_icon_textures(out),
+        lambda: write_mode_atlas_textures(out),
+        lambda: write_area_popup_textures(out),
+        lambda: write_login_bonus_files(out),
+        lambda: write_placement_textures(out),
+        lambda: write_levelup_files(out),
+        lambda: write_showcase_textures(out),
+    ]
+    # The documents are written here meanwhile.
+    art_prefetch.write_side_by_side(writers, write_documents)
     # Last, once every picture is read: each file taken from a package is credited.
-    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + gacha_item_credits()
     art_credits.check_read(town_art.pictures.read_paths() + art_prefetch.READ)
-    art_credits.write_credits(args.out)
+    art_credits.write_credits(out)
     return 0
 
 

@@ -8,36 +8,55 @@ SAMPLES = 3
 OUTLINE = (40, 30, 35)
 
 
+# A shape's test carries the box outside which it is never true (a little wider than its extent,
+# against rounding): a pixel away from the box skips the test, with the same result.
+EDGE = 1e-9
+
+
+def _bounded(inside, x0, y0, x1, y1):
+    inside.bounds = (x0 - EDGE, y0 - EDGE, x1 + EDGE, y1 + EDGE)
+    return inside
+
+
 def disc(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return _bounded(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, cx - r, cy - r, cx + r, cy + r)
 
 
 def ring(cx, cy, r0, r1):
-    return lambda x, y: r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1
+    return _bounded(lambda x, y: r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1, cx - r1, cy - r1, cx + r1, cy + r1)
 
 
 def box(x0, y0, x1, y1, radius=0.0):
+    # The corners' sums once (the same values the test would make each time).
+    left, right, top, bottom, r2 = x0 + radius, x1 - radius, y0 + radius, y1 - radius, radius * radius
+
     def inside(x, y):
         if not (x0 <= x <= x1 and y0 <= y <= y1):
             return False
-        dx = max(x0 + radius - x, 0, x - (x1 - radius))
-        dy = max(y0 + radius - y, 0, y - (y1 - radius))
-        return dx * dx + dy * dy <= radius * radius
-    return inside
+        if not radius:
+            return True
+        # How far past the straight sides (only its square counts, so a zero's sign does not).
+        dx = left - x if left - x > x - right else x - right
+        dy = top - y if top - y > y - bottom else y - bottom
+        return (dx * dx if dx > 0 else 0) + (dy * dy if dy > 0 else 0) <= r2
+    return _bounded(inside, x0, y0, x1, y1)
 
 
 def polygon(points):
+    # Each edge from the point before: its ends' y, its start's x and its spans, once.
+    edges = []
+    for i in range(len(points)):
+        (xi, yi), (xj, yj) = points[i], points[i - 1]
+        edges.append((yi, yj, xi, xj - xi, yj - yi))
+
     def inside(x, y):
         result = False
-        j = len(points) - 1
-        for i in range(len(points)):
-            xi, yi = points[i]
-            xj, yj = points[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+        for yi, yj, xi, dx, dy in edges:
+            if (yi > y) != (yj > y) and x < dx * (y - yi) / dy + xi:
                 result = not result
-            j = i
         return result
-    return inside
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return _bounded(inside, min(xs), min(ys), max(xs), max(ys))
 
 
 def star(cx, cy, r0, r1, points=5):
@@ -55,7 +74,8 @@ def line(x0, y0, x1, y1, width):
         t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
         px, py = x0 + dx * t - x, y0 + dy * t - y
         return px * px + py * py <= (width / 2) ** 2
-    return inside
+    half = width / 2
+    return _bounded(inside, min(x0, x1) - half, min(y0, y1) - half, max(x0, x1) + half, max(y0, y1) + half)
 
 
 GOLD, GEM, GREEN, RED, CREAM, BROWN, BLUE, PAPER = (245, 190, 50), (70, 150, 240), (90, 190, 80), (225, 70, 70), (250, 240, 215), (150, 100, 60), (80, 120, 210), (245, 240, 225)
@@ -128,10 +148,21 @@ ICONS = {
 }
 
 
-def _classify(shapes, u, v, rim_x, rim_y):
-    """Which shape covers the point and whether on its rim: (index, rim) of the topmost, or None."""
+def _near(near, x0, y0, x1, y1):
+    """Of near, (index, test, outlined) of shapes, those whose test may be true in x0..x1, y0..y1."""
+    out = []
+    for shape in near:
+        bounds = getattr(shape[1], "bounds", None)
+        if bounds is None or (bounds[0] <= x1 and bounds[2] >= x0 and bounds[1] <= y1 and bounds[3] >= y0):
+            out.append(shape)
+    return out
+
+
+def _classify(near, u, v, rim_x, rim_y):
+    """Which of the near shapes covers the point and whether on its rim: (index, rim) of the
+    topmost, or None."""
     found = None
-    for index, (inside, _fill, outlined) in enumerate(shapes):
+    for index, inside, outlined in near:
         if inside(u, v):
             rim = outlined and not (inside(u - rim_x, v) and inside(u + rim_x, v) and inside(u, v - rim_y) and inside(u, v + rim_y))
             found = (index, rim)
@@ -147,15 +178,24 @@ def _colour(shapes, found, u, v):
     return tuple(min(255.0, c * light) for c in shapes[found[0]][1])
 
 
-def icon_pixel(shapes, x, y, width, height):
+def icon_pixel(shapes, x, y, width, height, near=None, corners=None):
     """The pixel's colour: the mean of SAMPLES x SAMPLES samples, or of one where the pixel's
-    corners and middle all lie in the same part."""
+    corners and middle all lie in the same part. near: (index, test, outlined) of the shapes that
+    may be true in the pixel or within a rim of it (all shapes if None); corners: what lies at
+    its corners (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1), when known."""
     rim_x, rim_y = 1.6 / width, 1.6 / height
-    probes = [_classify(shapes, (x + dx) / width, (y + dy) / height, rim_x, rim_y) for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1), (0.5, 0.5))]
-    if all(p == probes[4] for p in probes):
-        if probes[4] is None:
+    if near is None:
+        near = [(index, inside, outlined) for index, (inside, _fill, outlined) in enumerate(shapes)]
+    if not near:
+        return (0, 0, 0, 0)
+    if corners is None:
+        corners = [_classify(near, (x + dx) / width, (y + dy) / height, rim_x, rim_y) for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1))]
+    first = corners[0]
+    if corners[1] == first and corners[2] == first and corners[3] == first and \
+            _classify(near, (x + 0.5) / width, (y + 0.5) / height, rim_x, rim_y) == first:
+        if first is None:
             return (0, 0, 0, 0)
-        c = _colour(shapes, probes[4], (x + 0.5) / width, (y + 0.5) / height)
+        c = _colour(shapes, first, (x + 0.5) / width, (y + 0.5) / height)
         return (int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), 255)
     acc = [0.0, 0.0, 0.0]
     covered = 0
@@ -164,7 +204,7 @@ def icon_pixel(shapes, x, y, width, height):
         for sx in range(n):
             u = (x + (sx + 0.5) / n) / width
             v = (y + (sy + 0.5) / n) / height
-            found = _classify(shapes, u, v, rim_x, rim_y)
+            found = _classify(near, u, v, rim_x, rim_y)
             if found is not None:
                 c = _colour(shapes, found, u, v)
                 acc = [a + b for a, b in zip(acc, c)]
@@ -182,11 +222,24 @@ def icon_cell(key, cell):
     if (key, cell) not in _drawn:
         shapes = ICONS[key.split(":")[0]]
         grey = key.endswith(":grey")
+        rim = 1.6 / cell
+        every = [(index, inside, outlined) for index, (inside, _fill, outlined) in enumerate(shapes)]
+        # What lies at each pixel corner, once: a corner is shared by four pixels.
+        lattice = []
+        for j in range(cell + 1):
+            v = j / cell
+            line_near = _near(every, -1.0, v - rim, 2.0, v + rim)
+            lattice.append([_classify(_near(line_near, i / cell - rim, -1.0, i / cell + rim, 2.0), i / cell, v, rim, rim)
+                            for i in range(cell + 1)])
         rows = []
         for y in range(cell):
             row = []
+            # The shapes that may reach the row's samples or their rims, then the pixel's.
+            row_near = _near(every, -1.0, y / cell - rim, 2.0, (y + 1) / cell + rim)
+            top, bottom = lattice[y], lattice[y + 1]
             for x in range(cell):
-                p = icon_pixel(shapes, x, y, cell, cell)
+                p = icon_pixel(shapes, x, y, cell, cell, _near(row_near, x / cell - rim, -1.0, (x + 1) / cell + rim, 2.0),
+                               (top[x], top[x + 1], bottom[x], bottom[x + 1]))
                 if grey:
                     g = (p[0] * 3 + p[1] * 6 + p[2]) // 10
                     p = (g, g, g, p[3])
@@ -226,6 +279,8 @@ def panel_rows(width, height, radius=14.0, rim=5.0, outer=(235, 200, 120), inner
     rows = []
     for y in range(height):
         row = []
+        # A pixel's colour is a function of its depth inside and its row: each depth once a row.
+        made = {}
         for x in range(width):
             px, py = x + 0.5, y + 0.5
             # Distance inside the rounded rectangle (positive inside).
@@ -235,20 +290,25 @@ def panel_rows(width, height, radius=14.0, rim=5.0, outer=(235, 200, 120), inner
                 d = radius - (qx * qx + qy * qy) ** 0.5
             else:
                 d = min(px, py, width - px, height - py) if qx == 0 and qy == 0 else radius - max(qx, qy)
-            if d <= 0:
-                row.append((0, 0, 0, 0))
+            if d in made:
+                row.append(made[d])
                 continue
-            alpha = min(1.0, d)
-            if d < 2.0:
-                c = OUTLINE
-            elif d < 2.0 + rim:
-                k = 1.1 - 0.25 * (d - 2.0) / rim
-                c = tuple(min(255.0, v * k) for v in outer)
-            elif d < 3.0 + rim:
-                c = tuple(v * 0.6 for v in inner)
+            if d <= 0:
+                pixel = (0, 0, 0, 0)
             else:
-                k = 1.15 - 0.3 * py / height
-                c = tuple(min(255.0, v * k) for v in inner)
-            row.append((int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), int(255 * alpha + 0.5)))
+                alpha = min(1.0, d)
+                if d < 2.0:
+                    c = OUTLINE
+                elif d < 2.0 + rim:
+                    k = 1.1 - 0.25 * (d - 2.0) / rim
+                    c = tuple(min(255.0, v * k) for v in outer)
+                elif d < 3.0 + rim:
+                    c = tuple(v * 0.6 for v in inner)
+                else:
+                    k = 1.15 - 0.3 * py / height
+                    c = tuple(min(255.0, v * k) for v in inner)
+                pixel = (int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), int(255 * alpha + 0.5))
+            made[d] = pixel
+            row.append(pixel)
         rows.append(row)
     return rows

@@ -33,37 +33,44 @@ def _inside(shape, x, y):
 def gem_pixel(shape, colour, x, y, cell, ring=False):
     """The (r, g, b, a) of the cell's pixel x, y."""
     n = SAMPLES
-    acc = [0.0, 0.0, 0.0]
+    # The sums channel by channel, in the samples' order.
+    acc_r = acc_g = acc_b = 0.0
     covered = 0
     half = cell / 2.0
+    red, green, blue = colour
     for sy in range(n):
+        py0 = (y + (sy + 0.5) / n - half) / (half - 1)
         for sx in range(n):
             px = (x + (sx + 0.5) / n - half) / (half - 1)
-            py = (y + (sy + 0.5) / n - half) / (half - 1)
+            py = py0
             if ring:
                 r = math.hypot(px, py)
                 if 0.86 < r <= 1.0:
                     sparkle = 0.75 + 0.25 * math.cos(math.atan2(py, px) * 8)
-                    c = (255 * sparkle, 250 * sparkle, 220 * sparkle)
-                    acc = [a + b for a, b in zip(acc, c)]
+                    acc_r += 255 * sparkle
+                    acc_g += 250 * sparkle
+                    acc_b += 220 * sparkle
                     covered += 1
                     continue
                 px, py = px / 0.84, py / 0.84
             if _inside(shape, px, py):
                 if not _inside(shape, px * 1.13, py * 1.13):
-                    c = OUTLINE
+                    cr, cg, cb = OUTLINE
                 else:
                     light = 1.05 - 0.35 * (px + py) * 0.5 - 0.15 * (px * px + py * py)
-                    c = tuple(min(255.0, v * light) for v in colour)
+                    cr, cg, cb = min(255.0, red * light), min(255.0, green * light), min(255.0, blue * light)
                     # The glint on the upper left.
                     g = math.hypot(px + 0.32, py + 0.36)
                     if g < 0.2:
-                        c = tuple(v + (255 - v) * (1 - g / 0.2) * 0.85 for v in c)
-                acc = [a + b for a, b in zip(acc, c)]
+                        cr, cg, cb = (cr + (255 - cr) * (1 - g / 0.2) * 0.85, cg + (255 - cg) * (1 - g / 0.2) * 0.85,
+                                      cb + (255 - cb) * (1 - g / 0.2) * 0.85)
+                acc_r += cr
+                acc_g += cg
+                acc_b += cb
                 covered += 1
     if covered == 0:
         return (0, 0, 0, 0)
-    return (int(acc[0] / covered + 0.5), int(acc[1] / covered + 0.5), int(acc[2] / covered + 0.5),
+    return (int(acc_r / covered + 0.5), int(acc_g / covered + 0.5), int(acc_b / covered + 0.5),
             int(255 * covered / (n * n) + 0.5))
 
 

@@ -18,6 +18,7 @@ font component on an object "Font" gets the description as its "fontData" (and i
 "Atlases" a copy of TestFont.png where the content's assets name it).
 """
 
+import itertools
 import json
 import os
 import shutil
@@ -82,18 +83,16 @@ def image_pixel(x, y):
 
 
 def write_png(path, width, height, rows):
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for pixel in row:
-            raw.extend(pixel)
+    # Each row's filter byte (none), then its pixels' bytes, joined in C rather than byte by byte.
+    flat = itertools.chain.from_iterable
+    raw = b"".join([b"\0" + bytes(flat(row)) for row in rows])
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as out:
         out.write(data)
 
