@@ -503,6 +503,9 @@ TITLE_TEXTS = [
     ("code_entry_result_a", "This code has been used already."),
     ("code_entry_result_b", "This code has expired."),
     ("code_entry_success", "The code was taken, {0}."),
+    ("title_button_start", "Start"),
+    ("title_button_extra", "Other data"),
+    ("title_button_reset", "Reset"),
 ]
 TITLE_LOOP_HZ = 262.0
 
@@ -548,13 +551,29 @@ def title_assets(names):
 
 # The title's buttons' captions (their texts in the table).
 TITLE_BUTTON_CAPTIONS = {"TitleAgreeButton": "title_button_agree", "TitleDeclineButton": "title_button_decline",
-                         "TitlePreviousButton": "title_button_previous", "TitleNextButton": "title_button_next"}
+                         "TitlePreviousButton": "title_button_previous", "TitleNextButton": "title_button_next",
+                         "TitleStartButton": "title_button_start", "TitleExtraButton": "title_button_extra",
+                         "TitleResetButton": "title_button_reset"}
+# The title's own buttons on the title art, left of where the title web view opens (it takes the
+# screen from x = 100 to the right edge): key, handler, centre, size.
+TITLE_BUTTONS = [("TitleStartButton", "OnStartButton", (-92, -76), (200, 48)),
+                 ("TitleExtraButton", "OnExtraSceneButton", (-160, -128), (128, 36)),
+                 ("TitleResetButton", "OnResetButton", (-24, -128), (128, 36))]
+# The agreement's sheet and its buttons, drawn above the title's buttons (same atlas, higher
+# depth), whose taps its full-screen collider takes while it shows: key, handler, centre, size.
+AGREEMENT_FRAME = ((0, -22), (530, 256))
+AGREEMENT_BUTTONS = [("TitlePreviousButton", "OnPreviousPageButton", (-196, -22), (112, 36)),
+                     ("TitleNextButton", "OnNextPageButton", (196, -22), (112, 36)),
+                     ("TitleAgreeButton", "OnAgreeButton", (-90, -104), (150, 40)),
+                     ("TitleDeclineButton", "OnDeclineButton", (90, -104), (150, 40))]
+AGREEMENT_DEPTH = 6
 
 
-def title_button(names, key, x, y, message, target):
+def title_button(names, key, x, y, message, target, size=(120, 36), depth=0):
     """A settings-style button on its face, with its caption."""
     value = settings_button(names, key, x, y, message, target)
-    value["children"] = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (120, 36), "hud_button", z=1)),
+    value["components"][1]["m_Size"] = {"x": size[0], "y": size[1], "z": 1}
+    value["children"] = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, size, "hud_button", z=1, depth=depth)),
                          dark_label(label(names, "HubButtonCaption", 0, 0, TITLE_BUTTON_CAPTIONS[key]))]
     return value
 
@@ -566,25 +585,21 @@ def title_scene(names):
     o = lambda key: names.get("objects", key)
     root = o("TitleRoot")
     prefab = lambda key: key + "#" + o(key)
-    agreement = {"name": o("TitleAgreement"), "components": [transform(0, 0, -20)], "children": [
-        bordered(town_hud_widget(names, "DialogFrame", 0, 20, (470, 130), "hud_panel", z=2, depth=-3)),
-        {"name": o("TitlePageScroll"), "components": [transform(0, 20, -2)], "children": [quest_label(names, "TitlePageText", 0, 0)]},
-        quest_label(names, "TitlePageIndicator", 0, -100),
-        title_button(names, "TitleAgreeButton", -120, -150, "OnAgreeButton", root),
-        title_button(names, "TitleDeclineButton", 120, -150, "OnDeclineButton", root),
-        title_button(names, "TitlePreviousButton", -240, -100, "OnPreviousPageButton", root),
-        title_button(names, "TitleNextButton", 240, -100, "OnNextPageButton", root)]}
+    (fx, fy), frame_size = AGREEMENT_FRAME
+    agreement = {"name": o("TitleAgreement"), "components": [transform(0, 0, -20), full_screen_collider()], "children": [
+        bordered(town_hud_widget(names, "DialogFrame", fx, fy, frame_size, "hud_panel", z=2, depth=AGREEMENT_DEPTH)),
+        {"name": o("TitlePageScroll"), "components": [transform(0, 44, -2)], "children": [quest_label(names, "TitlePageText", 0, 0)]},
+        quest_label(names, "TitlePageIndicator", 0, -22)] + [
+        title_button(names, key, x, y, message, root, size, AGREEMENT_DEPTH + 1) for key, message, (x, y), size in AGREEMENT_BUTTONS]}
     screen = behaviour("TitleScreen", extraDialogPrefab=prefab("TitleExtraDialog"), messageDialogPrefab=prefab("TitleMessageDialog"),
                        confirmDialogPrefab=prefab("TitleConfirmDialog"), codeEntryPanelPrefab=prefab("TitleCodeEntry"),
                        agreementPanel=o("TitleAgreement"))
+    buttons = [title_button(names, key, x, y, message, root, size) for key, message, (x, y), size in TITLE_BUTTONS]
     return {"gameObjects": [{"name": root, "components": [transform(), behaviour("SysAlert"), screen], "children": [
         {"name": o("TitleCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.4, 0.55, 0.75)), behaviour("UICamera")]},
         # The title picture over the whole screen, behind everything else.
         quad(names, "TitlePicture", "TitleAssets#TitlePicture", (VIEW_WIDTH, VIEW_HEIGHT), 100),
-        agreement,
-        settings_button(names, "TitleStartButton", -200, -120, "OnStartButton", root),
-        settings_button(names, "TitleExtraButton", -200, -170, "OnExtraSceneButton", root),
-        settings_button(names, "TitleResetButton", -200, -220, "OnResetButton", root),
+        agreement] + buttons + [
         {"name": o("TitleSounds"), "components": [transform(), behaviour("SoundPlayer", SeClips=[], LoopClips=["TitleAssets#TitleLoop"])]},
         {"name": o("TitleFader"), "components": [transform(), {"class": "MeshFilter"}, {"class": "MeshRenderer"},
                                                  behaviour("ScreenFader", overlayTexture="FaderAssets#White")]}]}]}
