@@ -95,3 +95,62 @@ def title_rows():
             row.append((min(255, int(c[0] * k + 0.5)), min(255, int(c[1] * k + 0.5)), min(255, int(c[2] * k + 0.5)), 255))
         out.append(row)
     return out
+
+
+# --- Faces of the quest screen ------------------------------------------------------------
+
+OUTLINE = (40, 30, 35)
+
+
+def _mix(a, b, t):
+    return [a[i] + (b[i] - a[i]) * t for i in range(3)]
+
+
+def rounded_face(width, height, top_radius, bottom_radius, top, bottom, rim, rim_width=3.0):
+    """A face drawn at its own size: a dark outline, a rim of its own colour, a face that runs
+    from top to bottom with a gloss over its upper third; corners rounded (the upper and the
+    lower by their own radius), edges smoothed over a pixel."""
+    rows = []
+    for y in range(height):
+        py = y + 0.5
+        r = top_radius if py < height / 2 else bottom_radius
+        t = py / height
+        face = _mix(top, bottom, t)
+        if t < 0.36:
+            face = _mix(face, (255, 255, 255), 0.16 * (1 - t / 0.36))
+        row = []
+        for x in range(width):
+            px = x + 0.5
+            qx = max(r - px, 0.0, px - (width - r))
+            qy = max(r - py, 0.0, py - (height - r))
+            if qx > 0 and qy > 0:
+                d = r - (qx * qx + qy * qy) ** 0.5
+            else:
+                d = min(px, py, width - px, height - py)
+            if d <= 0:
+                row.append((0, 0, 0, 0))
+                continue
+            if d < 1.6:
+                c = OUTLINE
+            elif d < 1.6 + rim_width:
+                k = 1.15 - 0.3 * (d - 1.6) / rim_width
+                c = [min(255.0, v * k) for v in rim]
+            else:
+                c = face
+            row.append((int(c[0] + 0.5), int(c[1] + 0.5), int(c[2] + 0.5), int(255 * min(1.0, d) + 0.5)))
+        rows.append(row)
+    return rows
+
+
+def tab_face(width, height, selected):
+    """A tab: rounded above, nearly square below; the chosen one bright on a gold rim."""
+    if selected:
+        return rounded_face(width, height, 16, 4, (120, 180, 250), (50, 100, 190), (245, 205, 110))
+    return rounded_face(width, height, 16, 4, (100, 112, 150), (58, 68, 102), (170, 150, 110))
+
+
+def bar_face(width, height, filled):
+    """The progress bar's track (a dark groove) or its fill (a gold pill)."""
+    if filled:
+        return rounded_face(width, height, height / 2, height / 2, (255, 225, 110), (220, 150, 40), (255, 240, 190), 1.5)
+    return rounded_face(width, height, height / 2, height / 2, (20, 24, 40), (60, 68, 100), (90, 100, 140), 1.0)

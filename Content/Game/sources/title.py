@@ -4,7 +4,7 @@ import os
 
 from .shared import (
     QUEST_ATLAS_SIZE, QUEST_CELL, TEXT_LANGUAGE, VIEW_HEIGHT, VIEW_WIDTH, animation_gltf, behaviour, bordered, button, camera,
-    colour_material, dark_label, framed_dialog, full_screen_collider, interface_icons, label, picture_material, quad,
+    colour_material, dark_label, framed_dialog, full_screen_collider, interface_icons, label, lb_widget, picture_material, quad,
     quest_atlas, quest_button, quest_label, screen_frame, town_hud_widget, transform, white_material, write_png,
     write_tone,
 )
@@ -163,7 +163,10 @@ QUEST_TEXTS = [
     ("quest_hint_gacha", "It may come from the gacha."),
     ("quest_hint_period", "This quest runs for a limited time."),
     ("quest_hint_quest", "Finish the quest before it first."),
-] + [("quest_desc_" + n, d) for n, d, _ in QUEST_DESCRIPTIONS] + [("quest_progress_" + n, p) for n, _, p in QUEST_DESCRIPTIONS]
+    ("quest_tab_all", "All"), ("quest_tab_event", "Events"), ("quest_tab_story", "Story"), ("quest_tab_town", "Town"),
+    ("quest_button_detail", "Details"), ("quest_button_claim", "Claim"), ("quest_button_close", "Close"),
+] + [("quest_hint_%d" % t, "Look around your town for it.") for t in range(3, 26)] + \
+    [("quest_desc_" + n, d) for n, d, _ in QUEST_DESCRIPTIONS] + [("quest_progress_" + n, p) for n, _, p in QUEST_DESCRIPTIONS]
 
 
 STORY_TEXTS = [
@@ -274,11 +277,53 @@ def scroll_list_test(names):
 QUEST_ICONS = [("icon_count_b", "coin"), ("icon_count_a", "gem"), ("icon_exp", "star"),
                ("000101_icon", "shop"), ("000102_icon", "store")]
 QUEST_TAB_FILTERS = [0, 3, 1, 2]
-QUEST_TAB_SPRITES = [("tab%d_normal" % f, (90, 90, 110)) for f in QUEST_TAB_FILTERS] + \
-                    [("tab%d_selected" % f, (230, 230, 250)) for f in QUEST_TAB_FILTERS]
+# The tabs' captions by filter: all, the event quests (numbers from 200), the story and the town's.
+QUEST_TAB_CAPTIONS = {0: "quest_tab_all", 1: "quest_tab_event", 2: "quest_tab_story", 3: "quest_tab_town"}
+QUEST_TAB = (100, 36)
+# The tabs' atlas: the two faces drawn at the screen's pixels (two a point), the rewards' icons
+# (the interface's own cells, drawn already) and the progress bar's fill.
+QUEST_TABS_SIZE = 256
+QUEST_TAB_PIXELS = (QUEST_TAB[0] * 2, QUEST_TAB[1] * 2)
+QUEST_REWARD_CELL = 48
+QUEST_BAR = (200, 8)
+# The bar's two sprites, cut in nine along their rounded ends.
+QUEST_BAR_PIXELS = (32, 12)
 QUEST_OPEN_SECONDS = 0.3
 # A reference to an object of one of the quest asset files, by the file's stem.
 QUEST_ASSETS = "%s#"
+QUEST_TAB_ATLAS = QUEST_ASSETS % "QuestTabs" + "QuestTabs"
+QUEST_ROW_HEIGHT = 74
+
+
+def quest_tab_entries():
+    """Where each sprite of the tabs' atlas stands: (name, x, y, width, height)."""
+    w, h = QUEST_TAB_PIXELS
+    places = [("tab%d_normal" % f, 0, 0, w, h) for f in QUEST_TAB_FILTERS] + [("tab%d_selected" % f, 0, h, w, h) for f in QUEST_TAB_FILTERS]
+    places += [(name, n * QUEST_REWARD_CELL, 2 * h, QUEST_REWARD_CELL, QUEST_REWARD_CELL) for n, (name, _key) in enumerate(QUEST_ICONS[:3])]
+    places += [(name, n * QUEST_BAR_PIXELS[0], 2 * h + QUEST_REWARD_CELL) + QUEST_BAR_PIXELS for n, name in enumerate(("bar_track", "bar_fill"))]
+    return places
+
+
+def quest_tab_rows():
+    rows = [[(0, 0, 0, 0)] * QUEST_TABS_SIZE for _ in range(QUEST_TABS_SIZE)]
+    icons = dict(QUEST_ICONS)
+
+    def put(picture, x0, y0):
+        for j, line in enumerate(picture):
+            rows[y0 + j][x0:x0 + len(line)] = line
+
+    for name, x, y, w, h in quest_tab_entries():
+        if name == "tab0_normal" or name == "tab0_selected":
+            put(title_art.tab_face(w, h, name.endswith("selected")), x, y)
+        elif name in icons:
+            put(interface_icons.icon_cell(icons[name], QUEST_REWARD_CELL), x, y)
+        elif name.startswith("bar_"):
+            put(title_art.bar_face(w, h, name == "bar_fill"), x, y)
+    return rows
+
+
+def write_quest_textures(out):
+    write_png(os.path.join(out, "Textures", "QuestTabs.png"), QUEST_TABS_SIZE, QUEST_TABS_SIZE, quest_tab_rows())
 
 
 def quest_icons(names):
@@ -288,35 +333,60 @@ def quest_icons(names):
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "QuestIcons"), "components": [transform(), atlas]}]}
 
 
+def quest_face_button(names, key, x, y, size, message, caption):
+    """A row's or the popup's button on its cream face with its caption."""
+    return quest_button(names, key, x, y, size, message, [
+        bordered(town_hud_widget(names, "HubButtonFace", 0, 0, size, "hud_button", z=1)),
+        dark_label(label(names, "HubButtonCaption", 0, 0, caption))])
+
+
 def quest_assets(names):
     """The story and plain rows, the detail popup, the tabs' atlas and the opening clip, one file each: the
     builder resolves child names across a whole file, and the two rows share theirs."""
     o = lambda key: names.get("objects", key)
-    objects, tab_atlas = quest_atlas("QuestTabs", "../../Textures/QuestTabs.png", QUEST_TAB_SPRITES)
+    objects, tab_atlas = quest_atlas("QuestTabs", "../../Textures/QuestTabs.png", [], QUEST_TABS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    end = lambda name: QUEST_BAR_PIXELS[1] // 2 if name.startswith("bar_") else 0
+    tab_atlas["entries"] = [{"name": name, "frameRect": {"x": x, "y": y, "width": w, "height": h},
+                             "centerRect": {"x": x + end(name), "y": y, "width": w - 2 * end(name), "height": h},
+                             "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0}
+                            for name, x, y, w, h in quest_tab_entries()]
     # The screen's opening clip, which the scene's window plays.
     objects.append({"class": "AnimationClip", "name": "QuestOpen", "file": "../../Models/QuestOpen.gltf", "animation": "QuestOpen", "m_WrapMode": 1})
 
     def row(key, width):
+        # The bar: a dark track under the gold fill whose length the control sets (from the left).
+        bar = {"name": o("QuestRowBar"), "components": [transform(-80, -24, -2), behaviour("UIPositionControl", foreground=o("HubButtonIcon"))],
+               "children": [bordered(lb_widget(names, "DialogButtonFace", 0, 0, (QUEST_BAR[0] + 4, QUEST_BAR[1] + 4), "bar_track", z=1,
+                                                     atlas=QUEST_TAB_ATLAS)),
+                            bordered(lb_widget(names, "HubButtonIcon", -QUEST_BAR[0] / 2, 0, QUEST_BAR, "bar_fill", z=0, atlas=QUEST_TAB_ATLAS,
+                                               depth=1))]}
+        bar["children"][1]["components"][1]["pivot"] = 3
         return {"name": o(key), "components": [
             transform(), {"class": "BoxCollider", "m_Size": {"x": width, "y": 70, "z": 1}},
             behaviour("QuestRow", progressLabel=o("QuestRowProgress"), progressBar=o("QuestRowBar"), descriptionLabel=o("QuestRowDescription"),
                       detailButton=o("QuestRowDetailButton"), claimGroup=o("QuestRowClaimGroup"), rewardIcon=o("QuestRowReward"),
                       popupPrefab=QUEST_ASSETS % "QuestDetail" + o("QuestDetail"))],
             "children": [
-                quest_label(names, "QuestRowDescription", -80, 15),
-                quest_label(names, "QuestRowProgress", -80, -15),
-                {"name": o("QuestRowBar"), "components": [transform(-80, -25, -2, (200, 6, 1)), behaviour("UIPositionControl")]},
-                quest_button(names, "QuestRowDetailButton", 180, 0, (80, 40), "OpenDetail"),
+                # The row's strip behind its texts.
+                bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (width - 16, 66), "hud_strip", z=2)),
+                quest_label(names, "QuestRowDescription", -80, 14),
+                quest_label(names, "QuestRowProgress", -80, -8),
+                bar,
+                quest_face_button(names, "QuestRowDetailButton", 170, 0, (84, 36), "OpenDetail", "quest_button_detail"),
                 {"name": o("QuestRowClaimGroup"), "components": [transform(0, 0, -2)], "children": [
-                    quest_button(names, "QuestRowClaimButton", 180, 0, (80, 40), "OnClaimButton"),
-                    {"name": o("QuestRowReward"), "components": [transform(120, 0, -3, (32, 32, 1)), behaviour("UIAtlasWidget", pivot=4)]}]},
+                    quest_face_button(names, "QuestRowClaimButton", 170, 0, (84, 36), "OnClaimButton", "quest_button_claim"),
+                    {"name": o("QuestRowReward"), "components": [transform(100, 0, -3, (32, 32, 1)),
+                                                                 behaviour("UIAtlasWidget", atlas=QUEST_TAB_ATLAS, pivot=4)]}]},
             ]}
 
-    popup = {"name": o("QuestDetail"), "components": [transform(0, 0, -20), full_screen_collider()], "children": [
-        {"name": o("QuestDetailIcon"), "components": [transform(-120, 20, -2, (48, 48, 1)), behaviour("UIAtlasWidget", pivot=4)]},
-        quest_label(names, "QuestDetailHint", 40, 30),
-        quest_label(names, "QuestDetailReward", 40, -10),
-        quest_button(names, "QuestDetailClose", 0, -70, (120, 40), "CloseDetail")]}
+    # A panel of its own: the popup stands in the row, but drawn whole in front of the list.
+    popup = {"name": o("QuestDetail"), "components": [transform(0, 0, -20), full_screen_collider(), behaviour("UIBatchPanel")], "children": [
+        bordered(town_hud_widget(names, "DialogFrame", 0, 0, (420, 170), "hud_panel", z=2)),
+        {"name": o("QuestDetailIcon"), "components": [transform(-150, 20, -2, (48, 48, 1)), behaviour("UIAtlasWidget", atlas=QUEST_TAB_ATLAS, pivot=4)]},
+        quest_label(names, "QuestDetailHint", 30, 36),
+        quest_label(names, "QuestDetailReward", 30, 4),
+        quest_face_button(names, "QuestDetailClose", 0, -50, (120, 36), "CloseDetail", "quest_button_close")]}
     atlas = {"name": o("QuestTabAtlas"), "components": [transform(), tab_atlas]}
     return {"Assets/Quest/QuestStoryRow.json": {"gameObjects": [row("QuestStoryRow", 460)]},
             "Assets/Quest/QuestPlainRow.json": {"gameObjects": [row("QuestPlainRow", 440)]},
@@ -336,12 +406,16 @@ def quest_scene(names):
     atlas = QUEST_ASSETS % "QuestTabs" + o("QuestTabAtlas")
     tabs = []
     for n, f in enumerate(QUEST_TAB_FILTERS):
-        tab = quest_button(names, "QuestTab%d" % n, -200 + 110 * n, 110, (100, 36), "OnTabFilter%d" % f)
-        tab["components"][0] = transform(-200 + 110 * n, 110, -3, (100, 36, 1))
+        x = -200 + 110 * n
+        tab = quest_button(names, "QuestTab%d" % n, x, 110, QUEST_TAB, "OnTabFilter%d" % f)
+        tab["components"][0] = transform(x, 110, -3, (QUEST_TAB[0], QUEST_TAB[1], 1))
         tab["components"][1]["m_Size"] = {"x": 1, "y": 1, "z": 1}
         tab["components"] += [behaviour("UIAtlasWidget", atlas=atlas, spriteName="tab%d_normal" % f, pivot=4),
                               behaviour("UISpriteSwapButton", widget=o("QuestTab%d" % n), normalSprite="tab%d_normal" % f)]
-        tabs.append(tab)
+        # The caption beside the tab, not below it: the tab's scale is its size.
+        caption = label(names, "PresentBoxTabLabel", x, 110, QUEST_TAB_CAPTIONS[f])
+        caption["components"][0] = transform(x, 110, -5)
+        tabs += [tab, caption]
     screen = behaviour("QuestScreen", storyRowPrefab=QUEST_ASSETS % "QuestStoryRow" + o("QuestStoryRow"),
                        rowPrefab=QUEST_ASSETS % "QuestPlainRow" + o("QuestPlainRow"),
                        list=o("QuestListPanel"), closeCollider=o("QuestCloseButton"), openAnimation=o("QuestWindow"),
@@ -349,17 +423,22 @@ def quest_scene(names):
                        tabs=[o("QuestTab%d" % n) for n in range(4)],
                        selectedSprites=["tab%d_selected" % f for f in QUEST_TAB_FILTERS],
                        normalSprites=["tab%d_normal" % f for f in QUEST_TAB_FILTERS])
+    # The rows one under another from the clip area's top; the window's middle is the clip's.
+    top = 90 - QUEST_ROW_HEIGHT // 2 - 20
     panel = {"name": o("QuestListPanel"), "components": [
-        transform(0, -20, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 480, "w": 180}),
+        transform(0, top, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": -20 - top, "z": 500, "w": 180}),
         behaviour("UIScrollPanel", content=o("QuestListGrid")),
-        behaviour("ScrollListLayout", scrollPanel=o("QuestListPanel"), clipPanel=o("QuestListPanel"))],
+        behaviour("ScrollListLayout", scrollPanel=o("QuestListPanel"), clipPanel=o("QuestListPanel")),
+        behaviour("UIGridLayout", lineLength=1, columnWidth=0, rowHeight=QUEST_ROW_HEIGHT)],
         "children": [{"name": o("QuestListGrid"), "components": [transform(0, 55, 0)]}]}
     window = {"name": o("QuestWindow"), "components": [
         transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
                       "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
         "children": [screen_frame(names, 0, -20, (540, 212)), quest_label(names, "QuestTitle", 0, 145), quest_label(names, "QuestCount", 220, 145),
                      quest_label(names, "QuestCaption", 0, -140),
-                     quest_button(names, "QuestCloseButton", 250, 145, (48, 48), "OnCloseButton"), panel] + tabs}
+                     quest_button(names, "QuestCloseButton", 250, 145, (48, 48), "OnCloseButton", [
+                         bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (40, 40), "hud_button", z=1)),
+                         town_hud_widget(names, "DialogButtonIcon", 0, 0, (28, 28), "hud_no", z=0, depth=1)]), panel] + tabs}
     return {"gameObjects": [{"name": o("QuestRoot"), "components": [transform(), screen], "children": [
                 {"name": o("QuestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]},
                 window]}]}
