@@ -31,10 +31,10 @@ from sources.shared import (  # noqa: E402
 from sources.support import FADER_EFFECTS, dialogs, fader_assets, loading, notice_board  # noqa: E402
 from sources.texts import language_text, startup_texts, text_table_bytes  # noqa: E402
 from sources.title import (  # noqa: E402
-    QUEST_ICONS, SCENARIO_COLOURS, SCENARIO_SETS, SET_COLOURS, STORY_SCRIPTS,
+    QUEST_ICONS, SCENARIO_SETS, STORY_SCRIPTS,
     boot_screen_documents, entry_scene, quest_assets, quest_icons, quest_open_clip_gltf, quest_scene,
     scenario_assets, scenario_clips_gltf, scenario_scene, scenario_set, scroll_list_test, start_scene,
-    startup_scene, tutorial_story, write_quest_textures, write_title_sounds,
+    startup_scene, tutorial_story, write_quest_textures, write_scenario_textures, write_title_sounds,
 )
 from sources.tutorial import tutorial_director, tutorial_parts  # noqa: E402
 from sources.town import (  # noqa: E402
@@ -182,10 +182,7 @@ def main():
     write_tone(os.path.join(args.out, "Sounds", "minigame_music.wav"), 196.0, 2.0)
     write_json(os.path.join(args.out, "Models", "MiniGameClear.gltf"), clear_clip_gltf())
     write_json(os.path.join(args.out, "Models", "ScenarioClips.gltf"), scenario_clips_gltf())
-    for key, colour in SCENARIO_COLOURS.items():
-        write_png(os.path.join(args.out, "Textures", "Scenario%s.png" % key), 4, 4, flat_png_rows(colour))
-    for n, colour in enumerate(SET_COLOURS):
-        write_png(os.path.join(args.out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
+    write_scenario_textures(args.out)
     write_json(os.path.join(args.out, "Models", "QuestOpen.gltf"), quest_open_clip_gltf())
     write_quest_textures(args.out)
     for name, icons in (("QuestIcons", QUEST_ICONS), ("PresentIcons", PRESENT_ICONS)):

@@ -105,10 +105,22 @@ SCENARIO_SETS = 8
 # burst and the ending's two moves; each clip's length ends the player's wait for it.
 WINDOW_CLIPS = [("Open", 0.2, 0.2, 1.0), ("Idle", 1.0, 1.0, 1.0), ("Close", 0.2, 1.0, 0.2)]
 SPARK_SECONDS = 0.4
-WINDOW_SIZE = (480, 80)
-# Flat colours of the story's pictures: window, backdrop, effect, then one a picture set.
-SCENARIO_COLOURS = {"Window": (40, 50, 110), "Backdrop": (90, 140, 80), "Spark": (250, 220, 60)}
-SET_COLOURS = [(220, 90, 90), (90, 160, 230), (230, 170, 60), (160, 100, 200), (90, 200, 160), (200, 200, 90), (240, 130, 180), (140, 140, 140)]
+# The message window: its body and the name plate standing half out of its top left edge
+# (left, width, height), in points; drawn at the screen's two pixels a point.
+WINDOW_BODY = (500, 84)
+NAME_PLATE = (24, 140, 26)
+WINDOW_SIZE = (WINDOW_BODY[0], WINDOW_BODY[1] + NAME_PLATE[2] // 2)
+# Where each window's frame stands (the player puts the window itself in the middle): the
+# first at the bottom, the second at the top.
+WINDOW_PLACES = {"ScenarioWindow0": -106, "ScenarioWindow1": 100}
+# The speaker on each window's plate.
+WINDOW_SPEAKERS = {"ScenarioWindow0": "story_speaker_0", "ScenarioWindow1": "story_speaker_1"}
+# The backdrop covers the view and the ending's moves of the stage and the camera.
+BACKDROP_SIZE = (600, 480)
+SPARK_CELL = 48
+# The story's pictures by material: window, backdrop and effect.
+SCENARIO_PICTURES = ["Backdrop", "Spark", "Window"]
+POSES = [(0, (60, 120)), (1, (80, 80))]
 ENDING_SECONDS = 1.0
 # The story scripts by scenario id, in the player's keywords; the texts go into the text table.
 STORY_SCRIPTS = {
@@ -174,6 +186,8 @@ STORY_TEXTS = [
     ("story_1001_1", "Welcome to the town!"),
     ("story_1001_2", "Let us build it together."),
     ("story_1002_1", "You finished the first quest."),
+    ("story_speaker_0", "Town guide"),
+    ("story_speaker_1", "Mayor"),
     ("offer_page_text", "Offers are not available right now."),
 ]
 
@@ -198,36 +212,66 @@ def scenario_assets(names):
     objects = [{"class": "AnimationClip", "name": name, "file": model, "animation": name, "m_WrapMode": 1 if name != "Idle" else 2}
                for name in [c[0] for c in WINDOW_CLIPS] + ["Spark", "EndingA", "EndingB"]]
     objects += [{"class": "TextAsset", "name": key, "file": "../../Texts/Scenario/%s.txt" % key} for key in sorted(STORY_SCRIPTS)]
-    for key in sorted(SCENARIO_COLOURS):
+    for key in SCENARIO_PICTURES:
         objects += colour_material("Scenario" + key, "Scenario%sTexture" % key, "../../Textures/Scenario%s.png" % key)
+        objects[-2]["m_TextureSettings"] = {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}
 
     def window(key, y):
+        # The window's middle, its body's middle (the text) and its plate's middle (the speaker).
+        body_y = y - WINDOW_SIZE[1] / 2 + WINDOW_BODY[1] / 2
+        plate = (-WINDOW_BODY[0] / 2 + NAME_PLATE[0] + NAME_PLATE[1] / 2, y + WINDOW_SIZE[1] / 2 - NAME_PLATE[2] / 2)
+        speaker = dark_label(label(names, "HubButtonCaption", plate[0], plate[1], WINDOW_SPEAKERS[key]))
+        speaker["components"][0] = transform(plate[0], plate[1], -3)
         return {"name": o(key), "components": [
-            transform(0, y, -50), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
+            transform(0, 0, -50), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
             behaviour("ButtonMessageSender", functionName="OnTap")], "children": [
             {"name": o("ScenarioWindowFrame"), "components": [
-                transform(), {"class": "Animation", "m_Animation": "Open", "m_Animations": [c[0] for c in WINDOW_CLIPS],
-                              "m_PlayAutomatically": False}],
+                transform(0, y, 0), {"class": "Animation", "m_Animation": "Open", "m_Animations": [c[0] for c in WINDOW_CLIPS],
+                                     "m_PlayAutomatically": False}],
              "children": [quad(names, "ScenarioWindowBack", "ScenarioAssets#ScenarioWindow", WINDOW_SIZE)]},
-            {"name": o("ScenarioWindowLabel"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4),
+            {"name": o("ScenarioWindowLabel"), "components": [transform(0, body_y, -2), behaviour("SysFontLabel", pivot=4),
                                                              behaviour("TimedLabel")]},
+            speaker,
         ]}
 
     spark = {"name": o("ScenarioSpark"), "components": [
         transform(), {"class": "Animation", "m_Animation": "Spark", "m_Animations": ["Spark"], "m_PlayAutomatically": True}],
         "children": [quad(names, "ScenarioSparkBurst", "ScenarioAssets#ScenarioSpark", (20, 20))]}
-    return {"objects": objects, "gameObjects": [window("ScenarioWindow0", -100), window("ScenarioWindow1", 100), spark]}
+    return {"objects": objects, "gameObjects": [window(key, y) for key, y in sorted(WINDOW_PLACES.items())] + [spark]}
 
 
 def scenario_set(names, n):
-    """A picture set of the bundle the player's loads read: two poses, the second smaller."""
-    material = "ScenarioSet%d#Pose" % n
-    poses = []
-    for pose, size in ((0, (60, 120)), (1, (80, 80))):
-        poses.append(quad(names, "ScenarioPose%d" % pose, material, size))
+    """A picture set of the bundle the player's loads read: a character standing and, smaller,
+    the same one cheering close up (the player shows the set three times its size)."""
+    poses, objects = [], []
+    for pose, size in POSES:
+        material = "Pose%d" % pose
+        objects += colour_material(material, material + "Texture", "../Textures/%s.png" % scenario_pose_texture(n, pose))
+        objects[-2]["m_TextureSettings"] = {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}
+        poses.append(quad(names, "ScenarioPose%d" % pose, "ScenarioSet%d#%s" % (n, material), size))
         poses[-1]["components"][0] = transform(0, 0, 0, (size[0] / 3.0, size[1] / 3.0, 1))
-    return {"objects": colour_material("Pose", "PoseTexture", "../Textures/ScenarioSet%d.png" % n), "gameObjects": [
+    return {"objects": objects, "gameObjects": [
         {"name": names.get("objects", "ScenarioSet%d" % n), "components": [transform()], "children": poses}]}
+
+
+def scenario_pose_texture(n, pose):
+    return "ScenarioSet%d" % n if pose == 0 else "ScenarioSet%dPose%d" % (n, pose)
+
+
+def write_scenario_textures(out):
+    """The story's window, backdrop and effect, and each picture set's two poses."""
+    textures = os.path.join(out, "Textures")
+    w, h = WINDOW_SIZE[0] * 2, WINDOW_SIZE[1] * 2
+    plate = (NAME_PLATE[0] * 2, NAME_PLATE[1] * 2, NAME_PLATE[2] * 2)
+    write_png(os.path.join(textures, "ScenarioWindow.png"), w, h, title_art.message_window(w, h, plate))
+    backdrop = title_art.backdrop_rows()
+    write_png(os.path.join(textures, "ScenarioBackdrop.png"), len(backdrop[0]), len(backdrop), backdrop)
+    write_png(os.path.join(textures, "ScenarioSpark.png"), SPARK_CELL, SPARK_CELL, interface_icons.icon_cell("star", SPARK_CELL))
+    for pose, size in POSES:
+        codes = title_art.pose_map(pose, size[0] * 2, size[1] * 2)
+        for n in range(SCENARIO_SETS):
+            write_png(os.path.join(textures, scenario_pose_texture(n, pose) + ".png"), size[0] * 2, size[1] * 2,
+                      title_art.character_rows(codes, n))
 
 
 def scenario_scene(names):
@@ -246,7 +290,7 @@ def scenario_scene(names):
              "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.35)), behaviour("UICamera"),
                             {"class": "Animation", "m_PlayAutomatically": False}]},
             {"name": names.get("objects", "ScenarioStage"), "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}],
-             "children": [quad(names, "ScenarioBackdrop", "ScenarioAssets#ScenarioBackdrop", (VIEW_WIDTH, 120), z=100)]},
+             "children": [quad(names, "ScenarioBackdrop", "ScenarioAssets#ScenarioBackdrop", BACKDROP_SIZE, z=100)]},
         ],
     }]}
 
