@@ -507,6 +507,10 @@ NAME_ENTRY_TEXTS = [
     ("name_entry_empty", "Please enter a name."),
     ("name_entry_confirm", "Is \"{0}\" right?"),
     ("name_entry_forbidden", "This name cannot be used. Please choose another."),
+    ("name_entry_title", "Choose your name"),
+    ("name_entry_second", "A second text (you may leave it empty)"),
+    ("name_entry_ok", "OK"),
+    ("name_entry_help_button", "Help"),
 ]
 # The texts of the settings screen's captions, states, messages and question.
 SETTINGS_TEXTS = [
@@ -582,26 +586,32 @@ def restart_scene(names):
 
 
 def name_entry_field(names, key, label_key, y):
-    """A text entry: its collider, the entry and its label (the entry's text widget and the
-    system-font label whose alternative font the screen clears)."""
+    """A text entry on a dark strip: its collider, the entry and its label (the entry's text
+    widget and the system-font label whose alternative font the screen clears)."""
     o = lambda k: names.get("objects", k)
     return {"name": o(key), "components": [transform(0, y, -3), {"class": "BoxCollider", "m_Size": {"x": 320, "y": 40, "z": 1}},
                                            behaviour("UITextEntry", label=o(label_key))],
-            "children": [{"name": o(label_key), "components": [transform(-150, 0, -1, (24, 24, 1)), behaviour("UITextControl"),
-                                                                      behaviour("SysFontLabel", pivot=3)]}]}
+            "children": [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (320, 40), "hud_strip", z=1)),
+                         {"name": o(label_key), "components": [transform(-150, 0, -1, (24, 24, 1)), behaviour("UITextControl"),
+                                                               behaviour("SysFontLabel", pivot=3)]}]}
 
 
 def name_entry_scene(names):
-    """The new player's name: the name field, the optional second field, OK and help."""
+    """The new player's name over the title picture: on a frame, a heading, the name field, the
+    optional second field with its caption, OK and help."""
     o = lambda key: names.get("objects", key)
     root = o("NameEntryRoot")
     return {"gameObjects": [{"name": root, "components": [
         transform(), behaviour("NameEntryScreen", nameInput=o("NameField"), secondInput=o("NameSecondField"))], "children": [
         {"name": o("NameEntryCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.25)), behaviour("UICamera")]},
+        quad(names, "TitlePicture", "TitleAssets#TitlePicture", (VIEW_WIDTH, VIEW_HEIGHT), 100),
+        screen_frame(names, 0, -4, (440, 252)),
+        label(names, "HubButtonCaption", 0, 100, "name_entry_title"),
         name_entry_field(names, "NameField", "NameFieldLabel", 60),
+        label(names, "PresentBoxTabLabel", 0, 28, "name_entry_second"),
         name_entry_field(names, "NameSecondField", "NameSecondLabel", 0),
-        settings_button(names, "NameOkButton", 0, -80, "OnOkButton", root),
-        settings_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root)]}]}
+        title_button(names, "NameOkButton", 0, -80, "OnOkButton", root, (140, 40)),
+        title_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root, (100, 32))]}]}
 
 
 # --- Title scene ----------------------------------------------------------------------------
@@ -676,7 +686,7 @@ def title_assets(names):
 TITLE_BUTTON_CAPTIONS = {"TitleAgreeButton": "title_button_agree", "TitleDeclineButton": "title_button_decline",
                          "TitlePreviousButton": "title_button_previous", "TitleNextButton": "title_button_next",
                          "TitleStartButton": "title_button_start", "TitleExtraButton": "title_button_extra",
-                         "TitleResetButton": "title_button_reset"}
+                         "TitleResetButton": "title_button_reset", "NameOkButton": "name_entry_ok", "NameHelpButton": "name_entry_help_button"}
 # The title's own buttons on the title art, left of where the title web view opens (it takes the
 # screen from x = 100 to the right edge): key, handler, centre, size.
 TITLE_BUTTONS = [("TitleStartButton", "OnStartButton", (-92, -76), (200, 48)),
