@@ -31,10 +31,10 @@ from sources.shared import (  # noqa: E402
 from sources.support import FADER_EFFECTS, dialogs, fader_assets, loading, notice_board  # noqa: E402
 from sources.texts import language_text, startup_texts, text_table_bytes  # noqa: E402
 from sources.title import (  # noqa: E402
-    QUEST_ICONS, QUEST_TAB_SPRITES, SCENARIO_COLOURS, SCENARIO_SETS, SET_COLOURS, STORY_SCRIPTS,
+    QUEST_ICONS, SCENARIO_SETS, STORY_SCRIPTS,
     boot_screen_documents, entry_scene, quest_assets, quest_icons, quest_open_clip_gltf, quest_scene,
     scenario_assets, scenario_clips_gltf, scenario_scene, scenario_set, scroll_list_test, start_scene,
-    startup_scene, tutorial_story, write_title_sounds,
+    startup_scene, tutorial_story, write_quest_textures, write_scenario_textures, write_title_sounds,
 )
 from sources.tutorial import tutorial_director, tutorial_parts  # noqa: E402
 from sources.town import (  # noqa: E402
@@ -203,10 +203,6 @@ def main():
 
     def write_flat_textures():
         write_png(os.path.join(out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
-        for key, colour in SCENARIO_COLOURS.items():
-            write_png(os.path.join(out, "Textures", "Scenario%s.png" % key), 4, 4, flat_png_rows(colour))
-        for n, colour in enumerate(SET_COLOURS):
-            write_png(os.path.join(out, "Textures", "ScenarioSet%d.png" % n), 4, 4, flat_png_rows(colour))
         write_png(os.path.join(out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
 
     def write_character_sheets():
@@ -231,7 +227,8 @@ def main():
         lambda: write_area_icons(out),
         texture("NumberSheet", SHEET_SIZE, SHEET_SIZE, number_sheet_rows),
         texture("MiniGameFont", FONT_TEXTURE[0], FONT_TEXTURE[1], font_texture_rows),
-        texture("QuestTabs", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, lambda: cell_atlas(QUEST_TAB_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
+        lambda: write_quest_textures(out),
+        lambda: write_scenario_textures(out),
         texture("QuestIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, lambda: interface_icons.icon_atlas(QUEST_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
         texture("PresentIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
                 lambda: interface_icons.icon_atlas(PRESENT_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),

@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 PYTHON = "/usr/bin/python3"
 ARGS = None
@@ -476,6 +477,157 @@ class Constants(unittest.TestCase):
             table = json.load(f)
         expected = {kind[0].upper() + kind[1:]: entries for kind, entries in table.items()}
         self.assertEqual(expected, found)
+
+def png_rows(path):
+    """Rows of (r, g, b, a) of a PNG as the content script writes them (RGBA, no filter)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, chunks, width, height = 8, [], 0, 0
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        if tag == b"IHDR":
+            width, height = struct.unpack(">II", data[pos + 8:pos + 16])
+        elif tag == b"IDAT":
+            chunks.append(data[pos + 8:pos + 8 + length])
+        pos += 12 + length
+    raw = zlib.decompress(b"".join(chunks))
+    stride = 1 + 4 * width
+    rows = []
+    for y in range(height):
+        line = raw[y * stride:(y + 1) * stride]
+        assert line[0] == 0, "%s: row %d is filtered" % (path, y)
+        rows.append([tuple(line[1 + 4 * x:5 + 4 * x]) for x in range(width)])
+    return rows
+
+
+def colours_in(rows, rect=None):
+    x0, y0, w, h = rect if rect else (0, 0, len(rows[0]), len(rows))
+    return {rows[y][x] for y in range(y0, y0 + h) for x in range(x0, x0 + w) if rows[y][x][3]}
+
+
+def placed(document):
+    """Every object of a document with its path and its position summed along its parents."""
+    out = []
+    stack = [(node, "", (0.0, 0.0, 0.0)) for node in reversed(document.get("gameObjects", []))]
+    while stack:
+        node, parent, origin = stack.pop()
+        path = parent + "/" + node["name"] if parent else node["name"]
+        local = next((c.get("m_LocalPosition", {}) for c in node.get("components", []) if c.get("class") == "Transform"), {})
+        at = (origin[0] + local.get("x", 0), origin[1] + local.get("y", 0), origin[2] + local.get("z", 0))
+        out.append((path, node, at))
+        stack.extend((child, path, at) for child in reversed(node.get("children", [])))
+    return out
+
+
+def part(node, name):
+    return next((c for c in node.get("components", []) if c.get("script") == name or c.get("class") == name), None)
+
+
+def scale_of(node):
+    value = part(node, "Transform").get("m_LocalScale", {"x": 1, "y": 1})
+    return value["x"], value["y"]
+
+
+class Screens(unittest.TestCase):
+    """The title, quest and story screens as a player sees them: buttons on the screen, apart, on
+    drawn faces with captions; tabs and rewards drawn; the story's pictures drawn, not flat."""
+    HALF_VIEW = (284, 160)
+
+    def content(self, *parts):
+        return os.path.join(ARGS.source, "Content", "Game", *parts)
+
+    def load(self, *parts):
+        with open(self.content(*parts), encoding="utf-8") as f:
+            return json.load(f)
+
+    def caption_keys(self, node):
+        return [part(child, "SysFontTextTableBinding")["key"] for child in node.get("children", [])
+                if part(child, "SysFontTextTableBinding")]
+
+    def test_the_title_s_buttons_stand_on_screen_apart_on_faces_with_captions(self):
+        table = shipped_text_tables(self.content())["PackagedEnglish.bytes"]
+        objects = placed(self.load("Scenes", "TitleScene.json"))
+        buttons = {}
+        for path, node, at in objects:
+            if part(node, "ButtonMessageSender"):
+                size = part(node, "BoxCollider")["m_Size"]
+                buttons[node["name"]] = (path, node, (at[0] - size["x"] / 2, at[1] - size["y"] / 2, at[0] + size["x"] / 2, at[1] + size["y"] / 2))
+        own = ["StartButton", "ExtraButton", "ResetButton"]
+        agreement = ["AgreeButton", "DeclineButton", "PreviousButton", "NextButton"]
+        self.assertEqual(sorted(own + agreement), sorted(buttons))
+        for name, (path, node, box) in sorted(buttons.items()):
+            with self.subTest(name):
+                self.assertTrue(-self.HALF_VIEW[0] <= box[0] and box[2] <= self.HALF_VIEW[0] and
+                                -self.HALF_VIEW[1] <= box[1] and box[3] <= self.HALF_VIEW[1], "%s stands off the screen: %s" % (path, box))
+                faces = [child for child in node.get("children", []) if part(child, "UIBorderedAtlasWidget")]
+                self.assertEqual(1, len(faces), path + " has no face")
+                self.assertEqual((box[2] - box[0], box[3] - box[1]), scale_of(faces[0]), path + "'s face is not its size")
+                keys = self.caption_keys(node)
+                self.assertEqual(1, len(keys), path + " has no caption")
+                self.assertTrue(table.get(keys[0]), keys[0] + " has no text")
+        overlap = lambda a, b: a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+        for group in (own, agreement):
+            for i, a in enumerate(group):
+                for b in group[i + 1:]:
+                    self.assertFalse(overlap(buttons[a][2], buttons[b][2]), "%s and %s overlap" % (a, b))
+        # While the agreement shows, it hides the title's own buttons and takes their taps.
+        panel = next(node for path, node, _ in objects if path == "TitleScene/Agreement")
+        veil = part(panel, "BoxCollider")["m_Size"]
+        self.assertTrue(veil["x"] >= 2 * self.HALF_VIEW[0] and veil["y"] >= 2 * self.HALF_VIEW[1], "the agreement leaves the title's buttons open")
+        frame, frame_at = next((node, at) for path, node, at in objects if path == "TitleScene/Agreement/" + node["name"]
+                               and part(node, "UIBorderedAtlasWidget"))
+        w, h = scale_of(frame)
+        for name in own:
+            box = buttons[name][2]
+            self.assertTrue(frame_at[0] - w / 2 <= box[0] and box[2] <= frame_at[0] + w / 2 and
+                            frame_at[1] - h / 2 <= box[1] and box[3] <= frame_at[1] + h / 2, name + " shows beside the agreement")
+            face = next(child for child in buttons[name][1]["children"] if part(child, "UIBorderedAtlasWidget"))
+            self.assertGreater(part(frame, "UIBorderedAtlasWidget").get("depth", 0), part(face, "UIBorderedAtlasWidget").get("depth", 0))
+
+    def test_the_quest_tabs_have_faces_and_captions_and_the_rewards_their_pictures(self):
+        table = shipped_text_tables(self.content())["PackagedEnglish.bytes"]
+        tabs = self.load("Assets", "Quest", "QuestTabs.json")
+        atlas = part(tabs["gameObjects"][0], "UISpriteAtlas")
+        entries = {e["name"]: e["frameRect"] for e in atlas["entries"]}
+        texture = next(o["file"] for o in tabs["objects"] if o["class"] == "Texture2D")
+        rows = png_rows(os.path.normpath(os.path.join(self.content("Assets", "Quest"), texture)))
+        rect = lambda name: (entries[name]["x"], entries[name]["y"], entries[name]["width"], entries[name]["height"])
+        for name in ["tab%d_%s" % (f, state) for f in (0, 1, 2, 3) for state in ("normal", "selected")] + ["icon_count_a", "icon_count_b", "icon_exp"]:
+            with self.subTest(name):
+                self.assertGreaterEqual(len(colours_in(rows, rect(name))), 24, name + " is a flat cell")
+        self.assertNotEqual(colours_in(rows, rect("tab0_normal")), colours_in(rows, rect("tab0_selected")))
+        objects = placed(self.load("Scenes", "Quest.json"))
+        labels = [(at, node) for _, node, at in objects if part(node, "SysFontTextTableBinding")]
+        for n in range(4):
+            tab, at = next((node, at) for path, node, at in objects if path.endswith("/Tab%d" % n))
+            w, h = scale_of(tab)
+            captions = [node for where, node in labels if abs(where[0] - at[0]) < w / 2 and abs(where[1] - at[1]) < h / 2 and where[2] < at[2]]
+            self.assertEqual(1, len(captions), "tab %d has no caption" % n)
+            self.assertTrue(table.get(part(captions[0], "SysFontTextTableBinding")["key"]))
+        # The rewards' pictures: the row's and the popup's widgets name an atlas with the sprites.
+        for file, icon in (("QuestPlainRow.json", "RewardIcon"), ("QuestStoryRow.json", "RewardIcon"), ("QuestDetail.json", "Icon")):
+            node = next(node for path, node, _ in placed(self.load("Assets", "Quest", file)) if path.endswith("/" + icon))
+            self.assertEqual("QuestTabs#QuestTabs", part(node, "UIAtlasWidget").get("atlas"), file)
+
+    def test_the_story_s_window_backdrop_and_characters_are_drawn(self):
+        assets = self.load("Assets", "Scenario", "ScenarioAssets.json")
+        textures = {o["name"]: o["file"] for o in assets["objects"] if o["class"] == "Texture2D"}
+        for name in ("ScenarioWindowTexture", "ScenarioBackdropTexture"):
+            with self.subTest(name):
+                rows = png_rows(os.path.normpath(os.path.join(self.content("Assets", "Scenario"), textures[name])))
+                self.assertGreaterEqual(len(colours_in(rows)), 64, name + " is flat")
+        window = next(node for node in assets["gameObjects"] if node["name"] == "ScenarioWindow0")
+        plates = [key for _, node, _ in placed({"gameObjects": [window]}) for key in [getattr(part(node, "SysFontTextTableBinding"), "get", lambda k: None)("key")] if key]
+        self.assertEqual(1, len(plates), "the window has no name plate")
+        drawn = []
+        for n in range(8):
+            bundle = self.load("Bundles", "ScenarioSet%d.json" % n)
+            file = next(o["file"] for o in bundle["objects"] if o["class"] == "Texture2D")
+            colours = colours_in(png_rows(os.path.normpath(os.path.join(self.content("Bundles"), file))))
+            # Drawn in flat tones with their light, shade and outline: far from one colour.
+            self.assertGreaterEqual(len(colours), 20, "picture set %d is flat" % n)
+            drawn.append(colours)
+        self.assertEqual(8, len({frozenset(c) for c in drawn}), "two picture sets are the same")
 
 
 def main():

@@ -43,6 +43,8 @@ def taken_files():
         taken.setdefault(name, []).append(("the title picture", how))
     taken.setdefault(town.GROUND_SOURCES[0], []).append(
         ("the title picture's grass", "resampled into the lattice of the picture's 64 x 32 pixel cells, darker far off"))
+    for name in sorted(set(b[0] for b in title.BUILDINGS) | {town.GROUND_SOURCES[0]}):
+        taken[name].append(("the story's backdrop", "as in the title picture, then cropped to its middle and dimmed"))
     for sprite, name in EXTRA:
         taken.setdefault(name, []).append((sprite, "cropped to its drawn pixels, scaled by area average to fit a 64 pixel cell"))
     return [(os.path.join(town.pictures.LINCITY_TILES, name), uses) for name, uses in sorted(taken.items())]

@@ -4,7 +4,7 @@ import os
 
 from .shared import (
     QUEST_ATLAS_SIZE, QUEST_CELL, TEXT_LANGUAGE, VIEW_HEIGHT, VIEW_WIDTH, animation_gltf, behaviour, bordered, button, camera,
-    colour_material, dark_label, framed_dialog, full_screen_collider, interface_icons, label, picture_material, quad,
+    colour_material, dark_label, framed_dialog, full_screen_collider, interface_icons, label, lb_widget, picture_material, quad,
     quest_atlas, quest_button, quest_label, screen_frame, town_hud_widget, transform, white_material, write_png,
     write_tone,
 )
@@ -105,10 +105,22 @@ SCENARIO_SETS = 8
 # burst and the ending's two moves; each clip's length ends the player's wait for it.
 WINDOW_CLIPS = [("Open", 0.2, 0.2, 1.0), ("Idle", 1.0, 1.0, 1.0), ("Close", 0.2, 1.0, 0.2)]
 SPARK_SECONDS = 0.4
-WINDOW_SIZE = (480, 80)
-# Flat colours of the story's pictures: window, backdrop, effect, then one a picture set.
-SCENARIO_COLOURS = {"Window": (40, 50, 110), "Backdrop": (90, 140, 80), "Spark": (250, 220, 60)}
-SET_COLOURS = [(220, 90, 90), (90, 160, 230), (230, 170, 60), (160, 100, 200), (90, 200, 160), (200, 200, 90), (240, 130, 180), (140, 140, 140)]
+# The message window: its body and the name plate standing half out of its top left edge
+# (left, width, height), in points; drawn at the screen's two pixels a point.
+WINDOW_BODY = (500, 84)
+NAME_PLATE = (24, 140, 26)
+WINDOW_SIZE = (WINDOW_BODY[0], WINDOW_BODY[1] + NAME_PLATE[2] // 2)
+# Where each window's frame stands (the player puts the window itself in the middle): the
+# first at the bottom, the second at the top.
+WINDOW_PLACES = {"ScenarioWindow0": -106, "ScenarioWindow1": 100}
+# The speaker on each window's plate.
+WINDOW_SPEAKERS = {"ScenarioWindow0": "story_speaker_0", "ScenarioWindow1": "story_speaker_1"}
+# The backdrop covers the view and the ending's moves of the stage and the camera.
+BACKDROP_SIZE = (600, 480)
+SPARK_CELL = 48
+# The story's pictures by material: window, backdrop and effect.
+SCENARIO_PICTURES = ["Backdrop", "Spark", "Window"]
+POSES = [(0, (60, 120)), (1, (80, 80))]
 ENDING_SECONDS = 1.0
 # The story scripts by scenario id, in the player's keywords; the texts go into the text table.
 STORY_SCRIPTS = {
@@ -163,7 +175,10 @@ QUEST_TEXTS = [
     ("quest_hint_gacha", "It may come from the gacha."),
     ("quest_hint_period", "This quest runs for a limited time."),
     ("quest_hint_quest", "Finish the quest before it first."),
-] + [("quest_desc_" + n, d) for n, d, _ in QUEST_DESCRIPTIONS] + [("quest_progress_" + n, p) for n, _, p in QUEST_DESCRIPTIONS]
+    ("quest_tab_all", "All"), ("quest_tab_event", "Events"), ("quest_tab_story", "Story"), ("quest_tab_town", "Town"),
+    ("quest_button_detail", "Details"), ("quest_button_claim", "Claim"), ("quest_button_close", "Close"),
+] + [("quest_hint_%d" % t, "Look around your town for it.") for t in range(3, 26)] + \
+    [("quest_desc_" + n, d) for n, d, _ in QUEST_DESCRIPTIONS] + [("quest_progress_" + n, p) for n, _, p in QUEST_DESCRIPTIONS]
 
 
 STORY_TEXTS = [
@@ -171,6 +186,8 @@ STORY_TEXTS = [
     ("story_1001_1", "Welcome to the town!"),
     ("story_1001_2", "Let us build it together."),
     ("story_1002_1", "You finished the first quest."),
+    ("story_speaker_0", "Town guide"),
+    ("story_speaker_1", "Mayor"),
     ("offer_page_text", "Offers are not available right now."),
 ]
 
@@ -195,36 +212,66 @@ def scenario_assets(names):
     objects = [{"class": "AnimationClip", "name": name, "file": model, "animation": name, "m_WrapMode": 1 if name != "Idle" else 2}
                for name in [c[0] for c in WINDOW_CLIPS] + ["Spark", "EndingA", "EndingB"]]
     objects += [{"class": "TextAsset", "name": key, "file": "../../Texts/Scenario/%s.txt" % key} for key in sorted(STORY_SCRIPTS)]
-    for key in sorted(SCENARIO_COLOURS):
+    for key in SCENARIO_PICTURES:
         objects += colour_material("Scenario" + key, "Scenario%sTexture" % key, "../../Textures/Scenario%s.png" % key)
+        objects[-2]["m_TextureSettings"] = {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}
 
     def window(key, y):
+        # The window's middle, its body's middle (the text) and its plate's middle (the speaker).
+        body_y = y - WINDOW_SIZE[1] / 2 + WINDOW_BODY[1] / 2
+        plate = (-WINDOW_BODY[0] / 2 + NAME_PLATE[0] + NAME_PLATE[1] / 2, y + WINDOW_SIZE[1] / 2 - NAME_PLATE[2] / 2)
+        speaker = dark_label(label(names, "HubButtonCaption", plate[0], plate[1], WINDOW_SPEAKERS[key]))
+        speaker["components"][0] = transform(plate[0], plate[1], -3)
         return {"name": o(key), "components": [
-            transform(0, y, -50), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
+            transform(0, 0, -50), {"class": "BoxCollider", "m_Size": {"x": VIEW_WIDTH, "y": VIEW_HEIGHT, "z": 1}},
             behaviour("ButtonMessageSender", functionName="OnTap")], "children": [
             {"name": o("ScenarioWindowFrame"), "components": [
-                transform(), {"class": "Animation", "m_Animation": "Open", "m_Animations": [c[0] for c in WINDOW_CLIPS],
-                              "m_PlayAutomatically": False}],
+                transform(0, y, 0), {"class": "Animation", "m_Animation": "Open", "m_Animations": [c[0] for c in WINDOW_CLIPS],
+                                     "m_PlayAutomatically": False}],
              "children": [quad(names, "ScenarioWindowBack", "ScenarioAssets#ScenarioWindow", WINDOW_SIZE)]},
-            {"name": o("ScenarioWindowLabel"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4),
+            {"name": o("ScenarioWindowLabel"), "components": [transform(0, body_y, -2), behaviour("SysFontLabel", pivot=4),
                                                              behaviour("TimedLabel")]},
+            speaker,
         ]}
 
     spark = {"name": o("ScenarioSpark"), "components": [
         transform(), {"class": "Animation", "m_Animation": "Spark", "m_Animations": ["Spark"], "m_PlayAutomatically": True}],
         "children": [quad(names, "ScenarioSparkBurst", "ScenarioAssets#ScenarioSpark", (20, 20))]}
-    return {"objects": objects, "gameObjects": [window("ScenarioWindow0", -100), window("ScenarioWindow1", 100), spark]}
+    return {"objects": objects, "gameObjects": [window(key, y) for key, y in sorted(WINDOW_PLACES.items())] + [spark]}
 
 
 def scenario_set(names, n):
-    """A picture set of the bundle the player's loads read: two poses, the second smaller."""
-    material = "ScenarioSet%d#Pose" % n
-    poses = []
-    for pose, size in ((0, (60, 120)), (1, (80, 80))):
-        poses.append(quad(names, "ScenarioPose%d" % pose, material, size))
+    """A picture set of the bundle the player's loads read: a character standing and, smaller,
+    the same one cheering close up (the player shows the set three times its size)."""
+    poses, objects = [], []
+    for pose, size in POSES:
+        material = "Pose%d" % pose
+        objects += colour_material(material, material + "Texture", "../Textures/%s.png" % scenario_pose_texture(n, pose))
+        objects[-2]["m_TextureSettings"] = {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}
+        poses.append(quad(names, "ScenarioPose%d" % pose, "ScenarioSet%d#%s" % (n, material), size))
         poses[-1]["components"][0] = transform(0, 0, 0, (size[0] / 3.0, size[1] / 3.0, 1))
-    return {"objects": colour_material("Pose", "PoseTexture", "../Textures/ScenarioSet%d.png" % n), "gameObjects": [
+    return {"objects": objects, "gameObjects": [
         {"name": names.get("objects", "ScenarioSet%d" % n), "components": [transform()], "children": poses}]}
+
+
+def scenario_pose_texture(n, pose):
+    return "ScenarioSet%d" % n if pose == 0 else "ScenarioSet%dPose%d" % (n, pose)
+
+
+def write_scenario_textures(out):
+    """The story's window, backdrop and effect, and each picture set's two poses."""
+    textures = os.path.join(out, "Textures")
+    w, h = WINDOW_SIZE[0] * 2, WINDOW_SIZE[1] * 2
+    plate = (NAME_PLATE[0] * 2, NAME_PLATE[1] * 2, NAME_PLATE[2] * 2)
+    write_png(os.path.join(textures, "ScenarioWindow.png"), w, h, title_art.message_window(w, h, plate))
+    backdrop = title_art.backdrop_rows()
+    write_png(os.path.join(textures, "ScenarioBackdrop.png"), len(backdrop[0]), len(backdrop), backdrop)
+    write_png(os.path.join(textures, "ScenarioSpark.png"), SPARK_CELL, SPARK_CELL, interface_icons.icon_cell("star", SPARK_CELL))
+    for pose, size in POSES:
+        codes = title_art.pose_map(pose, size[0] * 2, size[1] * 2)
+        for n in range(SCENARIO_SETS):
+            write_png(os.path.join(textures, scenario_pose_texture(n, pose) + ".png"), size[0] * 2, size[1] * 2,
+                      title_art.character_rows(codes, n))
 
 
 def scenario_scene(names):
@@ -243,7 +290,7 @@ def scenario_scene(names):
              "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.35)), behaviour("UICamera"),
                             {"class": "Animation", "m_PlayAutomatically": False}]},
             {"name": names.get("objects", "ScenarioStage"), "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}],
-             "children": [quad(names, "ScenarioBackdrop", "ScenarioAssets#ScenarioBackdrop", (VIEW_WIDTH, 120), z=100)]},
+             "children": [quad(names, "ScenarioBackdrop", "ScenarioAssets#ScenarioBackdrop", BACKDROP_SIZE, z=100)]},
         ],
     }]}
 
@@ -274,11 +321,53 @@ def scroll_list_test(names):
 QUEST_ICONS = [("icon_count_b", "coin"), ("icon_count_a", "gem"), ("icon_exp", "star"),
                ("000101_icon", "shop"), ("000102_icon", "store")]
 QUEST_TAB_FILTERS = [0, 3, 1, 2]
-QUEST_TAB_SPRITES = [("tab%d_normal" % f, (90, 90, 110)) for f in QUEST_TAB_FILTERS] + \
-                    [("tab%d_selected" % f, (230, 230, 250)) for f in QUEST_TAB_FILTERS]
+# The tabs' captions by filter: all, the event quests (numbers from 200), the story and the town's.
+QUEST_TAB_CAPTIONS = {0: "quest_tab_all", 1: "quest_tab_event", 2: "quest_tab_story", 3: "quest_tab_town"}
+QUEST_TAB = (100, 36)
+# The tabs' atlas: the two faces drawn at the screen's pixels (two a point), the rewards' icons
+# (the interface's own cells, drawn already) and the progress bar's fill.
+QUEST_TABS_SIZE = 256
+QUEST_TAB_PIXELS = (QUEST_TAB[0] * 2, QUEST_TAB[1] * 2)
+QUEST_REWARD_CELL = 48
+QUEST_BAR = (200, 8)
+# The bar's two sprites, cut in nine along their rounded ends.
+QUEST_BAR_PIXELS = (32, 12)
 QUEST_OPEN_SECONDS = 0.3
 # A reference to an object of one of the quest asset files, by the file's stem.
 QUEST_ASSETS = "%s#"
+QUEST_TAB_ATLAS = QUEST_ASSETS % "QuestTabs" + "QuestTabs"
+QUEST_ROW_HEIGHT = 74
+
+
+def quest_tab_entries():
+    """Where each sprite of the tabs' atlas stands: (name, x, y, width, height)."""
+    w, h = QUEST_TAB_PIXELS
+    places = [("tab%d_normal" % f, 0, 0, w, h) for f in QUEST_TAB_FILTERS] + [("tab%d_selected" % f, 0, h, w, h) for f in QUEST_TAB_FILTERS]
+    places += [(name, n * QUEST_REWARD_CELL, 2 * h, QUEST_REWARD_CELL, QUEST_REWARD_CELL) for n, (name, _key) in enumerate(QUEST_ICONS[:3])]
+    places += [(name, n * QUEST_BAR_PIXELS[0], 2 * h + QUEST_REWARD_CELL) + QUEST_BAR_PIXELS for n, name in enumerate(("bar_track", "bar_fill"))]
+    return places
+
+
+def quest_tab_rows():
+    rows = [[(0, 0, 0, 0)] * QUEST_TABS_SIZE for _ in range(QUEST_TABS_SIZE)]
+    icons = dict(QUEST_ICONS)
+
+    def put(picture, x0, y0):
+        for j, line in enumerate(picture):
+            rows[y0 + j][x0:x0 + len(line)] = line
+
+    for name, x, y, w, h in quest_tab_entries():
+        if name == "tab0_normal" or name == "tab0_selected":
+            put(title_art.tab_face(w, h, name.endswith("selected")), x, y)
+        elif name in icons:
+            put(interface_icons.icon_cell(icons[name], QUEST_REWARD_CELL), x, y)
+        elif name.startswith("bar_"):
+            put(title_art.bar_face(w, h, name == "bar_fill"), x, y)
+    return rows
+
+
+def write_quest_textures(out):
+    write_png(os.path.join(out, "Textures", "QuestTabs.png"), QUEST_TABS_SIZE, QUEST_TABS_SIZE, quest_tab_rows())
 
 
 def quest_icons(names):
@@ -288,35 +377,60 @@ def quest_icons(names):
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "QuestIcons"), "components": [transform(), atlas]}]}
 
 
+def quest_face_button(names, key, x, y, size, message, caption):
+    """A row's or the popup's button on its cream face with its caption."""
+    return quest_button(names, key, x, y, size, message, [
+        bordered(town_hud_widget(names, "HubButtonFace", 0, 0, size, "hud_button", z=1)),
+        dark_label(label(names, "HubButtonCaption", 0, 0, caption))])
+
+
 def quest_assets(names):
     """The story and plain rows, the detail popup, the tabs' atlas and the opening clip, one file each: the
     builder resolves child names across a whole file, and the two rows share theirs."""
     o = lambda key: names.get("objects", key)
-    objects, tab_atlas = quest_atlas("QuestTabs", "../../Textures/QuestTabs.png", QUEST_TAB_SPRITES)
+    objects, tab_atlas = quest_atlas("QuestTabs", "../../Textures/QuestTabs.png", [], QUEST_TABS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    end = lambda name: QUEST_BAR_PIXELS[1] // 2 if name.startswith("bar_") else 0
+    tab_atlas["entries"] = [{"name": name, "frameRect": {"x": x, "y": y, "width": w, "height": h},
+                             "centerRect": {"x": x + end(name), "y": y, "width": w - 2 * end(name), "height": h},
+                             "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0}
+                            for name, x, y, w, h in quest_tab_entries()]
     # The screen's opening clip, which the scene's window plays.
     objects.append({"class": "AnimationClip", "name": "QuestOpen", "file": "../../Models/QuestOpen.gltf", "animation": "QuestOpen", "m_WrapMode": 1})
 
     def row(key, width):
+        # The bar: a dark track under the gold fill whose length the control sets (from the left).
+        bar = {"name": o("QuestRowBar"), "components": [transform(-80, -24, -2), behaviour("UIPositionControl", foreground=o("HubButtonIcon"))],
+               "children": [bordered(lb_widget(names, "DialogButtonFace", 0, 0, (QUEST_BAR[0] + 4, QUEST_BAR[1] + 4), "bar_track", z=1,
+                                                     atlas=QUEST_TAB_ATLAS)),
+                            bordered(lb_widget(names, "HubButtonIcon", -QUEST_BAR[0] / 2, 0, QUEST_BAR, "bar_fill", z=0, atlas=QUEST_TAB_ATLAS,
+                                               depth=1))]}
+        bar["children"][1]["components"][1]["pivot"] = 3
         return {"name": o(key), "components": [
             transform(), {"class": "BoxCollider", "m_Size": {"x": width, "y": 70, "z": 1}},
             behaviour("QuestRow", progressLabel=o("QuestRowProgress"), progressBar=o("QuestRowBar"), descriptionLabel=o("QuestRowDescription"),
                       detailButton=o("QuestRowDetailButton"), claimGroup=o("QuestRowClaimGroup"), rewardIcon=o("QuestRowReward"),
                       popupPrefab=QUEST_ASSETS % "QuestDetail" + o("QuestDetail"))],
             "children": [
-                quest_label(names, "QuestRowDescription", -80, 15),
-                quest_label(names, "QuestRowProgress", -80, -15),
-                {"name": o("QuestRowBar"), "components": [transform(-80, -25, -2, (200, 6, 1)), behaviour("UIPositionControl")]},
-                quest_button(names, "QuestRowDetailButton", 180, 0, (80, 40), "OpenDetail"),
+                # The row's strip behind its texts.
+                bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (width - 16, 66), "hud_strip", z=2)),
+                quest_label(names, "QuestRowDescription", -80, 14),
+                quest_label(names, "QuestRowProgress", -80, -8),
+                bar,
+                quest_face_button(names, "QuestRowDetailButton", 170, 0, (84, 36), "OpenDetail", "quest_button_detail"),
                 {"name": o("QuestRowClaimGroup"), "components": [transform(0, 0, -2)], "children": [
-                    quest_button(names, "QuestRowClaimButton", 180, 0, (80, 40), "OnClaimButton"),
-                    {"name": o("QuestRowReward"), "components": [transform(120, 0, -3, (32, 32, 1)), behaviour("UIAtlasWidget", pivot=4)]}]},
+                    quest_face_button(names, "QuestRowClaimButton", 170, 0, (84, 36), "OnClaimButton", "quest_button_claim"),
+                    {"name": o("QuestRowReward"), "components": [transform(100, 0, -3, (32, 32, 1)),
+                                                                 behaviour("UIAtlasWidget", atlas=QUEST_TAB_ATLAS, pivot=4)]}]},
             ]}
 
-    popup = {"name": o("QuestDetail"), "components": [transform(0, 0, -20), full_screen_collider()], "children": [
-        {"name": o("QuestDetailIcon"), "components": [transform(-120, 20, -2, (48, 48, 1)), behaviour("UIAtlasWidget", pivot=4)]},
-        quest_label(names, "QuestDetailHint", 40, 30),
-        quest_label(names, "QuestDetailReward", 40, -10),
-        quest_button(names, "QuestDetailClose", 0, -70, (120, 40), "CloseDetail")]}
+    # A panel of its own: the popup stands in the row, but drawn whole in front of the list.
+    popup = {"name": o("QuestDetail"), "components": [transform(0, 0, -20), full_screen_collider(), behaviour("UIBatchPanel")], "children": [
+        bordered(town_hud_widget(names, "DialogFrame", 0, 0, (420, 170), "hud_panel", z=2)),
+        {"name": o("QuestDetailIcon"), "components": [transform(-150, 20, -2, (48, 48, 1)), behaviour("UIAtlasWidget", atlas=QUEST_TAB_ATLAS, pivot=4)]},
+        quest_label(names, "QuestDetailHint", 30, 36),
+        quest_label(names, "QuestDetailReward", 30, 4),
+        quest_face_button(names, "QuestDetailClose", 0, -50, (120, 36), "CloseDetail", "quest_button_close")]}
     atlas = {"name": o("QuestTabAtlas"), "components": [transform(), tab_atlas]}
     return {"Assets/Quest/QuestStoryRow.json": {"gameObjects": [row("QuestStoryRow", 460)]},
             "Assets/Quest/QuestPlainRow.json": {"gameObjects": [row("QuestPlainRow", 440)]},
@@ -336,12 +450,16 @@ def quest_scene(names):
     atlas = QUEST_ASSETS % "QuestTabs" + o("QuestTabAtlas")
     tabs = []
     for n, f in enumerate(QUEST_TAB_FILTERS):
-        tab = quest_button(names, "QuestTab%d" % n, -200 + 110 * n, 110, (100, 36), "OnTabFilter%d" % f)
-        tab["components"][0] = transform(-200 + 110 * n, 110, -3, (100, 36, 1))
+        x = -200 + 110 * n
+        tab = quest_button(names, "QuestTab%d" % n, x, 110, QUEST_TAB, "OnTabFilter%d" % f)
+        tab["components"][0] = transform(x, 110, -3, (QUEST_TAB[0], QUEST_TAB[1], 1))
         tab["components"][1]["m_Size"] = {"x": 1, "y": 1, "z": 1}
         tab["components"] += [behaviour("UIAtlasWidget", atlas=atlas, spriteName="tab%d_normal" % f, pivot=4),
                               behaviour("UISpriteSwapButton", widget=o("QuestTab%d" % n), normalSprite="tab%d_normal" % f)]
-        tabs.append(tab)
+        # The caption beside the tab, not below it: the tab's scale is its size.
+        caption = label(names, "PresentBoxTabLabel", x, 110, QUEST_TAB_CAPTIONS[f])
+        caption["components"][0] = transform(x, 110, -5)
+        tabs += [tab, caption]
     screen = behaviour("QuestScreen", storyRowPrefab=QUEST_ASSETS % "QuestStoryRow" + o("QuestStoryRow"),
                        rowPrefab=QUEST_ASSETS % "QuestPlainRow" + o("QuestPlainRow"),
                        list=o("QuestListPanel"), closeCollider=o("QuestCloseButton"), openAnimation=o("QuestWindow"),
@@ -349,17 +467,22 @@ def quest_scene(names):
                        tabs=[o("QuestTab%d" % n) for n in range(4)],
                        selectedSprites=["tab%d_selected" % f for f in QUEST_TAB_FILTERS],
                        normalSprites=["tab%d_normal" % f for f in QUEST_TAB_FILTERS])
+    # The rows one under another from the clip area's top; the window's middle is the clip's.
+    top = 90 - QUEST_ROW_HEIGHT // 2 - 20
     panel = {"name": o("QuestListPanel"), "components": [
-        transform(0, -20, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 480, "w": 180}),
+        transform(0, top, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": -20 - top, "z": 500, "w": 180}),
         behaviour("UIScrollPanel", content=o("QuestListGrid")),
-        behaviour("ScrollListLayout", scrollPanel=o("QuestListPanel"), clipPanel=o("QuestListPanel"))],
+        behaviour("ScrollListLayout", scrollPanel=o("QuestListPanel"), clipPanel=o("QuestListPanel")),
+        behaviour("UIGridLayout", lineLength=1, columnWidth=0, rowHeight=QUEST_ROW_HEIGHT)],
         "children": [{"name": o("QuestListGrid"), "components": [transform(0, 55, 0)]}]}
     window = {"name": o("QuestWindow"), "components": [
         transform(), {"class": "Animation", "m_Animation": QUEST_ASSETS % "QuestTabs" + "QuestOpen",
                       "m_Animations": [QUEST_ASSETS % "QuestTabs" + "QuestOpen"], "m_PlayAutomatically": True}],
         "children": [screen_frame(names, 0, -20, (540, 212)), quest_label(names, "QuestTitle", 0, 145), quest_label(names, "QuestCount", 220, 145),
                      quest_label(names, "QuestCaption", 0, -140),
-                     quest_button(names, "QuestCloseButton", 250, 145, (48, 48), "OnCloseButton"), panel] + tabs}
+                     quest_button(names, "QuestCloseButton", 250, 145, (48, 48), "OnCloseButton", [
+                         bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (40, 40), "hud_button", z=1)),
+                         town_hud_widget(names, "DialogButtonIcon", 0, 0, (28, 28), "hud_no", z=0, depth=1)]), panel] + tabs}
     return {"gameObjects": [{"name": o("QuestRoot"), "components": [transform(), screen], "children": [
                 {"name": o("QuestCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]},
                 window]}]}
@@ -384,6 +507,10 @@ NAME_ENTRY_TEXTS = [
     ("name_entry_empty", "Please enter a name."),
     ("name_entry_confirm", "Is \"{0}\" right?"),
     ("name_entry_forbidden", "This name cannot be used. Please choose another."),
+    ("name_entry_title", "Choose your name"),
+    ("name_entry_second", "A second text (you may leave it empty)"),
+    ("name_entry_ok", "OK"),
+    ("name_entry_help_button", "Help"),
 ]
 # The texts of the settings screen's captions, states, messages and question.
 SETTINGS_TEXTS = [
@@ -459,26 +586,32 @@ def restart_scene(names):
 
 
 def name_entry_field(names, key, label_key, y):
-    """A text entry: its collider, the entry and its label (the entry's text widget and the
-    system-font label whose alternative font the screen clears)."""
+    """A text entry on a dark strip: its collider, the entry and its label (the entry's text
+    widget and the system-font label whose alternative font the screen clears)."""
     o = lambda k: names.get("objects", k)
     return {"name": o(key), "components": [transform(0, y, -3), {"class": "BoxCollider", "m_Size": {"x": 320, "y": 40, "z": 1}},
                                            behaviour("UITextEntry", label=o(label_key))],
-            "children": [{"name": o(label_key), "components": [transform(-150, 0, -1, (24, 24, 1)), behaviour("UITextControl"),
-                                                                      behaviour("SysFontLabel", pivot=3)]}]}
+            "children": [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (320, 40), "hud_strip", z=1)),
+                         {"name": o(label_key), "components": [transform(-150, 0, -1, (24, 24, 1)), behaviour("UITextControl"),
+                                                               behaviour("SysFontLabel", pivot=3)]}]}
 
 
 def name_entry_scene(names):
-    """The new player's name: the name field, the optional second field, OK and help."""
+    """The new player's name over the title picture: on a frame, a heading, the name field, the
+    optional second field with its caption, OK and help."""
     o = lambda key: names.get("objects", key)
     root = o("NameEntryRoot")
     return {"gameObjects": [{"name": root, "components": [
         transform(), behaviour("NameEntryScreen", nameInput=o("NameField"), secondInput=o("NameSecondField"))], "children": [
         {"name": o("NameEntryCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.25)), behaviour("UICamera")]},
+        quad(names, "TitlePicture", "TitleAssets#TitlePicture", (VIEW_WIDTH, VIEW_HEIGHT), 100),
+        screen_frame(names, 0, -4, (440, 252)),
+        label(names, "HubButtonCaption", 0, 100, "name_entry_title"),
         name_entry_field(names, "NameField", "NameFieldLabel", 60),
+        label(names, "PresentBoxTabLabel", 0, 28, "name_entry_second"),
         name_entry_field(names, "NameSecondField", "NameSecondLabel", 0),
-        settings_button(names, "NameOkButton", 0, -80, "OnOkButton", root),
-        settings_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root)]}]}
+        title_button(names, "NameOkButton", 0, -80, "OnOkButton", root, (140, 40)),
+        title_button(names, "NameHelpButton", 200, 140, "OnHelpButton", root, (100, 32))]}]}
 
 
 # --- Title scene ----------------------------------------------------------------------------
@@ -503,6 +636,9 @@ TITLE_TEXTS = [
     ("code_entry_result_a", "This code has been used already."),
     ("code_entry_result_b", "This code has expired."),
     ("code_entry_success", "The code was taken, {0}."),
+    ("title_button_start", "Start"),
+    ("title_button_extra", "Other data"),
+    ("title_button_reset", "Reset"),
 ]
 TITLE_LOOP_HZ = 262.0
 
@@ -548,13 +684,29 @@ def title_assets(names):
 
 # The title's buttons' captions (their texts in the table).
 TITLE_BUTTON_CAPTIONS = {"TitleAgreeButton": "title_button_agree", "TitleDeclineButton": "title_button_decline",
-                         "TitlePreviousButton": "title_button_previous", "TitleNextButton": "title_button_next"}
+                         "TitlePreviousButton": "title_button_previous", "TitleNextButton": "title_button_next",
+                         "TitleStartButton": "title_button_start", "TitleExtraButton": "title_button_extra",
+                         "TitleResetButton": "title_button_reset", "NameOkButton": "name_entry_ok", "NameHelpButton": "name_entry_help_button"}
+# The title's own buttons on the title art, left of where the title web view opens (it takes the
+# screen from x = 100 to the right edge): key, handler, centre, size.
+TITLE_BUTTONS = [("TitleStartButton", "OnStartButton", (-92, -76), (200, 48)),
+                 ("TitleExtraButton", "OnExtraSceneButton", (-160, -128), (128, 36)),
+                 ("TitleResetButton", "OnResetButton", (-24, -128), (128, 36))]
+# The agreement's sheet and its buttons, drawn above the title's buttons (same atlas, higher
+# depth), whose taps its full-screen collider takes while it shows: key, handler, centre, size.
+AGREEMENT_FRAME = ((0, -22), (530, 256))
+AGREEMENT_BUTTONS = [("TitlePreviousButton", "OnPreviousPageButton", (-196, -22), (112, 36)),
+                     ("TitleNextButton", "OnNextPageButton", (196, -22), (112, 36)),
+                     ("TitleAgreeButton", "OnAgreeButton", (-90, -104), (150, 40)),
+                     ("TitleDeclineButton", "OnDeclineButton", (90, -104), (150, 40))]
+AGREEMENT_DEPTH = 6
 
 
-def title_button(names, key, x, y, message, target):
+def title_button(names, key, x, y, message, target, size=(120, 36), depth=0):
     """A settings-style button on its face, with its caption."""
     value = settings_button(names, key, x, y, message, target)
-    value["children"] = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, (120, 36), "hud_button", z=1)),
+    value["components"][1]["m_Size"] = {"x": size[0], "y": size[1], "z": 1}
+    value["children"] = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, size, "hud_button", z=1, depth=depth)),
                          dark_label(label(names, "HubButtonCaption", 0, 0, TITLE_BUTTON_CAPTIONS[key]))]
     return value
 
@@ -566,25 +718,21 @@ def title_scene(names):
     o = lambda key: names.get("objects", key)
     root = o("TitleRoot")
     prefab = lambda key: key + "#" + o(key)
-    agreement = {"name": o("TitleAgreement"), "components": [transform(0, 0, -20)], "children": [
-        bordered(town_hud_widget(names, "DialogFrame", 0, 20, (470, 130), "hud_panel", z=2, depth=-3)),
-        {"name": o("TitlePageScroll"), "components": [transform(0, 20, -2)], "children": [quest_label(names, "TitlePageText", 0, 0)]},
-        quest_label(names, "TitlePageIndicator", 0, -100),
-        title_button(names, "TitleAgreeButton", -120, -150, "OnAgreeButton", root),
-        title_button(names, "TitleDeclineButton", 120, -150, "OnDeclineButton", root),
-        title_button(names, "TitlePreviousButton", -240, -100, "OnPreviousPageButton", root),
-        title_button(names, "TitleNextButton", 240, -100, "OnNextPageButton", root)]}
+    (fx, fy), frame_size = AGREEMENT_FRAME
+    agreement = {"name": o("TitleAgreement"), "components": [transform(0, 0, -20), full_screen_collider()], "children": [
+        bordered(town_hud_widget(names, "DialogFrame", fx, fy, frame_size, "hud_panel", z=2, depth=AGREEMENT_DEPTH)),
+        {"name": o("TitlePageScroll"), "components": [transform(0, 44, -2)], "children": [quest_label(names, "TitlePageText", 0, 0)]},
+        quest_label(names, "TitlePageIndicator", 0, -22)] + [
+        title_button(names, key, x, y, message, root, size, AGREEMENT_DEPTH + 1) for key, message, (x, y), size in AGREEMENT_BUTTONS]}
     screen = behaviour("TitleScreen", extraDialogPrefab=prefab("TitleExtraDialog"), messageDialogPrefab=prefab("TitleMessageDialog"),
                        confirmDialogPrefab=prefab("TitleConfirmDialog"), codeEntryPanelPrefab=prefab("TitleCodeEntry"),
                        agreementPanel=o("TitleAgreement"))
+    buttons = [title_button(names, key, x, y, message, root, size) for key, message, (x, y), size in TITLE_BUTTONS]
     return {"gameObjects": [{"name": root, "components": [transform(), behaviour("SysAlert"), screen], "children": [
         {"name": o("TitleCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.4, 0.55, 0.75)), behaviour("UICamera")]},
         # The title picture over the whole screen, behind everything else.
         quad(names, "TitlePicture", "TitleAssets#TitlePicture", (VIEW_WIDTH, VIEW_HEIGHT), 100),
-        agreement,
-        settings_button(names, "TitleStartButton", -200, -120, "OnStartButton", root),
-        settings_button(names, "TitleExtraButton", -200, -170, "OnExtraSceneButton", root),
-        settings_button(names, "TitleResetButton", -200, -220, "OnResetButton", root),
+        agreement] + buttons + [
         {"name": o("TitleSounds"), "components": [transform(), behaviour("SoundPlayer", SeClips=[], LoopClips=["TitleAssets#TitleLoop"])]},
         {"name": o("TitleFader"), "components": [transform(), {"class": "MeshFilter"}, {"class": "MeshRenderer"},
                                                  behaviour("ScreenFader", overlayTexture="FaderAssets#White")]}]}]}

@@ -34,8 +34,8 @@ NAME = "Play.Window"
 SCREEN = (1136, 640)
 # Screen points, from the top left, of what is clicked: the agreement's accept button, the title's
 # start button, and the middle of the story's page.
-AGREE = (328, 610)
-START = (168, 560)
+AGREE = (388, 528)
+START = (384, 472)
 STORY = (568, 320)
 # A slow machine under load may take minutes to start the game in a debug build.
 STEP_SECONDS = 600
