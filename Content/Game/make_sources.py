@@ -51,8 +51,8 @@ from sources.figures import (  # noqa: E402
     town_characters,
 )
 from sources.menus import (  # noqa: E402
-    SHOP_ATLAS_ICONS, levelup_documents, login_bonus_documents, menu_parts, share_sources, shop_icon_sprites,
-    shop_sources, showcase_documents, write_levelup_files, write_login_bonus_files, write_menu_parts_files,
+    SHOP_ATLAS_ICONS, levelup_documents, levelup_picture_credits, login_bonus_documents, menu_icon_cells, menu_parts,
+    share_sources, shop_icon_sprites, shop_sources, showcase_documents, write_levelup_files, write_login_bonus_files, write_menu_parts_files,
     write_share_pictures, write_shop_textures, write_showcase_textures,
 )
 from sources.friends import (  # noqa: E402
@@ -66,7 +66,7 @@ from sources.minigame import (  # noqa: E402
     minigame_result_scene, minigame_scene, minigame_sounds, minigame_top_scene, piece_atlas_rows,
     write_minigame_result_files,
 )
-from sources.presents import PRESENT_ICONS, offer_page_scene, present_box, present_rows, web_page_scene  # noqa: E402
+from sources.presents import offer_page_scene, present_box, present_rows, web_page_scene, write_present_textures  # noqa: E402
 
 
 def main():
@@ -77,7 +77,8 @@ def main():
     names = Names(args.names)
     # The longest drawings first, side by side.
     art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
-                      [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()],
+                      [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()] +
+                      menu_icon_cells(),
                       range(len(AREA_WALKERS)))
     try:
         # Made and checked whole before a file is written.
@@ -189,9 +190,10 @@ def main():
     write_json(os.path.join(args.out, "Models", "QuestOpen.gltf"), quest_open_clip_gltf())
     write_png(os.path.join(args.out, "Textures", "QuestTabs.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
               cell_atlas(QUEST_TAB_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
-    for name, icons in (("QuestIcons", QUEST_ICONS), ("PresentIcons", PRESENT_ICONS)):
+    for name, icons in (("QuestIcons", QUEST_ICONS),):
         write_png(os.path.join(args.out, "Textures", name + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
                   interface_icons.icon_atlas(icons, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_present_textures(args.out)
     write_shop_textures(args.out)
     write_share_pictures(args.out)
     os.makedirs(os.path.join(args.out, "Texts", "Scenario"), exist_ok=True)
@@ -228,7 +230,7 @@ def main():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
             f.write(grid)
     # Last, once every picture is read: each file taken from a package is credited.
-    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()]
+    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + levelup_picture_credits()
     art_credits.check_read(town_art.pictures.read_paths() + art_prefetch.READ)
     art_credits.write_credits(args.out)
     return 0
