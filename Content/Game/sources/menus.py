@@ -660,14 +660,15 @@ def write_menu_parts_files(out):
 # --- Level-up screen, snapshot share screen and message banner ---------------------------------
 
 LEVELUP_PARTS = "LevelUpParts"
-# The screen's own sprites, drawn (Art/icons.py): the three shares open and claimed, the coin, the
-# quest row's icon and the feature icons with their defaults (nothing shown), the close button,
-# then the window's frame, the banner's face and stars, the buttons' face and the slots' cards.
-LEVELUP_PART_ICONS = [("share_a_open", "bubble"), ("share_a_done", "finished"), ("share_b_open", "friends"),
+# The screen's own sprites, drawn (Art/icons.py): first an empty one (a widget without a sprite
+# shows the first), the three shares open and claimed, the coin, the quest row's icon and the
+# feature icons with their defaults (nothing shown), the close button, then the window's frame,
+# the banner's face and stars, the buttons' face and the slots' cards.
+LEVELUP_PART_ICONS = [("slot_empty", "blank"), ("share_a_open", "bubble"), ("share_a_done", "finished"), ("share_b_open", "friends"),
                       ("share_b_done", "finished"), ("share_c_open", "talk"), ("share_c_done", "finished"),
                       ("icon_coin", "coin"), ("icon_quest", "quest"), ("feature_icon_none", "blank"), ("feature_icon_01", "shop"),
                       ("second_icon_none", "blank"), ("button_close", "no"), ("levelup_panel", "panel"), ("levelup_button", "button"),
-                      ("levelup_star", "star"), ("levelup_card", "card"), ("slot_empty", "blank")]
+                      ("levelup_star", "star"), ("levelup_card", "card")]
 # In the HUD's cells (the same drawings), shown at two thirds: a sprite sized to itself is 32 points.
 LEVELUP_CELL = 48
 LEVELUP_PIXEL = 32.0 / LEVELUP_CELL
@@ -897,7 +898,7 @@ def levelup_scene(names):
         slots.append({"name": o("LevelUpSlot%d" % n), "components": [
             transform(LEVELUP_SLOT_X[n - 1], LEVELUP_SLOT_Y, 0), behaviour("LevelUpListItem", nameLabel=o("LevelUpSlot%dLabel" % n), icon=o("LevelUpSlot%dIcon" % n))],
             "children": [bordered(levelup_widget(names, "ShopRowCard", 0, 0, (150, 62), "levelup_card", z=1, depth=-2)),
-                         levelup_widget(names, "LevelUpSlot%dIcon" % n, 0, 9, 32, "slot_empty"), quest_label(names, "LevelUpSlot%dLabel" % n, 0, -17)]})
+                         levelup_widget(names, "LevelUpSlot%dIcon" % n, 0, 9, 32), quest_label(names, "LevelUpSlot%dLabel" % n, 0, -17)]})
     shares = []
     for n, t in enumerate("ABC"):
         x = LEVELUP_SLOT_X[n]
