@@ -353,6 +353,74 @@ class Texts(unittest.TestCase):
                 self.assertEqual([], prefixes, "key prefixes without any text in " + table_name)
 
 
+def png_pixels(path):
+    """The RGBA pixels of an 8-bit RGBA PNG, row by row (any of the five filters)."""
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    at, chunks = 8, {}
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunks.setdefault(kind, b"")
+        chunks[kind] += data[at + 8:at + 8 + length]
+        at += 12 + length
+    width, height, depth, colour = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
+    assert (depth, colour) == (8, 6), path
+    raw, stride, rows, prior = zlib.decompress(chunks[b"IDAT"]), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a, b, c = line[i - 4] if i >= 4 else 0, prior[i], prior[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        prior = line
+    return rows
+
+
+# The menus' atlases (each asset file's one atlas) and pictures, whose sprites are drawn.
+MENU_ATLASES = ["Assets/PresentRows.json", "Assets/Menus/LevelUpParts.json", "Bundles/LevelUpIcons.json", "Bundles/LevelUpItems.json",
+                "Bundles/LevelUpCharacters.json", "Assets/Menus/ShareMenu.json", "Assets/LoginBonus/LoginBonusParts.json",
+                "Bundles/LoginBonusAtlas.json", "Assets/Share/CampaignAtlas.json", "Assets/Menus/MenuParts.json"]
+MENU_PICTURES = ["Textures/InviteMail.png"] + ["Textures/Showcase%02d.png" % n for n in range(1, 16)]
+
+
+class Art(unittest.TestCase):
+    def test_the_menus_sprites_are_drawn_not_flat_cells(self):
+        # A flat cell is one opaque colour; a drawn sprite is shaded and outlined, or shows nothing.
+        content = os.path.join(ARGS.source, "Content", "Game")
+
+        def opaque_colours(rows, rect):
+            return len(set(p[:3] for row in rows[rect["y"]:rect["y"] + rect["height"]]
+                           for p in row[rect["x"]:rect["x"] + rect["width"]] if p[3] == 255))
+
+        checked = 0
+        for asset in MENU_ATLASES:
+            path = os.path.join(content, asset)
+            with open(path, encoding="utf-8") as f:
+                document = json.load(f)
+            texture = next(o["file"] for o in document["objects"] if o["class"] == "Texture2D")
+            rows = png_pixels(os.path.normpath(os.path.join(os.path.dirname(path), texture)))
+            entries = next(c for g in document["gameObjects"] for c in g["components"] if c.get("script") == "UISpriteAtlas")["entries"]
+            for entry in entries:
+                colours = opaque_colours(rows, entry["frameRect"])
+                self.assertTrue(colours == 0 or colours >= 8, "%s: %s has %d colours" % (asset, entry["name"], colours))
+                checked += 1
+        for picture in MENU_PICTURES:
+            rows = png_pixels(os.path.join(content, picture))
+            colours = opaque_colours(rows, {"x": 0, "y": 0, "width": len(rows[0]), "height": len(rows)})
+            self.assertGreaterEqual(colours, 8, picture)
+        self.assertGreater(checked, 60)
+
+
 class Constants(unittest.TestCase):
     def test_the_build_s_constants_hold_the_table(self):
         with open(os.path.join(ARGS.build, "Game", "GameNames.cs"), encoding="utf-8") as f:
