@@ -51,8 +51,9 @@ from sources.figures import (  # noqa: E402
     town_characters, write_skinned_character,
 )
 from sources.menus import (  # noqa: E402
-    SHOP_ATLAS_ICONS, levelup_documents, login_bonus_documents, menu_parts, share_sources, shop_icon_sprites,
-    shop_sources, showcase_documents, write_levelup_files, write_login_bonus_files, write_menu_parts_files,
+    SHOP_ATLAS_ICONS, levelup_documents, levelup_picture_credits, login_bonus_documents, menu_icon_cells, menu_parts,
+    share_sources, shop_icon_sprites, shop_sources, showcase_documents, write_levelup_files, write_login_bonus_files,
+    write_menu_parts_files,
     write_share_pictures, write_shop_textures, write_showcase_textures,
 )
 from sources.friends import (  # noqa: E402
@@ -66,7 +67,7 @@ from sources.minigame import (  # noqa: E402
     minigame_result_scene, minigame_scene, minigame_sounds, minigame_top_scene, piece_atlas_rows,
     write_minigame_result_files,
 )
-from sources.presents import PRESENT_ICONS, offer_page_scene, present_box, present_rows, web_page_scene  # noqa: E402
+from sources.presents import offer_page_scene, present_box, present_rows, web_page_scene, write_present_textures  # noqa: E402
 
 
 def main():
@@ -76,11 +77,11 @@ def main():
     args = parser.parse_args()
     names = Names(args.names)
     # The files taken from packages, the shop's icons among them (decoded ahead, credited at the end).
-    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + gacha_item_credits()
+    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + gacha_item_credits() + levelup_picture_credits()
     # The longest drawings first, side by side, while the documents are made here.
     art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
                       [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()] +
-                      [(key, size) for _n, key, size in GACHA_ICON_CELLS],
+                      [(key, size) for _n, key, size in GACHA_ICON_CELLS] + menu_icon_cells(),
                       range(len(AREA_WALKERS)))
     try:
         # Made and checked whole before a file is written.
@@ -230,8 +231,7 @@ def main():
         lambda: write_quest_textures(out),
         lambda: write_scenario_textures(out),
         texture("QuestIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, lambda: interface_icons.icon_atlas(QUEST_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
-        texture("PresentIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-                lambda: interface_icons.icon_atlas(PRESENT_ICONS, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
+        lambda: write_present_textures(out),
         texture(TOWN_HUD, TOWN_HUD_SIZE, TOWN_HUD_SIZE, lambda: interface_icons.icon_atlas(TOWN_HUD_SPRITES, TOWN_HUD_CELL, TOWN_HUD_SIZE)[0]),
         texture("ProductIcons", QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, lambda: cell_atlas(TOWN_PRODUCT_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0]),
         write_parts_figure,

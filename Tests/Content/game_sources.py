@@ -16,7 +16,6 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
 
 PYTHON = "/usr/bin/python3"
 ARGS = None
@@ -376,6 +375,13 @@ def gltf_primitive_attributes(path, mesh_name):
     return attributes, uvs
 
 
+# The menus' atlases (each asset file's one atlas) and pictures, whose sprites are drawn.
+MENU_ATLASES = ["Assets/PresentRows.json", "Assets/Menus/LevelUpParts.json", "Bundles/LevelUpIcons.json", "Bundles/LevelUpItems.json",
+                "Bundles/LevelUpCharacters.json", "Assets/Menus/ShareMenu.json", "Assets/LoginBonus/LoginBonusParts.json",
+                "Bundles/LoginBonusAtlas.json", "Assets/Share/CampaignAtlas.json", "Assets/Menus/MenuParts.json"]
+MENU_PICTURES = ["Textures/InviteMail.png"] + ["Textures/Showcase%02d.png" % n for n in range(1, 16)]
+
+
 class Art(unittest.TestCase):
     def test_the_skinned_character_s_parts_show_a_drawn_picture_through_their_texture_coordinates(self):
         # The sorter merges a character's parts into one mesh of positions, texture coordinates
@@ -457,6 +463,32 @@ class Art(unittest.TestCase):
                 copies.append("%s copies Content/Game/Textures/%s" % (path, content[hashlib.md5(data).hexdigest()]))
         self.assertEqual([], copies)
 
+    def test_the_menus_sprites_are_drawn_not_flat_cells(self):
+        # A flat cell is one opaque colour; a drawn sprite is shaded and outlined, or shows nothing.
+        content = os.path.join(ARGS.source, "Content", "Game")
+
+        def opaque_colours(rows, rect):
+            return len(set(p[:3] for row in rows[rect["y"]:rect["y"] + rect["height"]]
+                           for p in row[rect["x"]:rect["x"] + rect["width"]] if p[3] == 255))
+
+        checked = 0
+        for asset in MENU_ATLASES:
+            path = os.path.join(content, asset)
+            with open(path, encoding="utf-8") as f:
+                document = json.load(f)
+            texture = next(o["file"] for o in document["objects"] if o["class"] == "Texture2D")
+            rows = read_picture(os.path.normpath(os.path.join(os.path.dirname(path), texture)))
+            entries = next(c for g in document["gameObjects"] for c in g["components"] if c.get("script") == "UISpriteAtlas")["entries"]
+            for entry in entries:
+                colours = opaque_colours(rows, entry["frameRect"])
+                self.assertTrue(colours == 0 or colours >= 8, "%s: %s has %d colours" % (asset, entry["name"], colours))
+                checked += 1
+        for picture in MENU_PICTURES:
+            rows = read_picture(os.path.join(content, picture))
+            colours = opaque_colours(rows, {"x": 0, "y": 0, "width": len(rows[0]), "height": len(rows)})
+            self.assertGreaterEqual(colours, 8, picture)
+        self.assertGreater(checked, 60)
+
 
 class Constants(unittest.TestCase):
     def test_the_build_s_constants_hold_the_table(self):
@@ -477,27 +509,6 @@ class Constants(unittest.TestCase):
             table = json.load(f)
         expected = {kind[0].upper() + kind[1:]: entries for kind, entries in table.items()}
         self.assertEqual(expected, found)
-
-def png_rows(path):
-    """Rows of (r, g, b, a) of a PNG as the content script writes them (RGBA, no filter)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, chunks, width, height = 8, [], 0, 0
-    while pos < len(data):
-        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
-        if tag == b"IHDR":
-            width, height = struct.unpack(">II", data[pos + 8:pos + 16])
-        elif tag == b"IDAT":
-            chunks.append(data[pos + 8:pos + 8 + length])
-        pos += 12 + length
-    raw = zlib.decompress(b"".join(chunks))
-    stride = 1 + 4 * width
-    rows = []
-    for y in range(height):
-        line = raw[y * stride:(y + 1) * stride]
-        assert line[0] == 0, "%s: row %d is filtered" % (path, y)
-        rows.append([tuple(line[1 + 4 * x:5 + 4 * x]) for x in range(width)])
-    return rows
 
 
 def colours_in(rows, rect=None):
@@ -590,7 +601,7 @@ class Screens(unittest.TestCase):
         atlas = part(tabs["gameObjects"][0], "UISpriteAtlas")
         entries = {e["name"]: e["frameRect"] for e in atlas["entries"]}
         texture = next(o["file"] for o in tabs["objects"] if o["class"] == "Texture2D")
-        rows = png_rows(os.path.normpath(os.path.join(self.content("Assets", "Quest"), texture)))
+        rows = read_picture(os.path.normpath(os.path.join(self.content("Assets", "Quest"), texture)))
         rect = lambda name: (entries[name]["x"], entries[name]["y"], entries[name]["width"], entries[name]["height"])
         for name in ["tab%d_%s" % (f, state) for f in (0, 1, 2, 3) for state in ("normal", "selected")] + ["icon_count_a", "icon_count_b", "icon_exp"]:
             with self.subTest(name):
@@ -614,7 +625,7 @@ class Screens(unittest.TestCase):
         textures = {o["name"]: o["file"] for o in assets["objects"] if o["class"] == "Texture2D"}
         for name in ("ScenarioWindowTexture", "ScenarioBackdropTexture"):
             with self.subTest(name):
-                rows = png_rows(os.path.normpath(os.path.join(self.content("Assets", "Scenario"), textures[name])))
+                rows = read_picture(os.path.normpath(os.path.join(self.content("Assets", "Scenario"), textures[name])))
                 self.assertGreaterEqual(len(colours_in(rows)), 64, name + " is flat")
         window = next(node for node in assets["gameObjects"] if node["name"] == "ScenarioWindow0")
         plates = [key for _, node, _ in placed({"gameObjects": [window]}) for key in [getattr(part(node, "SysFontTextTableBinding"), "get", lambda k: None)("key")] if key]
@@ -623,7 +634,7 @@ class Screens(unittest.TestCase):
         for n in range(8):
             bundle = self.load("Bundles", "ScenarioSet%d.json" % n)
             file = next(o["file"] for o in bundle["objects"] if o["class"] == "Texture2D")
-            colours = colours_in(png_rows(os.path.normpath(os.path.join(self.content("Bundles"), file))))
+            colours = colours_in(read_picture(os.path.normpath(os.path.join(self.content("Bundles"), file))))
             # Drawn in flat tones with their light, shade and outline: far from one colour.
             self.assertGreaterEqual(len(colours), 20, "picture set %d is flat" % n)
             drawn.append(colours)

@@ -145,6 +145,39 @@ ICONS = {
                     (disc(0.5, 0.74, 0.07), (255, 255, 255), False)],
     "gacha_back": [(polygon([(0.1, 0.5), (0.48, 0.14), (0.48, 0.36), (0.88, 0.36), (0.88, 0.64), (0.48, 0.64), (0.48, 0.86)]),
                     (90, 170, 235), True)],
+    # The menus' screens: present box, level-up, share, login bonus and showcase.
+    # Rewards' pictures, the snapshot's camera and an empty cell for a sprite that shows nothing.
+    "flowerpot": [(polygon([(0.24, 0.56), (0.76, 0.56), (0.68, 0.92), (0.32, 0.92)]), (205, 110, 60), True),
+                  (box(0.2, 0.5, 0.8, 0.62, 0.03), (225, 130, 75), True), (line(0.5, 0.5, 0.5, 0.3, 0.06), (70, 140, 60), False),
+                  (disc(0.36, 0.4, 0.09), GREEN, True), (disc(0.64, 0.36, 0.09), GREEN, True),
+                  (disc(0.5, 0.22, 0.15), (240, 110, 150), True), (disc(0.5, 0.22, 0.06), GOLD, False)],
+    "crate": [(box(0.12, 0.22, 0.88, 0.88, 0.04), (200, 150, 90), True), (box(0.12, 0.22, 0.88, 0.34), (170, 120, 70), True),
+              (line(0.2, 0.4, 0.8, 0.82, 0.07), (160, 110, 65), False), (line(0.8, 0.4, 0.2, 0.82, 0.07), (160, 110, 65), False)],
+    "portrait": [(box(0.14, 0.62, 0.86, 1.0, 0.2), (90, 140, 220), True), (disc(0.5, 0.42, 0.24), (245, 205, 170), True),
+                 (polygon([(0.26, 0.38), (0.3, 0.2), (0.5, 0.12), (0.7, 0.2), (0.74, 0.38), (0.6, 0.28), (0.4, 0.28)]), (120, 75, 45), True),
+                 (disc(0.41, 0.44, 0.035), (50, 40, 40), False), (disc(0.59, 0.44, 0.035), (50, 40, 40), False)],
+    "camera": [(box(0.34, 0.2, 0.56, 0.34, 0.04), (90, 90, 100), True), (box(0.08, 0.3, 0.92, 0.82, 0.1), (70, 75, 90), True),
+               (disc(0.5, 0.56, 0.2), (40, 45, 60), True), (disc(0.5, 0.56, 0.12), (110, 170, 230), False),
+               (box(0.72, 0.38, 0.84, 0.46), (250, 230, 140), False)],
+    "blank": [],
+    # A login bonus day's frame (its inside left for the day's icon), its stamp and the scroll arrow
+    # (turned over for the other way).
+    "cell_frame": [((lambda x, y, o=box(0.03, 0.03, 0.97, 0.97, 0.16), i=box(0.13, 0.13, 0.87, 0.87, 0.08): o(x, y) and not i(x, y)),
+                    (250, 244, 230), True)],
+    "stamp": [(ring(0.5, 0.5, 0.32, 0.44), (215, 50, 50), True), (star(0.5, 0.53, 0.13, 0.28), (225, 60, 55), True)],
+    "arrow_up": [(polygon([(0.5, 0.12), (0.9, 0.62), (0.66, 0.62), (0.66, 0.88), (0.34, 0.88), (0.34, 0.62), (0.1, 0.62)]), GOLD, True)],
+    # The showcase's standing figure, 5 by 8 in the middle of its cell: its clothes (drawn white,
+    # then tinted per model) and the rest (head, hair, hands and shoes) laid over them.
+    "figure_clothes": [(box(0.35, 0.36, 0.65, 0.68, 0.04), (245, 245, 245), True), (box(0.375, 0.62, 0.4875, 0.93, 0.02), (225, 225, 225), True),
+                       (box(0.5125, 0.62, 0.625, 0.93, 0.02), (225, 225, 225), True), (box(0.275, 0.37, 0.3625, 0.6, 0.03), (235, 235, 235), True),
+                       (box(0.6375, 0.37, 0.725, 0.6, 0.03), (235, 235, 235), True)],
+    "figure_rest": [((lambda x, y: ((x - 0.5) / 0.1375) ** 2 + ((y - 0.2) / 0.1375) ** 2 <= 1), (245, 205, 170), True),
+                    (polygon([(0.3625, 0.2), (0.3875, 0.1), (0.5, 0.05), (0.6125, 0.1), (0.6375, 0.2), (0.575, 0.14), (0.425, 0.14)]), (110, 70, 40), True),
+                    ((lambda x, y: ((x - 0.3187) / 0.05) ** 2 + ((y - 0.62) / 0.05) ** 2 <= 1), (245, 205, 170), True),
+                    ((lambda x, y: ((x - 0.6813) / 0.05) ** 2 + ((y - 0.62) / 0.05) ** 2 <= 1), (245, 205, 170), True),
+                    (box(0.3563, 0.9, 0.4938, 0.98, 0.02), (70, 50, 40), True), (box(0.5062, 0.9, 0.6438, 0.98, 0.02), (70, 50, 40), True)],
+    # Laid over a button's face to grey it out, stretched to the face's inside.
+    "veil": [(box(0.04, 0.16, 0.96, 0.84, 0.1), (150, 150, 150), False)],
 }
 
 

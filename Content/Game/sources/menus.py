@@ -3,10 +3,10 @@
 import os
 
 from .shared import (
-    LOGIN_BONUS_PARTS, QUEST_ATLAS_SIZE, QUEST_CELL, SHOP_ATLAS_SIZE, UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH,
-    aimed_button, animation_gltf, behaviour, bordered, camera, cell_atlas, flat_material, flat_png_rows,
+    LOGIN_BONUS_PARTS, QUEST_CELL, SHOP_ATLAS_SIZE, UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH,
+    aimed_button, animation_gltf, behaviour, bordered, camera, dark_label, picture_material,
     full_screen_collider, interface_icons, label, lb_widget, on_layer, quad, quest_atlas, quest_button,
-    quest_label, town_art, transform, write_json, write_notes, write_png,
+    quest_label, town_art, town_hud_widget, transform, write_json, write_notes, write_png,
 )
 from .figures import character_clip_name
 
@@ -194,46 +194,78 @@ def write_shop_textures(out):
 
 # --- Share dialog, share campaign and invite screens --------------------------------------------
 
-CAMPAIGN_SPRITES = [("campaign_%s_%s" % (t, state), (230, 200, 90) if state == "done" else (120, 140, 180))
-                    for t in "abc" for state in ("open", "done")]
-INVITE_PICTURE_SIZE = 64
+# The campaign's icons by target: the channel's open, the check once shared (Art/icons.py).
+CAMPAIGN_ICONS = [("campaign_%s_%s" % (t, state), icon if state == "open" else "finished")
+                  for t, icon in zip("abc", ("bubble", "friends", "talk")) for state in ("open", "done")]
+INVITE_PICTURE_SIZE = 48
+# The invite screen's buttons: HUD icon and caption key.
+INVITE_BUTTONS = [("InviteCopy", "OnCopyButton", "hud_quest", "invite_caption_copy"),
+                  ("InviteTwitter", "OnTwitterButton", "hud_friends", "invite_caption_twitter"),
+                  ("InviteFacebook", "OnFacebookButton", "hud_friends", "invite_caption_facebook"),
+                  ("InviteGameCenter", "OnGameCenterButton", "hud_star", "invite_caption_game_center"),
+                  ("InviteMail", "OnMailButton", "hud_present", "invite_caption_mail")]
+
+
+def hud_faced(names, button, size, icon=None, caption_key=None):
+    """The button on the HUD's face (cut in nine), its icon before its caption, behind its own
+    children."""
+    faces = [bordered(town_hud_widget(names, "HubButtonFace", 0, 0, size, "hud_button", z=1, depth=-2))]
+    side = min(size[1] - 10, 28)
+    if icon:
+        x = 0 if caption_key is None else -size[0] // 2 + 8 + side // 2
+        faces.append(town_hud_widget(names, "HubButtonIcon", x, 0, (side, side), icon, z=0, depth=-1))
+    if caption_key:
+        faces.append(dark_label(label(names, "HubButtonCaption", side // 2 + 4 if icon else 0, 0, caption_key)))
+    button["children"] = faces + button.get("children", [])
+    return button
+
+
+def hud_frame(names, size, y=0):
+    return bordered(town_hud_widget(names, "DialogFrame", 0, y, size, "hud_panel", z=2, depth=-3))
 
 
 def share_dialog(names):
-    """The share popup: the preview of the post, the text entry on the dialog's own object
-    (its edits reach the dialog), post and cancel."""
+    """The share popup on its frame: the preview of the post, the text entry on the dialog's own
+    object (its edits reach the dialog) on its field, post and cancel."""
     o = lambda key: names.get("objects", key)
     return {"gameObjects": [{"name": o("ShareDialog"), "components": [
         transform(0, 0, -30), full_screen_collider(),
         behaviour("ShareDialog", previewLabel=o("ShareDialogPreview"), textInput=o("ShareDialog")),
         behaviour("UITextEntry", label=o("ShareDialogEntryText"))], "children": [
+        hud_frame(names, (420, 230)),
+        bordered(town_hud_widget(names, "ShopBackdrop", 0, 0, (340, 40), "hud_strip", z=1, depth=-2)),
         quest_label(names, "ShareDialogPreview", 0, 60),
         {"name": o("ShareDialogEntryText"), "components": [transform(-150, 0, -2, (16, 16, 1)), behaviour("UITextControl")]},
-        aimed_button(names, "ShareDialogPost", 80, -80, (120, 40), "OnPostButton", "ShareDialog"),
-        aimed_button(names, "ShareDialogCancel", -80, -80, (120, 40), "OnCancelButton", "ShareDialog")]}]}
+        hud_faced(names, aimed_button(names, "ShareDialogPost", 80, -80, (120, 40), "OnPostButton", "ShareDialog"), (120, 40),
+                  "hud_yes", "share_dialog_post"),
+        hud_faced(names, aimed_button(names, "ShareDialogCancel", -80, -80, (120, 40), "OnCancelButton", "ShareDialog"), (120, 40),
+                  "hud_no", "share_dialog_cancel")]}]}
 
 
 def campaign_assets(names):
     """The campaign's atlas of open and done icons, and its reward popup with the named close child."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = quest_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_SPRITES, SHOP_ATLAS_SIZE)
+    objects, atlas = levelup_icon_atlas("CampaignAtlas", "../../Textures/CampaignAtlas.png", CAMPAIGN_ICONS, LEVELUP_CELL, SHOP_ATLAS_SIZE, 1.0)
     popup = {"name": o("CampaignReward"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        hud_frame(names, (320, 170), -10),
         quest_label(names, "CampaignRewardLabel", 0, 30),
-        quest_button(names, "CampaignRewardClose", 0, -50, (120, 40), "OnRewardPopupClose")]}
+        hud_faced(names, quest_button(names, "CampaignRewardClose", 0, -50, (120, 40), "OnRewardPopupClose"), (120, 40), "hud_yes",
+                  "levelup_reward_close")]}
     return {"Assets/Share/CampaignAtlas.json": {"objects": objects, "gameObjects": [{"name": o("CampaignAtlas"), "components": [transform(), atlas]}]},
             "Assets/Share/CampaignReward.json": {"gameObjects": [popup]},
             "Assets/Share/ShareDialog.json": share_dialog(names)}
 
 
 def campaign_scene(names):
-    """The campaign: its camera, the three targets (status icon and button each) and the close
-    button in the content panel, with the page's insets."""
+    """The campaign: its camera, the three targets (status icon and button on its face each) and
+    the close button in the content panel, with the page's insets."""
     o = lambda key: names.get("objects", key)
     content = []
     for n, t in enumerate("ABC"):
         content.append(shop_widget(names, "CampaignIcon" + t, -180 + 180 * n, -100, 32, "campaign_%s_open" % t.lower(), "CampaignAtlas#" + o("CampaignAtlas")))
-        content.append(aimed_button(names, "CampaignShare" + t, -180 + 180 * n, -135, (140, 36), "OnShare%sButton" % t, "CampaignRoot"))
-    content.append(aimed_button(names, "CampaignClose", 250, 140, (50, 30), "OnCloseButton", "CampaignRoot"))
+        content.append(hud_faced(names, aimed_button(names, "CampaignShare" + t, -180 + 180 * n, -135, (140, 36), "OnShare%sButton" % t, "CampaignRoot"),
+                                 (140, 36), None, "levelup_share_button_" + t.lower()))
+    content.append(hud_faced(names, aimed_button(names, "CampaignClose", 250, 140, (50, 30), "OnCloseButton", "CampaignRoot"), (50, 30), "hud_no"))
     screen = behaviour("AccountLinkScreen", contentPanel=o("CampaignContent"), shareDialogPrefab="ShareDialog#" + o("ShareDialog"),
                        rewardPopupPrefab="CampaignReward#" + o("CampaignReward"), iconA=o("CampaignIconA"), iconB=o("CampaignIconB"),
                        iconC=o("CampaignIconC"), insetLeft=40.0, insetRight=40.0, insetBottom=120.0, insetTop=60.0)
@@ -243,17 +275,16 @@ def campaign_scene(names):
 
 
 def invite_scene(names):
-    """The invite screen: the value and its five ways out, and the close button."""
+    """The invite screen: the value and its five ways out on their faces, and the close button."""
     o = lambda key: names.get("objects", key)
-    buttons = [aimed_button(names, key, -220 + 110 * n, -100, (100, 40), message, "InviteRoot")
-               for n, (key, message) in enumerate([("InviteCopy", "OnCopyButton"), ("InviteTwitter", "OnTwitterButton"),
-                                                   ("InviteFacebook", "OnFacebookButton"), ("InviteGameCenter", "OnGameCenterButton"),
-                                                   ("InviteMail", "OnMailButton")])]
+    buttons = [hud_faced(names, aimed_button(names, key, -220 + 110 * n, -100, (100, 40), message, "InviteRoot"), (100, 40), icon, caption)
+               for n, (key, message, icon, caption) in enumerate(INVITE_BUTTONS)]
     return {"gameObjects": [{"name": o("InviteRoot"), "components": [transform(), behaviour("ClipboardShareScreen", valueLabel=o("InviteValue"))],
                              "children": [
         {"name": o("InviteCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.3)), behaviour("UICamera")]},
+        hud_frame(names, (556, 300)),
         quest_label(names, "InviteValue", 0, 40),
-        aimed_button(names, "InviteClose", 250, 140, (50, 30), "OnCloseButton", "InviteRoot")] + buttons}]}
+        hud_faced(names, aimed_button(names, "InviteClose", 250, 140, (50, 30), "OnCloseButton", "InviteRoot"), (50, 30), "hud_no")] + buttons}]}
 
 
 def share_sources(names):
@@ -265,22 +296,26 @@ def share_sources(names):
 
 def write_share_pictures(out):
     write_png(os.path.join(out, "Textures", "CampaignAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
-              cell_atlas(CAMPAIGN_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
-    # The invite mail's attachment, installed beside the data folder.
+              interface_icons.icon_atlas(CAMPAIGN_ICONS, LEVELUP_CELL, SHOP_ATLAS_SIZE)[0])
+    # The invite mail's attachment, installed beside the data folder: the present of an invitation.
     write_png(os.path.join(out, "Textures", "InviteMail.png"), INVITE_PICTURE_SIZE, INVITE_PICTURE_SIZE,
-              [[(240, 180, 90, 255)] * INVITE_PICTURE_SIZE for _ in range(INVITE_PICTURE_SIZE)])
+              interface_icons.icon_cell("present", INVITE_PICTURE_SIZE))
 
 
 # --- Login bonus scene ---------------------------------------------------------------------------
 
 # The scene's own atlas: the cell frames and stamp, the amount icons the cells, dialogs and detail
 # show, the buy button's two looks, the share buttons' open and done looks, arrows and panels.
-LOGIN_BONUS_SPRITES = [("frame_normal", (230, 220, 200)), ("frame_special", (250, 200, 80)), ("frame_future", (120, 120, 130)),
-                       ("lb_stamp", (220, 50, 50)), ("icon_count_b", (240, 200, 60)), ("icon_count_a", (90, 200, 240)),
-                       ("icon_exp", (120, 220, 90)), ("icon_count_c", (230, 120, 200)), ("buy_on", (80, 170, 90)),
-                       ("buy_done", (110, 110, 110)), ("lb_arrow", (250, 250, 250)), ("lb_panel", (70, 50, 40)),
-                       ("lb_dialog", (40, 50, 90)), ("lb_button", (70, 110, 190)), ("lb_completed", (250, 220, 60))] + \
-                      [("share_%d" % n, (90, 140, 220)) for n in (1, 2, 3)] + [("share_done_%d" % n, (60, 60, 70)) for n in (1, 2, 3)]
+# Icons in the HUD's cells (the frames one drawing, tinted by the cell); the faces the code swaps
+# drawn at their sizes, the share faces with their channel's icon or the done check.
+LOGIN_BONUS_ICON_SPRITES = [("frame_normal", "cell_frame"), ("frame_special", "cell_frame"), ("frame_future", "cell_frame"),
+                            ("lb_stamp", "stamp"), ("icon_count_b", "coin"), ("icon_count_a", "gem"), ("icon_exp", "star"),
+                            ("icon_count_c", "ticket"), ("lb_arrow", "arrow_up"),
+                            ("lb_panel", "panel"), ("lb_dialog", "panel"), ("lb_button", "button"), ("lb_completed", "finished")]
+LOGIN_BONUS_BUY = (120, 36)
+LOGIN_BONUS_SHARE = (84, 30)
+LOGIN_BONUS_SHARE_ICONS = ["bubble", "friends", "talk"]
+LOGIN_BONUS_SHARE_ICON = 24
 # The downloaded atlas (set 5): the campaigns' banners by image number and the items' icons.
 LOGIN_BONUS_BANNERS = [(1, (240, 150, 90))]
 LOGIN_BONUS_ITEMS = [(0x160001, (210, 150, 90))]
@@ -303,6 +338,7 @@ LOGIN_BONUS_TEXTS = [
     ("login_bonus_app_share_note", "#town"), ("login_bonus_thanks", "Thanks for sharing!"),
     ("login_bonus_in_period", "Open"), ("login_bonus_out_of_period", "Closed"), ("login_bonus_completed", "Done"),
     ("login_bonus_buy", "Buy"), ("login_bonus_close", "Close"),
+    ("login_bonus_share_caption_1", "Post"), ("login_bonus_share_caption_2", "Share"), ("login_bonus_share_caption_3", "Send"),
 ] + [("login_bonus_detail_title_%d" % t, title) for t, title in enumerate(("Gems", "Coins", "Experience", "Tickets"))] + \
     [("login_bonus_detail_count_%d" % t, count) for t, count in enumerate(("{0} gems", "{0} coins", "{0} experience", "{0} tickets"))]
 
@@ -321,7 +357,7 @@ def lb_own_panel(names, key, child):
 
 def lb_button(names, key, x, y, size, message, target_key, caption_key=None, face="lb_button"):
     value = aimed_button(names, key, x, y, size, message, target_key) if target_key else quest_button(names, key, x, y, size, message)
-    value["children"] = [lb_widget(names, key + "Face", 0, 0, size, face, z=1)] if face else []
+    value["children"] = [bordered(lb_widget(names, key + "Face", 0, 0, size, face, z=1, depth=-2))] if face else []
     if caption_key is not None:
         value["children"].append(label(names, key + "Caption", 0, 0, caption_key))
     return value
@@ -330,7 +366,9 @@ def lb_button(names, key, x, y, size, message, target_key, caption_key=None, fac
 def login_bonus_parts(names):
     """The scene's atlas and the cells' clips."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = quest_atlas("LoginBonusParts", "../../Textures/LoginBonusParts.png", LOGIN_BONUS_SPRITES, SHOP_ATLAS_SIZE)
+    objects, atlas = quest_atlas("LoginBonusParts", "../../Textures/LoginBonusParts.png", [], SHOP_ATLAS_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = login_bonus_atlas_drawn()[1]
     objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/LoginBonusClips.gltf", "animation": name, "m_WrapMode": 1}
                 for name, _, _ in LOGIN_BONUS_CLIPS]
     return {"objects": objects, "gameObjects": [{"name": o("LoginBonusParts"), "components": [transform(), atlas]}]}
@@ -364,7 +402,7 @@ def login_bonus_banner(names):
     o = lambda key: names.get("objects", key)
     pair = behaviour("LocalizedLabelPair", banner=o("LoginBonusBannerPicture"), label=o("LoginBonusBannerText"))
     return {"gameObjects": [{"name": o("LoginBonusBanner"), "components": [transform(), full_screen_collider(), pair], "children": [
-        lb_widget(names, "LoginBonusBannerBack", 0, 0, (380, 220), "lb_dialog", z=1),
+        bordered(lb_widget(names, "LoginBonusBannerBack", 0, 0, (380, 220), "lb_dialog", z=1, depth=-3)),
         lb_own_panel(names, "LoginBonusBannerPicturePanel", lb_widget(names, "LoginBonusBannerPicture", 0, 40, (120, 60), "", atlas=None)),
         quest_label(names, "LoginBonusBannerText", 0, -25),
         lb_button(names, "LoginBonusBannerClose", 0, -80, (120, 32), "OnCloseButton", "LoginBonusBanner", "login_bonus_close")]}]}
@@ -381,10 +419,11 @@ def login_bonus_reward_dialog(names):
     channels = []
     for n in (1, 2, 3):
         button = quest_button(names, "LoginBonusChannel%d" % n, -220 + 110 * n, -45, (90, 30), "OnChannel%d" % n)
-        button["children"] = [lb_widget(names, "LoginBonusDone%d" % n, 0, 0, (90, 30), "share_%d" % n, z=1)]
+        button["children"] = [lb_widget(names, "LoginBonusDone%d" % n, 0, 0, LOGIN_BONUS_SHARE, "share_%d" % n, z=1, depth=-2),
+                              dark_label(label(names, "HubButtonCaption", 10, 0, "login_bonus_share_caption_%d" % n))]
         channels.append(button)
     return {"gameObjects": [{"name": o("LoginBonusReward"), "components": [transform(0, 0, -30), full_screen_collider(), dialog], "children": [
-        lb_widget(names, "LoginBonusRewardBack", 0, 0, (380, 220), "lb_dialog", z=1),
+        bordered(lb_widget(names, "LoginBonusRewardBack", 0, 0, (380, 220), "lb_dialog", z=1, depth=-3)),
         quest_label(names, "LoginBonusRewardTitle", 0, 85),
         lb_own_panel(names, "LoginBonusRewardIconPanel", lb_widget(names, "LoginBonusRewardIcon", 0, 45, (40, 40), "icon_count_b")),
         quest_label(names, "LoginBonusRewardText", 0, 5)] + channels + [
@@ -396,7 +435,7 @@ def login_bonus_thanks(names):
     o = lambda key: names.get("objects", key)
     return {"gameObjects": [{"name": o("LoginBonusThanks"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
         {"name": o("LoginBonusThanksPanel"), "components": [transform()], "children": [
-            lb_widget(names, "LoginBonusThanksBack", 0, 0, (260, 140), "lb_dialog", z=1),
+            bordered(lb_widget(names, "LoginBonusThanksBack", 0, 0, (260, 140), "lb_dialog", z=1, depth=-3)),
             label(names, "LoginBonusThanksText", 0, 20, "login_bonus_thanks"),
             lb_button(names, "LoginBonusThanksClose", 0, -40, (120, 30), "", None, "login_bonus_close")]}]}]}
 
@@ -414,7 +453,7 @@ def login_bonus_detail(names):
                        descriptionLabel=o("LoginBonusDetailDescription"))
     values = [quest_label(names, key, -100 + 100 * (n % 3), 10 - 24 * (n // 3)) for n, key in enumerate(stats)]
     return {"gameObjects": [{"name": o("LoginBonusDetail"), "components": [transform(), full_screen_collider(), detail], "children": [
-        lb_widget(names, "LoginBonusDetailBack", 0, 0, (380, 240), "lb_dialog", z=1),
+        bordered(lb_widget(names, "LoginBonusDetailBack", 0, 0, (380, 240), "lb_dialog", z=1, depth=-3)),
         quest_label(names, "LoginBonusDetailTitle", 0, 95),
         lb_own_panel(names, "LoginBonusDetailIconPanel", lb_widget(names, "LoginBonusDetailIcon", -140, 60, (40, 40), "icon_count_b")),
         {"name": o("LoginBonusDetailStatistics"), "components": [transform(0, 0, -1)], "children": values},
@@ -452,13 +491,13 @@ def login_bonus_scene(names):
                        label(names, "LoginBonusCompletedText", 0, 0, "login_bonus_completed")]
     return {"gameObjects": [{"name": o("LoginBonusRoot"), "components": [transform(0, 0, 10), popup], "children": [
         {"name": o("LoginBonusCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.25, 0.2)), behaviour("UICamera")]},
-        lb_widget(names, "LoginBonusBack", 0, 0, (540, 300), "lb_panel", z=1),
+        bordered(lb_widget(names, "LoginBonusBack", 0, 0, (540, 300), "lb_panel", z=1, depth=-3)),
         quest_label(names, "LoginBonusPeriod", 0, 135),
         label(names, "LoginBonusInPeriod", -200, 135, "login_bonus_in_period"),
         label(names, "LoginBonusOutOfPeriod", -200, 135, "login_bonus_out_of_period"),
         view,
-        lb_widget(names, "LoginBonusUp", 245, 60, (20, 40), "lb_arrow"),
-        lb_widget(names, "LoginBonusDown", 245, -60, (20, 40), "lb_arrow"),
+        lb_widget(names, "LoginBonusUp", 245, 60, (28, 28), "lb_arrow"),
+        lb_widget(names, "LoginBonusDown", 245, -60, (28, 28), "lb_arrow_down"),
         buy,
         lb_widget(names, "LoginBonusCompleted", 200, -130, (40, 40), "lb_completed", z=-4, active=False),
         lb_button(names, "LoginBonusClose", 250, 140, (50, 30), "OnCloseButton", "LoginBonusRoot", "login_bonus_close")]}]}
@@ -466,8 +505,9 @@ def login_bonus_scene(names):
 
 def login_bonus_atlas(names):
     """The atlas the scene loads through the icon loader (set 5): banners and item icons."""
-    sprites = [("%03d_icon" % n, c) for n, c in LOGIN_BONUS_BANNERS] + [("%06X_icon" % i, c) for i, c in LOGIN_BONUS_ITEMS]
-    objects, atlas = quest_atlas("LoginBonusAtlas", "../Textures/LoginBonusAtlas.png", sprites)
+    objects, atlas = quest_atlas("LoginBonusAtlas", "../Textures/LoginBonusAtlas.png", [], LOGIN_BONUS_PICTURES_SIZE)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = login_bonus_pictures()[1]
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "LoginBonusAtlas"), "components": [transform(), atlas]}]}
 
 
@@ -482,27 +522,68 @@ def login_bonus_documents(names):
             "Bundles/LoginBonusAtlas.json": login_bonus_atlas(names)}
 
 
+def login_bonus_atlas_parts():
+    """The scene's atlas: the icons' cells in rows of five, the buy faces and the share faces below."""
+    cell = LEVELUP_CELL
+    places, parts = {}, []
+    for name, key in LOGIN_BONUS_ICON_SPRITES + [("lb_arrow_down", "arrow_up:turned")]:
+        if key not in places:
+            n = len(places)
+            places[key] = ((n % 5) * cell, (n // 5) * cell, cell, cell)
+        parts.append((name, places[key], key if key != "arrow_up:turned" else (lambda: interface_icons.icon_cell("arrow_up", cell)[::-1])))
+    w, h = LOGIN_BONUS_BUY
+    top = 3 * cell
+    parts.append(("buy_on", (0, top, w, h), lambda: face_rows(w, h, (140, 205, 110))))
+    parts.append(("buy_done", (w, top, w, h), lambda: grey_rows(face_rows(w, h, (140, 205, 110)))))
+    sw, sh = LOGIN_BONUS_SHARE
+    at = [(x * sw, top + h + y * sh) for y in range(2) for x in range(3)]
+    side = LOGIN_BONUS_SHARE_ICON
+    for n in range(3):
+        icon = LOGIN_BONUS_SHARE_ICONS[n]
+        parts.append(("share_%d" % (n + 1), at[n] + (sw, sh), lambda icon=icon: with_icon(face_rows(sw, sh, (250, 240, 215)), icon, side, 6, 3)))
+        parts.append(("share_done_%d" % (n + 1), at[3 + n] + (sw, sh),
+                      lambda icon=icon: with_icon(grey_rows(face_rows(sw, sh, (250, 240, 215))), "finished", side, 6, 3)))
+    return parts
+
+
+def login_bonus_atlas_drawn():
+    return once("LoginBonusParts", lambda: drawn_atlas(SHOP_ATLAS_SIZE, login_bonus_atlas_parts()))
+
+
+# The downloaded atlas's pixels: the banner drawn at its size, the items' pictures in cells below.
+LOGIN_BONUS_PICTURES_SIZE = 128
+LOGIN_BONUS_BANNER = (120, 60)
+LOGIN_BONUS_ITEM_PICTURES = {0x160001: "flowerpot"}
+
+
+def login_bonus_banner_rows():
+    w, h = LOGIN_BONUS_BANNER
+    rows = interface_icons.panel_rows(w, h, radius=10.0, rim=4.0, outer=(250, 210, 90), inner=(205, 70, 80))
+    return with_icon(rows, "present", LEVELUP_CELL, (w - LEVELUP_CELL) // 2, (h - LEVELUP_CELL) // 2)
+
+
+def login_bonus_pictures():
+    def parts():
+        banners = [("%03d_icon" % n, (0, 0) + LOGIN_BONUS_BANNER, login_bonus_banner_rows) for n, _c in LOGIN_BONUS_BANNERS]
+        cell = LEVELUP_PICTURE_CELL
+        items = [("%06X_icon" % i, (n * cell, LOGIN_BONUS_BANNER[1] + 4, cell, cell), LOGIN_BONUS_ITEM_PICTURES[i])
+                 for n, (i, _c) in enumerate(LOGIN_BONUS_ITEMS)]
+        return drawn_atlas(LOGIN_BONUS_PICTURES_SIZE, banners + items)
+    return once("LoginBonusAtlas", parts)
+
+
 def write_login_bonus_files(out):
     write_json(os.path.join(out, "Models", "LoginBonusClips.gltf"), login_bonus_clips_gltf())
-    rows = cell_atlas(LOGIN_BONUS_SPRITES, QUEST_CELL, SHOP_ATLAS_SIZE)[0]
-    per_row = SHOP_ATLAS_SIZE // QUEST_CELL
-    for n, (name, _) in enumerate(LOGIN_BONUS_SPRITES):
-        if name.startswith("frame_"):
-            x0, y0 = (n % per_row) * QUEST_CELL, (n // per_row) * QUEST_CELL
-            for y in range(y0 + LOGIN_BONUS_RING, y0 + QUEST_CELL - LOGIN_BONUS_RING):
-                for x in range(x0 + LOGIN_BONUS_RING, x0 + QUEST_CELL - LOGIN_BONUS_RING):
-                    rows[y][x] = (0, 0, 0, 0)
-    write_png(os.path.join(out, "Textures", "LoginBonusParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE, rows)
-    sprites = [("b", c) for _, c in LOGIN_BONUS_BANNERS] + [("i", c) for _, c in LOGIN_BONUS_ITEMS]
-    write_png(os.path.join(out, "Textures", "LoginBonusAtlas.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "LoginBonusParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE, login_bonus_atlas_drawn()[0])
+    write_png(os.path.join(out, "Textures", "LoginBonusAtlas.png"), LOGIN_BONUS_PICTURES_SIZE, LOGIN_BONUS_PICTURES_SIZE,
+              login_bonus_pictures()[0])
 
 
 # --- Web view popup, tap game and count panel -------------------------------------------------
 
 MENU_PARTS_ASSETS = "MenuParts#"
-MENU_PARTS_SPRITES = [("tap_target", (240, 120, 60)), ("tap_hit", (250, 240, 150)), ("count_icon", (120, 200, 240)),
-                      ("menu_button", (70, 110, 190))]
+# Drawn (Art/icons.py): the target a star, its hit the stamp's burst, the count's coin, the buttons' face.
+MENU_PARTS_SPRITES = [("tap_target", "star"), ("tap_hit", "stamp"), ("count_icon", "coin"), ("menu_button", "button")]
 # A target lives for its clip, then goes; a hit flashes once.
 MENU_PARTS_CLIPS = [("tap_target", 1.5, (1.0, 0.4)), ("tap_hit", 0.3, (1.0, 2.0))]
 # The popup's frame: the page leaves these points of the design screen free on each side.
@@ -527,7 +608,7 @@ def menu_parts_widget(names, key, x, y, size, sprite, z=-1):
 
 def menu_parts_button(names, key, x, y, message, target_key):
     value = aimed_button(names, key, x, y, (120, 36), message, target_key)
-    value["children"] = [menu_parts_widget(names, "MenuPartsButtonFace", 0, 0, 36, "menu_button", z=1)]
+    value["children"] = [bordered(menu_parts_widget(names, "MenuPartsButtonFace", 0, 0, 36, "menu_button", z=1))]
     value["children"][0]["components"][0] = transform(0, 0, 1, (120, 36, 1))
     return value
 
@@ -536,7 +617,7 @@ def menu_parts(names):
     """The atlas and clips of the three, the tap game with its target and hit effect, the count
     panel and the web view popup's frame, in one file: the game refers to them by file."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = quest_atlas("MenuParts", "../../Textures/MenuParts.png", MENU_PARTS_SPRITES)
+    objects, atlas = levelup_icon_atlas("MenuParts", "../../Textures/MenuParts.png", MENU_PARTS_SPRITES, LEVELUP_CELL, SHOP_ATLAS_SIZE, 1.0)
     objects += [{"class": "AnimationClip", "name": name, "file": "../../Models/MenuPartsClips.gltf", "animation": name, "m_WrapMode": 1}
                 for name, _, _ in MENU_PARTS_CLIPS]
 
@@ -572,32 +653,138 @@ def menu_parts(names):
 
 def write_menu_parts_files(out):
     write_json(os.path.join(out, "Models", "MenuPartsClips.gltf"), menu_parts_clips_gltf())
-    write_png(os.path.join(out, "Textures", "MenuParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(MENU_PARTS_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "MenuParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              interface_icons.icon_atlas(MENU_PARTS_SPRITES, LEVELUP_CELL, SHOP_ATLAS_SIZE)[0])
 
 
 # --- Level-up screen, snapshot share screen and message banner ---------------------------------
 
 LEVELUP_PARTS = "LevelUpParts"
-# The screen's own sprites: the three shares open and claimed, the coin, the quest row's icon and
-# the feature icons with their defaults.
-LEVELUP_PART_SPRITES = ([("share_%s_%s" % (t, state), (230, 200, 90) if state == "done" else (120, 150, 200))
-                         for t in "abc" for state in ("open", "done")]
-                        + [("icon_coin", (240, 200, 60)), ("icon_quest", (200, 120, 220)), ("feature_icon_none", (90, 90, 100)),
-                           ("feature_icon_01", (120, 220, 140)), ("second_icon_none", (100, 90, 90)), ("button_close", (220, 80, 80))])
-# The three atlases the screen loads from set 5: item icons (A), list items (B), characters (C).
-LEVELUP_ATLASES = [("LevelUpIconsAtlas", "LevelUpIcons", [("200001_icon", (220, 120, 60)), ("100001_icon", (200, 90, 90))]),
-                   ("LevelUpItemsAtlas", "LevelUpItems", [("200002_icon", (90, 200, 120))]),
-                   ("LevelUpCharactersAtlas", "LevelUpCharacters", [("150001_icon", (230, 150, 180))])]
+# The screen's own sprites, drawn (Art/icons.py): first an empty one (a widget without a sprite
+# shows the first), the three shares open and claimed, the coin, the quest row's icon and the
+# feature icons with their defaults (nothing shown), the close button, then the window's frame,
+# the banner's face and stars, the buttons' face and the slots' cards.
+LEVELUP_PART_ICONS = [("slot_empty", "blank"), ("share_a_open", "bubble"), ("share_a_done", "finished"), ("share_b_open", "friends"),
+                      ("share_b_done", "finished"), ("share_c_open", "talk"), ("share_c_done", "finished"),
+                      ("icon_coin", "coin"), ("icon_quest", "quest"), ("feature_icon_none", "blank"), ("feature_icon_01", "shop"),
+                      ("second_icon_none", "blank"), ("button_close", "no"), ("levelup_panel", "panel"), ("levelup_button", "button"),
+                      ("levelup_star", "star"), ("levelup_card", "card")]
+# In the HUD's cells (the same drawings), shown at two thirds: a sprite sized to itself is 32 points.
+LEVELUP_CELL = 48
+LEVELUP_PIXEL = 32.0 / LEVELUP_CELL
+# The three atlases the screen loads from set 5: item icons (A), list items (B), characters (C),
+# each sprite drawn (an icon key) or a town object's picture (its lincity file), in cells of 64
+# pixels shown at half: 32 points on the screen's doubled pixels.
+LEVELUP_ATLASES = [("LevelUpIconsAtlas", "LevelUpIcons", [("200001_icon", "flowerpot"), ("100001_icon", "reslowlow.png")]),
+                   ("LevelUpItemsAtlas", "LevelUpItems", [("200002_icon", "crate")]),
+                   ("LevelUpCharactersAtlas", "LevelUpCharacters", [("150001_icon", "portrait")])]
+LEVELUP_PICTURE_CELL = 64
+
+
+def menu_icon_cells():
+    """The cells of these screens' drawings, to draw beside the others before they are asked for."""
+    return sorted(set([(key, SMALL_CELLS.get(key, LEVELUP_CELL)) for _name, key in LEVELUP_PART_ICONS + SHARE_MENU_ICONS + LOGIN_BONUS_ICON_SPRITES] +
+                      [(key, LOGIN_BONUS_SHARE_ICON) for key in LOGIN_BONUS_SHARE_ICONS + ["finished"]] +
+                      [(key, LEVELUP_CELL) for _name, key in CAMPAIGN_ICONS + MENU_PARTS_SPRITES] + [("present", INVITE_PICTURE_SIZE)] +
+                      [(key, SHOWCASE_SIZE[1]) for key in ("figure_clothes", "figure_rest")] +
+                      [(key, LEVELUP_PICTURE_CELL) for _k, _s, sprites in LEVELUP_ATLASES for _n, key in sprites if not key.endswith(".png")]))
 LEVELUP_SOUNDS = [("LevelUpFanfare", "levelup_fanfare", [523.0, 659.0, 784.0, 1047.0], 0.12),
                   ("ShareShutter", "share_shutter", [1800.0, 900.0], 0.04)]
-SHARE_MENU_SPRITES = [("share_picture", (240, 240, 240)), ("share_close", (220, 80, 80)), ("share_dialog_a", (90, 160, 230)),
-                      ("share_dialog_b", (70, 90, 200)), ("share_app", (90, 200, 120)), ("share_app_disabled", (110, 110, 110)),
-                      ("share_back", (230, 180, 70)), ("share_ok", (160, 220, 90))]
+# The snapshot screen's buttons: each over its face, with its icon (a drawn icon key, or none) and
+# its caption beside it. The button's own sprite shows nothing, or greys the app's face while the
+# app is missing.
+SHARE_MENU_BUTTONS = {"share_picture": ("camera", "share_caption_picture"), "share_close": ("no", "share_caption_close"),
+                      "share_dialog_a": ("bubble", "share_caption_dialog_a"), "share_dialog_b": ("friends", "share_caption_dialog_b"),
+                      "share_app": ("talk", "share_caption_app"), "share_back": (None, "share_caption_back"),
+                      "share_ok": ("yes", "share_caption_ok")}
+SHARE_MENU_ICONS = [(name, "blank") for name in sorted(SHARE_MENU_BUTTONS)] + [("share_app_disabled", "veil"), ("share_face", "button")] + \
+                   sorted(set(("share_icon_" + icon, icon) for icon, _caption in SHARE_MENU_BUTTONS.values() if icon))
+
+
+def drawn_atlas(size, parts):
+    """An atlas of sprites at given places: (name, (x, y, width, height), draw), where draw is an
+    icon key (drawn in a square cell, cut in nine by its border) or a function giving the place's
+    rows. Sprites at one place share its pixels. The rows and the entries."""
+    rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    entries, done = [], set()
+    for name, (x, y, w, h), draw in parts:
+        key = draw if isinstance(draw, str) else None
+        if (x, y) not in done:
+            done.add((x, y))
+            drawn = interface_icons.icon_cell(key, w) if key else draw()
+            for j in range(h):
+                rows[y + j][x:x + w] = drawn[j]
+        border = interface_icons.BORDERS.get(key.split(":")[0], 0) if key else 0
+        entries.append({"name": name, "frameRect": {"x": x, "y": y, "width": w, "height": h},
+                        "centerRect": {"x": x + border, "y": y + border, "width": w - 2 * border, "height": h - 2 * border},
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+    return rows, entries
+
+
+# Drawings the shop draws at its 32 pixels already: taken at that size in a larger cell.
+SMALL_CELLS = {"card": QUEST_CELL}
+
+
+def grid_atlas(name, sprites, cell, size):
+    """The icons (name, icon key) in cells left to right, top to bottom, one cell a drawing: the
+    rows and entries, made once a run."""
+    def make():
+        places, parts = {}, []
+        per_row = size // cell
+        for sprite, key in sprites:
+            if key not in places:
+                n = len(places)
+                side = SMALL_CELLS.get(key, cell)
+                places[key] = ((n % per_row) * cell, (n // per_row) * cell, side, side)
+            parts.append((sprite, places[key], key))
+        return drawn_atlas(size, parts)
+    return once(name, make)
+
+
+_drawn_atlases = {}
+
+
+def once(name, make):
+    """The atlas of the name, made once a run (its documents and its picture both ask)."""
+    if name not in _drawn_atlases:
+        _drawn_atlases[name] = make()
+    return _drawn_atlases[name]
+
+
+_faces = {}
+
+
+def face_rows(w, h, colour):
+    """A button's face drawn at its size, once a run: outlined, a light rim, a bevel line, lit from above."""
+    if (w, h, colour) not in _faces:
+        light = tuple(min(255, c + 12) for c in colour)
+        _faces[(w, h, colour)] = interface_icons.panel_rows(w, h, radius=min(14.0, h / 2.0 - 1), rim=2.0, outer=light, inner=colour)
+    return _faces[(w, h, colour)]
+
+
+def grey_rows(rows):
+    return [[((p[0] * 3 + p[1] * 6 + p[2]) // 12,) * 3 + (p[3],) for p in row] for row in rows]
+
+
+def with_icon(rows, key, cell, x, y):
+    """The rows with the icon's cell laid over them at x, y."""
+    out = [list(row) for row in rows]
+    for j, line in enumerate(interface_icons.icon_cell(key, cell)):
+        for i, (r, g, b, a) in enumerate(line):
+            if a:
+                under = out[y + j][x + i]
+                k = a / 255.0
+                out[y + j][x + i] = (int(r * k + under[0] * (1 - k) + 0.5), int(g * k + under[1] * (1 - k) + 0.5),
+                                     int(b * k + under[2] * (1 - k) + 0.5), max(a, under[3]))
+    return out
+
+
 # The share screen's and banner's clips: name, seconds, scales from and to.
 SHARE_PANEL_CLIPS = [("PanelOpen", 0.2, (0.6, 1.0)), ("PanelIdle", 0.1, (1.0, 1.0)), ("PanelClose", 0.2, (1.0, 0.6))]
 BANNER_CLIPS = [("BannerIn", 0.3, (0.0, 1.0)), ("BannerOut", 0.3, (1.0, 0.0))]
 LEVELUP_TEXTS = [
+    ("levelup_title", "Level up!"), ("levelup_share_button_a", "Post"), ("levelup_share_button_b", "Share"),
+    ("levelup_share_button_c", "Send"), ("levelup_reward_close", "OK"),
     ("levelup_next_milestone", "Next goal: level {0}"), ("levelup_reward_amount", "{0} coins"),
     ("levelup_feature", "New: {0}"), ("levelup_no_feature", "Nothing new this time"), ("feature_name_001", "Bigger shops"),
     ("levelup_share", "I reached level {0}!"), ("levelup_share_failed", "The post did not go through."),
@@ -608,6 +795,11 @@ LEVELUP_TEXTS = [
     ("snapshot_share_a", "A picture of my town (player {0})"), ("snapshot_share_b", "My town today (player {0})"),
     ("snapshot_shared", "Shared. Thank you!"), ("snapshot_share_failed", "The picture could not be shared."),
     ("snapshot_saved", "The picture is in your album."), ("snapshot_app_share", "Send the picture with the chat app?"),
+    ("share_caption_picture", "Take a picture"), ("share_caption_close", "Close"), ("share_caption_dialog_a", "Post"),
+    ("share_caption_dialog_b", "Share"), ("share_caption_app", "Send"), ("share_caption_back", "Back"), ("share_caption_ok", "OK"),
+    ("share_dialog_post", "Post"), ("share_dialog_cancel", "Cancel"),
+    ("invite_caption_copy", "Copy"), ("invite_caption_twitter", "Post"), ("invite_caption_facebook", "Share"),
+    ("invite_caption_game_center", "Friends"), ("invite_caption_mail", "Mail"),
 ]
 
 
@@ -616,10 +808,9 @@ def levelup_scale_clips_gltf(clips):
     return animation_gltf([("", [])], [(name, [(0, "scale", [0.0, seconds], [(a, a, 1.0), (b, b, 1.0)])]) for name, seconds, (a, b) in clips])
 
 
-def levelup_widget(names, key, x, y, side, sprite="", z=-2):
-    return {"name": names.get("objects", key), "components": [
-        transform(x, y, z, (side, side, 1)), behaviour("UIAtlasWidget", atlas=LEVELUP_PARTS + "#" + names.get("objects", "LevelUpPartsAtlas"),
-                                                       spriteName=sprite, pivot=4)]}
+def levelup_widget(names, key, x, y, side, sprite="", z=-2, depth=0):
+    size = side if isinstance(side, tuple) else (side, side)
+    return lb_widget(names, key, x, y, size, sprite, z, atlas=LEVELUP_PARTS + "#" + names.get("objects", "LevelUpPartsAtlas"), depth=depth)
 
 
 def levelup_button(names, key, x, y, size, message, target_key, atlas, sprite):
@@ -631,41 +822,92 @@ def levelup_button(names, key, x, y, size, message, target_key, atlas, sprite):
     return value
 
 
+def levelup_faced(names, button, size, caption_key, caption_x=0):
+    """The button on the screen's face (cut in nine) with its caption."""
+    button["children"] = [bordered(levelup_widget(names, "HubButtonFace", 0, 0, size, "levelup_button", z=1, depth=-2)),
+                          dark_label(label(names, "HubButtonCaption", caption_x, 0, caption_key))] + button.get("children", [])
+    return button
+
+
+def levelup_icon_atlas(key, file, sprites, cell, size, pixel):
+    """An atlas of drawn sprites in cells of cell pixels, shown at pixel points a pixel."""
+    objects, atlas = quest_atlas(key, file, [], size)
+    objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
+    atlas["entries"] = interface_icons.icon_atlas(sprites, cell, size, rows=False)[1]
+    atlas["pixelSize"] = pixel
+    return objects, atlas
+
+
 def levelup_parts(names):
     """The screen's atlas, its list row and the reward popup with its named close button."""
     o = lambda key: names.get("objects", key)
-    objects, atlas = quest_atlas("LevelUpPartsAtlas", "../../Textures/LevelUpParts.png", LEVELUP_PART_SPRITES)
+    objects, atlas = levelup_icon_atlas("LevelUpPartsAtlas", "../../Textures/LevelUpParts.png", [], LEVELUP_CELL,
+                                        SHOP_ATLAS_SIZE, LEVELUP_PIXEL)
+    atlas["entries"] = grid_atlas("LevelUpParts", LEVELUP_PART_ICONS, LEVELUP_CELL, SHOP_ATLAS_SIZE)[1]
     objects += [{"class": "AudioClip", "name": name, "file": "../../Sounds/%s.wav" % stem, "m_3D": False} for name, stem, _, _ in LEVELUP_SOUNDS]
     row = {"name": o("LevelUpRow"), "components": [transform(), behaviour("LevelUpListItem", nameLabel=o("LevelUpRowLabel"), icon=o("LevelUpRowIcon"))],
            "children": [quest_label(names, "LevelUpRowLabel", 20, 0), levelup_widget(names, "LevelUpRowIcon", -160, 0, 32)]}
     popup = {"name": o("LevelUpRewardPopup"), "components": [transform(0, 0, -40), full_screen_collider()], "children": [
+        bordered(levelup_widget(names, "DialogFrame", 0, 0, (320, 170), "levelup_panel", z=2, depth=-3)),
         quest_label(names, "LevelUpRewardText", 0, 30),
-        quest_button(names, "LevelUpRewardClose", 0, -50, (120, 40), "CloseRewardPopup")]}
+        levelup_faced(names, quest_button(names, "LevelUpRewardClose", 0, -50, (120, 40), "CloseRewardPopup"), (120, 40), "levelup_reward_close")]}
     return {"objects": objects, "gameObjects": [{"name": o("LevelUpPartsAtlas"), "components": [transform(), atlas]}, row, popup]}
 
 
+def levelup_picture_rows(sprites, cell, size):
+    """The atlas's pixels: each sprite drawn, or a town object's picture fitted to its cell."""
+    rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    per_row = size // cell
+    for n, (_name, key) in enumerate(sprites):
+        drawn = town_art.item_picture(key, cell) if key.endswith(".png") else interface_icons.icon_cell(key, cell)
+        x0, y0 = (n % per_row) * cell, (n // per_row) * cell
+        for y in range(cell):
+            rows[y0 + y][x0:x0 + cell] = drawn[y]
+    return rows
+
+
+def levelup_atlas_size(sprites):
+    return LEVELUP_PICTURE_CELL * (2 if len(sprites) > 1 else 1)
+
+
+def levelup_picture_credits():
+    """The town pictures the atlases take: (use, lincity file)."""
+    return [("level-up icon " + name, key) for _k, _s, sprites in LEVELUP_ATLASES for name, key in sprites if key.endswith(".png")]
+
+
 def levelup_atlas_bundle(names, key, stem, sprites):
-    objects, atlas = quest_atlas(key, "../Textures/%s.png" % stem, sprites)
+    objects, atlas = levelup_icon_atlas(key, "../Textures/%s.png" % stem, [(name, "blank") for name, _ in sprites],
+                                        LEVELUP_PICTURE_CELL, levelup_atlas_size(sprites), 0.5)
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", key), "components": [transform(), atlas]}]}
 
 
+# The screen's rows of things: banner, labels, reward slots, the unlock list and the shares.
+LEVELUP_BANNER_Y, LEVELUP_SLOT_Y, LEVELUP_SHARE_Y = 132, 36, -122
+LEVELUP_SLOT_X = [-140, 20, 180]
+
+
 def levelup_scene(names):
-    """The level-up screen: the milestone and feature, three reward slots, the unlock list, the
-    three shares, the close button, the character host under the object the intro hides."""
+    """The level-up screen on its framed window: the banner with the title between two stars, the
+    milestone and feature, three reward slots on their cards, the unlock list on its card, the
+    three shares on their faces, the close button, the character host under the object the intro
+    hides."""
     o = lambda key: names.get("objects", key)
     parts = LEVELUP_PARTS + "#"
     slots = []
     for n in range(1, 4):
         slots.append({"name": o("LevelUpSlot%d" % n), "components": [
-            transform(-160 + 160 * (n - 1), 50, 0), behaviour("LevelUpListItem", nameLabel=o("LevelUpSlot%dLabel" % n), icon=o("LevelUpSlot%dIcon" % n))],
-            "children": [levelup_widget(names, "LevelUpSlot%dIcon" % n, 0, 12, 32), quest_label(names, "LevelUpSlot%dLabel" % n, 0, -18)]})
+            transform(LEVELUP_SLOT_X[n - 1], LEVELUP_SLOT_Y, 0), behaviour("LevelUpListItem", nameLabel=o("LevelUpSlot%dLabel" % n), icon=o("LevelUpSlot%dIcon" % n))],
+            "children": [bordered(levelup_widget(names, "ShopRowCard", 0, 0, (150, 62), "levelup_card", z=1, depth=-2)),
+                         levelup_widget(names, "LevelUpSlot%dIcon" % n, 0, 9, 32), quest_label(names, "LevelUpSlot%dLabel" % n, 0, -17)]})
     shares = []
     for n, t in enumerate("ABC"):
-        shares.append(aimed_button(names, "LevelUpShare" + t, -160 + 160 * n, -125, (120, 30), "OnShareButton" + t, "LevelUpRoot"))
-        shares.append(levelup_widget(names, "LevelUpShareIcon" + t, -215 + 160 * n, -125, 24, "share_%s_open" % t.lower()))
+        x = LEVELUP_SLOT_X[n]
+        shares.append(levelup_faced(names, aimed_button(names, "LevelUpShare" + t, x, LEVELUP_SHARE_Y, (140, 34), "OnShareButton" + t, "LevelUpRoot"),
+                                    (140, 34), "levelup_share_button_" + t.lower(), 14))
+        shares.append(levelup_widget(names, "LevelUpShareIcon" + t, x - 42, LEVELUP_SHARE_Y, 28, "share_%s_open" % t.lower(), z=-4))
     # The rows go under the layout's own object, which lists its children as rows: the grid.
     panel = {"name": o("LevelUpList"), "components": [
-        transform(0, -45, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 420, "w": 90}),
+        transform(20, -45, 0), behaviour("UIBatchPanel", clipMode=3, clipArea={"x": 0, "y": 0, "z": 420, "w": 90}),
         behaviour("UIScrollPanel", content=o("LevelUpListGrid"))],
         "children": [{"name": o("LevelUpListGrid"), "components": [
             transform(0, 25, 0), behaviour("UIGridLayout", flow=1, rowHeight=36),
@@ -677,14 +919,23 @@ def levelup_scene(names):
                        shownObject=o("LevelUpShown"), featureLabel=o("LevelUpFeature"), milestoneLabel=o("LevelUpMilestone"),
                        slot1=o("LevelUpSlot1"), slot2=o("LevelUpSlot2"), slot3=o("LevelUpSlot3"))
     characters = {"name": o("LevelUpCharacters"), "components": [transform()], "children": [
-        {"name": o("LevelUpCharacterHost"), "components": [transform(-230, 60, -5)]}]}
+        {"name": o("LevelUpCharacterHost"), "components": [transform(-252, 20, -5)]}]}
+    banner = [bordered(lb_widget(names, "LevelUpBanner", 0, LEVELUP_BANNER_Y, (230, 38), "levelup_button", z=-1,
+                                 atlas=parts + o("LevelUpPartsAtlas"), depth=1)),
+              levelup_widget(names, "LevelUpStarLeft", -124, LEVELUP_BANNER_Y, 40, "levelup_star", z=-2, depth=2),
+              levelup_widget(names, "LevelUpStarRight", 124, LEVELUP_BANNER_Y, 40, "levelup_star", z=-2, depth=2),
+              dark_label(label(names, "LevelUpTitle", 0, LEVELUP_BANNER_Y, "levelup_title"))]
+    # The banner's face warmed to a ribbon's red gold.
+    banner[0]["components"][1]["color"] = {"r": 1.0, "g": 0.72, "b": 0.42, "a": 1}
     return {"gameObjects": [{"name": o("LevelUpRoot"), "components": [transform(), screen], "children": [
         {"name": o("LevelUpCamera"), "components": [transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.35, 0.3, 0.45)), behaviour("UICamera")]},
-        {"name": o("LevelUpShown"), "active": False, "components": [transform()], "children": [quest_label(names, "LevelUpTitle", 0, 140)]},
-        quest_label(names, "LevelUpMilestone", 0, 118), quest_label(names, "LevelUpFeature", 0, 92),
-        levelup_widget(names, "LevelUpFeatureIcon", -150, 92, 24, "feature_icon_none"),
-        levelup_widget(names, "LevelUpSecondIcon", 150, 92, 24, "second_icon_none"),
-        levelup_button(names, "LevelUpClose", 250, 140, (32, 32), "Close", "LevelUpRoot", parts + o("LevelUpPartsAtlas"), "button_close"),
+        bordered(levelup_widget(names, "DialogFrame", 0, -10, (556, 290), "levelup_panel", z=4, depth=-3)),
+        bordered(levelup_widget(names, "ShopBackdrop", 20, -40, (440, 80), "levelup_card", z=3, depth=-2)),
+        {"name": o("LevelUpShown"), "active": False, "components": [transform()], "children": banner},
+        quest_label(names, "LevelUpMilestone", 0, 104), quest_label(names, "LevelUpFeature", 0, 82),
+        levelup_widget(names, "LevelUpFeatureIcon", -160, 82, 24, "feature_icon_none"),
+        levelup_widget(names, "LevelUpSecondIcon", 160, 82, 24, "second_icon_none"),
+        levelup_button(names, "LevelUpClose", 252, 136, (36, 36), "Close", "LevelUpRoot", parts + o("LevelUpPartsAtlas"), "button_close"),
         panel, characters] + slots + shares}]}
 
 
@@ -703,24 +954,38 @@ def share_menu(names):
                 "children": children}
 
     atlas = "ShareMenu#" + o("ShareMenuAtlas")
-    drawn = lambda key, x, size, message, target, sprite: levelup_button(names, key, x, -220, size, message, target, atlas, sprite)
+
+    def drawn(key, x, size, message, target, sprite):
+        """The button (its own sprite on top) and, beside it in its panel, its face, icon and caption."""
+        button = levelup_button(names, key, x, -220, size, message, target, atlas, sprite)
+        button["components"][3]["depth"] = 1
+        icon, caption = SHARE_MENU_BUTTONS[sprite]
+        side = size[1] - 28
+        parts = [bordered(lb_widget(names, "HubButtonFace", x, -220, size, "share_face", z=-1, atlas=atlas, depth=-2)),
+                 dark_label(label(names, "HubButtonCaption", x + (side // 2 + 4 if icon else 0), -220, caption))]
+        parts[1]["components"][0]["m_LocalPosition"]["z"] = -4
+        if icon:
+            parts.append(lb_widget(names, "HubButtonIcon", x - size[0] // 2 + 16 + side // 2, -220, (side, side), "share_icon_" + icon,
+                                   z=-2, atlas=atlas, depth=-1))
+        return parts + [button]
+
     a = panel("ShareMenuPanelA", "ShareOptionA", {"content": o("ShareMenuContentA")}, [
         {"name": o("ShareMenuContentA"), "components": [transform()], "children": [
-            drawn("ShareMenuPicture", -120, (200, 80), "OnPicture", "ShareMenuPanelA", "share_picture"),
-            drawn("ShareMenuCloseA", 120, (200, 80), "OnClose", "ShareMenuPanelA", "share_close")]}])
+            *drawn("ShareMenuPicture", -120, (200, 80), "OnPicture", "ShareMenuPanelA", "share_picture"),
+            *drawn("ShareMenuCloseA", 120, (200, 80), "OnClose", "ShareMenuPanelA", "share_close")]}])
     b = panel("ShareMenuPanelB", "ShareOptionB", {"appButton": o("ShareMenuApp")}, [
-        drawn("ShareMenuDialogA", -330, (140, 80), "OnDialogA", "ShareMenuPanelB", "share_dialog_a"),
-        drawn("ShareMenuDialogB", -150, (140, 80), "OnDialogB", "ShareMenuPanelB", "share_dialog_b"),
-        drawn("ShareMenuApp", 150, (140, 80), "OnApp", "ShareMenuPanelB", "share_app"),
-        drawn("ShareMenuBack", 330, (140, 80), "OnBack", "ShareMenuPanelB", "share_back")])
+        *drawn("ShareMenuDialogA", -330, (140, 80), "OnDialogA", "ShareMenuPanelB", "share_dialog_a"),
+        *drawn("ShareMenuDialogB", -150, (140, 80), "OnDialogB", "ShareMenuPanelB", "share_dialog_b"),
+        *drawn("ShareMenuApp", 150, (140, 80), "OnApp", "ShareMenuPanelB", "share_app"),
+        *drawn("ShareMenuBack", 330, (140, 80), "OnBack", "ShareMenuPanelB", "share_back")])
     message = {"name": o("ShareMenuMessage"), "components": [transform(0, 0, -2), behaviour("SysFontLabel", pivot=4), behaviour("TimedLabel")]}
     c = panel("ShareMenuPanelC", "ShareOptionC", {"label": o("ShareMenuMessage")}, [
-        message, drawn("ShareMenuOk", 0, (200, 80), "OnOk", "ShareMenuPanelC", "share_ok")])
+        message, *drawn("ShareMenuOk", 0, (200, 80), "OnOk", "ShareMenuPanelC", "share_ok")])
     screen = behaviour("ShareMenuScreen", panelA=o("ShareMenuPanelA"), panelB=o("ShareMenuPanelB"), panelC=o("ShareMenuPanelC"),
                        shutterSound=LEVELUP_PARTS + "#ShareShutter", shareDialogPrefab="ShareDialog#" + o("ShareDialog"))
     objects = [{"class": "AnimationClip", "name": name, "file": "../../Models/ShareMenuClips.gltf", "animation": name, "m_WrapMode": 1}
                for name, _, _ in SHARE_PANEL_CLIPS]
-    more, sprites = quest_atlas("ShareMenuAtlas", "../../Textures/ShareMenu.png", SHARE_MENU_SPRITES)
+    more, sprites = levelup_icon_atlas("ShareMenuAtlas", "../../Textures/ShareMenu.png", SHARE_MENU_ICONS, LEVELUP_CELL, SHOP_ATLAS_SIZE, 1.0)
     # Its own panel draws it on the interface's layer, whatever the object it is put under.
     root = on_layer({"name": o("ShareMenu"), "components": [transform(0, 0, -60), behaviour("UIBatchPanel"), screen], "children": [a, b, c]}, ui)
     return {"objects": objects + more, "gameObjects": [root, {"name": o("ShareMenuAtlas"), "components": [transform(), sprites]}]}
@@ -753,12 +1018,13 @@ def levelup_documents(names):
 def write_levelup_files(out):
     for _, stem, notes, seconds in LEVELUP_SOUNDS:
         write_notes(os.path.join(out, "Sounds", stem + ".wav"), notes, seconds)
-    write_png(os.path.join(out, "Textures", "LevelUpParts.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(LEVELUP_PART_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
-    write_png(os.path.join(out, "Textures", "ShareMenu.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(SHARE_MENU_SPRITES, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "LevelUpParts.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              grid_atlas("LevelUpParts", LEVELUP_PART_ICONS, LEVELUP_CELL, SHOP_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "ShareMenu.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
+              interface_icons.icon_atlas(SHARE_MENU_ICONS, LEVELUP_CELL, SHOP_ATLAS_SIZE)[0])
     for _, stem, sprites in LEVELUP_ATLASES:
-        write_png(os.path.join(out, "Textures", stem + ".png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE, cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+        size = levelup_atlas_size(sprites)
+        write_png(os.path.join(out, "Textures", stem + ".png"), size, size, levelup_picture_rows(sprites, LEVELUP_PICTURE_CELL, size))
     write_json(os.path.join(out, "Models", "ShareMenuClips.gltf"), levelup_scale_clips_gltf(SHARE_PANEL_CLIPS))
     write_json(os.path.join(out, "Models", "BannerClips.gltf"), levelup_scale_clips_gltf(BANNER_CLIPS))
 
@@ -784,7 +1050,7 @@ def showcase_model(names, n):
         shape["components"][0] = transform(0, h / 2, 0, (w, h, 1))
         clips.append({"name": character_clip_name(names, row), "layer": ui, "active": False,
                       "components": [transform(), {"class": "Animation", "m_PlayAutomatically": False}], "children": [shape]})
-    return {"objects": flat_material("ShowcaseMaterial", asset), "gameObjects": [{
+    return {"objects": picture_material("ShowcaseMaterial", asset), "gameObjects": [{
         "name": names.get("objects", "ShowcaseModel"), "layer": ui,
         "components": [transform(), {"class": "BoxCollider", "m_Center": {"x": 0, "y": h / 2, "z": 0}, "m_Size": {"x": w, "y": h, "z": 1}}],
         "children": clips}]}
@@ -794,6 +1060,26 @@ def showcase_documents(names):
     return {"Bundles/Showcase%02d.json" % n: showcase_model(names, n) for n in range(1, SHOWCASE_MODELS + 1)}
 
 
+def showcase_layer(key):
+    """The layer's drawing: the middle of its square cell."""
+    w, h = SHOWCASE_SIZE
+    left = (h - w) // 2
+    return [row[left:left + w] for row in interface_icons.icon_cell(key, h)]
+
+
 def write_showcase_textures(out):
+    """Each model's figure: the clothes in its colour under the rest, drawn once and laid together."""
+    w, h = SHOWCASE_SIZE
+    clothes, rest = showcase_layer("figure_clothes"), showcase_layer("figure_rest")
     for n in range(1, SHOWCASE_MODELS + 1):
-        write_png(os.path.join(out, "Textures", "Showcase%02d.png" % n), 4, 4, flat_png_rows(showcase_colour(n)))
+        tint = showcase_colour(n)
+        rows = []
+        for y in range(h):
+            row = []
+            for (r, g, b, a), (r2, g2, b2, a2) in zip(clothes[y], rest[y]):
+                c = (r * tint[0] // 255, g * tint[1] // 255, b * tint[2] // 255)
+                k = a2 / 255.0
+                row.append((int(r2 * k + c[0] * (1 - k) + 0.5), int(g2 * k + c[1] * (1 - k) + 0.5), int(b2 * k + c[2] * (1 - k) + 0.5),
+                            max(a, a2)))
+            rows.append(row)
+        write_png(os.path.join(out, "Textures", "Showcase%02d.png" % n), w, h, rows)
