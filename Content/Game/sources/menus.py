@@ -309,7 +309,7 @@ def write_share_pictures(out):
 # Icons in the HUD's cells (the frames one drawing, tinted by the cell); the faces the code swaps
 # drawn at their sizes, the share faces with their channel's icon or the done check.
 LOGIN_BONUS_ICON_SPRITES = [("frame_normal", "cell_frame"), ("frame_special", "cell_frame"), ("frame_future", "cell_frame"),
-                            ("lb_stamp", "stamp"), ("icon_count_b", "coin"), ("icon_count_a", "gem"), ("icon_exp", "star"),
+                            ("lb_stamp", "stamp"), ("icon_count_b", "gem"), ("icon_count_a", "coin"), ("icon_exp", "star"),
                             ("icon_count_c", "ticket"), ("lb_arrow", "arrow_up"),
                             ("lb_panel", "panel"), ("lb_dialog", "panel"), ("lb_button", "button"), ("lb_completed", "finished")]
 LOGIN_BONUS_BUY = (120, 36)

@@ -18,23 +18,23 @@ PRESENT_TEXTS = [
     ("present_log_tab_presents", "Presents"), ("present_days_ago", "{0} days ago"), ("present_hours_ago", "{0} hours ago"),
     ("present_minutes_ago", "{0} minutes ago"), ("present_type_1", "A present from the town"), ("present_of", "A present: {0}"),
     ("present_type_5", "A thank-you from {0}"), ("present_type_9", "A gift from {0}"), ("present_type_10", "A reward for {0}"),
-    ("present_contents_count_b", "{0} coins"), ("present_contents_count_a", "{0} money"),
+    ("present_contents_count_b", "{0} gems"), ("present_contents_count_a", "{0} coins"),
     ("present_contents_exp", "{0} experience"), ("present_contents_count_c", "{0} tickets"),
     ("present_receive_item", "{0} waits to be placed in your town."), ("present_receive_exp", "{0} experience"),
-    ("present_receive_amount", "{1} {0}"), ("count_a_name", "money"), ("count_b_name", "coins"), ("count_c_name", "tickets"),
-    ("present_log_sender", "From {0}"), ("present_log_exp", "{0} experience"), ("present_log_count_a", "{0} money"),
-    ("present_log_count_b", "{0} coins"), ("present_log_item", "{0}"), ("present_link_url", "http://127.0.0.1/present/page.html"),
+    ("present_receive_amount", "{1} {0}"), ("count_a_name", "coins"), ("count_b_name", "gems"), ("count_c_name", "tickets"),
+    ("present_log_sender", "From {0}"), ("present_log_exp", "{0} experience"), ("present_log_count_a", "{0} coins"),
+    ("present_log_count_b", "{0} gems"), ("present_log_item", "{0}"), ("present_link_url", "http://127.0.0.1/present/page.html"),
     ("item_name_100001", "Bakery"),
     ("present_caption_receive", "Receive"), ("present_caption_visit", "Visit"), ("present_caption_link", "Page"),
-    ("present_caption_offer_wall", "Coins"), ("present_caption_offer_banner", "Offers"),
+    ("present_caption_offer_wall", "Gems"), ("present_caption_offer_banner", "Offers"),
 ]
 # The box's plane, a little behind the hub's origin.
 PRESENT_BOX_DEPTH = 10
 # The box's tab icons and the log rows' icons, each drawn as its interface icon: the log a
-# written page, experience a star, the two currencies their gem and coin, an item its shop; then
+# written page, experience a star, the two currencies their coin and gem, an item its shop; then
 # the rows' cards and the buttons' face. In the HUD's cells, so the drawings are the HUD's own.
 PRESENT_ICONS = [("icon_log", "quest"), ("icon_present", "present"), ("icon_exp", "star"),
-                 ("icon_count_a", "gem"), ("icon_count_b", "coin"), ("icon_item", "shop"),
+                 ("icon_count_a", "coin"), ("icon_count_b", "gem"), ("icon_item", "shop"),
                  ("present_button", "button"), ("present_card", "card")]
 PRESENT_CELL = 48
 # A row's card, and the list's step from row to row.
@@ -42,7 +42,7 @@ PRESENT_ROW = (468, 84)
 PRESENT_ROW_HEIGHT = 92
 # The box's own buttons: caption key and HUD icon by button (the close button has no caption).
 PRESENT_BOX_BUTTONS = {"PresentBoxLink": ("present_caption_link", "hud_event"),
-                       "PresentBoxOfferWall": ("present_caption_offer_wall", "hud_coin"),
+                       "PresentBoxOfferWall": ("present_caption_offer_wall", "hud_gem"),
                        "PresentBoxOfferBanner": ("present_caption_offer_banner", "hud_offer"),
                        "PresentBoxClose": (None, "hud_no")}
 

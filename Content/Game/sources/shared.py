@@ -349,11 +349,11 @@ def status_bar(names):
         behaviour("PlayerStatusBar", levelLabel=o("StatusLevel"), expBar=o("StatusExpBar"), nameLabel=o("StatusName"),
                   expLabel=o("StatusExp"), countALabel=o("StatusCountA"), countBLabel=o("StatusCountB"))],
         "children": [
-            # The strip behind the bar, the level's star and the currencies' gem and coin.
+            # The strip behind the bar, the level's star and the currencies' coin and gem.
             bordered(town_hud_widget(names, "StatusStrip", 0, 0, (540, 40), "hud_strip", z=1)),
             town_hud_widget(names, "StatusLevelIcon", -146, 0, (26, 26), "hud_star", depth=1),
-            town_hud_widget(names, "StatusCountAIcon", 118, 0, (24, 24), "hud_gem", depth=1),
-            town_hud_widget(names, "StatusCountBIcon", 204, 0, (24, 24), "hud_coin", depth=1),
+            town_hud_widget(names, "StatusCountAIcon", 118, 0, (24, 24), "hud_coin", depth=1),
+            town_hud_widget(names, "StatusCountBIcon", 204, 0, (24, 24), "hud_gem", depth=1),
             quest_label(names, "StatusName", -220, 0), quest_label(names, "StatusLevel", -120, 0),
             {"name": o("StatusExpBar"), "components": [transform(-20, 0, -2, (120, 6, 1)), behaviour("UIPositionControl")]},
             quest_label(names, "StatusExp", 70, 0), quest_label(names, "StatusCountA", 150, 0),

@@ -318,7 +318,7 @@ def scroll_list_test(names):
 
 # The reward sprites the rows name, the item icons of the quest table's rewards (item id in six
 # hex digits) and the tabs' normal and selected sprites, by filter in widget order (0, 3, 1, 2).
-QUEST_ICONS = [("icon_count_b", "coin"), ("icon_count_a", "gem"), ("icon_exp", "star"),
+QUEST_ICONS = [("icon_count_b", "gem"), ("icon_count_a", "coin"), ("icon_exp", "star"),
                ("000101_icon", "shop"), ("000102_icon", "store")]
 QUEST_TAB_FILTERS = [0, 3, 1, 2]
 # The tabs' captions by filter: all, the event quests (numbers from 200), the story and the town's.
