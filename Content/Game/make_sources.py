@@ -41,7 +41,7 @@ from sources.town import (  # noqa: E402
     AREA0_LAYOUT, AREA1_LAYOUT, TOWN_EFFECT_COLOUR, TOWN_FRAMES_SIZE, TOWN_HUD_CELL, TOWN_HUD_SIZE,
     TOWN_HUD_SPRITES, TOWN_ICON_PICTURES, TOWN_MENU_ICON_SPRITES, TOWN_PRODUCT_SPRITES, area_popup,
     placement_documents, town_effect_clip_gltf, town_frame_rows, town_hub_assets, town_hud_assets,
-    town_layout, town_menu_parts, town_mode_documents, town_numbers, town_object_visuals, town_product_atlas,
+    town_item_credits, town_layout, town_menu_parts, town_mode_documents, town_numbers, town_object_visuals, town_product_atlas,
     town_props, town_scene, town_status_icons, town_store_screen, town_visual_texture,
     write_area_popup_textures, write_mode_atlas_textures, write_placement_textures, write_town_icon_textures,
     write_town_menu_files, write_town_number_textures, write_town_visual_textures,
@@ -228,7 +228,7 @@ def main():
         with open(os.path.join(args.out, "MiniGame", "Boards", name + ".txt"), "w", encoding="utf-8") as f:
             f.write(grid)
     # Last, once every picture is read: each file taken from a package is credited.
-    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()]
+    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + town_item_credits()
     art_credits.check_read(town_art.pictures.read_paths() + art_prefetch.READ)
     art_credits.write_credits(args.out)
     return 0

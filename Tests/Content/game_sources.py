@@ -374,6 +374,104 @@ class Constants(unittest.TestCase):
         self.assertEqual(expected, found)
 
 
+def content_file(*parts):
+    return os.path.join(ARGS.source, "Content", "Game", *parts)
+
+
+def read_pixels(path):
+    sys.path.insert(0, content_file("Art"))
+    import pictures
+    return pictures.read_png(path)
+
+
+def colours_in(rows, rect):
+    return {p for row in rows[rect["y"]:rect["y"] + rect["height"]] for p in row[rect["x"]:rect["x"] + rect["width"]] if p[3]}
+
+
+def bundle_textures(document, base):
+    """The pixels of every texture a source document names, by texture name."""
+    found = {}
+    for o in document.get("objects", []):
+        if o.get("class") == "Texture2D":
+            found[o["name"]] = read_pixels(os.path.normpath(os.path.join(base, o["file"])))
+    return found
+
+
+class TownArt(unittest.TestCase):
+    def test_every_visual_a_shop_s_companion_asks_for_is_a_drawn_bundle_of_the_town_set(self):
+        with open(os.path.join(ARGS.source, "Game", "Town", "MapObjectAttachment.cs"), encoding="utf-8") as f:
+            code = f.read()
+        wanted = [re.search(r'const string %s = "([^"]+)";' % key, code).group(1) for key in ("EarlyVisual", "LateVisual", "SpoiledVisual")]
+        # A ready product's visual is named by the product's id in hexadecimal.
+        with open(content_file("Bundles", "ModeProductIcons.json"), encoding="utf-8") as f:
+            products = [int(e["name"][:7]) for o in json.load(f)["gameObjects"] for c in o["components"] for e in c.get("entries", [])
+                        if e["name"][:7].isdigit()]
+        self.assertTrue(products)
+        wanted += ["%06X" % p for p in products]
+        with open(content_file("content.json"), encoding="utf-8") as f:
+            listed = {b["name"]: b for b in json.load(f)["bundles"] if b.get("set") == 5}
+        for name in wanted:
+            with self.subTest(name):
+                self.assertIn(name + ".asset", listed)
+                source = listed[name + ".asset"]["assets"][0]
+                with open(content_file(source), encoding="utf-8") as f:
+                    document = json.load(f)
+                quads = [c for c in json.dumps(document["gameObjects"]).split('"MeshRenderer"')[1:]]
+                self.assertTrue(quads, "no picture in " + source)
+                for texture, rows in bundle_textures(document, os.path.dirname(content_file(source))).items():
+                    self.assertGreater(len(colours_in(rows, {"x": 0, "y": 0, "width": len(rows[0]), "height": len(rows)})), 40, texture)
+
+    def test_the_town_s_screens_draw_every_sprite_of_their_atlases(self):
+        sources = [("Bundles", "ModeBuildIcons.json"), ("Bundles", "ModeProductIcons.json"), ("Bundles", "ModeDesignIcons.json"),
+                   ("Assets", "Town", "TownAreaPopup.json"), ("Assets", "Town", "TownPlacement.json")]
+        for parts in sources:
+            path = content_file(*parts)
+            with open(path, encoding="utf-8") as f:
+                document = json.load(f)
+            textures = bundle_textures(document, os.path.dirname(path))
+            self.assertEqual(1, len(textures), path)
+            rows = list(textures.values())[0]
+            entries = [e for o in document["gameObjects"] for c in o["components"] if c.get("script") == "UISpriteAtlas" for e in c["entries"]]
+            self.assertTrue(entries, path)
+            for entry in entries:
+                with self.subTest(parts[-1] + " " + entry["name"]):
+                    # A flat cell holds one colour; a drawn one is shaded and outlined.
+                    self.assertGreater(len(colours_in(rows, entry["frameRect"])), 12)
+
+    def test_the_town_s_rising_numbers_show_their_text_in_a_font_over_a_drawn_tag(self):
+        path = content_file("Assets", "TownNumbers.json")
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+        fonts = {o["name"]: c["fontData"] for o in document["gameObjects"] for c in o["components"] if c.get("script") == "UIBitmapFont"}
+        textures = bundle_textures(document, os.path.dirname(path))
+        numbers = [o for o in document["gameObjects"] if o["name"].endswith("Number")]
+        self.assertEqual(4, len(numbers))
+        for number in numbers:
+            with self.subTest(number["name"]):
+                label = [c for child in number["children"] for c in child["components"] if c.get("script") == "UITextControl"]
+                self.assertEqual(1, len(label))
+                font = label[0].get("font", "#").split("#")[1]
+                self.assertIn(font, fonts)
+                self.assertLessEqual(set("+-0123456789"), {chr(g["index"]) for g in fonts[font]["glyphs"]})
+                materials = [c["m_Materials"][0] for child in number["children"] for c in child["components"] if c["class"] == "MeshRenderer"]
+                self.assertEqual(1, len(materials))
+                tag = textures[materials[0].split("#")[1] + "Texture"]
+                self.assertGreater(len(colours_in(tag, {"x": 0, "y": 0, "width": len(tag[0]), "height": len(tag)})), 40)
+
+    def test_a_working_building_s_visual_and_its_ready_icon_carry_their_state_s_pictures(self):
+        # The income kind's visual shows only while it works or holds its takings: each variant
+        # carries a plume besides its building; the ready icon hangs the takings over the object.
+        with open(content_file("Bundles", "TownVisual1048577.json"), encoding="utf-8") as f:
+            visual = json.load(f)
+        for variant in visual["gameObjects"][0]["children"][:2]:
+            with self.subTest(variant["name"]):
+                self.assertGreaterEqual(len(variant["children"]), 2)
+        with open(content_file("Assets", "TownIcons.json"), encoding="utf-8") as f:
+            icons = {o["name"]: o for o in json.load(f)["gameObjects"]}
+        ready = [c for c in icons["ReadyIcon"]["children"] if any(k["class"] == "MeshRenderer" for k in c["components"])]
+        self.assertGreater(len(ready), 1)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
