@@ -38,13 +38,13 @@ from sources.title import (  # noqa: E402
 )
 from sources.tutorial import tutorial_director, tutorial_parts  # noqa: E402
 from sources.town import (  # noqa: E402
-    AREA0_LAYOUT, AREA1_LAYOUT, TOWN_EFFECT_COLOUR, TOWN_FRAMES_SIZE, TOWN_HUD_CELL, TOWN_HUD_SIZE,
+    AREA0_LAYOUT, AREA1_LAYOUT, TOWN_FRAMES_SIZE, TOWN_HUD_CELL, TOWN_HUD_SIZE,
     TOWN_HUD_SPRITES, TOWN_ICON_PICTURES, TOWN_MENU_ICON_SPRITES, TOWN_PRODUCT_SPRITES, area_popup,
     placement_documents, town_effect_clip_gltf, town_frame_rows, town_hub_assets, town_hud_assets,
-    town_item_credits, town_layout, town_menu_parts, town_mode_documents, town_numbers, town_object_visuals, town_product_atlas,
+    town_item_credits, town_layout, town_prefetch_icons, town_menu_parts, town_mode_documents, town_numbers, town_object_visuals, town_product_atlas,
     town_props, town_scene, town_status_icons, town_store_screen, town_visual_texture,
     write_area_popup_textures, write_mode_atlas_textures, write_placement_textures, write_town_icon_textures,
-    write_town_menu_files, write_town_number_textures, write_town_visual_textures,
+    write_town_effect_texture, write_town_menu_files, write_town_number_textures, write_town_visual_textures,
 )
 from sources.figures import (  # noqa: E402
     CHARACTER_CLIPS, SHEET_CELL, SHEET_SIZE, figures, number_sheet_rows, packaged_models, parts_figure_model,
@@ -77,7 +77,8 @@ def main():
     names = Names(args.names)
     # The longest drawings first, side by side.
     art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
-                      [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()],
+                      [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()]
+                      + town_prefetch_icons(),
                       range(len(AREA_WALKERS)))
     try:
         # Made and checked whole before a file is written.
@@ -211,7 +212,7 @@ def main():
     for row in range(CHARACTER_CLIPS):
         write_png(os.path.join(args.out, "Textures", "CharacterSheet%02d.png" % row), SHEET_SIZE, SHEET_SIZE,
                   town_figures.sheet_rows(row, 0, SHEET_SIZE, SHEET_CELL, figure_frames))
-    write_png(os.path.join(args.out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
+    write_town_effect_texture(args.out)
     write_json(os.path.join(args.out, "Models", "TownEffect.gltf"), town_effect_clip_gltf())
     write_town_number_textures(args.out)
     write_town_icon_textures(args.out)

@@ -105,14 +105,15 @@ class Build(unittest.TestCase):
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
             with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
                 listed = json.load(f)
-            self.assertEqual(["0000000.asset", "1048576_effect.asset", "1048577.asset", "1081344.asset", "1179649.asset", "1179650.asset",
+            self.assertEqual(["0000000.asset", "0AAE61.asset", "0AAE62.asset", "1048576_effect.asset", "1048577.asset", "1081344.asset", "1179649.asset", "1179650.asset",
                               "1245185.asset", "1310722.asset", "1376256.asset", "1376257.asset", "ItemIconAtlas.asset", "MiniGameItemIcons.asset"]
                              + ["area_model%02d.asset" % n for n in range(3)]
                              + ["construction_site.asset"] + ["levelup_%s.asset" % k for k in ("characters", "icons", "items")]
                              + ["login_bonus.asset", "map_area00.asset", "map_area01.asset"]
                              + ["mode_%s_icons.asset" % k for k in ("build", "design", "product")]
                              + ["product_icons.asset", "quest_icons.asset"]
-                             + ["scenario_set%d.asset" % n for n in range(8)] + ["shop_icons.asset", "town_props"], sorted(listed))
+                             + ["scenario_set%d.asset" % n for n in range(8)]
+                             + ["shop_busy_early.asset", "shop_busy_late.asset", "shop_icons.asset", "shop_spoiled.asset", "town_props"], sorted(listed))
             set5 = {}
             for name in listed:
                 with open(os.path.join(work, "App", "Bundles", "5", name), "rb") as f:

@@ -127,7 +127,9 @@ _placed = {}
 
 
 def placement(key):
-    """The size and centre of a picture on the map (read once)."""
+    """The size and centre of a picture on the map (read once, or taken from its drawn picture)."""
+    if key not in _placed and key in _pictures:
+        _placed[key] = _pictures[key][1:]
     if key not in _placed:
         name, cells = OBJECT_PICTURES[key]
         rows = pictures.lincity(name)
@@ -245,9 +247,9 @@ def blit(rows, picture, left, top):
             target[left + i] = tuple((p[c] * a + q[c] * b) // t for c in range(3)) + (t,)
 
 
-def button_face(key, colour, symbol, cell):
-    """A round button of the colour with a white symbol on it (an icon's shapes in the unit
-    square), lit from the upper left, rimmed darker and outlined."""
+def button_face(colour, symbol, cell):
+    """A round button of the colour with an icon on it, lit from the upper left, rimmed darker
+    and outlined."""
     rows = []
     dark = tuple(int(c * 0.65) for c in colour)
     r = cell / 2.0
@@ -268,7 +270,7 @@ def button_face(key, colour, symbol, cell):
             row.append(c + (int(255 * min(1.0, d)),))
         rows.append(row)
     inset = cell // 5
-    blit(rows, drawn("symbol:" + key, symbol, cell - 2 * inset, cell - 2 * inset), inset, inset)
+    blit(rows, icons.icon_cell(symbol, cell - 2 * inset), inset, inset)
     return rows
 
 
@@ -378,8 +380,21 @@ def number_tag(icon, colour, width, height):
     return rows
 
 
-def area_picture(files, width, height, sky, ground):
-    """An area's card: its ground under a sky, framed, and its buildings (lincity pictures, each
+def fitted(key, cell):
+    """A town picture fitted into a square cell (scaled by area average to the cell less a
+    margin, centred, standing on the cell's bottom)."""
+    rows = object_picture(key)[0]
+    w, h = len(rows[0]), len(rows)
+    inner = cell - 4
+    k = min(inner / float(w), inner / float(h))
+    tw, th = max(1, int(round(w * k))), max(1, int(round(h * k)))
+    out = [[(0, 0, 0, 0)] * cell for _ in range(cell)]
+    blit(out, pictures.scale(rows, tw, th), (cell - tw) // 2, cell - 2 - th)
+    return out
+
+
+def area_picture(keys, width, height, sky, ground):
+    """An area's card: its ground under a sky, framed, and its buildings (town pictures, each
     fitted into a 64 pixel cell) standing on it."""
     rows = []
     for y in range(height):
@@ -395,8 +410,8 @@ def area_picture(files, width, height, sky, ground):
                 c = tuple(int(ground[i] * k) for i in range(3))
             row.append(c + (255,))
         rows.append(row)
-    for n, (name, dx) in enumerate(files):
-        picture = item_picture(name, 64)
+    for n, (key, dx) in enumerate(keys):
+        picture = fitted(key, 64)
         blit(rows, picture, width // 2 - 32 + dx, height - 66 + 4 * n)
     border = icons.panel_rows(width, height, 6.0, 2.0)
     for y in range(height):

@@ -505,7 +505,7 @@ def town_effect_clip_gltf():
 def town_effect(names):
     layer = names.get("layers", MAP_LAYER_KEY)
     asset = "TownEffect%d" % TOWN_EFFECT_KIND
-    objects = flat_material("Puff", town_visual_texture("Effect"))
+    objects = picture_material("Puff", town_visual_texture("Effect"))
     objects.append({"class": "AnimationClip", "name": "TownEffectPuff", "file": "../Models/TownEffect.gltf", "animation": "TownEffectPuff",
                     "m_WrapMode": 2})
     puff = quad(names, "TownEffectPuff", asset + "#Puff", (8, 8), -2, layer)
@@ -587,6 +587,16 @@ def town_ready_overlay(names):
             town_state_part(names, asset, "ReadyCoins", 18, -128 - 4, 8, (16, 16)),
             town_state_part(names, asset, "ReadySparkle", -16, -128 + 36, 8, (14, 14)),
             town_state_part(names, asset, "ReadySparkle", 20, -128 + 18, 8, (12, 12))]
+
+
+TOWN_EFFECT_SIZE = 64
+
+
+def write_town_effect_texture(out):
+    """The collect effect's puff: a warm glow with a sparkle in it."""
+    rows = town_art.glow_rows(TOWN_EFFECT_SIZE, TOWN_EFFECT_SIZE, TOWN_EFFECT_COLOUR)
+    town_art.blit(rows, interface_icons.icon_cell("sparkle", 48), 8, 8)
+    write_png(os.path.join(out, "Textures", town_visual_texture("Effect") + ".png"), TOWN_EFFECT_SIZE, TOWN_EFFECT_SIZE, rows)
 
 
 def town_object_visuals(names):
@@ -718,8 +728,8 @@ def drawn_atlas_parts(name, texture_file, entries):
 
 # The pictures of the kinds in the mode screens and the storage (lincity pictures fitted into a
 # 64 pixel cell) and of the products (drawn).
-KIND_ICON_FILES = {1048577: "reslowlow.png", 1048578: "resmedlow.png", 1179649: "market-full.png", 1179650: "pottery0.png",
-                   1310721: "parkland-plane.png", 1310722: "parkland-lake.png"}
+KIND_ICON_PICTURES = {1048577: "TownKindIncome0", 1048578: "TownKindIncome1", 1179649: "TownKindShop0", 1179650: "TownKindBakery0",
+                      1310721: "Garden1", 1310722: "Garden0"}
 PRODUCT_ICON_PICTURES = {700001: "pie", 700002: "tea"}
 KIND_ICON_CELL = 64
 MARK_CELL = 24
@@ -729,15 +739,28 @@ def kind_icon(sprite):
     number = int(sprite[:7])
     if number in PRODUCT_ICON_PICTURES:
         return interface_icons.icon_cell(PRODUCT_ICON_PICTURES[number], 48)
-    return town_art.item_picture(KIND_ICON_FILES[number], KIND_ICON_CELL)
+    return town_art.fitted(KIND_ICON_PICTURES[number], KIND_ICON_CELL)
 
 
 def town_item_credits():
     """The package files the town's screens take for their pictures: (use, file)."""
-    taken = [("mode icon %07d_icon" % number, name) for number, name in sorted(KIND_ICON_FILES.items())]
-    for sprite, files in AREA_PICTURE_FILES:
-        taken += [("area picture " + sprite, name) for name, _dx in files]
+    taken = [("mode icon %07d_icon" % number, town_art.OBJECT_PICTURES[key][0]) for number, key in sorted(KIND_ICON_PICTURES.items())]
+    for sprite, keys in AREA_PICTURE_KEYS:
+        taken += [("area picture " + sprite, town_art.OBJECT_PICTURES[key][0]) for key, _dx in keys]
     return taken
+
+
+def town_prefetch_icons():
+    """The icons the town's screens draw, (key, cell), for the drawing ahead in workers."""
+    cells = [(PRODUCT_ICON_PICTURES[n], 48) for n in sorted(PRODUCT_ICON_PICTURES)]
+    cells += [(icon, MARK_CELL) for icon in sorted(MODE_MARK_ICONS.values())] + [(icon, MARK_CELL) for _s, icon in AREA_ICONS]
+    cells += [(icon + grey, 16) for icon in MODE_TAB_ICONS for grey in ("", ":grey")]
+    cells += [(TOWN_NUMBER_ICONS[key], TOWN_NUMBER_TAG[1] - 2) for key, _c in TOWN_NUMBERS]
+    cells += [(icon, TOWN_STATE_CELL) for icon in sorted(i for i in TOWN_STATE_PICTURES.values() if i)]
+    inset = PLACEMENT_BUTTON_CELL // 5
+    cells += [(icon, PLACEMENT_BUTTON_CELL if whole else PLACEMENT_BUTTON_CELL - 2 * inset) for icon, whole in PLACEMENT_SYMBOLS.values()]
+    cells += [("idle", 28 - 2 * (28 // 5)), ("sparkle", 48)]
+    return sorted(set(cells))
 
 
 # --- Town reward numbers and the half-time marker ---------------------------------------------
@@ -794,7 +817,7 @@ def write_town_number_textures(out):
         write_png(os.path.join(out, "Textures", key + ".png"), w, h, town_art.number_tag(TOWN_NUMBER_ICONS[key], colour, w, h))
     # The half-time marker: an hourglass on a round pink face.
     write_png(os.path.join(out, "Textures", "TownBoostMarker.png"), 28, 28,
-              town_art.button_face("boost", TOWN_BOOST_COLOUR, interface_icons.ICONS["idle"], 28))
+              town_art.button_face(TOWN_BOOST_COLOUR, "idle", 28))
     write_png(os.path.join(out, "Textures", TOWN_NUMBER_FONT + ".png"), town_art.FONT_TEXTURE[0], town_art.FONT_TEXTURE[1],
               town_art.font_rows())
 
@@ -924,6 +947,8 @@ def mode_storage_button(names):
     button = {"name": o("ModeStorageButton"), "components": [
         transform(), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 150, "z": 1}},
         behaviour("TownModeButton", CountLabel=o("ModeCount"), Icon=o("ModeIcon"), Badge=o("ModeBadge"))], "children": [
+        # The item's card, behind its picture, count and badge.
+        bordered(town_hud_widget(names, "ModeStorageFace", 0, 0, (190, 140), "hud_panel", z=0)),
         mode_picture(names, "ModeIcon", 0, 10, 64), quest_label(names, "ModeCount", 60, -55),
         mode_picture(names, "ModeBadge", -80, 55, 20, "coin_icon")]}
     return on_layer(button, names.get("layers", UI_LAYER_KEY))
@@ -946,7 +971,7 @@ def mode_storage_screen(names):
     return mode_screen(names, "ModeStorage", "TownModeA", dict(
         ButtonPrefab="TownScreens#" + o("ModeStorageButton"), ScrollView=o("ModeScroll"), ListParent=o("ModeList"),
         TabButtons=[o("ModeTab%d" % n) for n in range(5)], TabSprites=[o("ModeTab%d" % n) for n in range(5)]),
-        [scroll] + tabs, finish=False)
+        [bordered(town_hud_widget(names, "ModeStorageBack", 0, 20, (1080, 500), "hud_panel", z=0)), scroll] + tabs, finish=False)
 
 
 def mode_entry_look(names, key, with_lock):
@@ -1057,7 +1082,7 @@ PLACEMENT_ATLAS_SIZE = 256
 PLACEMENT_CELL = (64, 40)
 PLACEMENT_BUTTON = 100
 PLACEMENT_BUTTON_CELL = 48
-# Each face's symbol (an icon's shapes, white on the face's colour).
+# Each face's icon: a whole button of its own, or a symbol on a round face of the button's colour.
 PLACEMENT_SYMBOLS = {"PlacementConfirm": ("yes", 1), "PlacementCancel": ("no", 1), "PlacementFlip": ("flip", 0),
                      "PlacementRemove": ("remove", 0), "PlacementStore": ("store", 0), "PlacementAreaMove": ("move", 0),
                      "PlacementRemoveYes": ("yes", 1), "PlacementRemoveNo": ("no", 1)}
@@ -1094,9 +1119,10 @@ def placement_sprites():
     cell = PLACEMENT_BUTTON_CELL
     for n, (key, colour) in enumerate(faces):
         x0, y0 = (n % (size // cell)) * cell, h + (n // (size // cell)) * cell
-        icon, skip = PLACEMENT_SYMBOLS[key]
-        symbol = interface_icons.ICONS[icon][skip:]
-        town_art.blit(rows, town_art.button_face(icon, colour, symbol, cell), x0, y0)
+        icon, whole = PLACEMENT_SYMBOLS[key]
+        # The yes and no icons are round buttons of their own.
+        face = interface_icons.icon_cell(icon, cell) if whole else town_art.button_face(colour, icon, cell)
+        town_art.blit(rows, face, x0, y0)
         entries.append(("placement_" + key[len("Placement"):].lower(), x0, y0, cell, cell))
     atlas = [{"name": name, "frameRect": {"x": x, "y": y, "width": ew, "height": eh},
               "centerRect": {"x": x, "y": y, "width": ew, "height": eh},
@@ -1164,8 +1190,9 @@ AREA_POPUP_ROWS = [(1, 20, 0, 3, 600), (2, 0, 500, 8, 3600)]
 AREA_PICTURE_SPRITES = [("area_picture_%02d" % (n + 1), colour) for n, colour in enumerate(AREA_MODEL_COLOURS)]
 # Each area's card (the home area, the river quarter, the hill quarter): its buildings with their
 # offsets from the middle, then its sky and ground; and the marker's and currencies' icons.
-AREA_PICTURE_FILES = [("area_picture_01", [("reslowlow.png", -24), ("tree.png", 30)]), ("area_picture_02", [("parkland-lake.png", 0)]),
-                      ("area_picture_03", [("windmill1g.png", -20), ("tree3.png", 34)])]
+AREA_PICTURE_KEYS = [("area_picture_01", [("TownKindIncome0", -24), ("Attachment1376256Front", 30)]),
+                     ("area_picture_02", [("Garden0", 0)]),
+                     ("area_picture_03", [("TownKindIncome1", -20), ("Attachment0000000Front", 34)])]
 AREA_PICTURE_LOOKS = [((150, 200, 240), (110, 170, 80)), ((140, 190, 235), (100, 160, 110)), ((170, 200, 230), (140, 160, 80))]
 AREA_PICTURE_SIZE = (120, 80)
 AREA_ICONS = [("area_current", "pin"), ("area_coin", "coin"), ("area_money", "gem")]
@@ -1198,6 +1225,8 @@ def area_popup_panel(names):
                   secondCounterIcon=o("AreaSecondIcon"), extraHidden=o("AreaExtra"), progressBar=o("AreaBar"),
                   remainingLabel=o("AreaRemaining"), levelLabel=o("AreaLevel"), priceLabel=o("AreaPrice"),
                   durationLabel=o("AreaDuration"), picture=o("AreaPicture"))], "children": [
+        # The area's card behind what it shows.
+        bordered(town_hud_widget(names, "AreaPanelFace", 0, 10, (300, 380), "hud_panel", z=4)),
         {"name": o("AreaPicture"), "components": [transform(0, 60, -2, (240, 160, 1)),
                                                   behaviour("UIAtlasWidget", atlas=AREA_POPUP + "#" + o("AreaPictures"), pivot=4)]},
         area_popup_picture(names, "AreaCurrent", -110, 130, "area_current"),
@@ -1236,8 +1265,8 @@ _area_atlas = []
 
 def area_picture_atlas():
     if not _area_atlas:
-        sprites = [(sprite, town_art.area_picture(files, AREA_PICTURE_SIZE[0], AREA_PICTURE_SIZE[1], sky, ground))
-                   for (sprite, files), (sky, ground) in zip(AREA_PICTURE_FILES, AREA_PICTURE_LOOKS)]
+        sprites = [(sprite, town_art.area_picture(keys, AREA_PICTURE_SIZE[0], AREA_PICTURE_SIZE[1], sky, ground))
+                   for (sprite, keys), (sky, ground) in zip(AREA_PICTURE_KEYS, AREA_PICTURE_LOOKS)]
         sprites += [(sprite, interface_icons.icon_cell(icon, MARK_CELL)) for sprite, icon in AREA_ICONS]
         _area_atlas.append(drawn_atlas(sprites, 256, 256))
     return _area_atlas[0]
