@@ -1,11 +1,13 @@
 """The town's art: the isometric ground under the map and the pictures of the town objects, taken
 from the isometric tiles of lincity-ng-data (one tile is 128 pixels a cell on a 2:1 grid; the
 town's cell is 64 by 40 units, so the pictures are scaled to half their width and to the cell's
-height)."""
+height); and what the town's screens draw from them: the states' smoke, the rising numbers' digits
+and tags, the storage tabs, the round button faces and the areas' cards."""
 
 import math
 import os
 
+import icons
 import pictures
 
 # The map's cell: one step on x is (32, 20), one on y (32, -20), so a cell's diamond is 64 by 40.
@@ -188,30 +190,11 @@ def item_atlas(sprites, cell, size):
 
 # --- The objects' states, the town's numbers and the screens' pictures --------------------------
 
-import icons  # noqa: E402
 
 # A working building's smoke (lincity's smoke plumes, a thin one early in the run and a thick one
 # late), drawn above the roof by the state's overlay.
 OBJECT_PICTURES["SmokeEarly"] = ("industryl-smoke0084.png", 1)
 OBJECT_PICTURES["SmokeLate"] = ("powerscoal-smoke0090.png", 1)
-
-
-def shapes_in(shapes, x0, y0, x1, y1, aspect=1.0):
-    """An icon's shapes moved into the box (x0, y0)-(x1, y1) of a cell whose width is aspect
-    times its height (the box in units of the cell's height)."""
-    w, h = x1 - x0, y1 - y0
-    return [(lambda u, v, f=f: f((u * aspect - x0) / w, (v - y0) / h), fill, outlined) for f, fill, outlined in shapes]
-
-
-_shaped = {}
-
-
-def drawn(key, shapes, width, height):
-    """Shapes drawn at width by height pixels as the icons are (shaded, outlined, smoothed); once
-    a run per key."""
-    if (key, width, height) not in _shaped:
-        _shaped[(key, width, height)] = [[icons.icon_pixel(shapes, x, y, width, height) for x in range(width)] for y in range(height)]
-    return _shaped[(key, width, height)]
 
 
 def glow_rows(width, height, colour):
