@@ -38,13 +38,13 @@ from sources.title import (  # noqa: E402
 )
 from sources.tutorial import tutorial_director, tutorial_parts  # noqa: E402
 from sources.town import (  # noqa: E402
-    AREA0_LAYOUT, AREA1_LAYOUT, TOWN_EFFECT_COLOUR, TOWN_FRAMES_SIZE, TOWN_HUD_CELL, TOWN_HUD_SIZE,
+    AREA0_LAYOUT, AREA1_LAYOUT, TOWN_FRAMES_SIZE, TOWN_HUD_CELL, TOWN_HUD_SIZE,
     TOWN_HUD_SPRITES, TOWN_ICON_PICTURES, TOWN_MENU_ICON_SPRITES, TOWN_PRODUCT_SPRITES, area_popup,
     placement_documents, town_effect_clip_gltf, town_frame_rows, town_hub_assets, town_hud_assets,
-    town_layout, town_menu_parts, town_mode_documents, town_numbers, town_object_visuals, town_product_atlas,
-    town_props, town_scene, town_status_icons, town_store_screen, town_visual_texture,
+    town_item_credits, town_layout, town_menu_parts, town_mode_documents, town_prefetch_icons, town_numbers,
+    town_object_visuals, town_product_atlas, town_props, town_scene, town_status_icons, town_store_screen,
     write_area_popup_textures, write_mode_atlas_textures, write_placement_textures, write_town_icon_textures,
-    write_town_menu_files, write_town_number_textures, write_town_visual_textures,
+    write_town_effect_texture, write_town_menu_files, write_town_number_textures, write_town_visual_textures,
 )
 from sources.figures import (  # noqa: E402
     CHARACTER_CLIPS, SHEET_CELL, SHEET_SIZE, figures, number_sheet_rows, packaged_models, parts_figure_model,
@@ -77,11 +77,13 @@ def main():
     args = parser.parse_args()
     names = Names(args.names)
     # The files taken from packages, the shop's icons among them (decoded ahead, credited at the end).
-    art_credits.EXTRA[:] = [("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + gacha_item_credits() + levelup_picture_credits()
+    art_credits.EXTRA[:] = ([("shop icon " + sprite, name) for sprite, name in shop_icon_sprites()] + gacha_item_credits() +
+                            levelup_picture_credits() + town_item_credits())
     # The longest drawings first, side by side, while the documents are made here.
     art_prefetch.warm([(key, TOWN_HUD_CELL) for _n, key in TOWN_HUD_SPRITES + TOWN_MENU_ICON_SPRITES] +
                       [(key, QUEST_CELL) for _n, key in SHOP_ATLAS_ICONS] + [(key, TOWN_HUD_CELL) for key in TOWN_ICON_PICTURES.values()] +
-                      [(key, size) for _n, key, size in GACHA_ICON_CELLS] + menu_icon_cells(),
+                      [(key, size) for _n, key, size in GACHA_ICON_CELLS] + menu_icon_cells() +
+                      town_prefetch_icons(),
                       range(len(AREA_WALKERS)))
     try:
         # Made and checked whole before a file is written.
@@ -204,7 +206,6 @@ def main():
 
     def write_flat_textures():
         write_png(os.path.join(out, "Textures", "White.png"), 4, 4, [[(255, 255, 255, 255)] * 4 for _ in range(4)])
-        write_png(os.path.join(out, "Textures", town_visual_texture("Effect") + ".png"), 4, 4, flat_png_rows(TOWN_EFFECT_COLOUR))
 
     def write_character_sheets():
         figure_frames = {}
@@ -245,6 +246,7 @@ def main():
         lambda: write_minigame_result_files(out),
         lambda: write_menu_parts_files(out),
         lambda: write_town_number_textures(out),
+        lambda: write_town_effect_texture(out),
         lambda: write_town_icon_textures(out),
         lambda: write_mode_atlas_textures(out),
         lambda: write_area_popup_textures(out),

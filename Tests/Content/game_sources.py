@@ -105,14 +105,15 @@ class Build(unittest.TestCase):
             self.assertEqual(0, result.returncode, result.stdout + result.stderr)
             with open(os.path.join(work, "App", "Bundles", "5", "filelist.json"), encoding="utf-8") as f:
                 listed = json.load(f)
-            self.assertEqual(["0000000.asset", "1048576_effect.asset", "1048577.asset", "1081344.asset", "1179649.asset", "1179650.asset",
+            self.assertEqual(["0000000.asset", "0AAE61.asset", "0AAE62.asset", "1048576_effect.asset", "1048577.asset", "1081344.asset", "1179649.asset", "1179650.asset",
                               "1245185.asset", "1310722.asset", "1376256.asset", "1376257.asset", "ItemIconAtlas.asset", "MiniGameItemIcons.asset"]
                              + ["area_model%02d.asset" % n for n in range(3)]
                              + ["construction_site.asset"] + ["levelup_%s.asset" % k for k in ("characters", "icons", "items")]
                              + ["login_bonus.asset", "map_area00.asset", "map_area01.asset"]
                              + ["mode_%s_icons.asset" % k for k in ("build", "design", "product")]
                              + ["product_icons.asset", "quest_icons.asset"]
-                             + ["scenario_set%d.asset" % n for n in range(8)] + ["shop_icons.asset", "town_props"], sorted(listed))
+                             + ["scenario_set%d.asset" % n for n in range(8)]
+                             + ["shop_busy_early.asset", "shop_busy_late.asset", "shop_icons.asset", "shop_spoiled.asset", "town_props"], sorted(listed))
             set5 = {}
             for name in listed:
                 with open(os.path.join(work, "App", "Bundles", "5", name), "rb") as f:
@@ -359,6 +360,12 @@ def read_picture(path):
     return pictures.read_png(path)
 
 
+def colours_in(rows, rect=None):
+    """The distinct colours of the picture's pixels that are not clear, in a frame rectangle or all."""
+    rect = rect or {"x": 0, "y": 0, "width": len(rows[0]), "height": len(rows)}
+    return {p for row in rows[rect["y"]:rect["y"] + rect["height"]] for p in row[rect["x"]:rect["x"] + rect["width"]] if p[3]}
+
+
 def gltf_primitive_attributes(path, mesh_name):
     with open(path, encoding="utf-8") as f:
         document = json.load(f)
@@ -511,11 +518,6 @@ class Constants(unittest.TestCase):
         self.assertEqual(expected, found)
 
 
-def colours_in(rows, rect=None):
-    x0, y0, w, h = rect if rect else (0, 0, len(rows[0]), len(rows))
-    return {rows[y][x] for y in range(y0, y0 + h) for x in range(x0, x0 + w) if rows[y][x][3]}
-
-
 def placed(document):
     """Every object of a document with its path and its position summed along its parents."""
     out = []
@@ -602,7 +604,7 @@ class Screens(unittest.TestCase):
         entries = {e["name"]: e["frameRect"] for e in atlas["entries"]}
         texture = next(o["file"] for o in tabs["objects"] if o["class"] == "Texture2D")
         rows = read_picture(os.path.normpath(os.path.join(self.content("Assets", "Quest"), texture)))
-        rect = lambda name: (entries[name]["x"], entries[name]["y"], entries[name]["width"], entries[name]["height"])
+        rect = entries.get
         for name in ["tab%d_%s" % (f, state) for f in (0, 1, 2, 3) for state in ("normal", "selected")] + ["icon_count_a", "icon_count_b", "icon_exp"]:
             with self.subTest(name):
                 self.assertGreaterEqual(len(colours_in(rows, rect(name))), 24, name + " is a flat cell")
@@ -639,6 +641,96 @@ class Screens(unittest.TestCase):
             self.assertGreaterEqual(len(colours), 20, "picture set %d is flat" % n)
             drawn.append(colours)
         self.assertEqual(8, len({frozenset(c) for c in drawn}), "two picture sets are the same")
+
+
+def content_file(*parts):
+    return os.path.join(ARGS.source, "Content", "Game", *parts)
+
+
+
+
+def bundle_textures(document, base):
+    """The pixels of every texture a source document names, by texture name."""
+    found = {}
+    for o in document.get("objects", []):
+        if o.get("class") == "Texture2D":
+            found[o["name"]] = read_picture(os.path.normpath(os.path.join(base, o["file"])))
+    return found
+
+
+class TownArt(unittest.TestCase):
+    def test_every_visual_a_shop_s_companion_asks_for_is_a_drawn_bundle_of_the_town_set(self):
+        with open(os.path.join(ARGS.source, "Game", "Town", "MapObjectAttachment.cs"), encoding="utf-8") as f:
+            code = f.read()
+        wanted = [re.search(r'const string %s = "([^"]+)";' % key, code).group(1) for key in ("EarlyVisual", "LateVisual", "SpoiledVisual")]
+        # A ready product's visual is named by the product's id in hexadecimal.
+        with open(content_file("Bundles", "ModeProductIcons.json"), encoding="utf-8") as f:
+            products = [int(e["name"][:7]) for o in json.load(f)["gameObjects"] for c in o["components"] for e in c.get("entries", [])
+                        if e["name"][:7].isdigit()]
+        self.assertTrue(products)
+        wanted += ["%06X" % p for p in products]
+        with open(content_file("content.json"), encoding="utf-8") as f:
+            listed = {b["name"]: b for b in json.load(f)["bundles"] if b.get("set") == 5}
+        for name in wanted:
+            with self.subTest(name):
+                self.assertIn(name + ".asset", listed)
+                source = listed[name + ".asset"]["assets"][0]
+                with open(content_file(source), encoding="utf-8") as f:
+                    document = json.load(f)
+                quads = [c for c in json.dumps(document["gameObjects"]).split('"MeshRenderer"')[1:]]
+                self.assertTrue(quads, "no picture in " + source)
+                for texture, rows in bundle_textures(document, os.path.dirname(content_file(source))).items():
+                    self.assertGreater(len(colours_in(rows)), 40, texture)
+
+    def test_the_town_s_screens_draw_every_sprite_of_their_atlases(self):
+        sources = [("Bundles", "ModeBuildIcons.json"), ("Bundles", "ModeProductIcons.json"), ("Bundles", "ModeDesignIcons.json"),
+                   ("Assets", "Town", "TownAreaPopup.json"), ("Assets", "Town", "TownPlacement.json")]
+        for parts in sources:
+            path = content_file(*parts)
+            with open(path, encoding="utf-8") as f:
+                document = json.load(f)
+            textures = bundle_textures(document, os.path.dirname(path))
+            self.assertEqual(1, len(textures), path)
+            rows = list(textures.values())[0]
+            entries = [e for o in document["gameObjects"] for c in o["components"] if c.get("script") == "UISpriteAtlas" for e in c["entries"]]
+            self.assertTrue(entries, path)
+            for entry in entries:
+                with self.subTest(parts[-1] + " " + entry["name"]):
+                    # A flat cell holds one colour; a drawn one is shaded and outlined.
+                    self.assertGreater(len(colours_in(rows, entry["frameRect"])), 12)
+
+    def test_the_town_s_rising_numbers_show_their_text_in_a_font_over_a_drawn_tag(self):
+        path = content_file("Assets", "TownNumbers.json")
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+        fonts = {o["name"]: c["fontData"] for o in document["gameObjects"] for c in o["components"] if c.get("script") == "UIBitmapFont"}
+        textures = bundle_textures(document, os.path.dirname(path))
+        numbers = [o for o in document["gameObjects"] if o["name"].endswith("Number")]
+        self.assertEqual(4, len(numbers))
+        for number in numbers:
+            with self.subTest(number["name"]):
+                label = [c for child in number["children"] for c in child["components"] if c.get("script") == "UITextControl"]
+                self.assertEqual(1, len(label))
+                font = label[0].get("font", "#").split("#")[1]
+                self.assertIn(font, fonts)
+                self.assertLessEqual(set("+-0123456789"), {chr(g["index"]) for g in fonts[font]["glyphs"]})
+                materials = [c["m_Materials"][0] for child in number["children"] for c in child["components"] if c["class"] == "MeshRenderer"]
+                self.assertEqual(1, len(materials))
+                tag = textures[materials[0].split("#")[1] + "Texture"]
+                self.assertGreater(len(colours_in(tag)), 40)
+
+    def test_a_working_building_s_visual_and_its_ready_icon_carry_their_state_s_pictures(self):
+        # The income kind's visual shows only while it works or holds its takings: each variant
+        # carries a plume besides its building; the ready icon hangs the takings over the object.
+        with open(content_file("Bundles", "TownVisual1048577.json"), encoding="utf-8") as f:
+            visual = json.load(f)
+        for variant in visual["gameObjects"][0]["children"][:2]:
+            with self.subTest(variant["name"]):
+                self.assertGreaterEqual(len(variant["children"]), 2)
+        with open(content_file("Assets", "TownIcons.json"), encoding="utf-8") as f:
+            icons = {o["name"]: o for o in json.load(f)["gameObjects"]}
+        ready = [c for c in icons["ReadyIcon"]["children"] if any(k["class"] == "MeshRenderer" for k in c["components"])]
+        self.assertGreater(len(ready), 1)
 
 
 def main():

@@ -375,13 +375,36 @@ def town_visual_part(names, asset, colour_key, size, picture):
     return [block]
 
 
+SMOKE_SCALE = 0.75
+
+
+def smoke_over(names, asset, material, picture, over, dx=6.0, z=-1):
+    """A smoke plume standing on the roof of the picture over."""
+    layer = names.get("layers", MAP_LAYER_KEY)
+    (_w, h), (_x, y) = town_art.placement(over)
+    (width, height), _centre = town_art.placement(picture)
+    width, height = width * SMOKE_SCALE, height * SMOKE_SCALE
+    smoke = quad(names, "TownVisualBlock", asset + "#" + material, (width, height), z, layer)
+    # The plume's foot (its lower left) a little below the roof's top.
+    smoke["components"][0] = transform(dx + width / 2 - 8, y + h / 2 - 10 + height / 2, z, (width, height, 1))
+    return smoke
+
+
+# Kinds that work on their own (category 0): their visual shows only while they produce or hold
+# their takings, so it carries the producing look, a plume over the roof.
+TOWN_PRODUCING_KINDS = {1048577}
+
+
 def town_visual(names, kind, key, size):
     asset = "TownVisual%d" % kind
     layer = names.get("layers", MAP_LAYER_KEY)
     objects = picture_material("Variant0", town_visual_texture(key + "0")) + picture_material("Variant1", town_visual_texture(key + "1"))
     children = [{"name": names.get("objects", child), "layer": layer, "components": [transform()],
-                 "children": town_visual_part(names, asset, "Variant%d" % n, size, key + "%d" % n)}
+                 "children": town_visual_part(names, asset, "Variant%d" % n, size, key + "%d" % n)
+                 + ([smoke_over(names, asset, "Smoke", "SmokeEarly", key + "%d" % n)] if kind in TOWN_PRODUCING_KINDS else [])}
                 for n, child in enumerate((key, key + "B"))]
+    if kind in TOWN_PRODUCING_KINDS:
+        objects += picture_material("Smoke", town_visual_texture("SmokeEarly"))
     children.append({"name": names.get("objects", "TownTopAnchor"), "layer": layer, "components": [transform(0, size[1], 0)]})
     return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer,
                                                  "components": [transform()], "children": children}]}
@@ -482,7 +505,7 @@ def town_effect_clip_gltf():
 def town_effect(names):
     layer = names.get("layers", MAP_LAYER_KEY)
     asset = "TownEffect%d" % TOWN_EFFECT_KIND
-    objects = flat_material("Puff", town_visual_texture("Effect"))
+    objects = picture_material("Puff", town_visual_texture("Effect"))
     objects.append({"class": "AnimationClip", "name": "TownEffectPuff", "file": "../Models/TownEffect.gltf", "animation": "TownEffectPuff",
                     "m_WrapMode": 2})
     puff = quad(names, "TownEffectPuff", asset + "#Puff", (8, 8), -2, layer)
@@ -491,6 +514,89 @@ def town_effect(names):
         "components": [transform(), {"class": "Animation", "m_Animation": asset + "#TownEffectPuff",
                                      "m_Animations": [asset + "#TownEffectPuff"], "m_PlayAutomatically": True}],
         "children": [puff]}]}
+
+
+# A shop's companion shows what it is doing (the game loads it by the run's share, the product
+# and spoiling): a thin plume early in the run, a thick one and goods being packed late, the
+# product stacked on crates in a warm glow when it is ready, a rotten heap when it spoiled.
+TOWN_STATE_PICTURES = {"Glow": None, "Crates": "crates", "Coins": "coins", "Sparkle": "sparkle", "Spoiled": "spoiled",
+                       "Pie": "pie", "Tea": "tea"}
+TOWN_STATE_CELL = 32
+TOWN_STATE_GLOW = (72, 40)
+TOWN_STATE_GLOW_COLOUR = (255, 220, 120)
+# Over the shop's footprint: the goods stand at its front corner, the smoke on its roof.
+TOWN_SHOP_PICTURE = "TownKindShop0"
+TOWN_STATE_GOODS = (16, -6)
+
+
+def town_state_texture(key):
+    return "TownState" + key
+
+
+def town_state_part(names, asset, material, x, y, z, size):
+    part = quad(names, "TownVisualBlock", asset + "#" + material, size, z, names.get("layers", MAP_LAYER_KEY))
+    part["components"][0] = transform(x, y, z, (size[0], size[1], 1))
+    return part
+
+
+def town_shop_state(names, asset, look, product=None):
+    layer = names.get("layers", MAP_LAYER_KEY)
+    objects, parts = [], []
+
+    def use(material, texture):
+        if not any(o["name"] == material for o in objects):
+            objects.extend(picture_material(material, texture))
+
+    gx, gy = TOWN_STATE_GOODS
+    if look in ("early", "late"):
+        smoke = "SmokeEarly" if look == "early" else "SmokeLate"
+        use("Smoke", town_visual_texture(smoke))
+        parts.append(smoke_over(names, asset, "Smoke", smoke, TOWN_SHOP_PICTURE, z=-3))
+    if look == "late":
+        use("Crates", town_state_texture("Crates"))
+        parts.append(town_state_part(names, asset, "Crates", gx, gy, -4, (14, 14)))
+    if look == "ready":
+        use("Glow", town_state_texture("Glow"))
+        use("Crates", town_state_texture("Crates"))
+        use("Product", town_state_texture(product))
+        use("Sparkle", town_state_texture("Sparkle"))
+        parts += [town_state_part(names, asset, "Glow", 0, 0, 0, TOWN_STATE_GLOW),
+                  town_state_part(names, asset, "Crates", gx, gy, -4, (18, 18)),
+                  town_state_part(names, asset, "Product", gx, gy + 13, -5, (16, 16)),
+                  town_state_part(names, asset, "Sparkle", gx + 10, gy + 22, -6, (12, 12)),
+                  town_state_part(names, asset, "Sparkle", -14, 34, -6, (14, 14))]
+    if look == "spoiled":
+        use("Spoiled", town_state_texture("Spoiled"))
+        parts.append(town_state_part(names, asset, "Spoiled", gx, gy + 2, -4, (20, 20)))
+    return {"objects": objects, "gameObjects": [{"name": names.get("objects", "TownVisual"), "layer": layer,
+                                                 "components": [transform()], "children": parts}]}
+
+
+# The companions' assets: (bundle, look, product picture); a ready product's asset is named by
+# its id in hexadecimal.
+TOWN_SHOP_STATES = [("TownStateEarly", "early", None), ("TownStateLate", "late", None), ("TownStateSpoiled", "spoiled", None),
+                    ("TownStateReady%06X" % 700001, "ready", "Pie"), ("TownStateReady%06X" % 700002, "ready", "Tea")]
+
+
+def town_ready_overlay(names):
+    """The takings waiting on a working building, hung with its ready icon (which stands 128
+    over the object, nearer by 20): a warm glow round its foot, coins stacked at its corner and
+    sparkles."""
+    asset = TOWN_ICONS_ASSET
+    return [town_state_part(names, asset, "ReadyGlow", 0, -128, 21, TOWN_STATE_GLOW),
+            town_state_part(names, asset, "ReadyCoins", 18, -128 - 4, 8, (16, 16)),
+            town_state_part(names, asset, "ReadySparkle", -16, -128 + 36, 8, (14, 14)),
+            town_state_part(names, asset, "ReadySparkle", 20, -128 + 18, 8, (12, 12))]
+
+
+TOWN_EFFECT_SIZE = 64
+
+
+def write_town_effect_texture(out):
+    """The collect effect's puff: a warm glow with a sparkle in it."""
+    rows = town_art.glow_rows(TOWN_EFFECT_SIZE, TOWN_EFFECT_SIZE, TOWN_EFFECT_COLOUR)
+    town_art.blit(rows, interface_icons.icon_cell("sparkle", 48), 8, 8)
+    write_png(os.path.join(out, "Textures", town_visual_texture("Effect") + ".png"), TOWN_EFFECT_SIZE, TOWN_EFFECT_SIZE, rows)
 
 
 def town_object_visuals(names):
@@ -502,11 +608,21 @@ def town_object_visuals(names):
     documents["Bundles/TownEffect%d.json" % TOWN_EFFECT_KIND] = town_effect(names)
     for asset_id, _front, _back in TOWN_ATTACHMENTS:
         documents["Bundles/TownAttachment%07d.json" % asset_id] = town_attachment(names, asset_id)
+    for bundle, look, product in TOWN_SHOP_STATES:
+        documents["Bundles/%s.json" % bundle] = town_shop_state(names, bundle, look, product)
     return documents
 
 
 def write_town_visual_textures(out):
     town_art.write_object_pictures(os.path.join(out, "Textures"), town_visual_texture)
+    for key, icon in sorted(TOWN_STATE_PICTURES.items()):
+        if icon is None:
+            w, h = TOWN_STATE_GLOW
+            rows = town_art.glow_rows(w, h, TOWN_STATE_GLOW_COLOUR)
+        else:
+            w = h = TOWN_STATE_CELL
+            rows = interface_icons.icon_cell(icon, TOWN_STATE_CELL)
+        write_png(os.path.join(out, "Textures", town_state_texture(key) + ".png"), w, h, rows)
     write_png(os.path.join(out, "Textures", town_art.GROUND_TEXTURE + ".png"), town_art.GROUND_SIZE, town_art.GROUND_SIZE,
               town_art.ground_rows())
 
@@ -537,6 +653,8 @@ def town_status_icon(names, field, key):
         icon["children"].append({"name": names.get("objects", "TownIconAnchor"), "layer": layer, "components": [transform()] + tap})
     else:
         icon["components"] += tap
+    if field == "ReadyIconPrefab":
+        icon["children"] += town_ready_overlay(names)
     if field == "ProductIconPrefab":
         # The product's picture, from the product atlas once it is in.
         icon["children"].append({"name": names.get("objects", "TownIconPicture"), "layer": layer,
@@ -548,6 +666,8 @@ def town_status_icons(names):
     objects = []
     for _field, key, _colour in TOWN_ICONS:
         objects += picture_material(key, "TownIcon" + key)
+    for material, key in (("ReadyGlow", "Glow"), ("ReadyCoins", "Coins"), ("ReadySparkle", "Sparkle")):
+        objects += picture_material(material, town_state_texture(key))
     return {"Assets/%s.json" % TOWN_ICONS_ASSET: {
         "objects": objects, "gameObjects": [town_status_icon(names, field, key) for field, key, _colour in TOWN_ICONS]}}
 
@@ -578,6 +698,71 @@ def write_town_icon_textures(out):
         write_png(os.path.join(out, "Textures", "TownIcon%s.png" % key), TOWN_HUD_CELL, TOWN_HUD_CELL, rows)
 
 
+# --- Drawn atlases ----------------------------------------------------------------------------
+
+def drawn_atlas(sprites, width, height):
+    """Drawn sprites (name, rows) packed left to right in shelves: the atlas's rows and entries."""
+    rows = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    entries = []
+    x = y = shelf = 0
+    for name, picture in sprites:
+        w, h = len(picture[0]), len(picture)
+        if x + w > width:
+            x, y, shelf = 0, y + shelf, 0
+        town_art.blit(rows, picture, x, y)
+        rect = {"x": x, "y": y, "width": w, "height": h}
+        entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+        x, shelf = x + w, max(shelf, h)
+    return rows, entries
+
+
+def drawn_atlas_parts(name, texture_file, entries):
+    """The texture (filtered: the sprites are shown near their own size), material and atlas."""
+    objects = [{"class": "Texture2D", "name": name + "Texture", "file": texture_file,
+                "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}},
+               {"class": "Material", "name": name + "Material", "m_Shader": "UI#Widgets",
+                "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": name + "Texture"}}}}]
+    return objects, {"class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True, "material": name + "Material", "entries": entries}
+
+
+# The pictures of the kinds in the mode screens and the storage (lincity pictures fitted into a
+# 64 pixel cell) and of the products (drawn).
+KIND_ICON_PICTURES = {1048577: "TownKindIncome0", 1048578: "TownKindIncome1", 1179649: "TownKindShop0", 1179650: "TownKindBakery0",
+                      1310721: "Garden1", 1310722: "Garden0"}
+PRODUCT_ICON_PICTURES = {700001: "pie", 700002: "tea"}
+KIND_ICON_CELL = 64
+MARK_CELL = 24
+
+
+def kind_icon(sprite):
+    number = int(sprite[:7])
+    if number in PRODUCT_ICON_PICTURES:
+        return interface_icons.icon_cell(PRODUCT_ICON_PICTURES[number], 48)
+    return town_art.fitted(KIND_ICON_PICTURES[number], KIND_ICON_CELL)
+
+
+def town_item_credits():
+    """The package files the town's screens take for their pictures: (use, file)."""
+    taken = [("mode icon %07d_icon" % number, town_art.OBJECT_PICTURES[key][0]) for number, key in sorted(KIND_ICON_PICTURES.items())]
+    for sprite, keys in AREA_PICTURE_KEYS:
+        taken += [("area picture " + sprite, town_art.OBJECT_PICTURES[key][0]) for key, _dx in keys]
+    return taken
+
+
+def town_prefetch_icons():
+    """The icons the town's screens draw, (key, cell), for the drawing ahead in workers."""
+    cells = [(PRODUCT_ICON_PICTURES[n], 48) for n in sorted(PRODUCT_ICON_PICTURES)]
+    cells += [(icon, MARK_CELL) for icon in sorted(MODE_MARK_ICONS.values())] + [(icon, MARK_CELL) for _s, icon in AREA_ICONS]
+    cells += [(icon + grey, 16) for icon in MODE_TAB_ICONS for grey in ("", ":grey")]
+    cells += [(TOWN_NUMBER_ICONS[key], TOWN_NUMBER_TAG[1] - 2) for key, _c in TOWN_NUMBERS]
+    cells += [(icon, TOWN_STATE_CELL) for icon in sorted(i for i in TOWN_STATE_PICTURES.values() if i)]
+    inset = PLACEMENT_BUTTON_CELL // 5
+    cells += [(icon, PLACEMENT_BUTTON_CELL if whole else PLACEMENT_BUTTON_CELL - 2 * inset) for icon, whole in PLACEMENT_SYMBOLS.values()]
+    cells += [("idle", 28 - 2 * (28 // 5)), ("sparkle", 48)]
+    return sorted(set(cells))
+
+
 # --- Town reward numbers and the half-time marker ---------------------------------------------
 
 # The map's rising numbers, one per reward (money, experience, coins, count C): the label child
@@ -585,23 +770,34 @@ def write_town_icon_textures(out):
 TOWN_NUMBERS = [("TownNumberMoney", (240, 200, 60)), ("TownNumberExp", (90, 160, 240)),
                 ("TownNumberCoin", (240, 130, 60)), ("TownNumberCountC", (160, 220, 90))]
 TOWN_NUMBERS_ASSET = "TownNumbers"
+# The reward's icon on its tag (as the status bar shows the currencies), the tag's size, and the
+# label's height and place on the tag, right of the icon.
+TOWN_NUMBER_ICONS = {"TownNumberMoney": "gem", "TownNumberExp": "star", "TownNumberCoin": "coin", "TownNumberCountC": "ticket"}
+TOWN_NUMBER_TAG = (58, 20)
+TOWN_NUMBER_TEXT = 14
+TOWN_NUMBER_FONT = "TownNumberFont"
 
 
 def town_number(names, key):
     layer = names.get("layers", MAP_LAYER_KEY)
-    tag = quad(names, "TownNumberTag", TOWN_NUMBERS_ASSET + "#" + key, (24, 12), 1, layer)
+    tag = quad(names, "TownNumberTag", TOWN_NUMBERS_ASSET + "#" + key, TOWN_NUMBER_TAG, 1, layer)
+    font = TOWN_NUMBERS_ASSET + "#" + names.get("objects", "TownNumberFont")
     text = {"name": names.get("objects", "TownNumberLabel"), "layer": layer,
-            "components": [transform(0, 0, 0, (16, 16, 1)), behaviour("UITextControl", pivot=4)]}
+            "components": [transform(8, 0, 0, (TOWN_NUMBER_TEXT, TOWN_NUMBER_TEXT, 1)), behaviour("UITextControl", font=font, pivot=4)]}
     return {"name": names.get("objects", key), "layer": layer, "components": [transform()], "children": [text, tag]}
 
 
 def town_numbers(names):
     objects = []
     for key, _colour in TOWN_NUMBERS:
-        objects += flat_material(key, key)
-    objects += flat_material("TownBoostMarker", "TownBoostMarker")
+        objects += picture_material(key, key)
+    objects += picture_material("TownBoostMarker", "TownBoostMarker")
+    objects += flat_material(TOWN_NUMBER_FONT, TOWN_NUMBER_FONT)
+    font = {"name": names.get("objects", "TownNumberFont"), "components": [transform(), {
+        "class": "MonoBehaviour", "script": "UIBitmapFont", "m_Enabled": True, "material": TOWN_NUMBER_FONT,
+        "fontData": town_art.font_description()}]}
     return {"Assets/%s.json" % TOWN_NUMBERS_ASSET: {"objects": objects, "gameObjects": [town_number(names, key) for key, _c in TOWN_NUMBERS]
-                                                    + [town_boost_marker(names)]}}
+                                                    + [town_boost_marker(names), font]}}
 
 
 # The half-time marker hung on a shop whose product runs at half time.
@@ -616,14 +812,19 @@ def town_boost_marker(names):
 
 
 def write_town_number_textures(out):
+    w, h = TOWN_NUMBER_TAG
     for key, colour in TOWN_NUMBERS:
-        write_png(os.path.join(out, "Textures", key + ".png"), 4, 4, flat_png_rows(colour))
-    write_png(os.path.join(out, "Textures", "TownBoostMarker.png"), 4, 4, flat_png_rows(TOWN_BOOST_COLOUR))
+        write_png(os.path.join(out, "Textures", key + ".png"), w, h, town_art.number_tag(TOWN_NUMBER_ICONS[key], colour, w, h))
+    # The half-time marker: an hourglass on a round pink face.
+    write_png(os.path.join(out, "Textures", "TownBoostMarker.png"), 28, 28,
+              town_art.button_face(TOWN_BOOST_COLOUR, "idle", 28))
+    write_png(os.path.join(out, "Textures", TOWN_NUMBER_FONT + ".png"), town_art.FONT_TEXTURE[0], town_art.FONT_TEXTURE[1],
+              town_art.font_rows())
 
 
 # --- The town's mode screens ------------------------------------------------------------------
 
-MODE_ATLAS_SIZE = 256
+MODE_ATLAS_SIZE = 512
 # Every screen's icon atlas (set 5): the pictures by id and suffix, the storage tabs, the marks.
 MODE_MARK_SPRITES = [("coin_icon", (240, 200, 60)), ("money_icon", (120, 200, 90)),
                      ("arrow_better", (90, 120, 240)), ("arrow_worse", (230, 80, 80))]
@@ -655,10 +856,35 @@ MODE_SIZE = (VIEW_WIDTH * 2, VIEW_HEIGHT * 2)
 MODE_DEPTH = 10
 
 
+# The marks' and tabs' pictures: the currencies as the status bar shows them, the arrows, and
+# each storage tab's face with its kind's icon (tab 0 the marked items, 1 the decorations, 2
+# the roads, 3 the houses, 4 the shops).
+MODE_MARK_ICONS = {"coin_icon": "coin", "money_icon": "gem", "arrow_better": "better", "arrow_worse": "worse"}
+MODE_TAB_ICONS = ["star", "tree", "road", "house", "shop"]
+MODE_ATLAS_HEIGHT = {"ModeBuildIcons": 128, "ModeProductIcons": 64, "ModeDesignIcons": 64}
+
+
+def mode_sprite(name):
+    if name in MODE_MARK_ICONS:
+        return interface_icons.icon_cell(MODE_MARK_ICONS[name], MARK_CELL)
+    if name.startswith("storage_tab"):
+        return town_art.tab_face(MODE_TAB_ICONS[int(name[len("storage_tab")])], name.endswith("_on"))
+    return kind_icon(name)
+
+
+_mode_atlas_rows = {}
+
+
+def mode_atlas(stem, sprites):
+    if stem not in _mode_atlas_rows:
+        _mode_atlas_rows[stem] = drawn_atlas([(name, mode_sprite(name)) for name, _c in sprites], MODE_ATLAS_SIZE, MODE_ATLAS_HEIGHT[stem])
+    return _mode_atlas_rows[stem]
+
+
 def mode_atlases(names):
     documents = {}
     for key, stem, sprites in MODE_ATLASES:
-        objects, atlas = quest_atlas(stem, "../Textures/%s.png" % stem, sprites, MODE_ATLAS_SIZE)
+        objects, atlas = drawn_atlas_parts(stem, "../Textures/%s.png" % stem, mode_atlas(stem, sprites)[1])
         documents["Bundles/%s.json" % stem] = {"objects": objects, "gameObjects": [
             {"name": names.get("objects", key), "components": [transform(), atlas]}]}
     return documents
@@ -666,8 +892,7 @@ def mode_atlases(names):
 
 def write_mode_atlas_textures(out):
     for _key, stem, sprites in MODE_ATLASES:
-        write_png(os.path.join(out, "Textures", stem + ".png"), MODE_ATLAS_SIZE, MODE_ATLAS_SIZE,
-                  cell_atlas(sprites, QUEST_CELL, MODE_ATLAS_SIZE)[0])
+        write_png(os.path.join(out, "Textures", stem + ".png"), MODE_ATLAS_SIZE, MODE_ATLAS_HEIGHT[stem], mode_atlas(stem, sprites)[0])
 
 
 def mode_picture(names, key, x, y, side, sprite=""):
@@ -722,6 +947,8 @@ def mode_storage_button(names):
     button = {"name": o("ModeStorageButton"), "components": [
         transform(), {"class": "BoxCollider", "m_Size": {"x": 200, "y": 150, "z": 1}},
         behaviour("TownModeButton", CountLabel=o("ModeCount"), Icon=o("ModeIcon"), Badge=o("ModeBadge"))], "children": [
+        # The item's card, behind its picture, count and badge.
+        bordered(town_hud_widget(names, "ModeStorageFace", 0, 0, (190, 140), "hud_panel", z=0)),
         mode_picture(names, "ModeIcon", 0, 10, 64), quest_label(names, "ModeCount", 60, -55),
         mode_picture(names, "ModeBadge", -80, 55, 20, "coin_icon")]}
     return on_layer(button, names.get("layers", UI_LAYER_KEY))
@@ -744,7 +971,7 @@ def mode_storage_screen(names):
     return mode_screen(names, "ModeStorage", "TownModeA", dict(
         ButtonPrefab="TownScreens#" + o("ModeStorageButton"), ScrollView=o("ModeScroll"), ListParent=o("ModeList"),
         TabButtons=[o("ModeTab%d" % n) for n in range(5)], TabSprites=[o("ModeTab%d" % n) for n in range(5)]),
-        [scroll] + tabs, finish=False)
+        [bordered(town_hud_widget(names, "ModeStorageBack", 0, 20, (1080, 500), "hud_panel", z=0)), scroll] + tabs, finish=False)
 
 
 def mode_entry_look(names, key, with_lock):
@@ -850,11 +1077,15 @@ def town_mode_fields(names):
 # --- The town's placement screen ---------------------------------------------------------------
 
 PLACEMENT_ASSET = "TownPlacement"
-PLACEMENT_ATLAS_SIZE = 128
+PLACEMENT_ATLAS_SIZE = 256
 # A footprint cell's diamond, as the grid lays cells out (64 across, 40 high).
 PLACEMENT_CELL = (64, 40)
 PLACEMENT_BUTTON = 100
-PLACEMENT_BUTTON_CELL = 32
+PLACEMENT_BUTTON_CELL = 48
+# Each face's icon: a whole button of its own, or a symbol on a round face of the button's colour.
+PLACEMENT_SYMBOLS = {"PlacementConfirm": ("yes", 1), "PlacementCancel": ("no", 1), "PlacementFlip": ("flip", 0),
+                     "PlacementRemove": ("remove", 0), "PlacementStore": ("store", 0), "PlacementAreaMove": ("move", 0),
+                     "PlacementRemoveYes": ("yes", 1), "PlacementRemoveNo": ("no", 1)}
 # The bar's buttons: object key, prefab field, message (the first two carry theirs; the screen
 # names the others' when it makes them), colour of the face.
 PLACEMENT_BUTTONS = [
@@ -872,23 +1103,26 @@ PLACEMENT_DEPTH = 8
 
 
 def placement_sprites():
-    """The atlas's entries and its pixels: the white diamond the markers tint, then a flat face
-    per button."""
+    """The atlas's entries and its pixels: the white diamond the markers tint (its rim a little
+    darker), then a round face per button with its symbol."""
     size = PLACEMENT_ATLAS_SIZE
     rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
     w, h = PLACEMENT_CELL
     for y in range(h):
         for x in range(w):
-            if abs(x + 0.5 - w / 2) / (w / 2) + abs(y + 0.5 - h / 2) / (h / 2) <= 1:
-                rows[y][x] = (255, 255, 255, 255)
+            d = 1 - abs(x + 0.5 - w / 2) / (w / 2) - abs(y + 0.5 - h / 2) / (h / 2)
+            if d >= 0:
+                v = 200 if d < 0.08 else 255 - int(40 * max(0.0, 0.4 - d))
+                rows[y][x] = (v, v, v, 255 if d > 0.02 else 160)
     entries = [("placement_cell", 0, 0, w, h)]
     faces = [(k, c) for k, _f, _m, c in PLACEMENT_BUTTONS] + [(k, c) for k, _m, c in PLACEMENT_REMOVE_BUTTONS]
     cell = PLACEMENT_BUTTON_CELL
     for n, (key, colour) in enumerate(faces):
         x0, y0 = (n % (size // cell)) * cell, h + (n // (size // cell)) * cell
-        for y in range(y0 + 1, y0 + cell - 1):
-            for x in range(x0 + 1, x0 + cell - 1):
-                rows[y][x] = colour + (255,)
+        icon, whole = PLACEMENT_SYMBOLS[key]
+        # The yes and no icons are round buttons of their own.
+        face = interface_icons.icon_cell(icon, cell) if whole else town_art.button_face(colour, icon, cell)
+        town_art.blit(rows, face, x0, y0)
         entries.append(("placement_" + key[len("Placement"):].lower(), x0, y0, cell, cell))
     atlas = [{"name": name, "frameRect": {"x": x, "y": y, "width": ew, "height": eh},
               "centerRect": {"x": x, "y": y, "width": ew, "height": eh},
@@ -936,7 +1170,7 @@ def placement_documents(names):
     atlas = {"name": o("PlacementAtlas"), "components": [transform(), {
         "class": "MonoBehaviour", "script": "UISpriteAtlas", "m_Enabled": True, "material": "PlacementAtlasMaterial", "entries": entries}]}
     objects = [{"class": "Texture2D", "name": "PlacementAtlasTexture", "file": "../../Textures/PlacementAtlas.png",
-                "m_TextureSettings": {"m_FilterMode": "Point", "m_WrapMode": "Clamp"}},
+                "m_TextureSettings": {"m_FilterMode": "Bilinear", "m_WrapMode": "Clamp"}},
                {"class": "Material", "name": "PlacementAtlasMaterial", "m_Shader": "UI#Widgets",
                 "m_SavedProperties": {"m_TexEnvs": {"_MainTex": {"m_Texture": "PlacementAtlasTexture"}}}}]
     return {"Assets/Town/%s.json" % PLACEMENT_ASSET: {"objects": objects, "gameObjects": [screen] + buttons + [marker, remove, atlas]}}
@@ -954,6 +1188,14 @@ AREA_POPUP = "TownAreaPopup"
 # The first area is bought with coins, the second with money.
 AREA_POPUP_ROWS = [(1, 20, 0, 3, 600), (2, 0, 500, 8, 3600)]
 AREA_PICTURE_SPRITES = [("area_picture_%02d" % (n + 1), colour) for n, colour in enumerate(AREA_MODEL_COLOURS)]
+# Each area's card (the home area, the river quarter, the hill quarter): its buildings with their
+# offsets from the middle, then its sky and ground; and the marker's and currencies' icons.
+AREA_PICTURE_KEYS = [("area_picture_01", [("TownKindIncome0", -24), ("Attachment1376256Front", 30)]),
+                     ("area_picture_02", [("Garden0", 0)]),
+                     ("area_picture_03", [("TownKindIncome1", -20), ("Attachment0000000Front", 34)])]
+AREA_PICTURE_LOOKS = [((150, 200, 240), (110, 170, 80)), ((140, 190, 235), (100, 160, 110)), ((170, 200, 230), (140, 160, 80))]
+AREA_PICTURE_SIZE = (120, 80)
+AREA_ICONS = [("area_current", "pin"), ("area_coin", "coin"), ("area_money", "gem")]
 AREA_POPUP_TEXTS = [
     ("area_required_level", "From level {0}"), ("area_level_needed", "Your level is too low for this area."),
     ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough coins."),
@@ -983,6 +1225,8 @@ def area_popup_panel(names):
                   secondCounterIcon=o("AreaSecondIcon"), extraHidden=o("AreaExtra"), progressBar=o("AreaBar"),
                   remainingLabel=o("AreaRemaining"), levelLabel=o("AreaLevel"), priceLabel=o("AreaPrice"),
                   durationLabel=o("AreaDuration"), picture=o("AreaPicture"))], "children": [
+        # The area's card behind what it shows.
+        bordered(town_hud_widget(names, "AreaPanelFace", 0, 10, (300, 380), "hud_panel", z=4)),
         {"name": o("AreaPicture"), "components": [transform(0, 60, -2, (240, 160, 1)),
                                                   behaviour("UIAtlasWidget", atlas=AREA_POPUP + "#" + o("AreaPictures"), pivot=4)]},
         area_popup_picture(names, "AreaCurrent", -110, 130, "area_current"),
@@ -1010,15 +1254,23 @@ def area_popup(names):
         behaviour("SceneSwitchController", panelPrefab=AREA_POPUP + "#" + o("AreaPanel"), areaSlots=[o("AreaSlot%d" % n) for n in range(len(slots))],
                   notifyMenu=True, areaRows=rows)],
         "children": slots + [aimed_button(names, "AreaPopupClose", 480, 260, (80, 60), "OnCloseButton", "AreaPopup")]}
-    objects, atlas = quest_atlas("AreaPictures", "../../Textures/AreaPictures.png",
-                                 AREA_PICTURE_SPRITES + [("area_current", (250, 250, 120)), ("area_coin", (240, 200, 60)),
-                                                         ("area_money", (120, 200, 90))])
+    objects, atlas = drawn_atlas_parts("AreaPictures", "../../Textures/AreaPictures.png", area_picture_atlas()[1])
     pictures = {"name": o("AreaPictures"), "components": [transform(), atlas]}
     return {"Assets/Town/%s.json" % AREA_POPUP: {"objects": objects, "gameObjects": [
         on_layer(popup, names.get("layers", UI_LAYER_KEY)), area_popup_panel(names), pictures]}}
 
 
+_area_atlas = []
+
+
+def area_picture_atlas():
+    if not _area_atlas:
+        sprites = [(sprite, town_art.area_picture(keys, AREA_PICTURE_SIZE[0], AREA_PICTURE_SIZE[1], sky, ground))
+                   for (sprite, keys), (sky, ground) in zip(AREA_PICTURE_KEYS, AREA_PICTURE_LOOKS)]
+        sprites += [(sprite, interface_icons.icon_cell(icon, MARK_CELL)) for sprite, icon in AREA_ICONS]
+        _area_atlas.append(drawn_atlas(sprites, 256, 256))
+    return _area_atlas[0]
+
+
 def write_area_popup_textures(out):
-    sprites = AREA_PICTURE_SPRITES + [("area_current", (250, 250, 120)), ("area_coin", (240, 200, 60)), ("area_money", (120, 200, 90))]
-    write_png(os.path.join(out, "Textures", "AreaPictures.png"), QUEST_ATLAS_SIZE, QUEST_ATLAS_SIZE,
-              cell_atlas(sprites, QUEST_CELL, QUEST_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "AreaPictures.png"), 256, 256, area_picture_atlas()[0])
