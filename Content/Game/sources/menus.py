@@ -20,15 +20,15 @@ SHOP_TABS = [1, 2, 0, 5, 6, 7]
 SHOP_TEXTS = [
     ("shop_no_entries", "Nothing is for sale here yet."),
     ("shop_unit_hours", "h"), ("shop_unit_minutes", "m"), ("shop_unit_seconds", "s"),
-    ("shop_offer_name", "Free coins"),
-    ("shop_offer_description_a", "Earn coins by trying offers."),
-    ("shop_offer_description_b", "Coins arrive once an offer is complete."),
-    ("shop_exchange_limit", "You cannot hold any more money."),
-    ("shop_exchange_question", "Exchange coins for money?"),
+    ("shop_offer_name", "Free gems"),
+    ("shop_offer_description_a", "Earn gems by trying offers."),
+    ("shop_offer_description_b", "Gems arrive once an offer is complete."),
+    ("shop_exchange_limit", "You cannot hold any more coins."),
+    ("shop_exchange_question", "Exchange gems for coins?"),
     ("shop_lock_level", "Level {0}"),
     ("shop_limit", "Limit reached"),
-    ("shop_coins_short", "Not enough coins. Get more?"),
-    ("shop_money_short", "Not enough money. Exchange coins?"),
+    ("shop_coins_short", "Not enough gems. Get more?"),
+    ("shop_money_short", "Not enough coins. Exchange gems?"),
 ]
 
 
@@ -41,7 +41,7 @@ SHOP_ICON_SPRITES = [("%06X_icon" % i, c) for i, c in ((0x100001, (200, 90, 90))
                                                       (0x120001, (90, 90, 200)), (0x130001, (200, 200, 90)))]
 # The shop's drawn sprites (Art/icons.py) and the goods icons' pictures (lincity-ng-data).
 SHOP_SPRITE_ICONS = dict([("shop_tab%d_on" % t, "button") for t in SHOP_TABS] + [("shop_tab%d_off" % t, "button:grey") for t in SHOP_TABS]
-                         + [("shop_coin", "coin"), ("shop_offer", "offer"), ("exchange_000001", "gem"), ("exchange_000002", "coin"),
+                         + [("shop_coin", "gem"), ("shop_offer", "offer"), ("exchange_000001", "gem"), ("exchange_000002", "coin"),
                             ("exchange_000003", "ticket")])
 SHOP_ATLAS_ICONS = [(name, SHOP_SPRITE_ICONS[name]) for name, _colour in SHOP_SPRITES] + [("shop_card", "card"), ("shop_backdrop", "panel")]
 SHOP_ICON_PICTURES = {0x100001: "reslowlow.png", 0x110001: "blacksmith0.png", 0x120001: "market-full.png", 0x130001: "roadlr.png"}

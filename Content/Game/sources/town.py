@@ -772,7 +772,7 @@ TOWN_NUMBERS = [("TownNumberMoney", (240, 200, 60)), ("TownNumberExp", (90, 160,
 TOWN_NUMBERS_ASSET = "TownNumbers"
 # The reward's icon on its tag (as the status bar shows the currencies), the tag's size, and the
 # label's height and place on the tag, right of the icon.
-TOWN_NUMBER_ICONS = {"TownNumberMoney": "gem", "TownNumberExp": "star", "TownNumberCoin": "coin", "TownNumberCountC": "ticket"}
+TOWN_NUMBER_ICONS = {"TownNumberMoney": "coin", "TownNumberExp": "star", "TownNumberCoin": "gem", "TownNumberCountC": "ticket"}
 TOWN_NUMBER_TAG = (58, 20)
 TOWN_NUMBER_TEXT = 14
 TOWN_NUMBER_FONT = "TownNumberFont"
@@ -840,8 +840,8 @@ MODE_ATLASES = [
      + MODE_MARK_SPRITES),
 ]
 MODE_TEXTS = [
-    ("mode_no_coins", "Not enough coins. Go to the shop?"), ("mode_no_money", "Not enough money."),
-    ("mode_spend_coins", "Use coins to finish now?"), ("mode_spend_money", "Buy this with money?"),
+    ("mode_no_coins", "Not enough gems. Go to the shop?"), ("mode_no_money", "Not enough coins."),
+    ("mode_spend_coins", "Use gems to finish now?"), ("mode_spend_money", "Buy this with coins?"),
     ("mode_unlock_level", "From level {0}"), ("mode_confirm_all", "Start this product in every shop?"),
     ("mode_use_tickets", "Use tickets to halve the time?"), ("mode_max_tickets", "max 30"),
     ("product_name_0700001", "Apple pie"), ("product_name_0700002", "Herb tea"),
@@ -859,7 +859,7 @@ MODE_DEPTH = 10
 # The marks' and tabs' pictures: the currencies as the status bar shows them, the arrows, and
 # each storage tab's face with its kind's icon (tab 0 the marked items, 1 the decorations, 2
 # the roads, 3 the houses, 4 the shops).
-MODE_MARK_ICONS = {"coin_icon": "coin", "money_icon": "gem", "arrow_better": "better", "arrow_worse": "worse"}
+MODE_MARK_ICONS = {"coin_icon": "gem", "money_icon": "coin", "arrow_better": "better", "arrow_worse": "worse"}
 MODE_TAB_ICONS = ["star", "tree", "road", "house", "shop"]
 MODE_ATLAS_HEIGHT = {"ModeBuildIcons": 128, "ModeProductIcons": 64, "ModeDesignIcons": 64}
 
@@ -1195,11 +1195,11 @@ AREA_PICTURE_KEYS = [("area_picture_01", [("TownKindIncome0", -24), ("Attachment
                      ("area_picture_03", [("TownKindIncome1", -20), ("Attachment0000000Front", 34)])]
 AREA_PICTURE_LOOKS = [((150, 200, 240), (110, 170, 80)), ((140, 190, 235), (100, 160, 110)), ((170, 200, 230), (140, 160, 80))]
 AREA_PICTURE_SIZE = (120, 80)
-AREA_ICONS = [("area_current", "pin"), ("area_coin", "coin"), ("area_money", "gem")]
+AREA_ICONS = [("area_current", "pin"), ("area_coin", "gem"), ("area_money", "coin")]
 AREA_POPUP_TEXTS = [
     ("area_required_level", "From level {0}"), ("area_level_needed", "Your level is too low for this area."),
-    ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough coins."),
-    ("area_short_a", "Not enough money."), ("area_build_confirm", "Build {0}?"),
+    ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough gems."),
+    ("area_short_a", "Not enough coins."), ("area_build_confirm", "Build {0}?"),
     # The confirmation names the area.
     ("area_name_01", "the river quarter"), ("area_name_02", "the hill quarter"),
 ]
