@@ -149,6 +149,7 @@ NUMBERED_TEXTS = [
 
 # The hub's buttons' captions.
 HUB_TEXTS = [
+    ("menu_heading", "Menu"), ("menu_caption_gems", "Get gems"), ("menu_caption_exchange", "Exchange"),
     ("hub_quests", "Quests"), ("hub_friends", "Friends"), ("hub_shop", "Shop"), ("hub_event", "Event"),
     ("hub_idle_shops", "Restart"), ("hub_finished", "Finish"), ("hub_collect_all", "Collect"), ("hub_offers", "Offers"),
     ("hub_area", "Areas"), ("hub_presents", "Presents"), ("hub_storage", "Storage"),

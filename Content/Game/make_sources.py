@@ -36,7 +36,7 @@ from sources.title import (  # noqa: E402
     scenario_assets, scenario_clips_gltf, scenario_scene, scenario_set, scroll_list_test, start_scene,
     startup_scene, tutorial_story, write_quest_textures, write_scenario_textures, write_title_sounds,
 )
-from sources.tutorial import tutorial_director, tutorial_parts  # noqa: E402
+from sources.tutorial import tutorial_director, tutorial_parts, write_tutorial_textures  # noqa: E402
 from sources.town import (  # noqa: E402
     AREA0_LAYOUT, AREA1_LAYOUT, TOWN_FRAMES_SIZE, TOWN_HUD_CELL, TOWN_HUD_SIZE,
     TOWN_HUD_SPRITES, TOWN_ICON_PICTURES, TOWN_MENU_ICON_SPRITES, TOWN_PRODUCT_SPRITES, area_popup,
@@ -243,6 +243,7 @@ def main():
         write_flat_textures,
         lambda: write_friend_models(out),
         lambda: write_town_menu_files(out),
+        lambda: write_tutorial_textures(out),
         lambda: write_minigame_result_files(out),
         lambda: write_menu_parts_files(out),
         lambda: write_town_number_textures(out),

@@ -165,6 +165,8 @@ ICONS = {
     "cell_frame": [((lambda x, y, o=box(0.03, 0.03, 0.97, 0.97, 0.16), i=box(0.13, 0.13, 0.87, 0.87, 0.08): o(x, y) and not i(x, y)),
                     (250, 244, 230), True)],
     "stamp": [(ring(0.5, 0.5, 0.32, 0.44), (215, 50, 50), True), (star(0.5, 0.53, 0.13, 0.28), (225, 60, 55), True)],
+    # The tutorial's pointer, drawn to fill its cell (shown taller than wide).
+    "pointer_down": [(polygon([(0.3, 0.03), (0.7, 0.03), (0.7, 0.5), (0.95, 0.5), (0.5, 0.96), (0.05, 0.5), (0.3, 0.5)]), (240, 95, 60), True)],
     "arrow_up": [(polygon([(0.5, 0.12), (0.9, 0.62), (0.66, 0.62), (0.66, 0.88), (0.34, 0.88), (0.34, 0.62), (0.1, 0.62)]), GOLD, True)],
     # The showcase's standing figure, 5 by 8 in the middle of its cell: its clothes (drawn white,
     # then tinted per model) and the rest (head, hair, hands and shoes) laid over them.

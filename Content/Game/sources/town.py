@@ -208,13 +208,14 @@ TOWN_MENU_PARTS = "TownMenuParts#"
 TOWN_MENU_SPRITES = [("menu_button", (240, 180, 60)), ("menu_panel", (60, 70, 110)), ("menu_close", (200, 80, 70)),
                      ("menu_side_bar", (80, 60, 50)), ("menu_side_button", (150, 120, 90)), ("menu_lock", (40, 40, 40)),
                      ("menu_badge_a", (240, 60, 60)), ("menu_badge_b", (60, 200, 240)), ("menu_badge_status", (250, 240, 90)),
-                     ("menu_badge_gacha", (250, 120, 200))] + \
+                     ("menu_badge_gacha", (250, 120, 200)), ("menu_gems", (90, 170, 240)), ("menu_exchange", (240, 200, 60)),
+                     ("menu_side_arrow", (240, 200, 60))] + \
                     [(name, colour) for tab in ("friends", "minigame", "gacha")
                      for name, colour in (("tab_" + tab, (90, 170, 90)), ("tab_%s_locked" % tab, (110, 110, 110)))]
 # The drawn icon of each of the menu's sprites (Art/icons.py), in cells of TOWN_HUD_CELL.
 TOWN_MENU_ICONS = {"menu_button": "menu", "menu_panel": "panel", "menu_close": "no", "menu_side_bar": "strip",
                    "menu_side_button": "button", "menu_lock": "lock", "menu_badge_a": "badge_red", "menu_badge_b": "badge_blue",
-                   "menu_badge_status": "badge_yellow", "menu_badge_gacha": "badge_pink",
+                   "menu_badge_status": "badge_yellow", "menu_badge_gacha": "badge_pink", "menu_gems": "gem", "menu_exchange": "coin", "menu_side_arrow": "arrow_up",
                    "tab_friends": "friends", "tab_friends_locked": "friends:grey", "tab_minigame": "pieces",
                    "tab_minigame_locked": "pieces:grey", "tab_gacha": "capsule", "tab_gacha_locked": "capsule:grey"}
 TOWN_MENU_ICON_SPRITES = [(name, TOWN_MENU_ICONS[name]) for name, _colour in TOWN_MENU_SPRITES]
@@ -275,7 +276,8 @@ def town_menu_root(names, buttons):
     bar = {"name": o("TownMenuSideBar"), "components": [transform(bar_x, bar_y, -1), town_menu_clip("SideBar")], "children": [
         town_menu_widget(names, "TownMenuSideBarFace", 0, 0, (70, 260), "menu_side_bar", z=0)] + tabs + [gacha]}
     side_button = aimed_button(names, "TownMenuSideBarButton", bar_x, -200, (70, 50), "ToggleSideBar", "HubMenuRoot")
-    side_button["children"] = [town_menu_widget(names, "TownMenuSideBarButtonFace", 0, 0, (70, 50), "menu_side_button", z=1)]
+    side_button["children"] = [town_menu_widget(names, "TownMenuSideBarButtonFace", 0, 0, (70, 50), "menu_side_button", z=1),
+                               town_menu_widget(names, "TownMenuSideBarButtonIcon", 0, 0, (36, 36), "menu_side_arrow", z=0, depth=1)]
     open_button = aimed_button(names, "TownMenuOpen", -500, 200, (80, 60), "OpenMenu", "HubMenuRoot")
     open_button["children"] = [town_menu_widget(names, "TownMenuOpenFace", 0, 0, (80, 60), "menu_button", z=1),
                                town_menu_widget(names, "TownMenuStatusBadgeA", 30, 22, (16, 16), "menu_badge_status", z=-1, depth=3),
@@ -304,9 +306,20 @@ def town_menu_parts(names):
                  "m_WrapMode": 2 if name == "Badge" else 1} for name in ("MenuOpen", "SideBar", "Tab", "SubPanel", "Badge")]
     close = quest_button(names, "TownMenuClose", 160, 90, (60, 50), "CloseMenu",
                          [town_menu_widget(names, "TownMenuCloseFace", 0, 0, (60, 50), "menu_close", z=1, depth=1)])
+
+    def shop_button(key, x, message, sprite, caption):
+        # The menu's two ways into the shop: buying gems and exchanging them for coins.
+        return quest_button(names, key, x, -10, (150, 110), message, [
+            bordered(town_menu_widget(names, "HubButtonFace", 0, 0, (150, 110), "menu_side_button", z=1)),
+            town_menu_widget(names, "HubButtonIcon", 0, 12, (56, 56), sprite, z=0, depth=1),
+            dark_label(label(names, "HubButtonCaption", 0, -34, caption))])
+
     # Made under the menu root where it is, so placed as the screen's centre.
     panel = on_layer({"name": o("MenuSubPanel"), "components": [transform(VIEW_WIDTH, -VIEW_HEIGHT, -10), town_menu_clip("SubPanel", True)], "children": [
-        town_menu_widget(names, "TownMenuSubPanelFace", 0, 0, (400, 240), "menu_panel", z=0), close]},
+        town_menu_widget(names, "TownMenuSubPanelFace", 0, 0, (400, 240), "menu_panel", z=0),
+        label(names, "TownMenuHeading", 0, 86, "menu_heading"),
+        shop_button("TownMenuGemsButton", -90, "OnCoinButton", "menu_gems", "menu_caption_gems"),
+        shop_button("TownMenuExchangeButton", 90, "OnExchangeButton", "menu_exchange", "menu_caption_exchange"), close]},
         names.get("layers", UI_LAYER_KEY))
     return {"Assets/Town/TownMenuParts.json": {"objects": objects, "gameObjects": [
         {"name": o("TownMenuParts"), "components": [transform(), atlas]}, panel]}}

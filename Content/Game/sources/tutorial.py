@@ -1,8 +1,10 @@
 """Makes the tutorial's window and arrows, its director, its opening story and its texts."""
 
+import os
+
 from .shared import (
-    UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH, behaviour, on_layer, quad, resource_file, transform,
-    white_material,
+    UI_LAYER_KEY, VIEW_HEIGHT, VIEW_WIDTH, behaviour, interface_icons, on_layer, picture_material, quad, resource_file,
+    transform, write_png,
 )
 
 
@@ -22,6 +24,9 @@ TUTORIAL_TAP_DEPTH = 496
 TUTORIAL_WINDOW_SCALE = 2
 TUTORIAL_TEXT_Y = -110
 TUTORIAL_ARROW_RISE = 56
+# The arrow's picture: a pointer drawn downwards, at the size it is shown on the 2x screen.
+TUTORIAL_ARROW = "TutorialArrow"
+TUTORIAL_ARROW_CELL = 64
 
 
 def tutorial_parts(names):
@@ -41,7 +46,13 @@ def tutorial_parts(names):
         # Its own panel: the window is made under the menu's.
         behaviour("UIBatchPanel")],
         "children": [{"name": o("TutorialWindowText"), "components": [transform(x, y, 0), behaviour("SysFontLabel", pivot=4)]}]}, ui)
-    return {"objects": [white_material("TutorialArrowMaterial")], "gameObjects": [arrow, window]}
+    return {"objects": picture_material("TutorialArrowMaterial", TUTORIAL_ARROW), "gameObjects": [arrow, window]}
+
+
+def write_tutorial_textures(out):
+    # Drawn square, shown 24 x 40: the arrow stretches into a tall pointer.
+    write_png(os.path.join(out, "Textures", TUTORIAL_ARROW + ".png"), TUTORIAL_ARROW_CELL, TUTORIAL_ARROW_CELL,
+              interface_icons.icon_cell("pointer_down", TUTORIAL_ARROW_CELL))
 
 
 def tutorial_director_reference(names):
