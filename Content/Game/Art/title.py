@@ -121,12 +121,7 @@ def rounded_face(width, height, top_radius, bottom_radius, top, bottom, rim, rim
         row = []
         for x in range(width):
             px = x + 0.5
-            qx = max(r - px, 0.0, px - (width - r))
-            qy = max(r - py, 0.0, py - (height - r))
-            if qx > 0 and qy > 0:
-                d = r - (qx * qx + qy * qy) ** 0.5
-            else:
-                d = min(px, py, width - px, height - py)
+            d = _edge_distance(px, py, width, height, r)
             if d <= 0:
                 row.append((0, 0, 0, 0))
                 continue
@@ -208,13 +203,17 @@ def _over(p, q):
     return (int(p[0] * a + q[0] * (1 - a) + 0.5), int(p[1] * a + q[1] * (1 - a) + 0.5), int(p[2] * a + q[2] * (1 - a) + 0.5), 255)
 
 
-def _panel_pixel(px, py, width, height, radius, rim, face, fill=None, gold=(235, 200, 120)):
+def _edge_distance(px, py, width, height, radius):
+    """How far inside a rounded rectangle of the size the point lies (0 or less: outside)."""
     qx = max(radius - px, 0.0, px - (width - radius))
     qy = max(radius - py, 0.0, py - (height - radius))
     if qx > 0 and qy > 0:
-        d = radius - (qx * qx + qy * qy) ** 0.5
-    else:
-        d = min(px, py, width - px, height - py)
+        return radius - (qx * qx + qy * qy) ** 0.5
+    return min(px, py, width - px, height - py)
+
+
+def _panel_pixel(px, py, width, height, radius, rim, face, fill=None, gold=(235, 200, 120)):
+    d = _edge_distance(px, py, width, height, radius)
     if d <= 0:
         return (0, 0, 0, 0)
     if d < 1.8:
