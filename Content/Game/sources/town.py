@@ -1209,6 +1209,10 @@ AREA_PICTURE_KEYS = [("area_picture_01", [("TownKindIncome0", -24), ("Attachment
 AREA_PICTURE_LOOKS = [((150, 200, 240), (110, 170, 80)), ((140, 190, 235), (100, 160, 110)), ((170, 200, 230), (140, 160, 80))]
 AREA_PICTURE_SIZE = (120, 80)
 AREA_ICONS = [("area_current", "pin"), ("area_coin", "gem"), ("area_money", "coin")]
+# The build bar: its track and the fill inside it, each drawn at its height and cut in nine
+# (sprite, icon, size shown, border in pixels).
+AREA_BAR_TRACK = ("area_bar_track", "area_bar_track", (228, 20), 8)
+AREA_BAR_FILL = ("area_bar_fill", "area_bar_fill", (220, 12), 5)
 AREA_POPUP_TEXTS = [
     ("area_required_level", "From level {0}"), ("area_level_needed", "Your level is too low for this area."),
     ("area_one_at_a_time", "Another area is still being built."), ("area_short_b", "Not enough gems."),
@@ -1225,12 +1229,23 @@ def area_popup_picture(names, key, x, y, sprite):
     return picture
 
 
+def area_bar(names, x, y):
+    """The running build's bar: the fill's length is the build's progress, from the left."""
+    o = lambda k: names.get("objects", k)
+    atlas = AREA_POPUP + "#" + o("AreaPictures")
+    (track, _, track_size, _), (fill, _, fill_size, _) = AREA_BAR_TRACK, AREA_BAR_FILL
+    widgets = [bordered(lb_widget(names, "AreaBarTrack", 0, 0, track_size, track, z=0, atlas=atlas)),
+               bordered(lb_widget(names, "AreaBarFill", -fill_size[0] / 2, 0, fill_size, fill, z=-1, atlas=atlas, depth=1))]
+    widgets[1]["components"][1]["pivot"] = 3
+    return {"name": o("AreaBar"), "components": [transform(x, y, -2), behaviour("UIPositionControl", foreground=o("AreaBarFill"))],
+            "children": widgets}
+
+
 def area_popup_panel(names):
     """One area: picture and its marker, the price with either currency's icon, the build time,
     the level it needs, and the running build's bar and time."""
     o = lambda k: names.get("objects", k)
-    bar = mode_bar(names, 0, -60)
-    bar["name"] = o("AreaBar")
+    bar = area_bar(names, 0, -60)
     panel = {"name": o("AreaPanel"), "components": [
         transform(), {"class": "BoxCollider", "m_Size": {"x": 300, "y": 360, "z": 1}},
         behaviour("SceneSwitchPanel", openEffectPrefab=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"), currentMarker=o("AreaCurrent"),
@@ -1281,7 +1296,15 @@ def area_picture_atlas():
         sprites = [(sprite, town_art.area_picture(keys, AREA_PICTURE_SIZE[0], AREA_PICTURE_SIZE[1], sky, ground))
                    for (sprite, keys), (sky, ground) in zip(AREA_PICTURE_KEYS, AREA_PICTURE_LOOKS)]
         sprites += [(sprite, interface_icons.icon_cell(icon, MARK_CELL)) for sprite, icon in AREA_ICONS]
-        _area_atlas.append(drawn_atlas(sprites, 256, 256))
+        bars = (AREA_BAR_TRACK, AREA_BAR_FILL)
+        sprites += [(sprite, interface_icons.icon_cell(icon, size[1])) for sprite, icon, size, _border in bars]
+        rows, entries = drawn_atlas(sprites, 256, 256)
+        for entry in entries:
+            border = next((b for sprite, _icon, _size, b in bars if sprite == entry["name"]), 0)
+            frame = entry["frameRect"]
+            entry["centerRect"] = {"x": frame["x"] + border, "y": frame["y"] + border,
+                                   "width": frame["width"] - 2 * border, "height": frame["height"] - 2 * border}
+        _area_atlas.append((rows, entries))
     return _area_atlas[0]
 
 
