@@ -1197,12 +1197,13 @@ def write_placement_textures(out):
 # --- The town's area popup --------------------------------------------------------------------
 
 AREA_POPUP = "TownAreaPopup"
-# The area table: area, price in coins, price in money, level needed, build seconds.
-# The first area is bought with coins, the second with money.
+# The area table: area, price in gems (counter B), price in coins (counter A), level needed,
+# build seconds. The first area is bought with gems, the second with coins.
 AREA_POPUP_ROWS = [(1, 20, 0, 3, 600), (2, 0, 500, 8, 3600)]
 AREA_PICTURE_SPRITES = [("area_picture_%02d" % (n + 1), colour) for n, colour in enumerate(AREA_MODEL_COLOURS)]
 # Each area's card (the home area, the river quarter, the hill quarter): its buildings with their
-# offsets from the middle, then its sky and ground; and the marker's and currencies' icons.
+# offsets from the middle, then its sky and ground; and the marker's and currencies' icons (the
+# sprite named area_coin shows the gem counter B is paid in, area_money the coin of counter A).
 AREA_PICTURE_KEYS = [("area_picture_01", [("TownKindIncome0", -24), ("Attachment1376256Front", 30)]),
                      ("area_picture_02", [("Garden0", 0)]),
                      ("area_picture_03", [("TownKindIncome1", -20), ("Attachment0000000Front", 34)])]
@@ -1261,7 +1262,7 @@ def area_popup_panel(names):
         # What buying and building show: gone while the area is locked and once it is open.
         {"name": o("AreaLockedHidden"), "components": [transform()], "children": [
             quest_label(names, "AreaName", 0, 160),
-            # The first currency is the money, the second the coins.
+            # The first counter's icon is counter A's coin, the second counter B's gem.
             area_popup_picture(names, "AreaFirstIcon", -60, -60, "area_money"), area_popup_picture(names, "AreaSecondIcon", -60, -60, "area_coin"),
             quest_label(names, "AreaPrice", 20, -60), quest_label(names, "AreaDuration", 0, -100), bar, quest_label(names, "AreaRemaining", 0, -100)]},
         # Shown only while the area is locked: the level it needs.
