@@ -622,6 +622,56 @@ class Screens(unittest.TestCase):
             node = next(node for path, node, _ in placed(self.load("Assets", "Quest", file)) if path.endswith("/" + icon))
             self.assertEqual("QuestTabs#QuestTabs", part(node, "UIAtlasWidget").get("atlas"), file)
 
+    def test_the_shop_s_tabs_and_buttons_have_faces_icons_and_captions_and_stand_apart(self):
+        table = shipped_text_tables(self.content())["PackagedEnglish.bytes"]
+        shop_atlas = self.load("Assets", "Shop", "ShopAtlas.json")
+        entries = {e["name"]: e["frameRect"] for e in part(shop_atlas["gameObjects"][0], "UISpriteAtlas")["entries"]}
+        texture = next(o["file"] for o in shop_atlas["objects"] if o["class"] == "Texture2D")
+        rows = read_picture(os.path.normpath(os.path.join(self.content("Assets", "Shop"), texture)))
+        overlap = lambda a, b: a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+        for file in (("Scenes", "ShopScene.json"), ("Assets", "Shop", "Shop.json")):
+            objects = placed(self.load(*file))
+            boxes, pictures = {}, {}
+            for name in ["ShopTab%d" % t for t in range(8)] + ["ShopClose", "ShopTitleButton"]:
+                with self.subTest(file=file[-1], button=name):
+                    path, node, at = next(o for o in objects if o[1]["name"] == name)
+                    size = part(node, "BoxCollider")["m_Size"]
+                    box = (at[0] - size["x"] / 2, at[1] - size["y"] / 2, at[0] + size["x"] / 2, at[1] + size["y"] / 2)
+                    boxes[name] = box
+                    children = node.get("children", [])
+                    # The face: a sprite drawn at the size it shows (a tab's label is snapped to
+                    # its pixels), or a face cut in nine at the button's size.
+                    faces = [child for child in children if part(child, "UIAtlasWidget") or part(child, "UIBorderedAtlasWidget")]
+                    self.assertTrue(faces, path + " has no face")
+                    for face in faces:
+                        widget = part(face, "UIAtlasWidget") or part(face, "UIBorderedAtlasWidget")
+                        sprite = widget.get("spriteName")
+                        self.assertIn(sprite, entries, path + "'s face names no sprite")
+                        self.assertGreaterEqual(len(colours_in(rows, entries[sprite])), 24, sprite + " is a flat cell")
+                        w, h = scale_of(face)
+                        self.assertTrue(w <= size["x"] and h <= size["y"], "%s's %s is larger than the button" % (path, sprite))
+                        if name.startswith("ShopTab"):
+                            self.assertEqual((w, h), (entries[sprite]["width"], entries[sprite]["height"]), sprite + " is not drawn at its size")
+                    if name.startswith("ShopTab"):
+                        t = int(name[len("ShopTab"):])
+                        pictures[t] = frozenset(colours_in(rows, entries["shop_tab%d_off" % t]))
+                        if t in (0, 1, 2, 5, 6, 7):
+                            self.assertEqual(entries["shop_tab%d_on" % t]["width"], entries["shop_tab%d_off" % t]["width"])
+                            self.assertNotEqual(pictures[t], frozenset(colours_in(rows, entries["shop_tab%d_on" % t])), name + " looks the same chosen")
+                        keys = [part(child, "SysFontTextTableBinding")["key"] for child in children if part(child, "SysFontTextTableBinding")]
+                        self.assertEqual(1, len(keys), path + " has no caption")
+                        self.assertTrue(table.get(keys[0]), keys[0] + " has no text")
+                    else:
+                        self.assertEqual(1, len([f for f in faces if part(f, "UIBorderedAtlasWidget") and scale_of(f) == (size["x"], size["y"])]),
+                                         path + " has no face of its size")
+                        self.assertEqual(2, len(faces), path + " has no icon")
+            # Each tab shows its own category's icon.
+            self.assertEqual(8, len(set(pictures.values())), "two tabs look the same")
+            names = sorted(boxes)
+            for i, a in enumerate(names):
+                for b in names[i + 1:]:
+                    self.assertFalse(overlap(boxes[a], boxes[b]), "%s and %s overlap" % (a, b))
+
     def test_the_story_s_window_backdrop_and_characters_are_drawn(self):
         assets = self.load("Assets", "Scenario", "ScenarioAssets.json")
         textures = {o["name"]: o["file"] for o in assets["objects"] if o["class"] == "Texture2D"}

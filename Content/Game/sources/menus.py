@@ -10,6 +10,8 @@ from .shared import (
 )
 from .figures import character_clip_name
 
+import title as title_art  # noqa: E402
+
 
 # --- Shop ------------------------------------------------------------------------------------
 
@@ -32,18 +34,110 @@ SHOP_TEXTS = [
 ]
 
 
-SHOP_SPRITES = [("shop_tab%d_%s" % (t, state), (230, 230, 250) if state == "on" else (90, 90, 110))
-                for t in SHOP_TABS for state in ("on", "off")] + \
-               [("shop_coin", (240, 200, 60)), ("shop_offer", (90, 200, 120))] + \
+SHOP_SPRITES = [("shop_coin", (240, 200, 60)), ("shop_offer", (90, 200, 120))] + \
                [("exchange_%06X" % n, (200, 160, 60 + 40 * n)) for n in (1, 2, 3)]
 # The icon set's goods icons, by town-object id in six hex digits.
 SHOP_ICON_SPRITES = [("%06X_icon" % i, c) for i, c in ((0x100001, (200, 90, 90)), (0x110001, (90, 200, 90)),
                                                       (0x120001, (90, 90, 200)), (0x130001, (200, 200, 90)))]
 # The shop's drawn sprites (Art/icons.py) and the goods icons' pictures (lincity-ng-data).
-SHOP_SPRITE_ICONS = dict([("shop_tab%d_on" % t, "button") for t in SHOP_TABS] + [("shop_tab%d_off" % t, "button:grey") for t in SHOP_TABS]
-                         + [("shop_coin", "gem"), ("shop_offer", "offer"), ("exchange_000001", "gem"), ("exchange_000002", "coin"),
-                            ("exchange_000003", "ticket")])
+SHOP_SPRITE_ICONS = {"shop_coin": "gem", "shop_offer": "offer", "exchange_000001": "gem", "exchange_000002": "coin",
+                     "exchange_000003": "ticket"}
+# The sprites in cells of QUEST_CELL; the tabs and the buttons' faces and icons are drawn at the
+# pixels they show, below them (shop_atlas_places).
 SHOP_ATLAS_ICONS = [(name, SHOP_SPRITE_ICONS[name]) for name, _colour in SHOP_SPRITES] + [("shop_card", "card"), ("shop_backdrop", "panel")]
+# The tabs in their row, left to right: category, its message, its icon (Art/icons.py) and caption.
+# (The captions are short: the font's 16 pixels leave them some 40 beside the icon.)
+SHOP_TAB_ROW = [(1, "SelectCategory1", "store", "Work"), (2, "SelectCategory2", "house", "Home"),
+                (0, "SelectCategory0", "star", "Top"), (5, "SelectCategory5", "road", "Road"),
+                (6, "SelectCategory6", "shop", "Shop"), (7, "SelectCategory7", "flowerpot", "New"),
+                (4, "SelectExchangeCategory", "coins", "Swap"), (3, "SelectCoinCategory", "gem", "Gems")]
+SHOP_TAB = (64, 28)
+SHOP_TAB_ICON = 16
+# The caption's middle: halfway between the icon's right and the tab's inner right edge.
+SHOP_TAB_CAPTION_X = (3 + SHOP_TAB_ICON) // 2 - 1
+SHOP_TAB_STEP, SHOP_TAB_Y = 68, 125
+# The close and title buttons: above the tabs' row, on the panel's top edge.
+SHOP_BUTTON = (50, 24)
+SHOP_BUTTON_Y = 152
+SHOP_BUTTON_ICON = 20
+SHOP_BUTTONS = [("ShopCloseButton", 250, "CloseButton", "no"), ("ShopTitleButton", 190, "TitleButton", "exit")]
+SHOP_TEXTS += [("shop_tab_caption_%d" % t, caption) for t, _message, _icon, caption in SHOP_TAB_ROW]
+
+
+def shop_tab_sprites():
+    """The tabs' sprites: each highlighted tab's pair, the exchange and coin tabs' one look."""
+    return [("shop_tab%d_%s" % (t, state), t, state == "on") for t, _m, _i, _c in SHOP_TAB_ROW
+            for state in (("off", "on") if t in SHOP_TABS else ("off",))]
+
+
+def shop_atlas_places():
+    """Where the sprites drawn at their own size stand in the shop's atlas, below the cells of
+    SHOP_ATLAS_ICONS: (name, x, y, width, height), a pixel clear round each."""
+    per_row = SHOP_ATLAS_SIZE // QUEST_CELL
+    y = -(-len(SHOP_ATLAS_ICONS) // per_row) * QUEST_CELL
+    places, x = [], 0
+    sized = [(name, SHOP_TAB) for name, _t, _on in shop_tab_sprites()] + \
+            [("shop_button_face", SHOP_BUTTON)] + [("shop_button_%s" % icon, (SHOP_BUTTON_ICON, SHOP_BUTTON_ICON)) for *_rest, icon in SHOP_BUTTONS]
+    height = 0
+    for name, (w, h) in sized:
+        if x + w + 1 > SHOP_ATLAS_SIZE:
+            x, y, height = 0, y + height + 2, 0
+        places.append((name, x + 1, y + 1, w, h))
+        x, height = x + w + 2, max(height, h)
+    assert y + height + 2 <= SHOP_ATLAS_SIZE, "the shop's atlas is full"
+    return places
+
+
+def shop_tab_picture(t, selected):
+    """A tab's face (chosen: bright on a gold rim) with its category's icon at its left, where
+    its caption leaves room."""
+    w, h = SHOP_TAB
+    if selected:
+        rows = title_art.rounded_face(w, h, 9, 3, (120, 180, 250), (50, 100, 190), (245, 205, 110), 2.0)
+    else:
+        rows = title_art.rounded_face(w, h, 9, 3, (100, 112, 150), (58, 68, 102), (170, 150, 110), 2.0)
+    icon = next(i for c, _m, i, _c in SHOP_TAB_ROW if c == t)
+    return over(rows, interface_icons.icon_cell(icon, SHOP_TAB_ICON), 3, (h - SHOP_TAB_ICON) // 2)
+
+
+def over(rows, picture, x0, y0):
+    """The picture laid over the rows at (x0, y0), blended by its alpha."""
+    out = [list(row) for row in rows]
+    for j, line in enumerate(picture):
+        for i, p in enumerate(line):
+            if not p[3]:
+                continue
+            q = out[y0 + j][x0 + i]
+            a = p[3] / 255.0
+            alpha = p[3] + q[3] * (255 - p[3]) // 255
+            out[y0 + j][x0 + i] = tuple(int(p[k] * a + q[k] * (1 - a) + 0.5) for k in range(3)) + (alpha,)
+    return out
+
+
+def shop_atlas_rows():
+    rows = interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE)[0]
+    tabs = {name: (t, on) for name, t, on in shop_tab_sprites()}
+    for name, x, y, w, h in shop_atlas_places():
+        if name in tabs:
+            picture = shop_tab_picture(*tabs[name])
+        elif name == "shop_button_face":
+            picture = title_art.rounded_face(w, h, 8, 8, (252, 244, 222), (226, 206, 168), (255, 250, 235), 1.5)
+        else:
+            picture = interface_icons.icon_cell(name[len("shop_button_"):], w)
+        for j, line in enumerate(picture):
+            rows[y + j][x:x + w] = line
+    return rows
+
+
+def shop_atlas_entries():
+    entries = interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE, rows=False)[1]
+    for name, x, y, w, h in shop_atlas_places():
+        rect = {"x": x, "y": y, "width": w, "height": h}
+        entries.append({"name": name, "frameRect": rect, "centerRect": dict(rect),
+                        "marginLeft": 0, "marginRight": 0, "marginTop": 0, "marginBottom": 0})
+    return entries
+
+
 SHOP_ICON_PICTURES = {0x100001: "reslowlow.png", 0x110001: "blacksmith0.png", 0x120001: "market-full.png", 0x130001: "roadlr.png"}
 SHOP_ICON_CELL = 64
 SHOP_HEADER_LABELS = ["ShopBuildTime", "ShopExp", "ShopValueOne", "ShopCycleTime", "ShopValueTwo", "ShopName", "ShopDescription", "ShopOwned"]
@@ -86,7 +180,7 @@ def shop_rows(names):
     o = lambda key: names.get("objects", key)
     objects, atlas = quest_atlas("ShopAtlas", "../../Textures/ShopAtlas.png", [], SHOP_ATLAS_SIZE)
     objects[0]["m_TextureSettings"]["m_FilterMode"] = "Bilinear"
-    atlas["entries"] = interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE, rows=False)[1]
+    atlas["entries"] = shop_atlas_entries()
 
     def row_button(message):
         return {"name": o("ShopRowButton"), "components": [
@@ -136,15 +230,34 @@ def shop_root(names, scene):
     only the town overlay shows."""
     o = lambda key: names.get("objects", key)
     tabs = []
-    for n, (t, message) in enumerate([(1, "SelectCategory1"), (2, "SelectCategory2"), (0, "SelectCategory0"), (5, "SelectCategory5"),
-                                      (6, "SelectCategory6"), (7, "SelectCategory7"), (4, "SelectExchangeCategory"), (3, "SelectCoinCategory")]):
-        tab = aimed_button(names, "ShopTab%d" % t, -238 + 68 * n, 125, (64, 28), message, "ShopRoot")
+    for n, (t, message, _icon, _caption) in enumerate(SHOP_TAB_ROW):
+        tab = aimed_button(names, "ShopTab%d" % t, -238 + SHOP_TAB_STEP * n, SHOP_TAB_Y, SHOP_TAB, message, "ShopRoot")
+        # The face at the pixels it is drawn at (the highlighted tabs' label, which the shop swaps
+        # and snaps; the exchange and coin tabs' face, never highlighted), the caption before it,
+        # right of the icon drawn on the face.
         if t in SHOP_TABS:
             tab["components"] += [behaviour("UIAtlasWidget", atlas="ShopAtlas#ShopAtlas", spriteName="shop_tab%d_off" % t, pivot=4),
                                   behaviour("UISpriteSwapButton", normalSprite="shop_tab%d_off" % t)]
-            tab["children"] = [shop_widget(names, "ShopTabLabel", 0, 0, 1, "shop_tab%d_off" % t)]
-            tab["children"][0]["components"][0] = transform(0, 0, -4, (60, 24, 1))
+            face = shop_widget(names, "ShopTabLabel", 0, 0, 1, "shop_tab%d_off" % t)
+        else:
+            face = shop_widget(names, "HubButtonFace", 0, 0, 1, "shop_tab%d_off" % t)
+        face["components"][0] = transform(0, 0, -4, (SHOP_TAB[0], SHOP_TAB[1], 1))
+        caption = label(names, "HubButtonCaption", SHOP_TAB_CAPTION_X, 0, "shop_tab_caption_%d" % t)
+        caption["components"][0] = transform(SHOP_TAB_CAPTION_X, 0, -6)
+        tab["children"] = [face, caption]
         tabs.append(tab)
+    buttons = []
+    for key, x, message, icon in SHOP_BUTTONS:
+        value = aimed_button(names, key, x, SHOP_BUTTON_Y, SHOP_BUTTON, message, "ShopRoot")
+        face = bordered(shop_widget(names, "HubButtonFace", 0, 0, 1, "shop_button_face"))
+        face["components"][0] = transform(0, 0, -4, (SHOP_BUTTON[0], SHOP_BUTTON[1], 1))
+        mark = shop_widget(names, "HubButtonIcon", 0, 0, SHOP_BUTTON_ICON, "shop_button_" + icon)
+        # Over the face by its depth, at the face's distance: the atlas's batch is drawn by its
+        # nearest and farthest widgets, and must stay behind the header's labels.
+        mark["components"][0] = transform(0, 0, -4, (SHOP_BUTTON_ICON, SHOP_BUTTON_ICON, 1))
+        mark["components"][1]["depth"] = 1
+        value["children"] = [face, mark]
+        buttons.append(value)
     controller = behaviour(
         "ShopController", goodsRowPrefab="ShopGoodsRow#" + o("ShopGoodsRow"), exchangeRowPrefab="ShopExchangeRow#" + o("ShopExchangeRow"),
         coinRowPrefab="ShopCoinRow#" + o("ShopCoinRow"), headerPrefabs=["ShopHeader%d#%s" % (h, o("ShopHeader%d" % h)) for h in range(6)],
@@ -159,8 +272,7 @@ def shop_root(names, scene):
         {"name": o("ShopHeaderHolder"), "components": [transform(0, 90, -2)]},
         {"name": o("ShopSceneOnly"), "components": [transform(0, -140, -2)]},
         quest_label(names, "ShopCountA", -200, 148), quest_label(names, "ShopCountB", -80, 148),
-        aimed_button(names, "ShopCloseButton", 250, 148, (50, 24), "CloseButton", "ShopRoot"),
-        aimed_button(names, "ShopTitleButton", 190, 148, (50, 24), "TitleButton", "ShopRoot")] + tabs
+    ] + buttons + tabs
     if scene:
         children.insert(0, {"name": o("ShopCamera"), "components": [
             transform(0, 0, -1000), camera(0, 0xFFFFFFFF, (0.3, 0.3, 0.35)), behaviour("UICamera")]})
@@ -186,8 +298,7 @@ def shop_sources(names):
 
 
 def write_shop_textures(out):
-    write_png(os.path.join(out, "Textures", "ShopAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
-              interface_icons.icon_atlas(SHOP_ATLAS_ICONS, QUEST_CELL, SHOP_ATLAS_SIZE)[0])
+    write_png(os.path.join(out, "Textures", "ShopAtlas.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE, shop_atlas_rows())
     write_png(os.path.join(out, "Textures", "ShopIcons.png"), SHOP_ATLAS_SIZE, SHOP_ATLAS_SIZE,
               town_art.item_atlas(shop_icon_sprites(), SHOP_ICON_CELL, SHOP_ATLAS_SIZE)[0])
 
