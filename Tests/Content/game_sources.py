@@ -749,37 +749,50 @@ class TownArt(unittest.TestCase):
                     # A flat cell holds one colour; a drawn one is shaded and outlined.
                     self.assertGreater(len(colours_in(rows, entry["frameRect"])), 12)
 
-    def test_the_area_popup_s_build_bar_is_a_drawn_track_under_a_fill_its_control_sets(self):
-        with open(content_file("Assets", "Town", "TownAreaPopup.json"), encoding="utf-8") as f:
-            document = json.load(f)
-        panel = next(o for o in document["gameObjects"] if part(o, "SceneSwitchPanel"))
-        objects = {node["name"]: (node, at) for _, node, at in placed({"gameObjects": [panel]})}
-        bar, _ = objects[part(panel, "SceneSwitchPanel")["progressBar"]]
-        control = part(bar, "UIPositionControl")
-        # The bar itself is not stretched: its track and fill carry their own sizes.
-        self.assertEqual((1, 1), scale_of(bar))
-        widgets = [child for child in bar.get("children", []) if part(child, "UIBorderedAtlasWidget")]
-        self.assertEqual(2, len(widgets), "the bar has no track and fill")
-        fill = next((child for child in widgets if child["name"] == control.get("foreground")), None)
-        self.assertIsNotNone(fill, "the control sets no fill")
-        track = next(child for child in widgets if child is not fill)
-        # The fill grows from the track's left end, inside it, in front of it.
-        self.assertEqual(3, part(fill, "UIBorderedAtlasWidget")["pivot"])
-        fill_at, track_at = part(fill, "Transform")["m_LocalPosition"], part(track, "Transform")["m_LocalPosition"]
-        (fw, fh), (tw, th) = scale_of(fill), scale_of(track)
-        self.assertAlmostEqual(track_at["x"] - tw / 2, fill_at["x"] - (tw - fw) / 2)
-        self.assertLess(fw, tw)
-        self.assertLess(fh, th)
-        self.assertLess(fill_at["z"], track_at["z"])
-        atlas = next(c for o in document["gameObjects"] for c in o["components"] if c.get("script") == "UISpriteAtlas")
-        entries = {e["name"]: e for e in atlas["entries"]}
-        for widget in (track, fill):
-            sprite = part(widget, "UIBorderedAtlasWidget")
-            self.assertTrue(sprite["atlas"].endswith("#" + next(o["name"] for o in document["gameObjects"] if part(o, "UISpriteAtlas"))))
-            entry = entries[sprite["spriteName"]]
-            # Cut in nine: its rounded ends keep their size however long the bar is.
-            self.assertLess(entry["centerRect"]["width"], entry["frameRect"]["width"])
-        self.assertNotEqual(part(track, "UIBorderedAtlasWidget")["spriteName"], part(fill, "UIBorderedAtlasWidget")["spriteName"])
+    # Each timer's bar: the document, the script that shows it and its field naming the bar.
+    DRAWN_BARS = [(("Assets", "Town", "TownAreaPopup.json"), "SceneSwitchPanel", "progressBar"),
+                  (("Assets", "Town", "TownScreens.json"), "TownModeB", "ProgressBar"),
+                  (("Assets", "Town", "TownScreens.json"), "TownModeD", "ProgressBar"),
+                  (("Assets", "Town", "TownScreens.json"), "TownModeG", "ProgressBar")]
+
+    def test_the_timers_bars_are_a_drawn_track_under_a_fill_their_control_sets(self):
+        for path, script, field in self.DRAWN_BARS:
+            with self.subTest(script=script):
+                with open(content_file(*path), encoding="utf-8") as f:
+                    document = json.load(f)
+                owner = next(o for o in document["gameObjects"] if part(o, script))
+                objects = {node["name"]: (node, at) for _, node, at in placed({"gameObjects": [owner]})}
+                bar, _ = objects[part(owner, script)[field]]
+                control = part(bar, "UIPositionControl")
+                # The bar itself is not stretched: its track and fill carry their own sizes.
+                self.assertEqual((1, 1), scale_of(bar))
+                widgets = [child for child in bar.get("children", []) if part(child, "UIBorderedAtlasWidget")]
+                self.assertEqual(2, len(widgets), "the bar has no track and fill")
+                fill = next((child for child in widgets if child["name"] == control.get("foreground")), None)
+                self.assertIsNotNone(fill, "the control sets no fill")
+                track = next(child for child in widgets if child is not fill)
+                # The fill grows from the track's left end, inside it, in front of it.
+                self.assertEqual(3, part(fill, "UIBorderedAtlasWidget")["pivot"])
+                fill_at, track_at = part(fill, "Transform")["m_LocalPosition"], part(track, "Transform")["m_LocalPosition"]
+                (fw, fh), (tw, th) = scale_of(fill), scale_of(track)
+                self.assertAlmostEqual(track_at["x"] - tw / 2, fill_at["x"] - (tw - fw) / 2)
+                self.assertLess(fw, tw)
+                self.assertLess(fh, th)
+                self.assertLess(fill_at["z"], track_at["z"])
+                # Both from an atlas the document holds itself, drawn, not flat.
+                holder = next(o for o in document["gameObjects"] if part(o, "UISpriteAtlas"))
+                entries = {e["name"]: e for e in part(holder, "UISpriteAtlas")["entries"]}
+                textures = bundle_textures(document, os.path.dirname(content_file(*path)))
+                self.assertEqual(1, len(textures))
+                rows = next(iter(textures.values()))
+                for widget in (track, fill):
+                    sprite = part(widget, "UIBorderedAtlasWidget")
+                    self.assertEqual(os.path.splitext(path[-1])[0] + "#" + holder["name"], sprite["atlas"])
+                    entry = entries[sprite["spriteName"]]
+                    # Cut in nine: its rounded ends keep their size however long the bar is.
+                    self.assertLess(entry["centerRect"]["width"], entry["frameRect"]["width"])
+                    self.assertGreater(len(colours_in(rows, entry["frameRect"])), 12)
+                self.assertNotEqual(part(track, "UIBorderedAtlasWidget")["spriteName"], part(fill, "UIBorderedAtlasWidget")["spriteName"])
 
     def test_the_town_s_rising_numbers_show_their_text_in_a_font_over_a_drawn_tag(self):
         path = content_file("Assets", "TownNumbers.json")

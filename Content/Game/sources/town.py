@@ -875,6 +875,12 @@ MODE_DEPTH = 10
 MODE_MARK_ICONS = {"coin_icon": "gem", "money_icon": "coin", "arrow_better": "better", "arrow_worse": "worse"}
 MODE_TAB_ICONS = ["star", "tree", "road", "house", "shop"]
 MODE_ATLAS_HEIGHT = {"ModeBuildIcons": 128, "ModeProductIcons": 64, "ModeDesignIcons": 64}
+# The timer screens' bar, drawn like the area popup's from the screens' own atlas, which the
+# screens' file holds (the icon atlases above come later, from the server).
+MODE_SCREENS = "TownScreens"
+MODE_BAR_ATLAS = "ModeBarParts"
+MODE_BAR = (("mode_bar_track", "area_bar_track", (300, 20), 8), ("mode_bar_fill", "area_bar_fill", (292, 12), 5))
+MODE_BAR_ATLAS_SIZE = (32, 32)
 
 
 def mode_sprite(name):
@@ -903,9 +909,25 @@ def mode_atlases(names):
     return documents
 
 
+_mode_bar_atlas = []
+
+
+def mode_bar_atlas():
+    if not _mode_bar_atlas:
+        _mode_bar_atlas.append(bar_atlas([], MODE_BAR, *MODE_BAR_ATLAS_SIZE))
+    return _mode_bar_atlas[0]
+
+
+def mode_bar_atlas_parts(names):
+    """The bar's texture and material, and the object holding its atlas."""
+    objects, atlas = drawn_atlas_parts(MODE_BAR_ATLAS, "../../Textures/%s.png" % MODE_BAR_ATLAS, mode_bar_atlas()[1])
+    return objects, {"name": names.get("objects", MODE_BAR_ATLAS), "components": [transform(), atlas]}
+
+
 def write_mode_atlas_textures(out):
     for _key, stem, sprites in MODE_ATLASES:
         write_png(os.path.join(out, "Textures", stem + ".png"), MODE_ATLAS_SIZE, MODE_ATLAS_HEIGHT[stem], mode_atlas(stem, sprites)[0])
+    write_png(os.path.join(out, "Textures", MODE_BAR_ATLAS + ".png"), MODE_BAR_ATLAS_SIZE[0], MODE_BAR_ATLAS_SIZE[1], mode_bar_atlas()[0])
 
 
 def mode_picture(names, key, x, y, side, sprite=""):
@@ -914,7 +936,7 @@ def mode_picture(names, key, x, y, side, sprite=""):
 
 
 def mode_bar(names, x, y):
-    return {"name": names.get("objects", "ModeBar"), "components": [transform(x, y, -2, (300, 10, 1)), behaviour("UIPositionControl")]}
+    return timer_bar(names, "ModeBar", x, y, MODE_SCREENS + "#" + names.get("objects", MODE_BAR_ATLAS), MODE_BAR)
 
 
 def mode_screen(names, key, script, fields, children, finish=True):
@@ -1072,7 +1094,8 @@ def town_mode_documents(names):
     products, product_panel = mode_products_screen(names)
     objects = [build, product, mode_profile_screen(names), mode_storage_screen(names), mode_storage_button(names),
                design, design_panel, building, popup, products, product_panel]
-    documents = {"Assets/Town/TownScreens.json": {"gameObjects": objects}}
+    bar_objects, bar_atlas_holder = mode_bar_atlas_parts(names)
+    documents = {"Assets/Town/%s.json" % MODE_SCREENS: {"objects": bar_objects, "gameObjects": objects + [bar_atlas_holder]}}
     documents.update(mode_atlases(names))
     return documents
 
@@ -1210,8 +1233,7 @@ AREA_PICTURE_KEYS = [("area_picture_01", [("TownKindIncome0", -24), ("Attachment
 AREA_PICTURE_LOOKS = [((150, 200, 240), (110, 170, 80)), ((140, 190, 235), (100, 160, 110)), ((170, 200, 230), (140, 160, 80))]
 AREA_PICTURE_SIZE = (120, 80)
 AREA_ICONS = [("area_current", "pin"), ("area_coin", "gem"), ("area_money", "coin")]
-# The build bar: its track and the fill inside it, each drawn at its height and cut in nine
-# (sprite, icon, size shown, border in pixels).
+# The build bar: its track and the fill inside it (sprite, icon, size shown, border in pixels).
 AREA_BAR_TRACK = ("area_bar_track", "area_bar_track", (228, 20), 8)
 AREA_BAR_FILL = ("area_bar_fill", "area_bar_fill", (220, 12), 5)
 AREA_POPUP_TEXTS = [
@@ -1230,23 +1252,37 @@ def area_popup_picture(names, key, x, y, sprite):
     return picture
 
 
-def area_bar(names, x, y):
-    """The running build's bar: the fill's length is the build's progress, from the left."""
+def timer_bar(names, key, x, y, atlas, bars):
+    """A running timer's bar (objects key, key + "Track", key + "Fill"): a track and, in front of
+    it, a fill whose length is the timer's progress, from the left; both from the atlas, with
+    the bars' (track, fill) sprites as bar_atlas draws them."""
     o = lambda k: names.get("objects", k)
-    atlas = AREA_POPUP + "#" + o("AreaPictures")
-    (track, _, track_size, _), (fill, _, fill_size, _) = AREA_BAR_TRACK, AREA_BAR_FILL
-    widgets = [bordered(lb_widget(names, "AreaBarTrack", 0, 0, track_size, track, z=0, atlas=atlas)),
-               bordered(lb_widget(names, "AreaBarFill", -fill_size[0] / 2, 0, fill_size, fill, z=-1, atlas=atlas, depth=1))]
+    (track, _, track_size, _), (fill, _, fill_size, _) = bars
+    widgets = [bordered(lb_widget(names, key + "Track", 0, 0, track_size, track, z=0, atlas=atlas)),
+               bordered(lb_widget(names, key + "Fill", -fill_size[0] / 2, 0, fill_size, fill, z=-1, atlas=atlas, depth=1))]
     widgets[1]["components"][1]["pivot"] = 3
-    return {"name": o("AreaBar"), "components": [transform(x, y, -2), behaviour("UIPositionControl", foreground=o("AreaBarFill"))],
+    return {"name": o(key), "components": [transform(x, y, -2), behaviour("UIPositionControl", foreground=o(key + "Fill"))],
             "children": widgets}
+
+
+def bar_atlas(sprites, bars, width, height):
+    """The sprites and, after them, each bar sprite drawn from its icon in a cell of its height
+    and cut in nine by its border (its rounded ends keep their size however long it is shown)."""
+    rows, entries = drawn_atlas(sprites + [(sprite, interface_icons.icon_cell(icon, size[1])) for sprite, icon, size, _border in bars],
+                                width, height)
+    for entry in entries:
+        border = next((b for sprite, _icon, _size, b in bars if sprite == entry["name"]), 0)
+        frame = entry["frameRect"]
+        entry["centerRect"] = {"x": frame["x"] + border, "y": frame["y"] + border,
+                               "width": frame["width"] - 2 * border, "height": frame["height"] - 2 * border}
+    return rows, entries
 
 
 def area_popup_panel(names):
     """One area: picture and its marker, the price with either currency's icon, the build time,
     the level it needs, and the running build's bar and time."""
     o = lambda k: names.get("objects", k)
-    bar = area_bar(names, 0, -60)
+    bar = timer_bar(names, "AreaBar", 0, -60, AREA_POPUP + "#" + o("AreaPictures"), (AREA_BAR_TRACK, AREA_BAR_FILL))
     panel = {"name": o("AreaPanel"), "components": [
         transform(), {"class": "BoxCollider", "m_Size": {"x": 300, "y": 360, "z": 1}},
         behaviour("SceneSwitchPanel", openEffectPrefab=AREA_CHANGE_ASSETS + "#" + o("AreaEffectA"), currentMarker=o("AreaCurrent"),
@@ -1297,15 +1333,7 @@ def area_picture_atlas():
         sprites = [(sprite, town_art.area_picture(keys, AREA_PICTURE_SIZE[0], AREA_PICTURE_SIZE[1], sky, ground))
                    for (sprite, keys), (sky, ground) in zip(AREA_PICTURE_KEYS, AREA_PICTURE_LOOKS)]
         sprites += [(sprite, interface_icons.icon_cell(icon, MARK_CELL)) for sprite, icon in AREA_ICONS]
-        bars = (AREA_BAR_TRACK, AREA_BAR_FILL)
-        sprites += [(sprite, interface_icons.icon_cell(icon, size[1])) for sprite, icon, size, _border in bars]
-        rows, entries = drawn_atlas(sprites, 256, 256)
-        for entry in entries:
-            border = next((b for sprite, _icon, _size, b in bars if sprite == entry["name"]), 0)
-            frame = entry["frameRect"]
-            entry["centerRect"] = {"x": frame["x"] + border, "y": frame["y"] + border,
-                                   "width": frame["width"] - 2 * border, "height": frame["height"] - 2 * border}
-        _area_atlas.append((rows, entries))
+        _area_atlas.append(bar_atlas(sprites, (AREA_BAR_TRACK, AREA_BAR_FILL), 256, 256))
     return _area_atlas[0]
 
 
