@@ -36,6 +36,16 @@ namespace DurozTests
 
         static string N(float v) { return v.ToString("0.##", CultureInfo.InvariantCulture); }
 
+        // The case's texts, without a language file.
+        internal static void SetTexts()
+        {
+            TextTable.Instance.Set(ShopController.HoursUnitKey, "h");
+            TextTable.Instance.Set(ShopController.MinutesUnitKey, "m");
+            TextTable.Instance.Set(ShopController.SecondsUnitKey, "s");
+            TextTable.Instance.Set(ShopListPanel.LockKey, "from level {0}");
+            TextTable.Instance.Set(ShopController.DescriptionKeyPrefix + ShopController.IdText(0x100002), ShopController.PlaceholderDescription);
+        }
+
         public static void Reset()
         {
             Drop();
@@ -63,15 +73,12 @@ namespace DurozTests
             SceneNavigator.Instance.History.Clear();
             DialogProbe.Reset();
             AppRoot.Instance.Settings.downloaded = new NetSettingsRecord { server_url = "http://127.0.0.1:9" };
-            TextTable.Instance.Set(ShopController.HoursUnitKey, "h");
-            TextTable.Instance.Set(ShopController.MinutesUnitKey, "m");
-            TextTable.Instance.Set(ShopController.SecondsUnitKey, "s");
             PlacementGridController.ItemId = 0;
-            TextTable.Instance.Set(ShopListPanel.LockKey, "from level {0}");
-            TextTable.Instance.Set(ShopController.DescriptionKeyPrefix + ShopController.IdText(0x100002), ShopController.PlaceholderDescription);
+            SetTexts();
 
             s_Root = Child("ShopProbe", null);
             Object.DontDestroyOnLoad(s_Root);
+            s_Root.AddComponent<ShopProbeTexts>();
             GameObject queue = Child("queue", s_Root);
             queue.SetActive(false);
             s_Queue = queue.AddComponent<LumRequestManager>();
@@ -449,5 +456,16 @@ namespace DurozTests
         }
 
         public static string ServerNow() { return ((uint)TimeUtil.GetServerNow()).ToString(); }
+    }
+
+    // A scene's text bindings ask the table for its language as they start; with no language file
+    // loaded that empties it, so the case's texts go back in on the next frame.
+    public class ShopProbeTexts : MonoBehaviour
+    {
+        void Update()
+        {
+            if (TextTable.Instance.Get(ShopController.HoursUnitKey) != "h")
+                ShopProbe.SetTexts();
+        }
     }
 }
