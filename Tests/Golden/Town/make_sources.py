@@ -10,10 +10,13 @@ Standard library only, the same bytes on every run.
 import argparse
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The content's own PNG writer (no cache files beside it).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "Content", "Game", "Atlases"))
+from make_atlas import write_png  # noqa: E402
 
 WIDTH, HEIGHT = 40, 28
 SUPER = 4
@@ -129,27 +132,14 @@ def car_rows(paint):
     return c.rows()
 
 
-def write_png(path, rows):
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for pixel in row:
-            raw.extend(pixel)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=HERE)
     args = parser.parse_args()
     os.makedirs(os.path.join(args.out, "Textures"), exist_ok=True)
     for n, paint in enumerate(PAINTS):
-        write_png(os.path.join(args.out, "Textures", "RideCar%d.png" % n), car_rows(paint))
+        rows = car_rows(paint)
+        write_png(os.path.join(args.out, "Textures", "RideCar%d.png" % n), len(rows[0]), len(rows), rows)
 
 
 if __name__ == "__main__":
